@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/dispatch/Clock.h"
+
+// Date texts as the app writes and reads them. "Now" is the process clock's wall time.
+class NSDate {
+ public:
+  static Clock::WallTime now();
+
+  // The standard description of a date: "2016-05-01 08:30:00 +0000" (UTC, to the second), whose
+  // order as text is chronological.
+  static std::string description(Clock::WallTime time);
+
+  // "yyyy-MM-dd HH:mm:ss" in the device's time zone (the local zone of the process).
+  static std::string localText(Clock::WallTime time);
+  // Parses "yyyy-MM-dd HH:mm:ss" in the device's time zone; nothing when the text does not match.
+  static std::optional<Clock::WallTime> parseLocalText(const std::string& text);
+};

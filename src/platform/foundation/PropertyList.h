@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Value.h"
+
+// Apple property lists as files. Texts, integers, reals, booleans, arrays, dictionaries (key order
+// kept) and data (a binary Value) round-trip with their types; a date reads as its time text
+// ("2016-05-01 08:30:00 +0000"), since the app stores none of its own.
+class PropertyList {
+ public:
+  // The value of an XML or binary property-list file; nothing when it is missing or malformed.
+  static std::optional<Value> read(const std::filesystem::path& path);
+  static std::optional<Value> parse(const std::string& bytes);
+
+  // Writes the value as an XML property list to a temporary file in the same folder, then renames
+  // it into place, so a reader sees the old file or the new one, never a part. Null cannot be
+  // stored in a property list: false when the value holds one, or when the write fails.
+  static bool write(const std::filesystem::path& path, const Value& value);
+  static std::optional<std::string> serialize(const Value& value);
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// UTF-8 facts the app needs where the phone's texts were UTF-16.
+class Utf8 {
+ public:
+  static bool isValid(std::string_view bytes);
+  // The number of UTF-16 code units of the text; each byte of a malformed sequence counts as one.
+  static size_t utf16Length(std::string_view bytes);
+  // The text read as Latin-1, written as UTF-8.
+  static std::string fromLatin1(std::string_view bytes);
+};
