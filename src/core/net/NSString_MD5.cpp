@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <memory>
 
 #include "platform/foundation/Utf8.h"
 
@@ -34,13 +34,14 @@ std::string NSString_MD5::MD5Hash(const std::string& text) {
 }
 
 std::optional<std::string> NSString_MD5::stringWithMD5OfFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) return std::nullopt;
   md5_ctx context;
   md5_init(&context);
-  char buffer[4096];
-  while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-    md5_update(&context, static_cast<size_t>(file.gcount()), reinterpret_cast<const uint8_t*>(buffer));
-  }
+  uint8_t buffer[4096];
+  size_t length = 0;
+  while ((length = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) md5_update(&context, length, buffer);
+  // A read that fails (a folder opens but cannot be read) must not pass for an empty file.
+  if (std::ferror(file.get())) return std::nullopt;
   return hexDigest(context);
 }

@@ -11,6 +11,6 @@ class NSString_MD5 {
   // MD5 over as many leading UTF-8 bytes of the text as the text has UTF-16 code units. That is
   // the whole text when it is ASCII; stored keys depend on this exact rule, so it must not change.
   static std::string MD5Hash(const std::string& text);
-  // The digest of a file's contents; nothing when it cannot be opened.
+  // The digest of a file's contents; nothing when it cannot be opened or read.
   static std::optional<std::string> stringWithMD5OfFile(const std::filesystem::path& path);
 };

@@ -11,24 +11,32 @@
 // also run on the download engine's queue.
 class CommonFunction {
  public:
-  // The video key: digest text of "<title id>_<site key>_<episode number>", each as its "%@" text.
+  // The video key: digest text of "<title id>_<site key>_<episode number>", each as its "%@" text,
+  // so a number and its decimal text give the same key.
   static std::string m3u8MD5(const Value& videoId, const Value& site, const Value& number);
 
   // base/relative, created with its missing parents when no folder stands there; nothing (and a
-  // log line) when it cannot be made, for example because a file stands in the way.
+  // log line) when it cannot be made, for example because a file stands in the way, or when the
+  // relative path would leave the base (it is built from backend texts).
   static std::optional<std::filesystem::path> createSubDocumentDirectory(const std::filesystem::path& base,
                                                                          const std::string& relativePath);
 
+  // "1023.00KB", "1.00MB", "1.00GB"; computed in 32-bit floating point, as the stored sizes were.
   static std::string formartFileKBSize(int32_t kilobytes);
+  // "1023.00B", "1.00KB", "1.00MB", "1.00GB".
   static std::string formartFileSize(int64_t bytes);
+  // Whole seconds: "59秒", "1分1秒".
   static std::string intervalHuman(double seconds);
+  // The age of a "yyyy-MM-dd HH:mm:ss" local time: "刚刚", "5分钟前", "2小时前", "3天前". A future
+  // time and a text that is no such time both read as "刚刚".
   static std::string intervalSinceNow(const std::string& timeText);
 
-  // from + a uniformly random number modulo (to - from + 1), in unsigned 32-bit arithmetic;
-  // the lower bound when the range is empty.
+  // A uniformly random number from `from` to `to`, both included; the lower bound when the range
+  // is empty.
   static int32_t randomNumber(int32_t from, int32_t to);
 
   static bool wifiReachable();
   static bool internetReachable();
+  // One decimal integer with an optional sign, white space around it allowed.
   static bool isPureInt(const std::string& text);
 };

@@ -6,7 +6,7 @@ int64_t FormatArgument::asSigned() const {
   switch (kind_) {
     case Kind::Signed: return signed_;
     case Kind::Unsigned: return static_cast<int64_t>(unsigned_);
-    case Kind::Real: return static_cast<int64_t>(real_);
+    case Kind::Real: return integerValue(Value(real_));
     case Kind::Text: return integerValue(Value(text_));
     case Kind::Dynamic: return integerValue(*value_);
   }
@@ -16,7 +16,9 @@ int64_t FormatArgument::asSigned() const {
 uint64_t FormatArgument::asUnsigned() const {
   if (kind_ == Kind::Unsigned) return unsigned_;
   if (kind_ == Kind::Dynamic && value_->is_number_unsigned()) return value_->get<uint64_t>();
-  return static_cast<uint64_t>(asSigned());
+  const auto bits = static_cast<uint64_t>(asSigned());
+  if (kind_ == Kind::Signed && width_ < sizeof(uint64_t)) return bits & ((uint64_t{1} << (8 * width_)) - 1);
+  return bits;
 }
 
 double FormatArgument::asReal() const {

@@ -15,7 +15,7 @@ class FormatArgument {
 
   template <class T>
     requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && std::is_signed_v<T>)
-  FormatArgument(T number) : kind_(Kind::Signed), signed_(number) {}
+  FormatArgument(T number) : kind_(Kind::Signed), signed_(number), width_(sizeof(T)) {}
   template <class T>
     requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && std::is_unsigned_v<T>)
   FormatArgument(T number) : kind_(Kind::Unsigned), unsigned_(number) {}
@@ -40,6 +40,8 @@ class FormatArgument {
   double real_ = 0.0;
   std::string text_;
   const Value* value_ = nullptr;
+  // Bytes of a signed integer argument: "%x" and "%u" of a negative int show 32 bits, as printf does.
+  size_t width_ = sizeof(int64_t);
 };
 
 // printf-style formatting that also takes "%@" (a Value or a text, as Foundation writes it).

@@ -1,7 +1,8 @@
 #include "platform/foundation/NSDate.h"
 
-#include <cstdio>
+#include <cctype>
 #include <ctime>
+#include <string_view>
 
 namespace {
 
@@ -36,19 +37,27 @@ std::string NSDate::localText(Clock::WallTime time) {
 }
 
 std::optional<Clock::WallTime> NSDate::parseLocalText(const std::string& text) {
+  // Exactly "yyyy-MM-dd HH:mm:ss": sscanf alone would take blanks, signs and missing separators.
+  static constexpr std::string_view shape = "0000-00-00 00:00:00";
+  if (text.size() != shape.size()) return std::nullopt;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    const bool digitExpected = shape[i] == '0';
+    if (digitExpected != (std::isdigit(static_cast<unsigned char>(text[i])) != 0)) return std::nullopt;
+    if (!digitExpected && text[i] != shape[i]) return std::nullopt;
+  }
+  const auto field = [&](size_t at, size_t length) { return std::stoi(text.substr(at, length)); };
+  using namespace std::chrono;
+  const year_month_day date{year{field(0, 4)}, month{static_cast<unsigned>(field(5, 2))},
+                            day{static_cast<unsigned>(field(8, 2))}};
   std::tm parts{};
-  int consumed = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &parts.tm_year, &parts.tm_mon, &parts.tm_mday,
-                  &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &consumed) != 6 ||
-      static_cast<size_t>(consumed) != text.size()) {
-    return std::nullopt;
-  }
-  if (parts.tm_mon < 1 || parts.tm_mon > 12 || parts.tm_mday < 1 || parts.tm_mday > 31 || parts.tm_hour > 23 ||
-      parts.tm_min > 59 || parts.tm_sec > 60) {
-    return std::nullopt;
-  }
-  parts.tm_year -= 1900;
-  parts.tm_mon -= 1;
+  parts.tm_hour = field(11, 2);
+  parts.tm_min = field(14, 2);
+  parts.tm_sec = field(17, 2);
+  // A day that the calendar does not have (2015-02-29) is no date; mktime would roll it over.
+  if (!date.ok() || parts.tm_hour > 23 || parts.tm_min > 59 || parts.tm_sec > 59) return std::nullopt;
+  parts.tm_year = static_cast<int>(date.year()) - 1900;
+  parts.tm_mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;
+  parts.tm_mday = static_cast<int>(static_cast<unsigned>(date.day()));
   parts.tm_isdst = -1;
   const std::time_t seconds = std::mktime(&parts);
   if (seconds == static_cast<std::time_t>(-1)) return std::nullopt;

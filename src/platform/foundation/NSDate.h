@@ -16,6 +16,7 @@ class NSDate {
 
   // "yyyy-MM-dd HH:mm:ss" in the device's time zone (the local zone of the process).
   static std::string localText(Clock::WallTime time);
-  // Parses "yyyy-MM-dd HH:mm:ss" in the device's time zone; nothing when the text does not match.
+  // Parses exactly "yyyy-MM-dd HH:mm:ss" in the device's time zone; nothing when the text has another
+  // shape or names a day or time that does not exist (2015-02-29, 24:00:00).
   static std::optional<Clock::WallTime> parseLocalText(const std::string& text);
 };

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <iterator>
 #include <memory>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -146,10 +146,14 @@ std::optional<Value> PropertyList::parse(const std::string& bytes) {
 }
 
 std::optional<Value> PropertyList::read(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return parse(bytes);
+  // Streaming the buffer turns a read error into a failed stream; istreambuf_iterator would throw.
+  std::ostringstream bytes;
+  if (!(bytes << file.rdbuf())) return std::nullopt;
+  return parse(bytes.str());
 }
 
 std::optional<std::string> PropertyList::serialize(const Value& value) {
@@ -186,4 +190,18 @@ bool PropertyList::write(const std::filesystem::path& path, const Value& value) 
     return false;
   }
   return true;
+}
+
+bool PropertyList::canStore(const Value& value) {
+  switch (value.type()) {
+    case Value::value_t::null:
+    case Value::value_t::discarded: return false;
+    case Value::value_t::array:
+    case Value::value_t::object:
+      for (const auto& item : value) {
+        if (!canStore(item)) return false;
+      }
+      return true;
+    default: return true;
+  }
 }

@@ -56,6 +56,18 @@ double textDoubleValue(const std::string& text) {
   return std::strtod(text.c_str() + start, nullptr);
 }
 
+// Data as Foundation describes it: lowercase hex in groups of four bytes, "<0a1b2c3d 4e5f>".
+std::string dataDescription(const Value::binary_t& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string text = "<";
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i > 0 && i % 4 == 0) text += ' ';
+    text += digits[bytes[i] >> 4];
+    text += digits[bytes[i] & 0x0F];
+  }
+  return text + ">";
+}
+
 std::string shortestDouble(double number) {
   if (std::isnan(number)) return "nan";
   if (std::isinf(number)) return number > 0 ? "inf" : "-inf";
@@ -124,13 +136,17 @@ std::string describe(const Value& value) {
     case Value::value_t::number_integer: return std::to_string(value.get<int64_t>());
     case Value::value_t::number_unsigned: return std::to_string(value.get<uint64_t>());
     case Value::value_t::number_float: return shortestDouble(value.get<double>());
-    default: return value.dump();
+    case Value::value_t::binary: return dataDescription(value.get_binary());
+    // Texts from files or pages may hold malformed UTF-8; the default handler would throw.
+    default: return value.dump(-1, ' ', false, Value::error_handler_t::replace);
   }
 }
 
 bool isPresent(const Value& value) {
   if (value.is_null()) return false;
-  if (value.is_string() || value.is_array() || value.is_object()) return !value.empty();
+  // The library's empty() is false for every text, so a text is asked for its own length.
+  if (value.is_string()) return !value.get_ref<const std::string&>().empty();
+  if (value.is_array() || value.is_object()) return !value.empty();
   return true;
 }
 

@@ -24,7 +24,8 @@ double doubleValue(const Value& value);
 float floatValue(const Value& value);
 
 // The "%@" text of a value: a text as it is, numbers in their shortest decimal form, booleans as
-// "1" and "0", null as the empty text, arrays and dictionaries as compact JSON.
+// "1" and "0", null as the empty text, data as "<0a1b2c3d 4e5f>", arrays and dictionaries as
+// compact JSON.
 std::string describe(const Value& value);
 
 // Not null and, for texts, arrays and dictionaries, not empty.

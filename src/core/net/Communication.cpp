@@ -1,0 +1,146 @@
+#include "core/net/Communication.h"
+
+#include <algorithm>
+
+#include "core/net/NSString_DES.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/VendorIdentifier.h"
+#include "platform/net/HttpFormRequest.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/PercentEncoding.h"
+
+namespace {
+
+std::string queryPair(const std::string& key, const Value& value) {
+  return PercentEncoding::encodeQueryComponent(key) + "=" + PercentEncoding::encodeQueryComponent(describe(value));
+}
+
+}  // namespace
+
+std::shared_ptr<Communication> Communication::create() { return std::shared_ptr<Communication>(new Communication()); }
+
+std::shared_ptr<Communication> Communication::init(const std::shared_ptr<RequestDelegate>& delegate) {
+  auto communication = create();
+  communication->requestDelegate_ = delegate;
+  communication->needDecrypt_ = true;
+  return communication;
+}
+
+Communication::~Communication() {
+  for (const auto& weak : inFlight_) {
+    if (auto request = weak.lock()) request->clearDelegatesAndCancel();
+  }
+}
+
+std::string Communication::addressWithStandardParameters(const std::string& address, const Value& params) const {
+  const auto bundle = NSBundle::mainBundle();
+  std::string composed = address;
+  composed += address.find('?') == std::string::npos ? "?" : "&";
+  composed += queryPair("v", bundle->shortVersion());
+  composed += "&" + queryPair("app", bundle->bundleIdentifier());
+  composed += "&" + queryPair("deviceid", VendorIdentifier::identifierForVendor());
+  if (params.is_object()) {
+    for (const auto& [key, value] : params.items()) composed += "&" + queryPair(key, value);
+  }
+  return composed;
+}
+
+void Communication::startRequestGet(const std::string& address, const std::optional<std::string>& requestKey,
+                                    const Value& params) {
+  urlStr_ = webFetch_ ? address : addressWithStandardParameters(address, params);
+  requestParams_ = params;
+  getRequest_ = HttpRequest::requestWithURL(urlStr_);
+  if (webFetch_) {
+    getRequest_->addRequestHeader("User-Agent", kWebFetchUserAgent);
+    getRequest_->addRequestHeader("Accept", "*/*");
+  }
+  prepare(*getRequest_, requestKey);
+  auto request = getRequest_;
+  if (isSync_) {
+    request->startSynchronous();
+  } else {
+    request->startAsynchronous();
+  }
+}
+
+void Communication::startRequestPost(const std::string& address, const std::optional<std::string>& requestKey,
+                                     const Value& params) {
+  urlStr_ = address;
+  requestParams_ = params;
+  postRequest_ = HttpFormRequest::requestWithURL(address);
+  postRequest_->addPostValue("app", NSBundle::mainBundle()->bundleIdentifier());
+  if (params.is_object()) {
+    for (const auto& [key, value] : params.items()) postRequest_->addPostValue(key, describe(value));
+  }
+  prepare(*postRequest_, requestKey);
+  postRequest_->startAsynchronous();
+}
+
+void Communication::prepare(HttpRequest& request, const std::optional<std::string>& requestKey) {
+  request.setShouldAttemptPersistentConnection(false);
+  if (requestKey) {
+    requestKey_ = requestKey;
+    request.setUserInfo(Value{{"requestKey", *requestKey}});
+  }
+  std::erase_if(inFlight_, [](const std::weak_ptr<HttpRequest>& weak) { return weak.expired(); });
+  inFlight_.push_back(request.weak_from_this());
+
+  // A reply that arrives after the client is gone does nothing.
+  std::weak_ptr<Communication> weakSelf = weak_from_this();
+  request.setFinishedHandler([weakSelf](HttpRequest& finished) {
+    if (auto self = weakSelf.lock()) self->requestFinished(finished);
+  });
+  request.setFailedHandler([weakSelf](HttpRequest&) {
+    if (auto self = weakSelf.lock()) self->requestFailed();
+  });
+  request.setResponseHeadersHandler([weakSelf](HttpRequest&, const Value& headers) {
+    if (auto self = weakSelf.lock()) self->requestHeaders(headers);
+  });
+}
+
+void Communication::cancelRequest() {
+  if (getRequest_) getRequest_->clearDelegatesAndCancel();
+  if (postRequest_) postRequest_->clearDelegatesAndCancel();
+}
+
+std::shared_ptr<ApiResponse> Communication::envelopeOf(const std::string& body) const {
+  if (!needDecrypt_) return ApiResponse::initWithJson(body);
+  const auto plain = NSString_DES::decryptUseDESWithkey(body, NSBundle::mainBundle()->backendKey());
+  return plain ? ApiResponse::initWithJson(*plain) : nullptr;
+}
+
+void Communication::requestFinished(HttpRequest& request) {
+  // Keeps the client alive while its delegate runs, even if the delegate drops it.
+  auto self = shared_from_this();
+  apiRes_ = std::make_shared<ApiResponse>();
+  const std::string body = request.responseString();
+  if (body.empty()) {
+    requestFailed();
+    return;
+  }
+  if (webFetch_) {
+    apiRes_->data.value = body;
+  } else {
+    apiRes_ = envelopeOf(body);
+  }
+  const Value& key = valueForKey(request.userInfo(), "requestKey");
+  if (apiRes_ && key.is_string()) apiRes_->requestKey = key.get<std::string>();
+
+  const bool succeeded = webFetch_ || !apiRes_ || apiRes_->status == 200;
+  if (!succeeded) {
+    requestFailed();
+    return;
+  }
+  if (auto delegate = requestDelegate_.lock()) delegate->apiRequestDidSucceed(apiRes_, *this);
+}
+
+void Communication::requestFailed() {
+  auto self = shared_from_this();
+  if (auto delegate = requestDelegate_.lock()) delegate->apiRequestDidFailed(nullptr, *this);
+}
+
+void Communication::requestHeaders(const Value& headers) {
+  if (!webFetch_) return;
+  auto self = shared_from_this();
+  if (auto delegate = requestDelegate_.lock()) delegate->apiRequestdidReceiveResponseHeaders(*this, headers);
+}

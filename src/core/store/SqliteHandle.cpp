@@ -1,0 +1,384 @@
+#include "core/store/SqliteHandle.h"
+
+#include <sqlite3.h>
+
+#include <mutex>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "core/net/NSString_MD5.h"
+#include "core/store/SqliteStatement.h"
+#include "core/util/CommonFunction.h"
+#include "platform/foundation/AppHome.h"
+#include "platform/foundation/NSDate.h"
+#include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSUserDefaults.h"
+
+namespace {
+
+constexpr const char* kFileName = "database.sqlite3";
+constexpr const char* kAdoptedFlag = "nexdaDatabaseFlag";
+
+// Read-write, create, automatic proxy and full mutex, as the database has always been opened.
+constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_AUTOPROXY | SQLITE_OPEN_FULLMUTEX;
+static_assert(kOpenFlags == 0x10026);
+
+// Stored databases were made with exactly these statements; they must not change.
+constexpr const char* kCreateVideos =
+    "CREATE TABLE IF NOT EXISTS VIDEOS (m3u8UrlMd5 CHAR(32) PRIMARY KEY,videoid CHAR(255),videoTitle "
+    "CHAR(255),number CHAR(255),numberTitle VARCHAR(255),site VARCHAR(255),m3u8Url TEXT,playUrl "
+    "TEXT,lastUpdateTime CHAR(255),status INTEGER);";
+constexpr const char* kCreateTsFiles =
+    "CREATE TABLE IF NOT EXISTS TSFILES (tsUrlMd5 CHAR(32) PRIMARY KEY,m3u8UrlMd5 CHAR(32),tsUrl TEXT,tsFileSize "
+    "INTEGER,startedTime CHAR(255),finishedTime CHAR(255),status INTEGER);";
+constexpr const char* kIsMigrated =
+    "SELECT COUNT(*) FROM sqlite_master where type='table' and name='VIDEOS' and sql like '%VIDEO_IS_MP4%'";
+constexpr const char* kMigrate =
+    "ALTER TABLE `VIDEOS` ADD `VIDEO_IS_MP4` INTEGER; ALTER TABLE `VIDEOS` ADD `VIDEO_SIZE` INTEGER;";
+
+constexpr const char* kInsertVideo =
+    "INSERT OR REPLACE INTO VIDEOS (m3u8UrlMd5, "
+    "videoid,videoTitle,number,numberTitle,site,m3u8Url,playUrl,lastUpdateTime,status,VIDEO_IS_MP4,VIDEO_SIZE) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);";
+constexpr const char* kInsertTs =
+    "INSERT OR REPLACE INTO TSFILES (tsUrlMd5, m3u8UrlMd5,tsUrl,tsFileSize,startedTime,finishedTime,status) VALUES "
+    "(?, ?, ?, ?, ?, ?, ?);";
+constexpr const char* kSelectTs = "SELECT tsUrl,status FROM TSFILES WHERE m3u8UrlMd5=?";
+constexpr const char* kUpdateTs = "UPDATE TSFILES SET status=1,finishedTime=?,tsFileSize=? WHERE tsUrlMd5=?";
+constexpr const char* kFinishVideo = "UPDATE VIDEOS SET status=1,lastUpdateTime=? WHERE m3u8UrlMd5=?";
+constexpr const char* kDeletePendingTs = "DELETE FROM TSFILES WHERE m3u8UrlMd5=? AND status=0";
+constexpr const char* kFinishMp4Video = "UPDATE VIDEOS SET status=1,lastUpdateTime=?,VIDEO_SIZE=? WHERE m3u8UrlMd5=?";
+constexpr const char* kFinishMp4Ts = "UPDATE TSFILES SET status=1,finishedTime=? WHERE m3u8UrlMd5=?";
+constexpr const char* kDeleteTs = "DELETE FROM TSFILES WHERE m3u8UrlMd5=?";
+constexpr const char* kDeleteVideo = "DELETE FROM VIDEOS WHERE m3u8UrlMd5=?";
+constexpr const char* kCountTsByStatus = "SELECT COUNT(*) AS count FROM TSFILES WHERE m3u8UrlMd5=? AND status=?";
+constexpr const char* kCountPendingTs = "SELECT COUNT(*) AS count FROM TSFILES WHERE m3u8UrlMd5=? AND status=0";
+constexpr const char* kSelectVideo =
+    "SELECT videoid,videoTitle,number,numberTitle,site,m3u8Url,playUrl,status,VIDEO_IS_MP4,VIDEO_SIZE FROM VIDEOS "
+    "WHERE m3u8UrlMd5=?";
+constexpr const char* kSelectVideos =
+    "SELECT m3u8UrlMd5,videoid,number,numberTitle,site,m3u8Url,playUrl,lastUpdateTime,status,videoTitle,VIDEO_IS_MP4,"
+    "VIDEO_SIZE FROM VIDEOS WHERE status=? ORDER BY lastUpdateTime DESC";
+constexpr const char* kSelectSizesByStatus = "SELECT tsFileSize FROM TSFILES WHERE m3u8UrlMd5=? AND status=?";
+constexpr const char* kCountVideos = "SELECT COUNT(1) AS count FROM VIDEOS WHERE status=?";
+constexpr const char* kGrowTs = "UPDATE TSFILES SET tsFileSize=tsFileSize+? WHERE tsUrlMd5=?";
+constexpr const char* kSelectIsMp4 = "SELECT VIDEO_IS_MP4 FROM VIDEOS WHERE m3u8UrlMd5=?;";
+
+// The one connection, and the lock that keeps each operation's statements together.
+struct Connection {
+  std::mutex mutex;
+  sqlite3* database = nullptr;
+};
+
+Connection& connection() {
+  static Connection instance;
+  return instance;
+}
+
+struct ProviderSlot {
+  std::mutex mutex;
+  SqliteHandle::Mp4CompletedSizeProvider provider;
+};
+
+ProviderSlot& providerSlot() {
+  static ProviderSlot instance;
+  return instance;
+}
+
+// Runs the work with the open database under the connection's lock; the fallback when it is closed.
+template <class Result, class Work>
+Result withDatabase(Result fallback, Work&& work) {
+  auto& shared = connection();
+  std::lock_guard lock(shared.mutex);
+  if (!shared.database) return fallback;
+  return work(shared.database);
+}
+
+bool executeScript(sqlite3* database, const char* sql) {
+  return sqlite3_exec(database, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+template <class... Args>
+bool run(sqlite3* database, std::string_view sql, const Args&... args) {
+  return SqliteStatement(database, sql).bindAll(args...).execute();
+}
+
+// The first column of the first row as an integer; 0 when there is none or the query fails.
+template <class... Args>
+int64_t queryInteger(sqlite3* database, std::string_view sql, const Args&... args) {
+  SqliteStatement query(database, sql);
+  query.bindAll(args...);
+  return query.step() ? query.integer(0) : 0;
+}
+
+// The sum of the first column over all rows, and the number of rows.
+template <class... Args>
+std::pair<int64_t, int64_t> querySum(sqlite3* database, std::string_view sql, const Args&... args) {
+  SqliteStatement query(database, sql);
+  query.bindAll(args...);
+  int64_t sum = 0;
+  int64_t rows = 0;
+  while (query.step()) {
+    sum += query.integer(0);
+    ++rows;
+  }
+  return {sum, rows};
+}
+
+// The body's statements as one transaction, rolled back when one of them fails so that a failed
+// change leaves the database as it was.
+template <class Body>
+bool inTransaction(sqlite3* database, Body&& body) {
+  if (!executeScript(database, "BEGIN TRANSACTION")) return false;
+  if (body() && executeScript(database, "END TRANSACTION")) return true;
+  executeScript(database, "ROLLBACK TRANSACTION");
+  return false;
+}
+
+void migrate(sqlite3* database) {
+  if (queryInteger(database, kIsMigrated) > 0) return;
+  // Failures are ignored: a half-migrated table still answers every statement it can.
+  executeScript(database, kMigrate);
+}
+
+std::string timeText() { return NSDate::description(NSDate::now()); }
+
+Value textValue(const std::optional<std::string>& text) { return text ? Value(*text) : Value(); }
+
+int64_t fetchedEstimate(sqlite3* database, const std::string& m3u8Md5) {
+  const int64_t pending = queryInteger(database, kCountPendingTs, m3u8Md5);
+  const auto [sum, done] = querySum(database, kSelectSizesByStatus, m3u8Md5, int64_t{1});
+  if (done == 0) return 0;
+  return sum + (sum / done) * pending;
+}
+
+int64_t mp4CompletedSize(const VideoCached& video, bool finished) {
+  SqliteHandle::Mp4CompletedSizeProvider provider;
+  {
+    std::lock_guard lock(providerSlot().mutex);
+    provider = providerSlot().provider;
+  }
+  if (!provider) return 0;
+  return provider(video.site.value_or(""), video.videoid.value_or(""), video.number.value_or(""), finished);
+}
+
+}  // namespace
+
+bool SqliteHandle::initDatabase() {
+  auto& shared = connection();
+  std::lock_guard lock(shared.mutex);
+  sqlite3_close(shared.database);
+  shared.database = nullptr;
+
+  const auto path = dataFilePath();
+  sqlite3* database = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &database, kOpenFlags, nullptr) != SQLITE_OK ||
+      !executeScript(database, kCreateVideos) || !executeScript(database, kCreateTsFiles)) {
+    NSLog("cannot open the download database %@: %@", path.string(),
+          database ? sqlite3_errmsg(database) : "out of memory");
+    sqlite3_close(database);
+    return false;
+  }
+  migrate(database);
+  shared.database = database;
+  return true;
+}
+
+void SqliteHandle::closeDatabase() {
+  auto& shared = connection();
+  std::lock_guard lock(shared.mutex);
+  sqlite3_close(shared.database);
+  shared.database = nullptr;
+}
+
+std::filesystem::path SqliteHandle::dataFilePath() { return AppHome::documents() / kFileName; }
+
+void SqliteHandle::setMp4CompletedSizeProvider(Mp4CompletedSizeProvider provider) {
+  std::lock_guard lock(providerSlot().mutex);
+  providerSlot().provider = std::move(provider);
+}
+
+bool SqliteHandle::cachedVideo(const VideoCached& video) {
+  const auto key = CommonFunction::m3u8MD5(textValue(video.videoid), textValue(video.site), textValue(video.number));
+  const auto now = timeText();
+  return withDatabase(false, [&](sqlite3* database) {
+    return run(database, kInsertVideo, key, video.videoid, video.videoTitle, video.number, video.numberTitle,
+               video.site, video.m3u8Url, video.playUrl, now, int64_t{0}, int64_t{video.isMp4 ? 1 : 0},
+               video.filesize.value_or(0));
+  });
+}
+
+bool SqliteHandle::cachedTs(const std::vector<std::string>& urls, const std::string& m3u8Md5) {
+  const auto now = timeText();
+  return withDatabase(false, [&](sqlite3* database) {
+    return inTransaction(database, [&] {
+      SqliteStatement insert(database, kInsertTs);
+      for (const auto& url : urls) {
+        if (!insert.bindAll(NSString_MD5::MD5Hash(url), m3u8Md5, url, int64_t{0}, now, std::string(), int64_t{0})
+                 .execute()) {
+          return false;
+        }
+        insert.reset();
+      }
+      return true;
+    });
+  });
+}
+
+Value SqliteHandle::tsByM3u8Md5(const std::string& m3u8Md5) {
+  return withDatabase(Value::array(), [&](sqlite3* database) {
+    Value files = Value::array();
+    SqliteStatement select(database, kSelectTs);
+    select.bindAll(m3u8Md5);
+    while (select.step()) files.push_back(Value{{"url", select.text(0)}, {"status", select.integer(1)}});
+    return files;
+  });
+}
+
+bool SqliteHandle::updateTs(const std::string& tsUrlMd5, int64_t contentLength) {
+  const auto now = timeText();
+  return withDatabase(false, [&](sqlite3* database) { return run(database, kUpdateTs, now, contentLength, tsUrlMd5); });
+}
+
+bool SqliteHandle::updateVideos(const std::string& m3u8Md5) {
+  const auto now = timeText();
+  return withDatabase(false, [&](sqlite3* database) { return run(database, kFinishVideo, now, m3u8Md5); });
+}
+
+bool SqliteHandle::completedBySite(const Value& site, const Value& videoid, const Value& number) {
+  const auto key = CommonFunction::m3u8MD5(videoid, site, number);
+  const auto now = timeText();
+  return withDatabase(false, [&](sqlite3* database) {
+    return inTransaction(database,
+                         [&] { return run(database, kDeletePendingTs, key) && run(database, kFinishVideo, now, key); });
+  });
+}
+
+bool SqliteHandle::completedMp4(const std::string& m3u8Md5, int64_t fileSize) {
+  const auto now = timeText();
+  return withDatabase(false, [&](sqlite3* database) {
+    return inTransaction(database, [&] {
+      return run(database, kFinishMp4Video, now, fileSize, m3u8Md5) && run(database, kFinishMp4Ts, now, m3u8Md5);
+    });
+  });
+}
+
+bool SqliteHandle::removeVideoBySite(const Value& site, const Value& videoid, const Value& number) {
+  const auto key = CommonFunction::m3u8MD5(videoid, site, number);
+  return withDatabase(false, [&](sqlite3* database) {
+    return inTransaction(database, [&] { return run(database, kDeleteTs, key) && run(database, kDeleteVideo, key); });
+  });
+}
+
+int32_t SqliteHandle::tsCountByStatus(const Value& status, const Value& videoId, const Value& site,
+                                      const Value& number) {
+  const auto key = CommonFunction::m3u8MD5(videoId, site, number);
+  return withDatabase(int32_t{0}, [&](sqlite3* database) {
+    return static_cast<int32_t>(queryInteger(database, kCountTsByStatus, key, status));
+  });
+}
+
+bool SqliteHandle::completedByVideo(const Value& videoId, const Value& site, const Value& number) {
+  const auto key = CommonFunction::m3u8MD5(videoId, site, number);
+  return withDatabase(true, [&](sqlite3* database) { return queryInteger(database, kCountPendingTs, key) == 0; });
+}
+
+std::shared_ptr<VideoCached> SqliteHandle::selectCachedByM3u8Md5(const std::string& m3u8Md5) {
+  return withDatabase(std::shared_ptr<VideoCached>(), [&](sqlite3* database) -> std::shared_ptr<VideoCached> {
+    SqliteStatement select(database, kSelectVideo);
+    select.bindAll(m3u8Md5);
+    if (!select.step()) return nullptr;
+    auto video = std::make_shared<VideoCached>();
+    video->videoid = select.text(0);
+    video->videoTitle = select.text(1);
+    video->number = select.text(2);
+    video->numberTitle = select.text(3);
+    video->site = select.text(4);
+    video->m3u8Url = select.text(5);
+    video->playUrl = select.text(6);
+    video->status = select.integer(7);
+    video->isMp4 = select.integer(8) != 0;
+    video->filesize = select.integer(9);
+    return video;
+  });
+}
+
+SqliteHandle::CachedVideoSummary SqliteHandle::allDownloadVideos(bool finished) {
+  // Rows first, sizes after: the sizes take the lock again and the mp4 size calls out.
+  auto videos = withDatabase(std::vector<std::shared_ptr<VideoCached>>(), [&](sqlite3* database) {
+    std::vector<std::shared_ptr<VideoCached>> rows;
+    SqliteStatement select(database, kSelectVideos);
+    select.bindAll(int64_t{finished ? 1 : 0});
+    while (select.step()) {
+      auto video = std::make_shared<VideoCached>();
+      video->m3u8UrlMd5 = select.text(0);
+      video->videoid = select.text(1);
+      video->number = select.text(2);
+      video->numberTitle = select.text(3);
+      video->site = select.text(4);
+      video->m3u8Url = select.text(5);
+      video->playUrl = select.text(6);
+      video->lastUpdateTime = select.text(7);
+      video->status = select.integer(8);
+      video->videoTitle = select.text(9);
+      video->isMp4 = select.integer(10) != 0;
+      video->filesize = select.integer(11);
+      video->isDownloading = !finished;
+      video->completed = finished;
+      rows.push_back(std::move(video));
+    }
+    return rows;
+  });
+
+  CachedVideoSummary summary;
+  for (auto& video : videos) {
+    if (video->isMp4) {
+      video->completedsize = mp4CompletedSize(*video, finished);
+    } else {
+      video->filesize = videoFileSize(*video->m3u8UrlMd5);
+      video->completedsize = videoFileCompletedSize(*video->m3u8UrlMd5, Value(1));
+    }
+    ++summary.videocount;
+    summary.videofilesize += *video->completedsize / 1024;
+  }
+  summary.videos = std::move(videos);
+  return summary;
+}
+
+int64_t SqliteHandle::videoFileSize(const std::string& m3u8Md5) {
+  return withDatabase(int64_t{0}, [&](sqlite3* database) { return fetchedEstimate(database, m3u8Md5); });
+}
+
+int64_t SqliteHandle::videoFileCompletedSize(const std::string& m3u8Md5, const Value& status) {
+  return withDatabase(
+      int64_t{0}, [&](sqlite3* database) { return querySum(database, kSelectSizesByStatus, m3u8Md5, status).first; });
+}
+
+int64_t SqliteHandle::allDownloadVideosCount(bool finished) {
+  return withDatabase(
+      int64_t{0}, [&](sqlite3* database) { return queryInteger(database, kCountVideos, int64_t{finished ? 1 : 0}); });
+}
+
+bool SqliteHandle::updateMp4Ts(const std::string& tsUrlMd5, int64_t contentLength) {
+  return withDatabase(false, [&](sqlite3* database) { return run(database, kGrowTs, contentLength, tsUrlMd5); });
+}
+
+bool SqliteHandle::videoIsMp4(const std::string& m3u8Md5) {
+  return withDatabase(false, [&](sqlite3* database) { return queryInteger(database, kSelectIsMp4, m3u8Md5) == 1; });
+}
+
+void SqliteHandle::qozDatabaseFileHandle() {
+  const auto earlier = AppHome::caches() / kFileName;
+  const auto defaults = NSUserDefaults::standardUserDefaults();
+  std::error_code error;
+  if (!std::filesystem::exists(earlier, error) || defaults->boolForKey(kAdoptedFlag)) return;
+  std::filesystem::copy_file(earlier, dataFilePath(), std::filesystem::copy_options::skip_existing, error);
+  if (error) {
+    // Not flagged, so the next start tries again.
+    NSLog("cannot copy %@ to the documents folder: %@", earlier.string(), error.message());
+    return;
+  }
+  defaults->setBool(true, kAdoptedFlag);
+  defaults->synchronize();
+}

@@ -1,0 +1,82 @@
+#include "platform/net/HttpEngine.h"
+
+#include "platform/net/HttpRequest.h"
+#include "platform/net/HttpTransfer.h"
+
+void HttpEngine::initializeLibrary() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HttpEngine& HttpEngine::shared() {
+  static HttpEngine* engine = new HttpEngine();
+  return *engine;
+}
+
+HttpEngine::HttpEngine() {
+  initializeLibrary();
+  multi_ = curl_multi_init();
+  thread_ = std::thread([this] { run(); });
+  thread_.detach();
+}
+
+void HttpEngine::add(std::shared_ptr<HttpTransfer> transfer) {
+  {
+    std::lock_guard lock(mutex_);
+    pendingAdds_.push_back(std::move(transfer));
+  }
+  curl_multi_wakeup(multi_);
+}
+
+void HttpEngine::cancel(const HttpRequest* request) {
+  {
+    std::lock_guard lock(mutex_);
+    pendingCancels_.push_back(request);
+  }
+  curl_multi_wakeup(multi_);
+}
+
+void HttpEngine::run() {
+  for (;;) {
+    takeInbox();
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+    collectFinished();
+    curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+  }
+}
+
+void HttpEngine::takeInbox() {
+  std::vector<std::shared_ptr<HttpTransfer>> adds;
+  std::vector<const HttpRequest*> cancels;
+  {
+    std::lock_guard lock(mutex_);
+    adds.swap(pendingAdds_);
+    cancels.swap(pendingCancels_);
+  }
+  for (auto& transfer : adds) {
+    curl_multi_add_handle(multi_, transfer->handle());
+    running_.emplace(transfer->handle(), std::move(transfer));
+  }
+  for (const HttpRequest* request : cancels) {
+    for (auto it = running_.begin(); it != running_.end(); ++it) {
+      if (it->second->request().get() != request) continue;
+      curl_multi_remove_handle(multi_, it->first);
+      running_.erase(it);
+      break;
+    }
+  }
+}
+
+void HttpEngine::collectFinished() {
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    const auto found = running_.find(message->easy_handle);
+    if (found == running_.end()) continue;
+    auto transfer = std::move(found->second);
+    running_.erase(found);
+    curl_multi_remove_handle(multi_, transfer->handle());
+    transfer->finish(message->data.result);
+  }
+}

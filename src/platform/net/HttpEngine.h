@@ -1,0 +1,39 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class HttpTransfer;
+class HttpRequest;
+
+// The network thread: runs every asynchronous transfer on one libcurl multi handle.
+class HttpEngine {
+ public:
+  // Process-wide and never destroyed, so no transfer outlives the thread that runs it at exit.
+  static HttpEngine& shared();
+  // libcurl's process-wide set-up, once, before any handle is made.
+  static void initializeLibrary();
+
+  void add(std::shared_ptr<HttpTransfer> transfer);
+  // Stops the request's transfer if it runs; nothing follows from it.
+  void cancel(const HttpRequest* request);
+
+ private:
+  HttpEngine();
+  void run();
+  void takeInbox();
+  void collectFinished();
+
+  CURLM* multi_ = nullptr;
+  std::mutex mutex_;
+  std::vector<std::shared_ptr<HttpTransfer>> pendingAdds_;
+  std::vector<const HttpRequest*> pendingCancels_;
+  std::map<CURL*, std::shared_ptr<HttpTransfer>> running_;
+  std::thread thread_;
+};

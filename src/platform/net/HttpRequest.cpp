@@ -1,0 +1,123 @@
+#include "platform/net/HttpRequest.h"
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/net/BandwidthMeter.h"
+#include "platform/net/HttpEngine.h"
+#include "platform/net/HttpTransfer.h"
+#include "platform/net/ResponseText.h"
+
+namespace {
+
+std::mutex& userAgentMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::string& defaultUserAgent() {
+  static std::string userAgent;
+  return userAgent;
+}
+
+}  // namespace
+
+HttpRequest::HttpRequest(std::string url) : url_(std::move(url)) {}
+
+HttpRequest::~HttpRequest() = default;
+
+std::shared_ptr<HttpRequest> HttpRequest::requestWithURL(const std::string& url) {
+  return std::shared_ptr<HttpRequest>(new HttpRequest(url));
+}
+
+void HttpRequest::addRequestHeader(const std::string& name, const std::string& value) {
+  requestHeaders_.emplace_back(name, value);
+}
+
+void HttpRequest::clearDelegates() {
+  finished_ = nullptr;
+  failed_ = nullptr;
+  headersHandler_ = nullptr;
+  bytesHandler_ = nullptr;
+}
+
+bool HttpRequest::begin() {
+  if (cancelled_) return false;
+  return !started_.exchange(true);
+}
+
+void HttpRequest::startAsynchronous() {
+  if (!begin()) return;
+  auto transfer = std::make_shared<HttpTransfer>(shared_from_this(), [](std::function<void()> event) {
+    RunLoop::main().post(std::move(event));
+  });
+  if (!transfer->prepare()) {
+    auto self = shared_from_this();
+    RunLoop::main().post([self] { self->deliverEnd(); });
+    return;
+  }
+  HttpEngine::initializeLibrary();
+  HttpEngine::shared().add(std::move(transfer));
+}
+
+void HttpRequest::startSynchronous() {
+  if (!begin()) return;
+  HttpEngine::initializeLibrary();
+  HttpTransfer transfer(shared_from_this(), [](std::function<void()> event) { event(); });
+  if (!transfer.prepare()) {
+    deliverEnd();
+    return;
+  }
+  transfer.finish(curl_easy_perform(transfer.handle()));
+}
+
+void HttpRequest::cancel() {
+  if (cancelled_.exchange(true)) return;
+  if (started_ && !complete_) HttpEngine::shared().cancel(this);
+  notifyEnded();
+}
+
+void HttpRequest::notifyEnded() {
+  if (auto ended = std::exchange(onEnded_, nullptr)) ended();
+}
+
+void HttpRequest::clearDelegatesAndCancel() {
+  clearDelegates();
+  cancel();
+}
+
+void HttpRequest::deliverHeaders() {
+  if (cancelled_ || !headersHandler_) return;
+  auto handler = headersHandler_;
+  handler(*this, responseHeaders_);
+}
+
+void HttpRequest::deliverBytes(int64_t bytes) {
+  if (cancelled_ || !bytesHandler_) return;
+  auto handler = bytesHandler_;
+  handler(*this, bytes);
+}
+
+void HttpRequest::deliverEnd() {
+  if (cancelled_) return;
+  complete_ = true;
+  // A copy, so a handler that clears the delegates does not destroy itself while it runs.
+  auto handler = error_ ? failed_ : finished_;
+  if (handler) handler(*this);
+  notifyEnded();
+}
+
+std::string HttpRequest::responseString() const {
+  const Value& contentType = valueForKey(responseHeaders_, "Content-Type");
+  return ResponseText::decode(body_, contentType.is_string() ? contentType.get<std::string>() : "");
+}
+
+void HttpRequest::setDefaultUserAgentString(std::string userAgent) {
+  std::lock_guard lock(userAgentMutex());
+  defaultUserAgent() = std::move(userAgent);
+}
+
+std::string HttpRequest::defaultUserAgentString() {
+  std::lock_guard lock(userAgentMutex());
+  return defaultUserAgent();
+}
+
+double HttpRequest::averageBandwidthUsedPerSecond() { return BandwidthMeter::shared().averageBytesPerSecond(); }

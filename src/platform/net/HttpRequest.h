@@ -1,0 +1,145 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/Value.h"
+
+class HttpTransfer;
+
+// One HTTP request: GET by default, a form POST through HttpFormRequest. Runs asynchronously on the
+// shared network thread, reporting on the main loop, or synchronously on the calling thread,
+// reporting there before startSynchronous returns (without running other main-loop work).
+//
+// Callbacks: every one is optional. cancel() is silent: no callback follows it, even when it is
+// called from inside a callback. A request in flight keeps itself alive until its last callback
+// has returned; whatever a callback captures should be weak where the receiver may go away.
+//
+// Redirects are followed as RFC 2616 says (a POST stays a POST on 301 and 302). No compressed
+// replies are asked for. A request fails when it receives no data for timeOutSeconds (10 s by
+// default), however long the whole transfer takes.
+class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
+ public:
+  using Handler = std::function<void(HttpRequest& request)>;
+  using HeadersHandler = std::function<void(HttpRequest& request, const Value& headers)>;
+  using BytesHandler = std::function<void(HttpRequest& request, int64_t bytes)>;
+
+  static std::shared_ptr<HttpRequest> requestWithURL(const std::string& url);
+  virtual ~HttpRequest();
+  HttpRequest(const HttpRequest&) = delete;
+  HttpRequest& operator=(const HttpRequest&) = delete;
+
+  const std::string& url() const { return url_; }
+  const std::string& requestMethod() const { return method_; }
+  void setRequestMethod(std::string method) { method_ = std::move(method); }
+  void addRequestHeader(const std::string& name, const std::string& value);
+  const std::vector<std::pair<std::string, std::string>>& requestHeaders() const { return requestHeaders_; }
+  void setShouldAttemptPersistentConnection(bool persistent) { persistent_ = persistent; }
+  void setTimeOutSeconds(double seconds) { timeOutSeconds_ = seconds; }
+  double timeOutSeconds() const { return timeOutSeconds_; }
+  void setUserInfo(Value userInfo) { userInfo_ = std::move(userInfo); }
+  const Value& userInfo() const { return userInfo_; }
+  // Off by default: no Accept-Encoding is sent and bodies arrive as the server sent them.
+  void setAllowCompressedResponse(bool allow) { allowCompressedResponse_ = allow; }
+
+  // A file download: the body goes to the temporary path and is renamed to the destination once it
+  // is complete. With resume allowed, a partial temporary file is continued with a Range request;
+  // a server that ignores the Range starts the file afresh. Only a 200 or 206 reply is written; any
+  // other status fails the request and leaves both files as they were.
+  void setDownloadDestinationPath(std::filesystem::path path) { destination_ = std::move(path); }
+  void setTemporaryFileDownloadPath(std::filesystem::path path) { temporary_ = std::move(path); }
+  void setAllowResumeForFileDownloads(bool allow) { allowResume_ = allow; }
+  const std::filesystem::path& downloadDestinationPath() const { return destination_; }
+  const std::filesystem::path& temporaryFileDownloadPath() const { return temporary_; }
+  bool allowResumeForFileDownloads() const { return allowResume_; }
+
+  void setFinishedHandler(Handler handler) { finished_ = std::move(handler); }
+  void setFailedHandler(Handler handler) { failed_ = std::move(handler); }
+  // Called once the final reply's headers are in, before its body; cancel() there stops the body.
+  void setResponseHeadersHandler(HeadersHandler handler) { headersHandler_ = std::move(handler); }
+  // Called with the size of each chunk of body received.
+  void setBytesReceivedHandler(BytesHandler handler) { bytesHandler_ = std::move(handler); }
+  void clearDelegates();
+
+  void startAsynchronous();
+  void startSynchronous();
+  void cancel();
+  void clearDelegatesAndCancel();
+
+  bool isCancelled() const { return cancelled_; }
+  bool isFinished() const { return complete_; }
+  bool isExecuting() const { return started_ && !complete_ && !cancelled_; }
+
+  int responseStatusCode() const { return statusCode_; }
+  const Value& responseHeaders() const { return responseHeaders_; }
+  // The body of a request that is not a file download.
+  const std::string& responseData() const { return body_; }
+  // The body as text: the charset of its Content-Type, else UTF-8 when valid, else Latin-1.
+  std::string responseString() const;
+  const std::optional<NSError>& error() const { return error_; }
+  // The bytes received so far, including what a resumed download already had.
+  int64_t totalBytesRead() const { return totalBytesRead_; }
+
+  // Applies to every later request that sets no User-Agent header of its own.
+  static void setDefaultUserAgentString(std::string userAgent);
+  static std::string defaultUserAgentString();
+  static double averageBandwidthUsedPerSecond();
+
+  static constexpr const char* kErrorDomain = "HTTPRequestErrorDomain";
+  enum ErrorCode { ConnectionFailure = 1, TimedOut = 2, BadAddress = 3, BadStatus = 4, FileError = 5 };
+
+ protected:
+  explicit HttpRequest(std::string url);
+  // The form body of a POST; empty for other requests.
+  virtual std::string postBody() const { return {}; }
+
+ private:
+  friend class HttpTransfer;
+  friend class HttpRequestQueue;
+
+  // Runs on the main loop (asynchronous) or the calling thread (synchronous).
+  void deliverHeaders();
+  void deliverBytes(int64_t bytes);
+  void deliverEnd();
+  // Marks the request started; false when it was started or cancelled before.
+  bool begin();
+  void notifyEnded();
+
+  std::string url_;
+  std::string method_ = "GET";
+  std::vector<std::pair<std::string, std::string>> requestHeaders_;
+  bool persistent_ = true;
+  double timeOutSeconds_ = 10.0;
+  Value userInfo_;
+  bool allowCompressedResponse_ = false;
+  std::filesystem::path destination_;
+  std::filesystem::path temporary_;
+  bool allowResume_ = false;
+
+  Handler finished_;
+  Handler failed_;
+  HeadersHandler headersHandler_;
+  BytesHandler bytesHandler_;
+  // Set by the queue that runs the request: told once when the request has ended or was cancelled.
+  std::function<void()> onEnded_;
+
+  std::atomic<bool> started_{false};
+  std::atomic<bool> cancelled_{false};
+  std::atomic<bool> complete_{false};
+
+  // Written by the transfer while it runs; read by callbacks after it handed them over.
+  int statusCode_ = 0;
+  Value responseHeaders_ = Value::object();
+  std::string body_;
+  std::optional<NSError> error_;
+  std::atomic<int64_t> totalBytesRead_{0};
+};

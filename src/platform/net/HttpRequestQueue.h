@@ -1,0 +1,32 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/net/HttpRequest.h"
+
+// Runs its requests asynchronously, at most maxConcurrentOperationCount at a time (1 by default),
+// in the order they were added. A request may be added from any thread.
+class HttpRequestQueue : public std::enable_shared_from_this<HttpRequestQueue> {
+ public:
+  static std::shared_ptr<HttpRequestQueue> queue();
+
+  void setMaxConcurrentOperationCount(size_t count);
+  void addOperation(std::shared_ptr<HttpRequest> request);
+  // The requests waiting and running.
+  std::vector<std::shared_ptr<HttpRequest>> operations() const;
+  // Cancels every request, silently; the queue stays usable.
+  void cancelAllOperations();
+
+ private:
+  HttpRequestQueue() = default;
+  void startWaiting();
+  void ended(const HttpRequest* request);
+
+  mutable std::mutex mutex_;
+  size_t maxConcurrent_ = 1;
+  std::deque<std::shared_ptr<HttpRequest>> waiting_;
+  std::vector<std::shared_ptr<HttpRequest>> running_;
+};

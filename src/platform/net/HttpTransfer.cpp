@@ -1,0 +1,260 @@
+#include "platform/net/HttpTransfer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "platform/net/BandwidthMeter.h"
+#include "platform/net/HttpRequest.h"
+
+namespace {
+
+std::string trimmed(std::string text) {
+  const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+  text.erase(text.begin(), std::find_if(text.begin(), text.end(), notSpace));
+  text.erase(std::find_if(text.rbegin(), text.rend(), notSpace).base(), text.end());
+  return text;
+}
+
+// "content-length" -> "Content-Length", so callers find a header whatever case the server sent.
+std::string canonicalHeaderName(std::string name) {
+  bool startOfWord = true;
+  for (char& c : name) {
+    c = static_cast<char>(startOfWord ? std::toupper(static_cast<unsigned char>(c)) : std::tolower(static_cast<unsigned char>(c)));
+    startOfWord = c == '-';
+  }
+  return name;
+}
+
+bool isHttpAddress(const std::string& url) {
+  CURLU* parsed = curl_url();
+  if (!parsed) return false;
+  bool ok = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+  char* scheme = nullptr;
+  char* host = nullptr;
+  ok = ok && curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+       curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK;
+  ok = ok && (std::string(scheme) == "http" || std::string(scheme) == "https") && host && *host;
+  curl_free(scheme);
+  curl_free(host);
+  curl_url_cleanup(parsed);
+  return ok;
+}
+
+bool isFollowedRedirect(long status, const Value& headers) {
+  return (status == 301 || status == 302 || status == 303 || status == 307 || status == 308) &&
+         headers.contains("Location");
+}
+
+}  // namespace
+
+HttpTransfer::HttpTransfer(std::shared_ptr<HttpRequest> request, Deliver deliver)
+    : request_(std::move(request)), deliver_(std::move(deliver)) {}
+
+HttpTransfer::~HttpTransfer() {
+  closeDownloadFile();
+  if (headers_) curl_slist_free_all(headers_);
+  if (easy_) curl_easy_cleanup(easy_);
+}
+
+bool HttpTransfer::prepare() {
+  HttpRequest& request = *request_;
+  if (!isHttpAddress(request.url_)) {
+    request.error_ = NSError(HttpRequest::kErrorDomain, HttpRequest::BadAddress, "Unable to create request (bad url?)");
+    return false;
+  }
+  easy_ = curl_easy_init();
+  if (!easy_) {
+    request.error_ = NSError(HttpRequest::kErrorDomain, HttpRequest::ConnectionFailure, "Unable to start HTTP connection");
+    return false;
+  }
+  curl_easy_setopt(easy_, CURLOPT_URL, request.url_.c_str());
+  curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(easy_, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_301 | CURL_REDIR_POST_302));
+  // The time-out counts time without data, not the whole transfer: a long download is fine.
+  // libcurl's low-speed limit averages over several seconds, so the progress callback keeps watch.
+  curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeOutSeconds_ * 1000));
+  curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::onProgress);
+  curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
+  lastActivity_ = std::chrono::steady_clock::now();
+  if (request.allowCompressedResponse_) curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "");
+  if (!request.persistent_) {
+    curl_easy_setopt(easy_, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
+  }
+
+  bool hasUserAgent = false;
+  for (const auto& [name, value] : request.requestHeaders_) {
+    hasUserAgent = hasUserAgent || canonicalHeaderName(name) == "User-Agent";
+    headers_ = curl_slist_append(headers_, (name + ": " + value).c_str());
+  }
+  const std::string userAgent = HttpRequest::defaultUserAgentString();
+  if (!hasUserAgent && !userAgent.empty()) headers_ = curl_slist_append(headers_, ("User-Agent: " + userAgent).c_str());
+  if (!request.persistent_) headers_ = curl_slist_append(headers_, "Connection: close");
+  // curl sends "Expect: 100-continue" for larger bodies; the phone's client did not.
+  headers_ = curl_slist_append(headers_, "Expect:");
+  curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
+
+  if (request.method_ == "POST") {
+    postBody_ = request.postBody();
+    curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody_.size()));
+    curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, postBody_.c_str());
+  } else if (request.method_ != "GET") {
+    curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, request.method_.c_str());
+  }
+
+  if (!request.destination_.empty()) {
+    if (request.temporary_.empty()) request.temporary_ = request.destination_.string() + ".download";
+    std::error_code error;
+    const auto partial = std::filesystem::file_size(request.temporary_, error);
+    if (request.allowResume_ && !error && partial > 0) {
+      resumeFrom_ = static_cast<long>(partial);
+      curl_easy_setopt(easy_, CURLOPT_RANGE, (std::to_string(partial) + "-").c_str());
+    }
+  }
+
+  curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &HttpTransfer::onHeader);
+  curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &HttpTransfer::onBody);
+  curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
+  return true;
+}
+
+size_t HttpTransfer::onHeader(char* data, size_t size, size_t count, void* self) {
+  return static_cast<HttpTransfer*>(self)->header(std::string(data, size * count));
+}
+
+size_t HttpTransfer::onBody(char* data, size_t size, size_t count, void* self) {
+  return static_cast<HttpTransfer*>(self)->body(data, size * count);
+}
+
+int HttpTransfer::onProgress(void* self, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
+  return static_cast<HttpTransfer*>(self)->progress(received + sent) ? 0 : 1;
+}
+
+bool HttpTransfer::progress(int64_t transferred) {
+  const auto now = std::chrono::steady_clock::now();
+  if (transferred != lastTransferred_) {
+    lastTransferred_ = transferred;
+    lastActivity_ = now;
+    return true;
+  }
+  timedOut_ = now - lastActivity_ > std::chrono::duration<double>(request_->timeOutSeconds_);
+  return !timedOut_;
+}
+
+size_t HttpTransfer::header(const std::string& line) {
+  HttpRequest& request = *request_;
+  if (request.cancelled_) return 0;
+  if (line.rfind("HTTP/", 0) == 0) {
+    request.responseHeaders_ = Value::object();
+    return line.size();
+  }
+  const std::string text = trimmed(line);
+  if (!text.empty()) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos) return line.size();
+    const std::string name = canonicalHeaderName(trimmed(text.substr(0, colon)));
+    const std::string value = trimmed(text.substr(colon + 1));
+    auto& headers = request.responseHeaders_;
+    headers[name] = headers.contains(name) ? headers[name].get<std::string>() + ", " + value : value;
+    return line.size();
+  }
+  return headersComplete() ? line.size() : 0;
+}
+
+bool HttpTransfer::headersComplete() {
+  HttpRequest& request = *request_;
+  long status = 0;
+  curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+  if (status < 200 || isFollowedRedirect(status, request.responseHeaders_)) return true;
+
+  request.statusCode_ = static_cast<int>(status);
+  if (!request.destination_.empty()) {
+    statusAccepted_ = status == 200 || (status == 206 && resumeFrom_ > 0);
+    if (statusAccepted_ && !openDownloadFile(status == 206)) return false;
+    if (status == 200) resumeFrom_ = 0;
+    // A partial file the server cannot continue would be asked for again forever: start afresh.
+    if (status == 416) {
+      std::error_code ignored;
+      std::filesystem::remove(request.temporary_, ignored);
+    }
+    request.totalBytesRead_ = resumeFrom_;
+  }
+  auto target = request_;
+  deliver_([target] { target->deliverHeaders(); });
+  return !request.cancelled_;
+}
+
+size_t HttpTransfer::body(const char* data, size_t length) {
+  HttpRequest& request = *request_;
+  if (request.cancelled_) return 0;
+  if (!request.destination_.empty()) {
+    if (!acceptsBody()) return length;
+    if (std::fwrite(data, 1, length, file_) != length) return 0;
+  } else {
+    request.body_.append(data, length);
+  }
+  request.totalBytesRead_ += static_cast<int64_t>(length);
+  BandwidthMeter::shared().record(static_cast<int64_t>(length));
+  auto target = request_;
+  const auto bytes = static_cast<int64_t>(length);
+  deliver_([target, bytes] { target->deliverBytes(bytes); });
+  return length;
+}
+
+bool HttpTransfer::acceptsBody() const { return statusAccepted_ && file_; }
+
+bool HttpTransfer::openDownloadFile(bool append) {
+  closeDownloadFile();
+  file_ = std::fopen(request_->temporary_.c_str(), append ? "ab" : "wb");
+  if (!file_) {
+    request_->error_ = NSError(HttpRequest::kErrorDomain, HttpRequest::FileError, "Unable to write the download file");
+  }
+  return file_ != nullptr;
+}
+
+void HttpTransfer::closeDownloadFile() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+bool HttpTransfer::completeDownload() {
+  HttpRequest& request = *request_;
+  if (!statusAccepted_) {
+    request.error_ = NSError(HttpRequest::kErrorDomain, HttpRequest::BadStatus,
+                             "Unexpected status " + std::to_string(request.statusCode_));
+    return false;
+  }
+  const bool flushed = std::fflush(file_) == 0;
+  closeDownloadFile();
+  std::error_code error;
+  if (flushed) std::filesystem::rename(request.temporary_, request.destination_, error);
+  if (!flushed || error) {
+    request.error_ = NSError(HttpRequest::kErrorDomain, HttpRequest::FileError, "Unable to move the download into place");
+    return false;
+  }
+  return true;
+}
+
+void HttpTransfer::finish(CURLcode result) {
+  HttpRequest& request = *request_;
+  if (request.cancelled_) {
+    closeDownloadFile();
+    return;
+  }
+  if (result == CURLE_OK) {
+    if (!request.destination_.empty()) completeDownload();
+  } else if (!request.error_) {
+    const bool timedOut = timedOut_ || result == CURLE_OPERATION_TIMEDOUT;
+    request.error_ = NSError(HttpRequest::kErrorDomain, timedOut ? HttpRequest::TimedOut : HttpRequest::ConnectionFailure,
+                             timedOut ? "The request timed out" : curl_easy_strerror(result));
+  }
+  closeDownloadFile();
+  auto target = request_;
+  deliver_([target] { target->deliverEnd(); });
+}

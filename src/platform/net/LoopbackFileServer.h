@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/foundation/NSError.h"
+
+namespace httplib {
+class Server;
+}
+
+// The embedded HTTP file server: serves the files under its document root on 127.0.0.1 only, from
+// its own threads, with Range support. Every path that would leave the root (dot segments,
+// absolute forms, symbolic links pointing out) is refused. A file replaced by a rename while it is
+// being read is served whole, as it was when the request opened it.
+class LoopbackFileServer {
+ public:
+  LoopbackFileServer();
+  ~LoopbackFileServer();
+  LoopbackFileServer(const LoopbackFileServer&) = delete;
+  LoopbackFileServer& operator=(const LoopbackFileServer&) = delete;
+
+  // The service type is kept for callers that set it; nothing is advertised.
+  void setType(std::string type) { type_ = std::move(type); }
+  // 0 picks a free port (tests); listeningPort() then tells which.
+  void setPort(int port) { port_ = port; }
+  void setDocumentRoot(std::filesystem::path root) { documentRoot_ = std::move(root); }
+
+  // Starts listening; false with the error when the port cannot be bound.
+  bool start(std::optional<NSError>* error = nullptr);
+  void stop();
+  bool isRunning() const { return running_; }
+  int listeningPort() const { return listeningPort_; }
+
+ private:
+  std::string type_;
+  int port_ = 0;
+  int listeningPort_ = 0;
+  std::filesystem::path documentRoot_;
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  bool running_ = false;
+};

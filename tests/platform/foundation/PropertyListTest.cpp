@@ -1,0 +1,137 @@
+#include "platform/foundation/PropertyList.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "support/TempHome.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> folderEntries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+class PropertyListTest : public ::testing::Test {
+ protected:
+  TempHome home;
+  fs::path file = home.documents() / "List.plist";
+};
+
+TEST_F(PropertyListTest, KindsKeyOrderAndDataSurviveAFile) {
+  Value value = Value::object();
+  value["yes"] = true;
+  value["no"] = false;
+  value["one"] = 1;
+  value["zero"] = 0;
+  value["oneReal"] = 1.0;
+  value["tenth"] = 0.1;
+  value["negative"] = -42;
+  value["large"] = int64_t{3000000000};
+  value["minimum"] = std::numeric_limits<int64_t>::min();
+  value["text"] = "更新至第%ld集 <&>";
+  value["empty"] = "";
+  value["data"] = Value::binary({0x00, 0xff, 0x10});
+  value["list"] = Value::parse(R"([{"z":1,"a":[true,2,"x"],"m":{}}, [], -1.5])");
+
+  ASSERT_TRUE(PropertyList::write(file, value));
+  const auto read = PropertyList::read(file);
+  ASSERT_TRUE(read.has_value());
+  // dump() tells 1 from 1.0 from true and shows the key order, which == would not.
+  EXPECT_EQ(read->dump(), value.dump());
+}
+
+TEST_F(PropertyListTest, TopLevelArraysAndTextsRoundTrip) {
+  for (const Value& value : {Value::array({false}), Value::array({-1}), Value::array(), Value("only text")}) {
+    ASSERT_TRUE(PropertyList::write(file, value));
+    EXPECT_EQ(PropertyList::read(file)->dump(), value.dump());
+  }
+}
+
+TEST_F(PropertyListTest, ADateReadsAsItsTimeText) {
+  writeBytes(file, R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>when</key><date>2016-05-01T08:30:00Z</date></dict></plist>)");
+  EXPECT_EQ(PropertyList::read(file), Value::parse(R"({"when":"2016-05-01 08:30:00 +0000"})"));
+}
+
+TEST_F(PropertyListTest, BinaryFilesAreRead) {
+  // {"a": 1, "b": true}: a dictionary, two ASCII keys, an integer and a boolean, offsets one byte wide.
+  const std::string objects =
+      std::string("\xD2\x01\x02\x03\x04", 5) + "\x51" "a" "\x51" "b" + std::string("\x10\x01", 2) + "\x09";
+  std::string bytes = "bplist00" + objects;
+  const auto tableOffset = static_cast<char>(bytes.size());
+  bytes += std::string("\x08\x0D\x0F\x11\x13", 5);
+  bytes += std::string(6, '\0') + "\x01\x01";
+  bytes += std::string(7, '\0') + '\x05';
+  bytes += std::string(8, '\0');
+  bytes += std::string(7, '\0') + tableOffset;
+  writeBytes(file, bytes);
+
+  const auto read = PropertyList::read(file);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->dump(), R"({"a":1,"b":true})");
+}
+
+TEST_F(PropertyListTest, MissingOrMalformedFilesReadAsNothing) {
+  EXPECT_EQ(PropertyList::read(home.documents() / "missing.plist"), std::nullopt);
+  EXPECT_EQ(PropertyList::read(home.documents()), std::nullopt);
+  const std::string malformed[] = {
+      "",
+      "garbage",
+      "<?xml",
+      R"(<plist version="1.0"><dict><key>a</key><integer>1</integer>)",
+      R"(<plist version="1.0"><dict><integer>1</integer></dict></plist>)",
+      std::string("bplist00\x01\x02\x03", 11),
+  };
+  for (const auto& bytes : malformed) {
+    writeBytes(file, bytes);
+    EXPECT_EQ(PropertyList::read(file), std::nullopt) << bytes;
+  }
+}
+
+TEST_F(PropertyListTest, NullRefusesToWriteAndKeepsTheOldFile) {
+  ASSERT_TRUE(PropertyList::write(file, Value::array({"kept"})));
+  const std::string before = readBytes(file);
+
+  EXPECT_FALSE(PropertyList::write(file, Value()));
+  EXPECT_FALSE(PropertyList::write(file, Value::parse(R"({"a":[1,null]})")));
+  EXPECT_EQ(readBytes(file), before);
+  EXPECT_EQ(folderEntries(home.documents()), std::vector<std::string>{"List.plist"});
+}
+
+TEST_F(PropertyListTest, CanStoreMatchesWhatWriteAccepts) {
+  EXPECT_TRUE(PropertyList::canStore(Value::parse(R"({"a":[1,"b",{"c":false}]})")));
+  EXPECT_FALSE(PropertyList::canStore(Value()));
+  EXPECT_FALSE(PropertyList::canStore(Value::parse(R"({"a":[1,{"c":null}]})")));
+}
+
+TEST_F(PropertyListTest, WritesLeaveNoTemporaryFiles) {
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(PropertyList::write(file, Value::array({i})));
+  EXPECT_EQ(PropertyList::read(file), Value::array({2}));
+  EXPECT_EQ(folderEntries(home.documents()), std::vector<std::string>{"List.plist"});
+}
+
+TEST_F(PropertyListTest, WriteIntoAMissingFolderFailsCleanly) {
+  EXPECT_FALSE(PropertyList::write(home.documents() / "absent" / "List.plist", Value::array()));
+  EXPECT_TRUE(folderEntries(home.documents()).empty());
+}
+
+}  // namespace

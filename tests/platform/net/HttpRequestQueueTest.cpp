@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/net/HttpRequestQueue.h"
+#include "support/FakeBackend.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class HttpRequestQueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Clock::setCurrent(nullptr);
+    RunLoop::main().reset();
+  }
+  void TearDown() override { RunLoop::main().reset(); }
+
+  std::shared_ptr<HttpRequest> request(const std::string& path) {
+    auto made = HttpRequest::requestWithURL(server.url(path));
+    made->setFinishedHandler([this, path](HttpRequest&) {
+      finished.push_back(path);
+      // One at a time: when a request ends, the server has seen no later one of this queue.
+      seenWhenFinished.push_back(server.requests().size());
+    });
+    made->setFailedHandler([this, path](HttpRequest&) { finished.push_back("failed " + path); });
+    return made;
+  }
+
+  FakeBackend server;
+  std::vector<std::string> finished;
+  std::vector<size_t> seenWhenFinished;
+};
+
+TEST_F(HttpRequestQueueTest, RunsOneRequestAtATimeInOrder) {
+  for (const char* path : {"/a", "/b", "/c"}) {
+    FakeBackend::Reply reply;
+    reply.body = path;
+    reply.delaySeconds = 0.05;
+    server.setReply(path, reply);
+  }
+  auto queue = HttpRequestQueue::queue();
+  for (const char* path : {"/a", "/b", "/c"}) queue->addOperation(request(path));
+  EXPECT_EQ(queue->operations().size(), 3u);
+
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return finished.size() == 3; }, 15s));
+  EXPECT_EQ(finished, (std::vector<std::string>{"/a", "/b", "/c"}));
+  EXPECT_EQ(seenWhenFinished, (std::vector<size_t>{1, 2, 3}));
+  EXPECT_TRUE(queue->operations().empty());
+}
+
+TEST_F(HttpRequestQueueTest, CancelAllIsSilentAndTheQueueStaysUsable) {
+  FakeBackend::Reply slow;
+  slow.body = "slow";
+  slow.delaySeconds = 0.2;
+  server.setReply("/slow", slow);
+  server.setText("/after", "after");
+
+  auto queue = HttpRequestQueue::queue();
+  queue->addOperation(request("/slow"));
+  queue->addOperation(request("/slow"));
+  queue->cancelAllOperations();
+  EXPECT_TRUE(queue->operations().empty());
+
+  queue->addOperation(request("/after"));
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return !finished.empty(); }, 15s));
+  RunLoop::main().runUntil([] { return false; }, 400ms);
+  EXPECT_EQ(finished, (std::vector<std::string>{"/after"}));
+}
+
+}  // namespace

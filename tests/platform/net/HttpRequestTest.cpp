@@ -1,0 +1,389 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/net/HttpFormRequest.h"
+#include "platform/net/HttpRequest.h"
+#include "support/FakeBackend.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string bytesOf(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 251) & 0xFF);
+  return bytes;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Counts what a request reported.
+struct Outcome {
+  int finished = 0;
+  int failed = 0;
+  int headers = 0;
+  int64_t bytes = 0;
+
+  void watch(HttpRequest& request) {
+    request.setFinishedHandler([this](HttpRequest&) { ++finished; });
+    request.setFailedHandler([this](HttpRequest&) { ++failed; });
+    request.setResponseHeadersHandler([this](HttpRequest&, const Value&) { ++headers; });
+    request.setBytesReceivedHandler([this](HttpRequest&, int64_t chunk) { bytes += chunk; });
+  }
+  bool ended() const { return finished + failed > 0; }
+};
+
+class HttpRequestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Clock::setCurrent(nullptr);
+    RunLoop::main().reset();
+    HttpRequest::setDefaultUserAgentString("");
+  }
+  void TearDown() override { RunLoop::main().reset(); }
+
+  // Pumps the main loop until the request has reported its end (bounded).
+  bool waitForEnd(const Outcome& outcome) {
+    return RunLoop::main().runUntil([&] { return outcome.ended(); }, 15s);
+  }
+
+  std::shared_ptr<HttpRequest> startGet(const std::string& url, Outcome& outcome) {
+    auto request = HttpRequest::requestWithURL(url);
+    outcome.watch(*request);
+    request->startAsynchronous();
+    return request;
+  }
+
+  FakeBackend server;
+  TempHome home;
+};
+
+TEST_F(HttpRequestTest, GetDeliversStatusHeadersAndBodyOnTheMainLoop) {
+  FakeBackend::Reply reply;
+  reply.status = 404;
+  reply.body = "not here";
+  reply.headers = {{"content-type", "text/plain; charset=utf-8"}, {"X-Extra", "1"}};
+  server.setReply("/page", reply);
+
+  Outcome outcome;
+  auto request = startGet(server.url("/page?a=1"), outcome);
+  EXPECT_EQ(outcome.finished, 0) << "callbacks never run inline";
+  ASSERT_TRUE(waitForEnd(outcome));
+
+  EXPECT_EQ(outcome.finished, 1);
+  EXPECT_EQ(outcome.failed, 0) << "an HTTP error status is still a finished request";
+  EXPECT_EQ(outcome.headers, 1);
+  EXPECT_EQ(request->responseStatusCode(), 404);
+  EXPECT_EQ(request->responseString(), "not here");
+  EXPECT_EQ(request->responseHeaders().value("Content-Type", ""), "text/plain; charset=utf-8");
+  EXPECT_EQ(request->responseHeaders().value("X-Extra", ""), "1");
+  EXPECT_EQ(outcome.bytes, 8);
+}
+
+TEST_F(HttpRequestTest, SendsNoAcceptEncodingAndTheDefaultUserAgentUnlessTheRequestHasOne) {
+  server.setText("/ua", "ok");
+  HttpRequest::setDefaultUserAgentString("DefaultAgent/1.0");
+
+  Outcome plain, own;
+  auto first = startGet(server.url("/ua"), plain);
+  auto second = HttpRequest::requestWithURL(server.url("/ua"));
+  second->addRequestHeader("User-Agent", "OwnAgent/2.0");
+  own.watch(*second);
+  second->startAsynchronous();
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return plain.ended() && own.ended(); }, 15s));
+
+  const auto requests = server.requestsFor("/ua");
+  ASSERT_EQ(requests.size(), 2u);
+  for (const auto& request : requests) EXPECT_FALSE(request.header("Accept-Encoding")) << "no compressed replies";
+  std::set<std::string> agents{requests[0].header("User-Agent").value_or(""), requests[1].header("User-Agent").value_or("")};
+  EXPECT_EQ(agents, (std::set<std::string>{"DefaultAgent/1.0", "OwnAgent/2.0"}));
+}
+
+TEST_F(HttpRequestTest, FormPostSendsFieldsInOrderAndStaysAPostOn301And302) {
+  server.setText("/target", "done");
+  for (const int status : {301, 302, 303}) {
+    const std::string from = "/moved" + std::to_string(status);
+    FakeBackend::Reply redirect;
+    redirect.status = status;
+    redirect.headers = {{"Location", "/target"}};
+    server.setReply(from, redirect);
+
+    auto request = HttpFormRequest::requestWithURL(server.url(from));
+    request->addPostValue("app", "org.videoapp.player");
+    request->addPostValue("q", "a b&c=d");
+    request->addPostValue("first", "1");
+    Outcome outcome;
+    outcome.watch(*request);
+    request->startAsynchronous();
+    ASSERT_TRUE(waitForEnd(outcome));
+    EXPECT_EQ(request->responseString(), "done");
+
+    const auto arrived = server.requestsFor("/target").back();
+    if (status == 303) {
+      EXPECT_EQ(arrived.method, "GET") << "303 asks for a GET";
+      continue;
+    }
+    EXPECT_EQ(arrived.method, "POST") << status;
+    const FakeBackend::Fields expected{{"app", "org.videoapp.player"}, {"q", "a b&c=d"}, {"first", "1"}};
+    EXPECT_EQ(arrived.form, expected) << status;
+  }
+}
+
+TEST_F(HttpRequestTest, AnAddressThatDoesNotParseEndsInTheFailureCallback) {
+  for (const std::string address : {"http://exa mple.com/x", "example.com/x", "blob:https://example.com/1", "", "ftp://host/x"}) {
+    Outcome async;
+    auto request = startGet(address, async);
+    EXPECT_EQ(async.failed, 0) << "reported on the main loop, not inline";
+    ASSERT_TRUE(waitForEnd(async)) << address;
+    EXPECT_EQ(async.failed, 1) << address;
+    ASSERT_TRUE(request->error());
+    EXPECT_EQ(request->error()->code(), HttpRequest::BadAddress);
+
+    Outcome sync;
+    auto syncRequest = HttpRequest::requestWithURL(address);
+    sync.watch(*syncRequest);
+    syncRequest->startSynchronous();
+    EXPECT_EQ(sync.failed, 1) << address;
+  }
+}
+
+TEST_F(HttpRequestTest, AConnectionRefusedIsAFailure) {
+  int closedPort = 0;
+  {
+    FakeBackend gone;
+    closedPort = gone.port();
+  }
+  Outcome outcome;
+  auto request = startGet("http://127.0.0.1:" + std::to_string(closedPort) + "/x", outcome);
+  ASSERT_TRUE(waitForEnd(outcome));
+  EXPECT_EQ(outcome.failed, 1);
+  ASSERT_TRUE(request->error());
+  EXPECT_EQ(request->error()->code(), HttpRequest::ConnectionFailure);
+}
+
+TEST_F(HttpRequestTest, SynchronousGetReportsBeforeReturningWithoutRunningOtherMainLoopWork) {
+  server.setText("/sync", "body");
+  bool otherWorkRan = false;
+  RunLoop::main().post([&] { otherWorkRan = true; });
+
+  Outcome outcome;
+  auto request = HttpRequest::requestWithURL(server.url("/sync"));
+  outcome.watch(*request);
+  request->startSynchronous();
+
+  EXPECT_EQ(outcome.finished, 1);
+  EXPECT_EQ(outcome.headers, 1);
+  EXPECT_EQ(request->responseString(), "body");
+  EXPECT_FALSE(otherWorkRan);
+}
+
+TEST_F(HttpRequestTest, CancelGivesNoCallbacksAtAll) {
+  FakeBackend::Reply slow;
+  slow.body = bytesOf(64 * 1024);
+  slow.delaySeconds = 0.3;
+  server.setReply("/slow", slow);
+  server.setText("/marker", "m");
+
+  Outcome cancelled, marker;
+  auto request = startGet(server.url("/slow"), cancelled);
+  request->cancel();
+  // A later request to the same server shows the loop had time to deliver anything pending.
+  auto after = startGet(server.url("/marker"), marker);
+  ASSERT_TRUE(waitForEnd(marker));
+  RunLoop::main().runUntil([] { return false; }, 500ms);
+  EXPECT_EQ(cancelled.finished + cancelled.failed + cancelled.headers, 0);
+  EXPECT_EQ(cancelled.bytes, 0);
+  EXPECT_TRUE(request->isCancelled());
+}
+
+TEST_F(HttpRequestTest, CancelInsideTheHeadersCallbackStopsTheBody) {
+  FakeBackend::Reply large;
+  large.body = bytesOf(4 * 1024 * 1024);
+  large.chunkBytes = 16 * 1024;
+  large.pauseSeconds = 0.01;
+  server.setReply("/large", large);
+
+  for (const bool synchronous : {false, true}) {
+    auto request = HttpRequest::requestWithURL(server.url("/large"));
+    Outcome outcome;
+    outcome.watch(*request);
+    request->setResponseHeadersHandler([&](HttpRequest& self, const Value& headers) {
+      ++outcome.headers;
+      EXPECT_EQ(headers.value("Content-Length", ""), std::to_string(large.body.size()));
+      self.cancel();
+    });
+    if (synchronous) {
+      request->startSynchronous();
+    } else {
+      request->startAsynchronous();
+      RunLoop::main().runUntil([&] { return outcome.headers > 0; }, 15s);
+      RunLoop::main().runUntil([] { return false; }, 300ms);
+    }
+    EXPECT_EQ(outcome.headers, 1);
+    EXPECT_EQ(outcome.finished + outcome.failed, 0) << "synchronous: " << synchronous;
+    EXPECT_LT(request->totalBytesRead(), static_cast<int64_t>(large.body.size()));
+  }
+}
+
+TEST_F(HttpRequestTest, ProgressAndBandwidthMoveWithTheBody) {
+  FakeBackend::Reply reply;
+  reply.body = bytesOf(512 * 1024);
+  reply.chunkBytes = 32 * 1024;
+  server.setReply("/file", reply);
+
+  Outcome outcome;
+  auto request = startGet(server.url("/file"), outcome);
+  ASSERT_TRUE(waitForEnd(outcome));
+  EXPECT_EQ(outcome.bytes, static_cast<int64_t>(reply.body.size()));
+  EXPECT_TRUE(request->responseData() == reply.body);
+  EXPECT_GT(HttpRequest::averageBandwidthUsedPerSecond(), 0.0);
+}
+
+TEST_F(HttpRequestTest, TheTimeOutCountsTimeWithoutDataNotTheWholeTransfer) {
+  FakeBackend::Reply steady;
+  steady.body = bytesOf(8 * 1024);
+  steady.chunkBytes = 1024;
+  steady.pauseSeconds = 0.3;  // 2.1 s in all, never 1 s without data
+  server.setReply("/steady", steady);
+  FakeBackend::Reply stalled = steady;
+  stalled.pauseSeconds = 2.5;
+  server.setReply("/stalled", stalled);
+
+  Outcome steadyOutcome, stalledOutcome;
+  auto steadyRequest = HttpRequest::requestWithURL(server.url("/steady"));
+  auto stalledRequest = HttpRequest::requestWithURL(server.url("/stalled"));
+  for (const auto& [request, outcome] : {std::pair{steadyRequest, &steadyOutcome}, std::pair{stalledRequest, &stalledOutcome}}) {
+    request->setTimeOutSeconds(1);
+    outcome->watch(*request);
+    request->startAsynchronous();
+  }
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return steadyOutcome.ended() && stalledOutcome.ended(); }, 20s));
+  EXPECT_EQ(steadyOutcome.finished, 1);
+  EXPECT_TRUE(steadyRequest->responseData() == steady.body);
+  if (steadyRequest->error()) ADD_FAILURE() << steadyRequest->error()->localizedDescription();
+  EXPECT_EQ(stalledOutcome.failed, 1);
+  ASSERT_TRUE(stalledRequest->error());
+  EXPECT_EQ(stalledRequest->error()->code(), HttpRequest::TimedOut);
+}
+
+TEST_F(HttpRequestTest, ResponseTextFollowsTheCharsetThenUtf8ThenLatin1) {
+  const std::string gbk = "\xC4\xE3\xBA\xC3";  // 你好 in GBK
+  FakeBackend::Reply named;
+  named.body = gbk;
+  named.headers = {{"Content-Type", "text/html; charset=GBK"}};
+  server.setReply("/gbk", named);
+  server.setText("/utf8", "你好");
+  server.setText("/latin1", "caf\xE9");
+
+  const std::vector<std::pair<std::string, std::string>> cases{{"/gbk", "你好"}, {"/utf8", "你好"}, {"/latin1", "café"}};
+  for (const auto& [path, text] : cases) {
+    auto request = HttpRequest::requestWithURL(server.url(path));
+    request->startSynchronous();
+    EXPECT_EQ(request->responseString(), text) << path;
+  }
+}
+
+class HttpDownloadTest : public HttpRequestTest {
+ protected:
+  std::filesystem::path destination() const { return home.documents() / "episode.mp4"; }
+  std::filesystem::path temporary() const { return home.documents() / "episode.mp4.download.mp4"; }
+
+  std::shared_ptr<HttpRequest> download(const std::string& path, Outcome& outcome) {
+    auto request = HttpRequest::requestWithURL(server.url(path));
+    request->setDownloadDestinationPath(destination());
+    request->setTemporaryFileDownloadPath(temporary());
+    request->setAllowResumeForFileDownloads(true);
+    outcome.watch(*request);
+    request->startAsynchronous();
+    return request;
+  }
+};
+
+TEST_F(HttpDownloadTest, ADownloadLandsInTheDestinationOnlyWhenComplete) {
+  FakeBackend::Reply reply;
+  reply.body = bytesOf(300 * 1024);
+  server.setReply("/movie.mp4", reply);
+
+  Outcome outcome;
+  auto request = download("/movie.mp4", outcome);
+  ASSERT_TRUE(waitForEnd(outcome));
+  EXPECT_EQ(outcome.finished, 1);
+  EXPECT_TRUE(readFile(destination()) == reply.body);
+  EXPECT_FALSE(std::filesystem::exists(temporary()));
+  EXPECT_TRUE(request->responseData().empty()) << "a file download keeps nothing in memory";
+}
+
+TEST_F(HttpDownloadTest, AResumeAsksForTheRestAndYieldsTheExactBytesWhetherOrNotTheServerHonoursRange) {
+  const std::string body = bytesOf(200 * 1024 + 17);
+  const size_t partial = 70 * 1024 + 3;
+  for (const bool honour : {true, false}) {
+    FakeBackend::Reply reply;
+    reply.body = body;
+    reply.honourRange = honour;
+    server.setReply("/movie.mp4", reply);
+    std::filesystem::remove(destination());
+    writeFile(temporary(), body.substr(0, partial));
+
+    Outcome outcome;
+    auto request = download("/movie.mp4", outcome);
+    ASSERT_TRUE(waitForEnd(outcome));
+    EXPECT_EQ(outcome.finished, 1) << "honour: " << honour;
+    EXPECT_EQ(server.requestsFor("/movie.mp4").back().header("Range").value_or(""), "bytes=" + std::to_string(partial) + "-");
+    EXPECT_TRUE(readFile(destination()) == body) << "honour: " << honour;
+    EXPECT_EQ(request->totalBytesRead(), static_cast<int64_t>(body.size()));
+  }
+}
+
+TEST_F(HttpDownloadTest, AnErrorStatusFailsAndNeverLandsInEitherFile) {
+  FakeBackend::Reply missing;
+  missing.status = 404;
+  missing.body = "<html>not found</html>";
+  server.setReply("/movie.mp4", missing);
+  writeFile(temporary(), "partial");
+
+  Outcome outcome;
+  auto request = download("/movie.mp4", outcome);
+  ASSERT_TRUE(waitForEnd(outcome));
+  EXPECT_EQ(outcome.failed, 1);
+  ASSERT_TRUE(request->error());
+  EXPECT_EQ(request->error()->code(), HttpRequest::BadStatus);
+  EXPECT_EQ(readFile(temporary()), "partial");
+  EXPECT_FALSE(std::filesystem::exists(destination()));
+}
+
+TEST_F(HttpDownloadTest, ATruncatedBodyFailsAndKeepsWhatArrivedForTheNextResume) {
+  FakeBackend::Reply cut;
+  cut.body = bytesOf(100 * 1024);
+  cut.dropAfterBytes = 40 * 1024;
+  cut.chunkBytes = 8 * 1024;
+  server.setReply("/movie.mp4", cut);
+
+  Outcome outcome;
+  download("/movie.mp4", outcome);
+  ASSERT_TRUE(waitForEnd(outcome));
+  EXPECT_EQ(outcome.failed, 1);
+  EXPECT_FALSE(std::filesystem::exists(destination()));
+  EXPECT_TRUE(readFile(temporary()) == cut.body.substr(0, 40 * 1024));
+
+  cut.dropAfterBytes.reset();
+  server.setReply("/movie.mp4", cut);
+  Outcome resumed;
+  download("/movie.mp4", resumed);
+  ASSERT_TRUE(waitForEnd(resumed));
+  EXPECT_EQ(resumed.finished, 1);
+  EXPECT_TRUE(readFile(destination()) == cut.body);
+}
+
+}  // namespace
