@@ -81,7 +81,7 @@ class RunLoop {
 
   // The app: runs passes until stop(), waiting for the next due time or for new work in between.
   void run();
-  // Any thread: run() returns after its current pass (at once when called before run()).
+  // Any thread: run() returns after its current pass (after its first one when stop() came first).
   void stop();
 
   // Test API.

@@ -1,6 +1,9 @@
 #include "platform/net/HttpRequest.h"
 
+#include <strings.h>
+
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Utf8.h"
 #include "platform/net/BandwidthMeter.h"
 #include "platform/net/HttpEngine.h"
 #include "platform/net/HttpTransfer.h"
@@ -108,6 +111,20 @@ void HttpRequest::deliverEnd() {
 std::string HttpRequest::responseString() const {
   const Value& contentType = valueForKey(responseHeaders_, "Content-Type");
   return ResponseText::decode(body_, contentType.is_string() ? contentType.get<std::string>() : "");
+}
+
+std::optional<std::string> HttpRequest::responseHeader(const std::string& name) const {
+  for (const auto& [key, value] : responseHeaders_.items()) {
+    if (::strcasecmp(key.c_str(), name.c_str()) == 0 && value.is_string()) return value.get<std::string>();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> HttpRequest::stringWithContentsOfURL(const std::string& url) {
+  auto request = requestWithURL(url);
+  request->startSynchronous();
+  if (request->error() || !Utf8::isValid(request->responseData())) return std::nullopt;
+  return request->responseData();
 }
 
 void HttpRequest::setDefaultUserAgentString(std::string userAgent) {

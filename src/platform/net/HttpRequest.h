@@ -80,7 +80,10 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   bool isExecuting() const { return started_ && !complete_ && !cancelled_; }
 
   int responseStatusCode() const { return statusCode_; }
+  // Header names as "Content-Length", whatever case the server sent.
   const Value& responseHeaders() const { return responseHeaders_; }
+  // One header, found whatever the case of the name; nothing when absent.
+  std::optional<std::string> responseHeader(const std::string& name) const;
   // The body of a request that is not a file download.
   const std::string& responseData() const { return body_; }
   // The body as text: the charset of its Content-Type, else UTF-8 when valid, else Latin-1.
@@ -88,6 +91,10 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   const std::optional<NSError>& error() const { return error_; }
   // The bytes received so far, including what a resumed download already had.
   int64_t totalBytesRead() const { return totalBytesRead_; }
+
+  // The body of a synchronous GET as UTF-8 text, whatever the status; nothing on a transport
+  // failure or when the body is not valid UTF-8.
+  static std::optional<std::string> stringWithContentsOfURL(const std::string& url);
 
   // Applies to every later request that sets no User-Agent header of its own.
   static void setDefaultUserAgentString(std::string userAgent);

@@ -89,6 +89,8 @@ TEST_F(HttpRequestTest, GetDeliversStatusHeadersAndBodyOnTheMainLoop) {
   EXPECT_EQ(request->responseString(), "not here");
   EXPECT_EQ(request->responseHeaders().value("Content-Type", ""), "text/plain; charset=utf-8");
   EXPECT_EQ(request->responseHeaders().value("X-Extra", ""), "1");
+  EXPECT_EQ(request->responseHeader("x-EXTRA").value_or(""), "1");
+  EXPECT_FALSE(request->responseHeader("X-Missing"));
   EXPECT_EQ(outcome.bytes, 8);
 }
 
@@ -293,6 +295,14 @@ TEST_F(HttpRequestTest, ResponseTextFollowsTheCharsetThenUtf8ThenLatin1) {
     request->startSynchronous();
     EXPECT_EQ(request->responseString(), text) << path;
   }
+}
+
+TEST_F(HttpRequestTest, PlainFetchGivesUtf8TextOrNothing) {
+  server.setText("/variant.m3u8", "#EXTM3U\n", 404);
+  server.setText("/binary", "caf\xE9");
+  EXPECT_EQ(HttpRequest::stringWithContentsOfURL(server.url("/variant.m3u8")).value_or(""), "#EXTM3U\n");
+  EXPECT_FALSE(HttpRequest::stringWithContentsOfURL(server.url("/binary")));
+  EXPECT_FALSE(HttpRequest::stringWithContentsOfURL("no address"));
 }
 
 class HttpDownloadTest : public HttpRequestTest {
