@@ -1,0 +1,173 @@
+#include "platform/ui/ImageCache.h"
+
+#include <nettle/sha2.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/AppHome.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/ui/UIImage.h"
+
+namespace {
+
+NSError cacheError(ImageCache::ErrorCode code, const std::string& description) {
+  return NSError(ImageCache::kErrorDomain, code, description);
+}
+
+std::string sha256Hex(const std::string& text) {
+  sha256_ctx context;
+  sha256_init(&context);
+  sha256_update(&context, text.size(), reinterpret_cast<const uint8_t*>(text.data()));
+  uint8_t digest[SHA256_DIGEST_SIZE];
+  sha256_digest(&context, sizeof digest, digest);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (const uint8_t byte : digest) {
+    hex += kHex[byte >> 4];
+    hex += kHex[byte & 0x0F];
+  }
+  return hex;
+}
+
+}  // namespace
+
+ImageCache& ImageCache::shared() {
+  static ImageCache cache;
+  return cache;
+}
+
+void ImageCache::load(ObjectId target, const std::string& url, Completion completion) {
+  cancel(target);
+  const uint64_t ticket = ++nextTicket_;
+  pending_.push_back({target, ticket, url, std::move(completion)});
+  RunLoop::main().post([this, ticket, url] { resolve(ticket, url); });
+}
+
+void ImageCache::cancel(ObjectId target) {
+  // Loads without a target cannot be told apart, so none of them supersedes another.
+  if (!target) return;
+  std::erase_if(pending_, [&](const Pending& pending) { return pending.target == target; });
+}
+
+void ImageCache::reset() {
+  for (const auto& [url, request] : fetching_) request->clearDelegatesAndCancel();
+  fetching_.clear();
+  pending_.clear();
+  memory_.clear();
+  fetchCounts_.clear();
+}
+
+void ImageCache::clearMemory() { memory_.clear(); }
+
+void ImageCache::preload(const std::string& url, std::shared_ptr<UIImage> image) { memory_[url] = std::move(image); }
+
+size_t ImageCache::fetchCount(const std::string& url) const {
+  const auto found = fetchCounts_.find(url);
+  return found == fetchCounts_.end() ? 0 : found->second;
+}
+
+std::filesystem::path ImageCache::diskPath(const std::string& url) {
+  return AppHome::caches() / "ImageCache" / sha256Hex(url);
+}
+
+void ImageCache::resolve(uint64_t ticket, const std::string& url) {
+  // Superseded, cancelled or reset since load(): nothing to look up.
+  if (!isPending(ticket)) return;
+  if (url.empty()) {
+    finish(ticket, nullptr, cacheError(NoAddress, "The image has no address."));
+    return;
+  }
+  if (const auto found = memory_.find(url); found != memory_.end()) {
+    finish(ticket, found->second, std::nullopt);
+    return;
+  }
+  if (auto image = readDisk(url)) {
+    memory_[url] = image;
+    finish(ticket, image, std::nullopt);
+    return;
+  }
+  if (!fetching_.contains(url)) fetch(url);
+}
+
+void ImageCache::fetch(const std::string& url) {
+  ++fetchCounts_[url];
+  auto request = HttpRequest::requestWithURL(url);
+  request->setFinishedHandler([this, url](HttpRequest& done) { fetched(url, done); });
+  request->setFailedHandler([this, url](HttpRequest& done) {
+    fetching_.erase(url);
+    const std::string reason = done.error() ? done.error()->localizedDescription() : "unknown error";
+    finishAll(url, nullptr, cacheError(FetchFailed, "The image could not be fetched: " + reason));
+  });
+  fetching_[url] = request;
+  request->startAsynchronous();
+}
+
+void ImageCache::fetched(const std::string& url, HttpRequest& request) {
+  fetching_.erase(url);
+  if (request.responseStatusCode() != 200) {
+    finishAll(url, nullptr,
+              cacheError(BadStatus,
+                         "The image address answered status " + std::to_string(request.responseStatusCode()) + "."));
+    return;
+  }
+  auto image = UIImage::imageWithData(request.responseData());
+  if (!image) {
+    finishAll(url, nullptr, cacheError(BadImage, "The image data could not be read."));
+    return;
+  }
+  writeDisk(url, request.responseData());
+  memory_[url] = image;
+  finishAll(url, image, std::nullopt);
+}
+
+void ImageCache::finishAll(const std::string& url, const std::shared_ptr<UIImage>& image,
+                           const std::optional<NSError>& error) {
+  std::vector<uint64_t> tickets;
+  for (const Pending& pending : pending_) {
+    if (pending.url == url) tickets.push_back(pending.ticket);
+  }
+  // A completion may cancel or start other loads, so each ticket is looked up again.
+  for (const uint64_t ticket : tickets) finish(ticket, image, error);
+}
+
+void ImageCache::finish(uint64_t ticket, const std::shared_ptr<UIImage>& image, const std::optional<NSError>& error) {
+  const auto found = std::find_if(pending_.begin(), pending_.end(),
+                                  [ticket](const Pending& pending) { return pending.ticket == ticket; });
+  if (found == pending_.end()) return;
+  const Completion completion = std::move(found->completion);
+  pending_.erase(found);
+  if (completion) completion(image, error);
+}
+
+bool ImageCache::isPending(uint64_t ticket) const {
+  return std::any_of(pending_.begin(), pending_.end(),
+                     [ticket](const Pending& pending) { return pending.ticket == ticket; });
+}
+
+std::shared_ptr<UIImage> ImageCache::readDisk(const std::string& url) {
+  std::ifstream file(diskPath(url), std::ios::binary);
+  if (!file) return nullptr;
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return UIImage::imageWithData(bytes);
+}
+
+void ImageCache::writeDisk(const std::string& url, const std::string& bytes) {
+  // A cache file is only a copy: when it cannot be written the image is simply fetched again.
+  const auto path = diskPath(url);
+  std::error_code ignored;
+  std::filesystem::create_directories(path.parent_path(), ignored);
+  const auto temporary = path.string() + ".part";
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) {
+      std::filesystem::remove(temporary, ignored);
+      return;
+    }
+  }
+  std::filesystem::rename(temporary, path, ignored);
+}

@@ -1,0 +1,127 @@
+#include "platform/ui/JpegCodec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+
+namespace {
+
+// libjpeg stops on an error by calling error_exit; it jumps back to the frame that set it up. Those
+// frames hold only objects that stay alive across the jump, so no destructor is skipped.
+struct ErrorJump {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void jumpOnError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorJump*>(info->err)->jump, 1); }
+
+void silence(j_common_ptr /*info*/, int /*level*/) {}
+
+void installErrorJump(ErrorJump& error) {
+  jpeg_std_error(&error.manager);
+  error.manager.error_exit = jumpOnError;
+  error.manager.emit_message = silence;
+}
+
+bool decodeInto(std::string_view bytes, std::vector<uint8_t>& rgb, size_t& width, size_t& height) {
+  jpeg_decompress_struct info{};
+  ErrorJump error{};
+  installErrorJump(error);
+  info.err = &error.manager;
+  jpeg_create_decompress(&info);
+  if (setjmp(error.jump)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
+  width = info.output_width;
+  height = info.output_height;
+  rgb.resize(width * height * 3);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = &rgb[info.output_scanline * width * 3];
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+
+bool encodeInto(const std::vector<uint8_t>& rgb, size_t width, size_t height, int quality, std::string& out) {
+  jpeg_compress_struct info{};
+  ErrorJump error{};
+  installErrorJump(error);
+  info.err = &error.manager;
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_create_compress(&info);
+  if (setjmp(error.jump)) {
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return false;
+  }
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    auto row = const_cast<JSAMPROW>(&rgb[info.next_scanline * width * 3]);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  out.assign(reinterpret_cast<const char*>(buffer), size);
+  std::free(buffer);
+  return true;
+}
+
+}  // namespace
+
+bool JpegCodec::looksLikeJpeg(std::string_view bytes) {
+  return bytes.size() >= 3 && static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xD8 &&
+         static_cast<uint8_t>(bytes[2]) == 0xFF;
+}
+
+std::optional<Bitmap> JpegCodec::decode(std::string_view bytes) {
+  if (!looksLikeJpeg(bytes)) return std::nullopt;
+  std::vector<uint8_t> rgb;
+  size_t width = 0;
+  size_t height = 0;
+  if (!decodeInto(bytes, rgb, width, height) || width == 0 || height == 0) return std::nullopt;
+  std::vector<uint8_t> rgba(width * height * 4);
+  for (size_t i = 0; i < width * height; ++i) {
+    rgba[i * 4] = rgb[i * 3];
+    rgba[i * 4 + 1] = rgb[i * 3 + 1];
+    rgba[i * 4 + 2] = rgb[i * 3 + 2];
+    rgba[i * 4 + 3] = 255;
+  }
+  return Bitmap(width, height, std::move(rgba));
+}
+
+std::optional<std::string> JpegCodec::encode(const Bitmap& bitmap, double quality) {
+  if (bitmap.isEmpty()) return std::nullopt;
+  const size_t count = bitmap.width() * bitmap.height();
+  const std::vector<uint8_t>& rgba = bitmap.rgba();
+  std::vector<uint8_t> rgb(count * 3);
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned alpha = rgba[i * 4 + 3];
+    for (size_t c = 0; c < 3; ++c) rgb[i * 3 + c] = static_cast<uint8_t>((rgba[i * 4 + c] * alpha + 127) / 255);
+  }
+  const double clamped = std::isnan(quality) ? 0.0 : std::clamp(quality, 0.0, 1.0);
+  const int level = static_cast<int>(std::lround(clamped * 100));
+  std::string out;
+  if (!encodeInto(rgb, bitmap.width(), bitmap.height(), std::max(level, 1), out)) return std::nullopt;
+  return out;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/ui/NSLayoutConstraint.h"
+
+class UIView;
+
+// Frames from the constraints that a view and its subtree hold, as far as equalities settle them
+// directly: an edge, centre or size equal to a known edge, centre or size of the superview, of a
+// sibling or of any view's size (times a multiplier, plus a constant), and a fixed size. Required
+// equalities come first, then optional ones by priority, then the intrinsic size of a view whose
+// size is still open. Inequalities are not solved, and a relation between views that are neither
+// siblings nor superview and subview is left out. Views that translate their autoresizing mask
+// (frames set by the app) and the root keep their frames; a value set twice keeps the first.
+// This is the seam for a full solver if a screen's numbers ever need one.
+class LayoutResolver {
+ public:
+  explicit LayoutResolver(UIView& root);
+
+  void resolve();
+
+ private:
+  enum Slot { Min, Max, Center, Size };
+  struct Term {
+    const UIView* view = nullptr;
+    int axis = 0;
+    Slot slot = Min;
+    bool ownCoordinates = false;  // the superview's own edges, as its subview sees them
+  };
+  struct Axis {
+    std::array<std::optional<CGFloat>, 4> values;
+    void derive();
+  };
+  struct Solved {
+    UIView* view = nullptr;
+    std::array<Axis, 2> axes;
+  };
+
+  void collect(UIView& view);
+  bool isSolved(const UIView* view) const;
+  std::optional<CGFloat> read(const Term& term) const;
+  bool write(const Term& term, CGFloat value);
+  std::optional<Term> termFor(const UIView* item, NSLayoutAttribute attribute, const UIView* other) const;
+  bool apply(const NSLayoutConstraint& constraint);
+  bool applyIntrinsicSizes();
+  void runPasses(const std::vector<const NSLayoutConstraint*>& constraints);
+  void setFrames();
+
+  UIView& root_;
+  std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
+  std::map<const UIView*, Solved> solved_;
+};

@@ -1,0 +1,65 @@
+#include "platform/ui/NamedImageRegistry.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/foundation/NSBundle.h"
+#include "platform/ui/PngCodec.h"
+#include "platform/ui/UIImage.h"
+
+namespace {
+
+constexpr std::string_view kPngSuffix = ".png";
+
+// A name is a plain file stem; anything that could leave the images folder names nothing.
+bool isPlainName(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+         name.front() != '.';
+}
+
+}  // namespace
+
+NamedImageRegistry& NamedImageRegistry::shared() {
+  static NamedImageRegistry registry;
+  return registry;
+}
+
+std::shared_ptr<UIImage> NamedImageRegistry::imageNamed(const std::string& name) {
+  std::string stem = name;
+  if (stem.ends_with(kPngSuffix)) stem.resize(stem.size() - kPngSuffix.size());
+  if (!isPlainName(stem)) return nullptr;
+
+  std::lock_guard lock(mutex_);
+  if (const auto found = images_.find(stem); found != images_.end()) return found->second;
+  auto image = load(stem);
+  if (image) images_[stem] = image;
+  return image;
+}
+
+void NamedImageRegistry::registerImage(const std::string& name, std::shared_ptr<UIImage> image) {
+  image->name_ = name;
+  std::lock_guard lock(mutex_);
+  images_[name] = std::move(image);
+}
+
+void NamedImageRegistry::reset() {
+  std::lock_guard lock(mutex_);
+  images_.clear();
+}
+
+std::shared_ptr<UIImage> NamedImageRegistry::load(const std::string& name) const {
+  const auto folder = NSBundle::mainBundle()->resourcePath() / "images";
+  auto image = loadFile(folder / (name + "@2x.png"), 2);
+  if (!image) image = loadFile(folder / (name + ".png"), 1);
+  if (image) image->name_ = name;
+  return image;
+}
+
+std::shared_ptr<UIImage> NamedImageRegistry::loadFile(const std::filesystem::path& path, double scale) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return nullptr;
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  auto bitmap = PngCodec::decode(bytes);
+  if (!bitmap) return nullptr;
+  return UIImage::imageWithBitmap(std::move(*bitmap), scale);
+}

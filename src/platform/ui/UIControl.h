@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/UIView.h"
+
+using UIControlEvents = unsigned;
+inline constexpr UIControlEvents UIControlEventTouchDown = 1u << 0;
+inline constexpr UIControlEvents UIControlEventTouchDownRepeat = 1u << 1;
+inline constexpr UIControlEvents UIControlEventTouchDragInside = 1u << 2;
+inline constexpr UIControlEvents UIControlEventTouchDragOutside = 1u << 3;
+inline constexpr UIControlEvents UIControlEventTouchDragEnter = 1u << 4;
+inline constexpr UIControlEvents UIControlEventTouchDragExit = 1u << 5;
+inline constexpr UIControlEvents UIControlEventTouchUpInside = 1u << 6;
+inline constexpr UIControlEvents UIControlEventTouchUpOutside = 1u << 7;
+inline constexpr UIControlEvents UIControlEventTouchCancel = 1u << 8;
+inline constexpr UIControlEvents UIControlEventValueChanged = 1u << 12;
+inline constexpr UIControlEvents UIControlEventEditingChanged = 1u << 17;
+
+// Bit flags; Normal is no flag at all.
+using UIControlState = unsigned;
+inline constexpr UIControlState UIControlStateNormal = 0;
+inline constexpr UIControlState UIControlStateHighlighted = 1u << 0;
+inline constexpr UIControlState UIControlStateDisabled = 1u << 1;
+inline constexpr UIControlState UIControlStateSelected = 1u << 2;
+
+// A view that sends target-actions for control events. Actions are std::function slots, run in
+// the order they were added, each with the control as sender. Setting a state from code fires
+// nothing; only a simulated touch (ViewDriver) or sendActionsForControlEvents() does.
+class UIControl : public UIView {
+ public:
+  using Action = std::function<void(UIControl& sender)>;
+
+  static std::shared_ptr<UIControl> create(const CGRect& frame = {});
+  explicit UIControl(const CGRect& frame = {});
+
+  bool isEnabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  bool isSelected() const { return selected_; }
+  void setSelected(bool selected);
+  bool isHighlighted() const { return highlighted_; }
+  void setHighlighted(bool highlighted);
+  // The combined state flags (disabled, selected, highlighted).
+  UIControlState state() const;
+
+  // The action runs for each of the events given; capture the receiver weakly.
+  void addTarget(UIControlEvents events, Action action);
+  // Drops every action registered for any of these events.
+  void removeTargetsForControlEvents(UIControlEvents events);
+  // The actions of any of the events, in the order they were added.
+  void sendActionsForControlEvents(UIControlEvents events);
+  bool hasActionsForControlEvents(UIControlEvents events) const;
+
+  // A finger down and up inside: TouchDown, then TouchUpInside, highlighted in between. Nothing
+  // when the control is disabled. (Visibility and interaction are the hit-test's business.)
+  void touchUpInside();
+
+  std::string dumpDescription() const override;
+
+ protected:
+  // After any change of the state flags, so that a subclass can show the state's values.
+  virtual void stateDidChange() {}
+
+ private:
+  struct Target {
+    UIControlEvents events;
+    Action action;
+  };
+
+  bool enabled_ = true;
+  bool selected_ = false;
+  bool highlighted_ = false;
+  std::vector<Target> targets_;
+};

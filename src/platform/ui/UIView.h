@@ -1,0 +1,198 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/ui/CALayer.h"
+#include "platform/ui/CGAffineTransform.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/LayoutItem.h"
+#include "platform/ui/NSLayoutConstraint.h"
+#include "platform/ui/UIColor.h"
+
+class UITapGestureRecognizer;
+
+enum class UIViewContentMode {
+  ScaleToFill,
+  ScaleAspectFit,
+  ScaleAspectFill,
+  Redraw,
+  Center,
+  Top,
+  Bottom,
+  Left,
+  Right,
+  TopLeft,
+  TopRight,
+  BottomLeft,
+  BottomRight,
+};
+
+using UIViewAutoresizing = unsigned;
+inline constexpr UIViewAutoresizing UIViewAutoresizingNone = 0;
+inline constexpr UIViewAutoresizing UIViewAutoresizingFlexibleLeftMargin = 1u << 0;
+inline constexpr UIViewAutoresizing UIViewAutoresizingFlexibleWidth = 1u << 1;
+inline constexpr UIViewAutoresizing UIViewAutoresizingFlexibleRightMargin = 1u << 2;
+inline constexpr UIViewAutoresizing UIViewAutoresizingFlexibleTopMargin = 1u << 3;
+inline constexpr UIViewAutoresizing UIViewAutoresizingFlexibleHeight = 1u << 4;
+inline constexpr UIViewAutoresizing UIViewAutoresizingFlexibleBottomMargin = 1u << 5;
+
+// A size component a view does not ask for.
+inline constexpr CGFloat UIViewNoIntrinsicMetric = -1;
+
+// A view of the headless view tree. A superview owns its subviews (ordered back to front); a
+// subview knows its superview weakly. Views are made by their class's static create() (or
+// std::make_shared), so that they can hand themselves out to subviews and recognisers.
+// Setters called from code are silent: only simulated user input (see ViewDriver) fires actions.
+class UIView : public LayoutItem, public std::enable_shared_from_this<UIView> {
+ public:
+  static std::shared_ptr<UIView> create(const CGRect& frame = {});
+  explicit UIView(const CGRect& frame = {});
+  ~UIView() override;
+  UIView(const UIView&) = delete;
+  UIView& operator=(const UIView&) = delete;
+
+  // Geometry, in the superview's coordinates. The bounds keep their own origin (a scroll view's
+  // offset) and share the frame's size.
+  CGRect frame() const { return frame_; }
+  virtual void setFrame(const CGRect& frame);
+  CGRect bounds() const { return {boundsOrigin_, frame_.size}; }
+  // A new size keeps the centre where it is.
+  void setBounds(const CGRect& bounds);
+  CGPoint center() const { return {frame_.midX(), frame_.midY()}; }
+  void setCenter(CGPoint center);
+  CGAffineTransform transform() const { return transform_; }
+  void setTransform(const CGAffineTransform& transform) { transform_ = transform; }
+
+  bool isHidden() const { return hidden_; }
+  void setHidden(bool hidden) { hidden_ = hidden; }
+  CGFloat alpha() const { return alpha_; }
+  void setAlpha(CGFloat alpha) { alpha_ = alpha; }
+  std::optional<UIColor> backgroundColor() const { return layer_->backgroundColor(); }
+  void setBackgroundColor(std::optional<UIColor> color) { layer_->setBackgroundColor(color); }
+  bool clipsToBounds() const { return layer_->masksToBounds(); }
+  void setClipsToBounds(bool clips) { layer_->setMasksToBounds(clips); }
+  UIViewContentMode contentMode() const { return contentMode_; }
+  void setContentMode(UIViewContentMode mode) { contentMode_ = mode; }
+  long tag() const { return tag_; }
+  void setTag(long tag) { tag_ = tag; }
+  bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
+  void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+  bool isMultipleTouchEnabled() const { return multipleTouchEnabled_; }
+  void setMultipleTouchEnabled(bool enabled) { multipleTouchEnabled_ = enabled; }
+  bool translatesAutoresizingMaskIntoConstraints() const { return translatesAutoresizingMask_; }
+  void setTranslatesAutoresizingMaskIntoConstraints(bool translates) { translatesAutoresizingMask_ = translates; }
+  UIViewAutoresizing autoresizingMask() const { return autoresizingMask_; }
+  void setAutoresizingMask(UIViewAutoresizing mask) { autoresizingMask_ = mask; }
+  // The view's own layer; its frame follows the view's.
+  const std::shared_ptr<CALayer>& layer() const { return layer_; }
+
+  // The tree.
+  std::shared_ptr<UIView> superview() const { return superview_.lock(); }
+  const std::vector<std::shared_ptr<UIView>>& subviews() const { return subviews_; }
+  // Adding a view that is already a subview (of this or another view) moves it on top here.
+  void addSubview(const std::shared_ptr<UIView>& view);
+  // An index past the end adds on top.
+  void insertSubviewAtIndex(const std::shared_ptr<UIView>& view, size_t index);
+  // A sibling that is not a subview of this view adds on top.
+  void insertSubviewAboveSubview(const std::shared_ptr<UIView>& view, const std::shared_ptr<UIView>& sibling);
+  void insertSubviewBelowSubview(const std::shared_ptr<UIView>& view, const std::shared_ptr<UIView>& sibling);
+  void bringSubviewToFront(const std::shared_ptr<UIView>& view);
+  void sendSubviewToBack(const std::shared_ptr<UIView>& view);
+  // Also drops every constraint that the old ancestors hold on this view or its subviews.
+  void removeFromSuperview();
+  bool isDescendantOfView(const UIView* view) const;
+  // This view or the first match depth first, back to front; null when none.
+  std::shared_ptr<UIView> viewWithTag(long tag);
+
+  // Constraints held by this view. An equivalent duplicate is kept once.
+  const NSLayoutConstraints& constraints() const { return constraints_; }
+  void addConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint);
+  void addConstraints(const NSLayoutConstraints& constraints);
+  void removeConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint);
+  void removeConstraints(const NSLayoutConstraints& constraints);
+
+  // Layout. setNeedsLayout asks for a layout pass on a later pass of the main loop;
+  // layoutIfNeeded lays this view and its subtree out at once (see layoutSubviews).
+  void setNeedsLayout();
+  bool needsLayout() const { return needsLayout_; }
+  void layoutIfNeeded();
+  // Called on every layout pass, superviews before subviews. Subclasses that place their subviews
+  // by hand override it and call the base first.
+  virtual void layoutSubviews();
+  // The size the view would like within the given one: by default its current size.
+  virtual CGSize sizeThatFits(CGSize size) const;
+  // Resizes to sizeThatFits(current size), keeping the origin.
+  void sizeToFit();
+  // UIViewNoIntrinsicMetric in a component the view has no size of its own for.
+  virtual CGSize intrinsicContentSize() const;
+
+  // Touches.
+  const std::vector<std::shared_ptr<UITapGestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
+  void addGestureRecognizer(const std::shared_ptr<UITapGestureRecognizer>& recognizer);
+  void removeGestureRecognizer(const std::shared_ptr<UITapGestureRecognizer>& recognizer);
+  // The point (in this view's bounds coordinates) is inside the view.
+  virtual bool pointInside(CGPoint point) const;
+  // The front-most deepest view under the point that takes touches: hidden views, views at alpha
+  // below 0.01 and views with interaction off are skipped with their subtrees, and a point outside
+  // a view's bounds never reaches its subviews, clipping or not. Null when none.
+  std::shared_ptr<UIView> hitTest(CGPoint point);
+  // Converts a point in this view's coordinates to the coordinates of another view in the same
+  // tree (null: the root of this tree).
+  CGPoint convertPointToView(CGPoint point, const UIView* view) const;
+
+  // The class's name as written in the code, for the text dump and messages.
+  std::string className() const;
+  // What the text dump shows after the class name (text, title, state); empty for a plain view.
+  virtual std::string dumpDescription() const;
+  // The subviews the text dump shows: all of them, but for parts a view's own line describes.
+  virtual std::vector<std::shared_ptr<UIView>> dumpedSubviews() const { return subviews_; }
+
+  std::shared_ptr<UIView> layoutSuperview() const override { return superview(); }
+
+ private:
+  void layoutTree();
+  void detachFromSuperview();
+  void insertAt(const std::shared_ptr<UIView>& view, size_t index);
+  std::optional<size_t> indexOfSubview(const UIView* view) const;
+  CGPoint originInRoot() const;
+
+  CGRect frame_;
+  CGPoint boundsOrigin_;
+  CGAffineTransform transform_;
+  bool hidden_ = false;
+  CGFloat alpha_ = 1;
+  UIViewContentMode contentMode_ = UIViewContentMode::ScaleToFill;
+  long tag_ = 0;
+  bool userInteractionEnabled_ = true;
+  bool multipleTouchEnabled_ = false;
+  bool translatesAutoresizingMask_ = true;
+  UIViewAutoresizing autoresizingMask_ = UIViewAutoresizingNone;
+  bool needsLayout_ = false;
+  std::shared_ptr<CALayer> layer_;
+  std::weak_ptr<UIView> superview_;
+  std::vector<std::shared_ptr<UIView>> subviews_;
+  NSLayoutConstraints constraints_;
+  std::vector<std::shared_ptr<UITapGestureRecognizer>> recognizers_;
+};
+
+// Class tests of the app (isKindOfClass:, isMemberOfClass:) on views and other objects.
+template <class T, class U>
+bool isKindOfClass(const U* object) {
+  return dynamic_cast<const T*>(object) != nullptr;
+}
+template <class T, class U>
+bool isKindOfClass(const std::shared_ptr<U>& object) {
+  return isKindOfClass<T>(object.get());
+}
+template <class T, class U>
+bool isMemberOfClass(const U* object) {
+  return object && typeid(*object) == typeid(T);
+}
+template <class T, class U>
+bool isMemberOfClass(const std::shared_ptr<U>& object) {
+  return isMemberOfClass<T>(object.get());
+}

@@ -1,0 +1,79 @@
+#include "platform/ui/ViewDriver.h"
+
+#include <utility>
+
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIControl.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UITapGestureRecognizer.h"
+
+namespace {
+
+bool fireRecognizers(UIView& view) {
+  bool fired = false;
+  // A copy: an action may change the view's recognisers.
+  for (const auto& recognizer : std::vector(view.gestureRecognizers())) {
+    if (!recognizer->isEnabled()) continue;
+    recognizer->recognize();
+    fired = true;
+  }
+  return fired;
+}
+
+}  // namespace
+
+ViewDriver::ViewDriver(std::shared_ptr<UIView> root) : root_(std::move(root)) {}
+
+void ViewDriver::visit(const std::function<void(const std::shared_ptr<UIView>&)>& visitor) const {
+  const auto walk = [&visitor](const std::shared_ptr<UIView>& view, const auto& self) -> void {
+    visitor(view);
+    for (const auto& subview : view->dumpedSubviews()) self(subview, self);
+  };
+  if (root_) walk(root_, walk);
+}
+
+std::vector<std::shared_ptr<UIView>> ViewDriver::findByText(const std::string& text) const {
+  std::vector<std::shared_ptr<UIView>> found;
+  visit([&](const std::shared_ptr<UIView>& view) {
+    const auto label = std::dynamic_pointer_cast<UILabel>(view);
+    const auto button = std::dynamic_pointer_cast<UIButton>(view);
+    if (label && label->text() == text) found.push_back(view);
+    if (button && button->currentTitle() == text) found.push_back(view);
+  });
+  return found;
+}
+
+std::shared_ptr<UIView> ViewDriver::findByTag(long tag) const { return root_ ? root_->viewWithTag(tag) : nullptr; }
+
+bool ViewDriver::tap(const UIView& view) {
+  const CGRect bounds = view.bounds();
+  return tapAt(view.convertPointToView({bounds.midX(), bounds.midY()}, root_.get()));
+}
+
+bool ViewDriver::tapAt(CGPoint point) {
+  if (!root_) return false;
+  for (auto view = root_->hitTest(point); view; view = view->superview()) {
+    if (const auto control = std::dynamic_pointer_cast<UIControl>(view); control && control->isEnabled()) {
+      control->touchUpInside();
+      return true;
+    }
+    if (fireRecognizers(*view)) return true;
+    if (view == root_) break;
+  }
+  return false;
+}
+
+std::string ViewDriver::dump() const {
+  std::string out;
+  if (root_) dumpView(*root_, 0, out);
+  return out;
+}
+
+void ViewDriver::dumpView(const UIView& view, int depth, std::string& out) {
+  if (view.isHidden() || view.alpha() < 0.01) return;
+  out.append(static_cast<size_t>(depth) * 2, ' ');
+  out += view.className();
+  if (const std::string description = view.dumpDescription(); !description.empty()) out += " " + description;
+  out += "\n";
+  for (const auto& subview : view.dumpedSubviews()) dumpView(*subview, depth + 1, out);
+}

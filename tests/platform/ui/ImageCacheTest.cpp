@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/foundation/NSBundle.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/UIImage.h"
+#include "support/FakeBackend.h"
+#include "support/TempHome.h"
+#include "support/VirtualTime.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string starsPng() {
+  std::ifstream file(NSBundle::mainBundle()->resourcePath() / "images" / "rating@2x.png", std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+FakeBackend::Reply reply(int status, std::string body, double delaySeconds = 0) {
+  FakeBackend::Reply reply;
+  reply.status = status;
+  reply.body = std::move(body);
+  reply.delaySeconds = delaySeconds;
+  return reply;
+}
+
+// What one target was told.
+struct Delivery {
+  int calls = 0;
+  std::shared_ptr<UIImage> image;
+  std::optional<NSError> error;
+
+  ImageCache::Completion completion() {
+    return [this](std::shared_ptr<UIImage> delivered, std::optional<NSError> failure) {
+      ++calls;
+      image = std::move(delivered);
+      error = std::move(failure);
+    };
+  }
+};
+
+class ImageCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    NSBundle::setMainBundle(nullptr);
+    png_ = starsPng();
+    backend_.setReply("/poster.png", reply(200, png_));
+    ImageCache::shared().reset();
+  }
+  void TearDown() override { ImageCache::shared().reset(); }
+
+  ImageCache& cache() { return ImageCache::shared(); }
+  bool waitFor(const Delivery& delivery) {
+    return time_.loop().runUntil([&] { return delivery.calls > 0; }, 10s);
+  }
+  bool waitForFetches() {
+    return time_.loop().runUntil([&] { return cache().fetchesInFlight() == 0; }, 10s);
+  }
+
+  TempHome home_;
+  VirtualTime time_;
+  FakeBackend backend_;
+  std::string png_;
+  int view1_ = 0;  // identities of two views
+  int view2_ = 0;
+};
+
+TEST_F(ImageCacheTest, AMissIsFetchedThenServedFromMemoryOnTheNextPass) {
+  const std::string url = backend_.url("/poster.png");
+  Delivery first;
+  cache().load(&view1_, url, first.completion());
+  EXPECT_EQ(first.calls, 0);  // never inside load()
+  ASSERT_TRUE(waitFor(first));
+  ASSERT_NE(first.image, nullptr);
+  EXPECT_EQ(first.error, std::nullopt);
+  EXPECT_EQ(first.image->pixelWidth(), 124u);
+  EXPECT_EQ(cache().fetchCount(url), 1u);
+  EXPECT_TRUE(std::filesystem::exists(ImageCache::diskPath(url)));
+  EXPECT_EQ(ImageCache::diskPath(url).parent_path(), home_.root() / "Caches" / "ImageCache");
+
+  Delivery hit;
+  cache().load(&view2_, url, hit.completion());
+  EXPECT_EQ(hit.calls, 0);
+  time_.loop().runOnce();
+  EXPECT_EQ(hit.calls, 1);
+  EXPECT_EQ(hit.image, first.image);
+  EXPECT_EQ(cache().fetchCount(url), 1u);
+}
+
+TEST_F(ImageCacheTest, ANewerLoadSupersedesTheOlderOneForTheSameTarget) {
+  backend_.setReply("/slow.png", reply(200, png_, 0.3));
+  const std::string slow = backend_.url("/slow.png");
+  Delivery superseded;
+  Delivery current;
+  Delivery cancelled;
+  cache().load(&view1_, slow, superseded.completion());
+  cache().load(&view2_, slow, cancelled.completion());
+  time_.loop().runOnce();  // both wait on the one fetch now
+  cache().load(&view1_, backend_.url("/poster.png"), current.completion());
+  cache().cancel(&view2_);
+
+  ASSERT_TRUE(waitFor(current));
+  EXPECT_NE(current.image, nullptr);
+  ASSERT_TRUE(waitForFetches());
+  time_.loop().runUntilIdle();
+  EXPECT_EQ(superseded.calls, 0);  // the late image never reaches the reused view
+  EXPECT_EQ(cancelled.calls, 0);
+  EXPECT_EQ(cache().fetchCount(slow), 1u);
+
+  // The fetch still filled the cache.
+  Delivery later;
+  cache().load(&view2_, slow, later.completion());
+  time_.loop().runOnce();
+  EXPECT_NE(later.image, nullptr);
+}
+
+TEST_F(ImageCacheTest, TheDiskCopySurvivesAMemoryReset) {
+  const std::string url = backend_.url("/poster.png");
+  Delivery first;
+  cache().load(&view1_, url, first.completion());
+  ASSERT_TRUE(waitFor(first));
+  backend_.setReply("/poster.png", reply(404, ""));
+  cache().clearMemory();
+
+  Delivery fromDisk;
+  cache().load(&view1_, url, fromDisk.completion());
+  time_.loop().runOnce();
+  ASSERT_EQ(fromDisk.calls, 1);
+  ASSERT_NE(fromDisk.image, nullptr);
+  EXPECT_EQ(fromDisk.image->pixelWidth(), 124u);
+  EXPECT_EQ(cache().fetchCount(url), 1u);
+}
+
+TEST_F(ImageCacheTest, FailuresCompleteOnceWithoutAnImage) {
+  backend_.setReply("/missing.png", reply(404, png_));
+  backend_.setReply("/page.html", reply(200, "<html></html>"));
+  struct Case {
+    const char* label;
+    std::string url;
+    ImageCache::ErrorCode code;
+  };
+  const std::vector<Case> cases = {
+      {"status other than 200", backend_.url("/missing.png"), ImageCache::BadStatus},
+      {"bytes that are no image", backend_.url("/page.html"), ImageCache::BadImage},
+      {"no server", "http://127.0.0.1:1/poster.png", ImageCache::FetchFailed},
+      {"address that does not parse", "http://", ImageCache::FetchFailed},
+  };
+  for (const auto& c : cases) {
+    Delivery delivery;
+    cache().load(&view1_, c.url, delivery.completion());
+    ASSERT_TRUE(waitFor(delivery)) << c.label;
+    time_.loop().runUntilIdle();
+    EXPECT_EQ(delivery.calls, 1) << c.label;
+    EXPECT_EQ(delivery.image, nullptr) << c.label;
+    ASSERT_TRUE(delivery.error.has_value()) << c.label;
+    EXPECT_EQ(delivery.error->domain(), ImageCache::kErrorDomain);
+    EXPECT_EQ(delivery.error->code(), c.code) << c.label;
+    EXPECT_FALSE(std::filesystem::exists(ImageCache::diskPath(c.url))) << c.label;
+  }
+}
+
+TEST_F(ImageCacheTest, AnEmptyAddressCompletesOnTheNextPassWithoutFetching) {
+  Delivery delivery;
+  cache().load(&view1_, "", delivery.completion());
+  EXPECT_EQ(delivery.calls, 0);
+  time_.loop().runOnce();
+  EXPECT_EQ(delivery.calls, 1);
+  EXPECT_EQ(delivery.image, nullptr);
+  EXPECT_EQ(delivery.error->code(), ImageCache::NoAddress);
+  EXPECT_EQ(cache().fetchesInFlight(), 0u);
+}
+
+TEST_F(ImageCacheTest, APreloadedImageIsAHitAndResetForgetsIt) {
+  const auto image = UIImage::imageWithBitmap(Bitmap(3, 3));
+  cache().preload("http://example.invalid/a.png", image);
+  Delivery hit;
+  cache().load(&view1_, "http://example.invalid/a.png", hit.completion());
+  Delivery dropped;
+  cache().load(&view2_, "http://example.invalid/b.png", dropped.completion());
+  time_.loop().runOnce();
+  EXPECT_EQ(hit.image, image);
+  cache().reset();
+  time_.loop().runUntilIdle();
+  EXPECT_EQ(dropped.calls, 0);
+  EXPECT_EQ(cache().fetchesInFlight(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "platform/ui/LayoutResolver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIView.h"
+
+namespace {
+
+template <class T = UIView>
+std::shared_ptr<T> autoLayoutView() {
+  auto view = std::make_shared<T>();
+  view->setTranslatesAutoresizingMaskIntoConstraints(false);
+  return view;
+}
+
+// A row 320 x 100: poster 60 x 80 at the left, the title beside it up to 30 from the right edge.
+class LayoutResolverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    row->addSubview(poster);
+    row->addSubview(title);
+    const LayoutViews views{{"poster", poster}, {"title", title}};
+    const LayoutMetrics metrics{{"l_space", 15}, {"r_space", 30}, {"v_space", 10}};
+    horizontal = NSLayoutConstraint::constraintsWithVisualFormat("|-l_space-[poster(==60)]-[title]-r_space-|", 0,
+                                                                 metrics, views);
+    row->addConstraints(horizontal);
+    row->addConstraints(NSLayoutConstraint::constraintsWithVisualFormat("V:|-v_space-[poster(==80)]-v_space-|",
+                                                                        0, metrics, views));
+    row->addConstraints(NSLayoutConstraint::constraintsWithVisualFormat("V:|-v_space-[title]", 0, metrics, views));
+  }
+
+  std::shared_ptr<UIView> row = UIView::create(CGRect::make(0, 0, 320, 100));
+  std::shared_ptr<UIView> poster = autoLayoutView();
+  std::shared_ptr<UILabel> title = autoLayoutView<UILabel>();
+  NSLayoutConstraints horizontal;
+};
+
+TEST_F(LayoutResolverTest, EdgesGapsAndSizesSettleTheFrames) {
+  title->setText("Name");
+  title->setFont(UIFont::systemFontOfSize(10));
+
+  row->layoutIfNeeded();
+
+  EXPECT_EQ(poster->frame(), CGRect::make(15, 10, 60, 80));
+  EXPECT_EQ(title->frame(), CGRect::make(83, 10, 320 - 30 - 83, title->intrinsicContentSize().height));
+  EXPECT_EQ(row->frame(), CGRect::make(0, 0, 320, 100));
+}
+
+TEST_F(LayoutResolverTest, AKeptConstraintsNewConstantCountsAtTheNextLayout) {
+  row->layoutIfNeeded();
+  const auto leading = *std::find_if(horizontal.begin(), horizontal.end(), [this](const auto& constraint) {
+    return constraint->firstItem() == poster && constraint->firstAttribute() == NSLayoutAttribute::Leading;
+  });
+
+  leading->setConstant(40);
+  EXPECT_EQ(poster->frame().minX(), 15);
+  row->layoutIfNeeded();
+
+  EXPECT_EQ(poster->frame().minX(), 40);
+  EXPECT_EQ(title->frame().minX(), 108);
+}
+
+TEST(LayoutResolver, ImageViewsKeepTheirImagesSizeAndCentresAlign) {
+  UIImage::registerNamedImage("rating_gray", CGSize{62, 12});
+  auto bar = UIView::create(CGRect::make(0, 0, 62, 20));
+  auto stars = autoLayoutView<UIImageView>();
+  stars->setImage(UIImage::imageNamed("rating_gray"));
+  bar->addSubview(stars);
+  bar->addConstraints(NSLayoutConstraint::constraintsWithVisualFormat("H:|[stars]", 0, {}, {{"stars", stars}}));
+  bar->addConstraint(NSLayoutConstraint::constraintWithItem(stars, NSLayoutAttribute::CenterY, NSLayoutRelation::Equal,
+                                                            bar, NSLayoutAttribute::CenterY, 1, 0));
+
+  bar->layoutIfNeeded();
+
+  EXPECT_EQ(stars->frame(), CGRect::make(0, 4, 62, 12));
+  UIImage::resetNamedImages();
+}
+
+TEST(LayoutResolver, FramesSetByTheAppStayAndRequiredBeatsOptional) {
+  auto parent = UIView::create(CGRect::make(0, 0, 100, 100));
+  auto fixed = UIView::create(CGRect::make(5, 5, 10, 10));
+  auto flexible = autoLayoutView();
+  parent->addSubview(fixed);
+  parent->addSubview(flexible);
+  const LayoutViews views{{"fixed", fixed}, {"flexible", flexible}};
+  auto optionalWidth = NSLayoutConstraint::constraintWithItem(flexible, NSLayoutAttribute::Width,
+                                                              NSLayoutRelation::Equal, nullptr,
+                                                              NSLayoutAttribute::NotAnAttribute, 1, 70);
+  optionalWidth->setPriority(UILayoutPriorityDefaultLow);
+  parent->addConstraint(optionalWidth);
+  parent->addConstraints(NSLayoutConstraint::constraintsWithVisualFormat("|-50-[fixed(==30)]-[flexible(==20)]", 0,
+                                                                         {}, views));
+  parent->addConstraints(NSLayoutConstraint::constraintsWithVisualFormat("V:[flexible(>=40)]", 0, {}, views));
+
+  parent->layoutIfNeeded();
+
+  EXPECT_EQ(fixed->frame(), CGRect::make(5, 5, 10, 10));
+  EXPECT_EQ(flexible->frame(), CGRect::make(23, 0, 20, 0));
+}
+
+}  // namespace
