@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// Whole-file writes that a reader (or a crash) never sees half done: the bytes go to a temporary
+// file in the same folder, which then replaces the target by a rename.
+class AtomicFile {
+ public:
+  // False (and a log line) when the file cannot be written; the target is then left as it was.
+  static bool write(const std::filesystem::path& path, const std::string& bytes);
+  // The whole file into bytes; false when it cannot be read.
+  static bool read(const std::filesystem::path& path, std::string& bytes);
+};

@@ -1,0 +1,67 @@
+#include "cache/CacheFolder.h"
+
+#include "core/net/NSString_MD5.h"
+#include "core/util/CommonFunction.h"
+#include "platform/foundation/AppHome.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/NSBundle.h"
+
+namespace {
+
+constexpr const char* kCacheRootName = "http";
+
+bool allSafe(const std::string& site, const std::string& videoid, const std::string& number) {
+  return CacheFolder::isSafeComponent(site) && CacheFolder::isSafeComponent(videoid) &&
+         CacheFolder::isSafeComponent(number);
+}
+
+}  // namespace
+
+std::filesystem::path CacheFolder::cacheRoot() { return AppHome::documents() / kCacheRootName; }
+
+bool CacheFolder::isSafeComponent(const std::string& component) {
+  return !component.empty() && component != "." && component != ".." &&
+         component.find('/') == std::string::npos && component.find('\0') == std::string::npos;
+}
+
+std::optional<std::filesystem::path> CacheFolder::episodeFolder(const std::string& site, const std::string& videoid,
+                                                                const std::string& number) {
+  if (!allSafe(site, videoid, number)) return std::nullopt;
+  return std::filesystem::path(format("%@/%@/%@/%@/%@", AppHome::documents().string(), kCacheRootName, site, videoid,
+                                      number));
+}
+
+std::optional<std::filesystem::path> CacheFolder::createEpisodeFolder(const std::string& site,
+                                                                      const std::string& videoid,
+                                                                      const std::string& number) {
+  if (!allSafe(site, videoid, number)) return std::nullopt;
+  return CommonFunction::createSubDocumentDirectory(AppHome::documents(),
+                                                    format("%@/%@/%@/%@", kCacheRootName, site, videoid, number));
+}
+
+std::string CacheFolder::segmentKey(const std::string& absoluteAddress) {
+  return NSString_MD5::MD5Hash(absoluteAddress);
+}
+
+std::filesystem::path CacheFolder::segmentPath(const std::filesystem::path& folder, const std::string& segmentKey) {
+  return folder / (segmentKey + ".ts");
+}
+
+std::filesystem::path CacheFolder::playlistPath(const std::filesystem::path& folder) { return folder / kPlaylistFile; }
+
+std::filesystem::path CacheFolder::mp4Path(const std::filesystem::path& folder, const std::string& videoKey) {
+  return folder.string() + "/" + videoKey + ".mp4";
+}
+
+std::filesystem::path CacheFolder::mp4TemporaryPath(const std::filesystem::path& folder, const std::string& videoKey) {
+  return mp4Path(folder, videoKey).string() + ".download.mp4";
+}
+
+std::string CacheFolder::loopbackBase() {
+  return "http://127.0.0.1:" + std::to_string(NSBundle::mainBundle()->loopbackPort());
+}
+
+std::string CacheFolder::loopbackAddress(const std::string& site, const std::string& videoid,
+                                         const std::string& number, const std::string& segmentKey) {
+  return format("%@/%@/%@/%@/%@.ts", loopbackBase(), site, videoid, number, segmentKey);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The variant choice of a master playlist: the stream with the highest BANDWIDTH, the first of
+// equal maxima, never one of bandwidth 0. Stream-info lines may list their attributes in any
+// order and end in LF or CR LF; a relative variant address is resolved against the master's.
+class MasterPlaylist {
+ public:
+  struct Choice {
+    bool isMaster = false;
+    std::optional<std::string> variant;  // absolute; nothing when no stream has a bandwidth above 0
+  };
+
+  static Choice choose(const std::string& text, const std::string& masterAddress);
+};

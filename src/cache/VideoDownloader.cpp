@@ -1,0 +1,466 @@
+#include "cache/VideoDownloader.h"
+
+#include <set>
+#include <utility>
+
+#include "cache/AtomicFile.h"
+#include "cache/CacheFolder.h"
+#include "cache/DownloadControl.h"
+#include "cache/LocalPlaylist.h"
+#include "cache/MasterPlaylist.h"
+#include "core/store/SqliteHandle.h"
+#include "core/util/CommonFunction.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/RunLoop.h"
+
+namespace {
+
+constexpr const char* kDownloadUserAgent =
+    "Mozilla/5.0 (iPhone; CPU iPhone OS 5_0_1 like Mac OS X) AppleWebKit/534.46 (KHTML, like Gecko) Mobile/9A405";
+constexpr const char* kSegmentUserAgent = "AppleCoreMedia/1.0.0.9A405 (iPhone; U; CPU OS 5_0_1 like Mac OS X; zh_cn)";
+constexpr const char* kProbeUserAgent = "AppleCoreMedia/1.0.0.11A501 (iPhone; U; CPU OS 7_0_2 like Mac OS X; zh_cn)";
+
+constexpr const char* kErrorBusy = "该资源正在缓存！";
+constexpr const char* kErrorExists = "本地已完成中已存在该资源！";
+constexpr const char* kErrorInvalid = "缓存失败，该资源可能已失效！";
+
+std::string textOf(const std::optional<std::string>& text) { return text.value_or(""); }
+
+// Content-Length as a byte count; 0 when it is missing or no plain decimal number.
+int64_t contentLengthOf(const HttpRequest& request) {
+  const Value& header = valueForKey(request.responseHeaders(), "Content-Length");
+  if (!header.is_string()) return 0;
+  const std::string& digits = header.get_ref<const std::string&>();
+  if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return std::stoll(digits);
+}
+
+// Releases a claimed key unless the start step got as far as entering the table.
+class ClaimGuard {
+ public:
+  ClaimGuard(std::shared_ptr<DownloadControl> manager, std::string key, const VideoDownloader* owner)
+      : manager_(std::move(manager)), key_(std::move(key)), owner_(owner) {}
+  ~ClaimGuard() {
+    if (!kept_) manager_->release(key_, owner_);
+  }
+  ClaimGuard(const ClaimGuard&) = delete;
+  ClaimGuard& operator=(const ClaimGuard&) = delete;
+  void keep() { kept_ = true; }
+
+ private:
+  std::shared_ptr<DownloadControl> manager_;
+  std::string key_;
+  const VideoDownloader* owner_;
+  bool kept_ = false;
+};
+
+}  // namespace
+
+VideoDownloader::VideoDownloader(std::weak_ptr<DownloadControl> manager) : manager_(std::move(manager)) {}
+
+VideoDownloader::~VideoDownloader() {
+  if (queue_) queue_->cancelAllOperations();
+}
+
+std::shared_ptr<VideoDownloader> VideoDownloader::initWithM3u8Md5(std::weak_ptr<DownloadControl> manager,
+                                                                 const std::string& m3u8Md5) {
+  auto video = SqliteHandle::selectCachedByM3u8Md5(m3u8Md5);
+  if (!video) return nullptr;
+  video->m3u8UrlMd5 = m3u8Md5;
+  auto downloader = std::make_shared<VideoDownloader>(std::move(manager));
+  downloader->setVideoCached(std::move(video));
+  return downloader;
+}
+
+void VideoDownloader::main() {
+  auto video = videoCached();
+  if (!video) return;
+  const std::string key = CommonFunction::m3u8MD5(textOf(video->videoid), textOf(video->site), textOf(video->number));
+  video->m3u8UrlMd5 = key;
+  reportingAdd_ = true;
+  download(key);
+  auto self = shared_from_this();
+  RunLoop::main().performOnMainThreadAndWait([self] {
+    self->finishAddDownload();
+    self->reportingAdd_ = false;
+  });
+  reportingAdd_ = false;
+}
+
+void VideoDownloader::download(const std::string& m3u8Md5) {
+  auto video = videoCached();
+  auto manager = manager_.lock();
+  if (!video || !manager) return;
+  video->m3u8UrlMd5 = m3u8Md5;
+  if (!CacheFolder::episodeFolder(textOf(video->site), textOf(video->videoid), textOf(video->number))) return;
+  if (!manager->claim(m3u8Md5, shared_from_this())) {
+    std::lock_guard lock(mutex_);
+    claimRefused_ = true;
+    return;
+  }
+  ClaimGuard claim(manager, m3u8Md5, this);
+
+  if (!DownloadControl::canPlayDownloadByNetworkConfigure()) return;
+  if (isCompleted()) {
+    finishVideo();
+    return;
+  }
+  if (video->isMp4) {
+    fetchMp4();
+    if (mp4FileSize() < 1) return;
+  } else {
+    fetchTsFiles();
+    if (tsUrlArray().empty()) return;
+  }
+
+  const auto state = manager->enter(m3u8Md5, this);
+  if (!state) return;
+  claim.keep();
+  if (*state == DownloadControl::EntryState::Waiting) return;
+  {
+    std::lock_guard lock(mutex_);
+    lasteUpdate_ = now();
+  }
+  HttpRequest::setDefaultUserAgentString(kDownloadUserAgent);
+  queueRequests(m3u8Md5);
+}
+
+void VideoDownloader::queueRequests(const std::string& m3u8Md5) {
+  auto video = videoCached();
+  std::vector<std::shared_ptr<HttpRequest>> requests;
+  std::weak_ptr<VideoDownloader> weak = weak_from_this();
+  if (video->isMp4) {
+    const auto folder = fileSavePath();
+    if (!folder) return;
+    auto request = makeRequest(textOf(video->m3u8Url));
+    request->setDownloadDestinationPath(CacheFolder::mp4Path(*folder, m3u8Md5));
+    request->setTemporaryFileDownloadPath(CacheFolder::mp4TemporaryPath(*folder, m3u8Md5));
+    request->setAllowResumeForFileDownloads(true);
+    request->setFinishedHandler([weak](HttpRequest& done) {
+      if (auto self = weak.lock()) self->requestMp4Done(done);
+    });
+    request->setFailedHandler([weak](HttpRequest& failed) {
+      if (auto self = weak.lock()) self->requestMp4Error(failed);
+    });
+    requests.push_back(std::move(request));
+  } else {
+    for (const auto& entry : tsUrlArray()) {
+      if (entry.done) continue;
+      auto request = makeRequest(entry.url);
+      request->setFinishedHandler([weak](HttpRequest& done) {
+        if (auto self = weak.lock()) self->requestDone(done);
+      });
+      request->setFailedHandler([weak](HttpRequest& failed) {
+        if (auto self = weak.lock()) self->requestFailed(failed);
+      });
+      requests.push_back(std::move(request));
+    }
+  }
+
+  // Under the lock, so a pause on the main thread either comes first (nothing is queued) or
+  // finds the queue and cancels it; the count is set before any request can report.
+  std::lock_guard lock(mutex_);
+  if (stopped_) return;
+  if (!queue_) queue_ = HttpRequestQueue::queue();
+  downloadingCount_ = video->isMp4 ? 0 : requests.size();
+  for (auto& request : requests) queue_->addOperation(std::move(request));
+}
+
+std::shared_ptr<HttpRequest> VideoDownloader::makeRequest(const std::string& url) {
+  auto request = HttpRequest::requestWithURL(url);
+  request->setAllowCompressedResponse(false);
+  request->addRequestHeader("User-Agent", kSegmentUserAgent);
+  request->addRequestHeader("Accept", "*/*");
+  request->addRequestHeader("Accept-Encoding", "identity");
+  std::weak_ptr<VideoDownloader> weak = weak_from_this();
+  request->setBytesReceivedHandler([weak](HttpRequest& received, int64_t bytes) {
+    if (auto self = weak.lock()) self->didReceiveBytes(received, bytes);
+  });
+  return request;
+}
+
+void VideoDownloader::cancelDownload() {
+  Operation::cancel();
+  std::shared_ptr<HttpRequestQueue> queue;
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    queue = std::move(queue_);
+    addDelegate_.reset();
+    delegate_.reset();
+    tsUrlArray_.clear();
+  }
+  if (queue) queue->cancelAllOperations();
+}
+
+bool VideoDownloader::isCompleted() const {
+  auto video = videoCached();
+  if (!video) return false;
+  const Value videoid = textOf(video->videoid);
+  const Value site = textOf(video->site);
+  const Value number = textOf(video->number);
+  return SqliteHandle::tsCountByStatus(Value("0"), videoid, site, number) == 0 &&
+         SqliteHandle::tsCountByStatus(Value("1"), videoid, site, number) > 0;
+}
+
+std::optional<std::filesystem::path> VideoDownloader::fileSavePath() const {
+  auto video = videoCached();
+  if (!video) return std::nullopt;
+  return CacheFolder::createEpisodeFolder(textOf(video->site), textOf(video->videoid), textOf(video->number));
+}
+
+void VideoDownloader::fetchTsFiles() {
+  std::vector<TsEntry> entries;
+  for (const auto& row : SqliteHandle::tsByM3u8Md5(videoKey())) {
+    entries.push_back({valueForKey(row, "url").get<std::string>(), integerValue(valueForKey(row, "status")) == 1});
+  }
+  if (!entries.empty()) {
+    std::lock_guard lock(mutex_);
+    tsUrlArray_ = std::move(entries);
+    return;
+  }
+  auto playlist = HttpRequest::requestWithURL(textOf(videoCached()->m3u8Url));
+  playlist->setTimeOutSeconds(kPlaylistTimeOut);
+  playlist->startSynchronous();
+  if (!playlist->error()) fetchTsFilesFromM3u8Contents(playlist->responseString());
+}
+
+void VideoDownloader::fetchTsFilesFromM3u8Contents(const std::string& contents) {
+  auto video = videoCached();
+  const std::string key = videoKey();
+  std::string text = contents;
+  std::string base = textOf(video->m3u8Url);
+  const auto master = MasterPlaylist::choose(text, base);
+  if (master.isMaster) {
+    const auto variant = master.variant ? HttpRequest::stringWithContentsOfURL(*master.variant) : std::nullopt;
+    text = variant.value_or("");
+    base = master.variant.value_or(base);
+  }
+
+  std::vector<std::string> addresses;
+  std::set<std::string> seen;
+  for (const auto& segment : LocalPlaylist::segments(text, base)) {
+    if (LocalPlaylist::isLongEnough(segment) && seen.insert(segment.address).second) addresses.push_back(segment.address);
+  }
+  // Nothing to fetch: no rows, and no playlist left behind for an episode that is not cached.
+  if (addresses.empty()) return;
+
+  const auto folder = fileSavePath();
+  if (!folder || !LocalPlaylist::write(*folder, LocalPlaylist::pendingForm(text, base))) return;
+  if (!SqliteHandle::cachedVideo(*video) || !SqliteHandle::cachedTs(addresses, key)) return;
+
+  std::vector<TsEntry> entries;
+  for (auto& address : addresses) entries.push_back({std::move(address), false});
+  std::lock_guard lock(mutex_);
+  tsUrlArray_ = std::move(entries);
+}
+
+void VideoDownloader::fetchMp4() {
+  auto video = videoCached();
+  const std::string key = videoKey();
+  if (auto stored = SqliteHandle::selectCachedByM3u8Md5(key)) {
+    std::lock_guard lock(mutex_);
+    mp4FileSize_ = stored->filesize.value_or(0);
+    return;
+  }
+
+  int64_t size = 0;
+  auto probe = HttpRequest::requestWithURL(textOf(video->m3u8Url));
+  probe->setTimeOutSeconds(kMp4ProbeTimeOut);
+  probe->addRequestHeader("User-Agent", kProbeUserAgent);
+  probe->addRequestHeader("Accept", "*/*");
+  // The size is all the probe is for: its body is never read.
+  probe->setResponseHeadersHandler([&size](HttpRequest& request, const Value&) {
+    if (request.responseStatusCode() == 200) size = contentLengthOf(request);
+    request.cancel();
+  });
+  probe->startSynchronous();
+  if (size < 1) return;
+
+  video->filesize = size;
+  if (!SqliteHandle::cachedVideo(*video) || !SqliteHandle::cachedTs({textOf(video->m3u8Url)}, key)) return;
+  std::lock_guard lock(mutex_);
+  mp4FileSize_ = size;
+}
+
+void VideoDownloader::finishAddDownload() {
+  std::optional<NSError> error;
+  bool refused = false;
+  {
+    std::lock_guard lock(mutex_);
+    refused = claimRefused_;
+  }
+  const auto video = videoCached();
+  if (isCompleted()) {
+    error = NSError(kAppErrorDomain, 1, kErrorExists);
+  } else if (refused) {
+    error = NSError(kAppErrorDomain, 1, kErrorBusy);
+  } else if (!video || (video->isMp4 ? mp4FileSize() < 1 : tsUrlArray().empty())) {
+    error = NSError(kAppErrorDomain, 2, kErrorInvalid);
+  }
+  if (auto delegate = addDelegate()) delegate->addDownloadFinished(shared_from_this(), error);
+}
+
+void VideoDownloader::requestDone(HttpRequest& request) {
+  if (request.responseStatusCode() == 200 && storeSegment(request) && isCompleted()) {
+    auto self = shared_from_this();
+    auto delegate = this->delegate();
+    finishVideo();
+    leaveManager();
+    if (delegate) delegate->downloadFinished(self);
+    return;
+  }
+  segmentEnded();
+}
+
+void VideoDownloader::requestFailed(HttpRequest&) { segmentEnded(); }
+
+bool VideoDownloader::storeSegment(HttpRequest& request) {
+  auto video = videoCached();
+  const auto folder = fileSavePath();
+  if (!video || !folder) return false;
+  const std::string segmentKey = CacheFolder::segmentKey(request.url());
+  if (!AtomicFile::write(CacheFolder::segmentPath(*folder, segmentKey), request.responseData())) return false;
+  // The playlist names the segment before its row says done: after a crash in between, the
+  // segment is fetched again and the rewrite finds nothing left to change.
+  if (auto playlist = LocalPlaylist::read(*folder)) {
+    const std::string address =
+        CacheFolder::loopbackAddress(textOf(video->site), textOf(video->videoid), textOf(video->number), segmentKey);
+    if (!LocalPlaylist::write(*folder, LocalPlaylist::doneRewrite(std::move(*playlist), segmentKey, address))) {
+      return false;
+    }
+  }
+  return SqliteHandle::updateTs(segmentKey, static_cast<int64_t>(request.responseData().size()));
+}
+
+void VideoDownloader::segmentEnded() {
+  {
+    std::lock_guard lock(mutex_);
+    if (downloadingCount_ > 0) --downloadingCount_;
+    if (downloadingCount_ > 0) return;
+  }
+  // Every request has ended: rows not done stay pending for the next start.
+  leaveManager();
+}
+
+void VideoDownloader::finishVideo() {
+  auto video = videoCached();
+  if (!video) return;
+  const std::string key = videoKey();
+  const auto stored = SqliteHandle::selectCachedByM3u8Md5(key);
+  if (stored && stored->status.value_or(0) == 1) return;
+  if (!video->isMp4) {
+    if (const auto folder = CacheFolder::episodeFolder(textOf(video->site), textOf(video->videoid),
+                                                       textOf(video->number))) {
+      if (auto playlist = LocalPlaylist::read(*folder)) {
+        if (!LocalPlaylist::write(*folder, LocalPlaylist::finishRewrite(std::move(*playlist)))) return;
+      }
+    }
+  }
+  SqliteHandle::updateVideos(key);
+}
+
+void VideoDownloader::requestMp4Done(HttpRequest&) {
+  auto self = shared_from_this();
+  auto delegate = this->delegate();
+  auto video = videoCached();
+  // The file row first: should the process die before the video row, the next start finds the
+  // file complete and finishes the video instead of fetching it again.
+  SqliteHandle::updateTs(CacheFolder::segmentKey(textOf(video->m3u8Url)), mp4FileSize());
+  finishVideo();
+  leaveManager();
+  if (delegate) delegate->downloadFinished(self);
+}
+
+void VideoDownloader::requestMp4Error(HttpRequest&) {
+  auto self = shared_from_this();
+  auto delegate = this->delegate();
+  // Leaves the table whoever the delegate is, so that the videos waiting are not held up.
+  leaveManager();
+  if (delegate) delegate->downloadFailed(self, std::nullopt);
+}
+
+void VideoDownloader::didReceiveBytes(HttpRequest&, int64_t bytes) {
+  auto delegate = this->delegate();
+  if (!delegate) return;
+  const double time = now();
+  {
+    std::lock_guard lock(mutex_);
+    if (time - lasteUpdate_ < kProgressInterval) return;
+    lasteUpdate_ = time;
+  }
+  delegate->downloadDidReceiveBytes(shared_from_this(), bytes);
+}
+
+void VideoDownloader::leaveManager() {
+  if (auto manager = manager_.lock()) manager->leave(videoKey(), this);
+}
+
+std::string VideoDownloader::videoKey() const {
+  auto video = videoCached();
+  return video ? textOf(video->m3u8UrlMd5) : std::string();
+}
+
+double VideoDownloader::now() const {
+  return std::chrono::duration<double>(Clock::current()->wallNow().time_since_epoch()).count();
+}
+
+std::shared_ptr<VideoCached> VideoDownloader::videoCached() const {
+  std::lock_guard lock(mutex_);
+  return videoCached_;
+}
+
+void VideoDownloader::setVideoCached(std::shared_ptr<VideoCached> video) {
+  std::lock_guard lock(mutex_);
+  videoCached_ = std::move(video);
+}
+
+std::shared_ptr<AddDownloadDelegate> VideoDownloader::addDelegate() const {
+  std::lock_guard lock(mutex_);
+  return addDelegate_.lock();
+}
+
+void VideoDownloader::setAddDelegate(std::weak_ptr<AddDownloadDelegate> delegate) {
+  std::lock_guard lock(mutex_);
+  addDelegate_ = std::move(delegate);
+}
+
+std::shared_ptr<DownloadingDelegate> VideoDownloader::delegate() const {
+  std::lock_guard lock(mutex_);
+  return delegate_.lock();
+}
+
+void VideoDownloader::setDelegate(std::weak_ptr<DownloadingDelegate> delegate) {
+  std::lock_guard lock(mutex_);
+  delegate_ = std::move(delegate);
+}
+
+bool VideoDownloader::isWaiting() const {
+  std::lock_guard lock(mutex_);
+  return isWaiting_;
+}
+
+void VideoDownloader::setIsWaiting(bool waiting) {
+  std::lock_guard lock(mutex_);
+  isWaiting_ = waiting;
+}
+
+std::vector<VideoDownloader::TsEntry> VideoDownloader::tsUrlArray() const {
+  std::lock_guard lock(mutex_);
+  return tsUrlArray_;
+}
+
+int64_t VideoDownloader::mp4FileSize() const {
+  std::lock_guard lock(mutex_);
+  return mp4FileSize_;
+}
+
+size_t VideoDownloader::downloadingCount() const {
+  std::lock_guard lock(mutex_);
+  return downloadingCount_;
+}
+
+bool VideoDownloader::hasRequests() const {
+  std::lock_guard lock(mutex_);
+  return queue_ && !queue_->operations().empty();
+}

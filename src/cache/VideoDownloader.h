@@ -1,0 +1,115 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cache/AddDownloadDelegate.h"
+#include "cache/DownloadingDelegate.h"
+#include "core/model/VideoCached.h"
+#include "platform/dispatch/Operation.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/HttpRequestQueue.h"
+
+class DownloadControl;
+
+// Caches one episode: an HLS episode segment by segment with its local playlist, or an mp4
+// episode as one resumable file. Made by the manager for an add (main() runs on the add queue and
+// reports to the add delegate) or for a resume (download() runs at once on the main thread). Its
+// requests run one at a time and report on the main thread.
+class VideoDownloader : public Operation, public std::enable_shared_from_this<VideoDownloader> {
+ public:
+  // One row of the episode's files: the absolute address and whether it is on disk.
+  struct TsEntry {
+    std::string url;
+    bool done = false;
+  };
+
+  static constexpr double kProgressInterval = 2.0;
+  static constexpr double kPlaylistTimeOut = 10.0;
+  static constexpr double kMp4ProbeTimeOut = 30.0;
+
+  explicit VideoDownloader(std::weak_ptr<DownloadControl> manager);
+  // A downloader for a cached video, its record read from the download database; none when the
+  // database has no row for the key.
+  static std::shared_ptr<VideoDownloader> initWithM3u8Md5(std::weak_ptr<DownloadControl> manager,
+                                                          const std::string& m3u8Md5);
+  ~VideoDownloader() override;
+
+  // The start step: claims the key, finds what is left to fetch and enters the manager's table as
+  // active (requests queued) or waiting, or not at all.
+  void download(const std::string& m3u8Md5);
+  // Stops silently: requests cancelled with no callback, delegates cleared.
+  void cancelDownload();
+  // No pending row and at least one done row.
+  bool isCompleted() const;
+  // The episode folder, created with every missing level; nothing when it cannot be.
+  std::optional<std::filesystem::path> fileSavePath() const;
+
+  void fetchTsFiles();
+  void fetchTsFilesFromM3u8Contents(const std::string& contents);
+  void fetchMp4();
+  void finishAddDownload();
+
+  // Request callbacks, on the main thread.
+  void requestDone(HttpRequest& request);
+  void requestFailed(HttpRequest& request);
+  void requestMp4Done(HttpRequest& request);
+  void requestMp4Error(HttpRequest& request);
+  // Thinned to one report per kProgressInterval on the process clock; chunks in between are dropped.
+  void didReceiveBytes(HttpRequest& request, int64_t bytes);
+
+  std::shared_ptr<VideoCached> videoCached() const;
+  void setVideoCached(std::shared_ptr<VideoCached> video);
+  std::shared_ptr<AddDownloadDelegate> addDelegate() const;
+  void setAddDelegate(std::weak_ptr<AddDownloadDelegate> delegate);
+  std::shared_ptr<DownloadingDelegate> delegate() const;
+  void setDelegate(std::weak_ptr<DownloadingDelegate> delegate);
+  bool isWaiting() const;
+  void setIsWaiting(bool waiting);
+
+  std::vector<TsEntry> tsUrlArray() const;
+  int64_t mp4FileSize() const;
+  size_t downloadingCount() const;
+  // Whether requests are queued or running.
+  bool hasRequests() const;
+  // From the start of the add work until the add delegate has heard its outcome.
+  bool isReportingAdd() const { return reportingAdd_; }
+
+ protected:
+  // The add work, on the add queue's thread.
+  void main() override;
+
+ private:
+  std::string videoKey() const;
+  void queueRequests(const std::string& m3u8Md5);
+  std::shared_ptr<HttpRequest> makeRequest(const std::string& url);
+  // Writes a segment body, rewrites the playlist and marks the row; false when any write failed.
+  bool storeSegment(HttpRequest& request);
+  // Counts a segment request as ended; leaves the manager's table after the last one.
+  void segmentEnded();
+  // The video is whole: its playlist takes the end tag and its row is marked finished.
+  void finishVideo();
+  void leaveManager();
+  double now() const;
+
+  std::weak_ptr<DownloadControl> manager_;
+  mutable std::mutex mutex_;
+  std::shared_ptr<VideoCached> videoCached_;
+  std::weak_ptr<AddDownloadDelegate> addDelegate_;
+  std::weak_ptr<DownloadingDelegate> delegate_;
+  bool isWaiting_ = false;
+  bool stopped_ = false;
+  bool claimRefused_ = false;
+  std::shared_ptr<HttpRequestQueue> queue_;
+  std::vector<TsEntry> tsUrlArray_;
+  int64_t mp4FileSize_ = 0;
+  double lasteUpdate_ = 0;
+  size_t downloadingCount_ = 0;
+  std::atomic<bool> reportingAdd_{false};
+};
