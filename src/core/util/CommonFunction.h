@@ -2,10 +2,17 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/foundation/Value.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/UIColor.h"
+
+class CALayer;
+class UIButton;
+class UIImage;
 
 // Helpers that many screens and the download engine share. Stateless; the key and folder helpers
 // also run on the download engine's queue.
@@ -39,4 +46,16 @@ class CommonFunction {
   static bool internetReachable();
   // One decimal integer with an optional sign, white space around it allowed.
   static bool isPureInt(const std::string& text);
+
+  // A layer of that frame filled with the colour: a line or border strip.
+  static std::shared_ptr<CALayer> layerBorder(const CGRect& frame, const UIColor& color);
+  // A bar button of the app: the title in the system font of size 16, white, and white at opacity
+  // 0.2 while highlighted.
+  static std::shared_ptr<UIButton> navButton(const std::string& title);
+  // The part of the image's bitmap inside the rectangle (bitmap coordinates); nothing for nil.
+  static std::shared_ptr<UIImage> clipImage(const std::shared_ptr<UIImage>& image, const CGRect& rect);
+  // The image scaled down so that its shorter side is maxSize (a square one when it is larger than
+  // maxSize), redrawn at scale 1; unchanged when already small enough; nothing for nil.
+  static std::shared_ptr<UIImage> imageCompress(const std::shared_ptr<UIImage>& image, float maxSize);
+  static std::shared_ptr<UIImage> createImageFromColor(const UIColor& color, CGSize size);
 };

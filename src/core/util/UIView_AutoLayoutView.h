@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+#include <utility>
+
+#include "platform/ui/UIView.h"
+
+// Views the app builds in code with constraints: made with the translation of autoresizing masks
+// into constraints switched off.
+class UIView_AutoLayoutView {
+ public:
+  template <class View = UIView, class... Args>
+  static std::shared_ptr<View> newAutoLayoutView(Args&&... args) {
+    auto view = std::make_shared<View>(std::forward<Args>(args)...);
+    view->setTranslatesAutoresizingMaskIntoConstraints(false);
+    return view;
+  }
+
+  // Marks the view as needing layout and lays it out at once.
+  static void updateLayoutForView(const std::shared_ptr<UIView>& view) {
+    if (!view) return;
+    view->setNeedsLayout();
+    view->layoutIfNeeded();
+  }
+};
