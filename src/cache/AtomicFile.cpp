@@ -7,10 +7,21 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "platform/foundation/NSLog.h"
 
 namespace {
+
+// A write's temporary file is "<target><marker><six characters from mkstemp>".
+constexpr std::string_view kTemporaryMarker = ".atomic-";
+constexpr size_t kUniqueLength = 6;
+
+bool isTemporaryName(const std::string& name) {
+  const size_t marker = name.rfind(kTemporaryMarker);
+  return marker != std::string::npos && marker > 0 &&
+         name.size() == marker + kTemporaryMarker.size() + kUniqueLength;
+}
 
 bool writeAll(int descriptor, const std::string& bytes) {
   size_t written = 0;
@@ -26,7 +37,7 @@ bool writeAll(int descriptor, const std::string& bytes) {
 }  // namespace
 
 bool AtomicFile::write(const std::filesystem::path& path, const std::string& bytes) {
-  std::string temporary = path.string() + ".XXXXXX";
+  std::string temporary = path.string() + std::string(kTemporaryMarker) + std::string(kUniqueLength, 'X');
   const int descriptor = ::mkstemp(temporary.data());
   if (descriptor < 0) {
     NSLog("cannot write %@: %@", path.string(), std::strerror(errno));
@@ -49,4 +60,14 @@ bool AtomicFile::read(const std::filesystem::path& path, std::string& bytes) {
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
+}
+
+void AtomicFile::removeLeftovers(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    std::error_code ignored;
+    if (entry->is_regular_file(ignored) && isTemporaryName(entry->path().filename().string())) {
+      std::filesystem::remove(entry->path(), ignored);
+    }
+  }
 }

@@ -92,13 +92,16 @@ void VideoDownloader::download(const std::string& m3u8Md5) {
   auto manager = manager_.lock();
   if (!video || !manager) return;
   video->m3u8UrlMd5 = m3u8Md5;
-  if (!CacheFolder::episodeFolder(textOf(video->site), textOf(video->videoid), textOf(video->number))) return;
+  const auto folder = CacheFolder::episodeFolder(textOf(video->site), textOf(video->videoid), textOf(video->number));
+  if (!folder) return;
   if (!manager->claim(m3u8Md5, shared_from_this())) {
     std::lock_guard lock(mutex_);
     claimRefused_ = true;
     return;
   }
   ClaimGuard claim(manager, m3u8Md5, this);
+  // The claim makes this the folder's only writer, so what a killed run's writes left is garbage.
+  AtomicFile::removeLeftovers(*folder);
 
   if (!DownloadControl::canPlayDownloadByNetworkConfigure()) return;
   if (isCompleted()) {
@@ -302,7 +305,7 @@ void VideoDownloader::finishAddDownload() {
 }
 
 void VideoDownloader::requestDone(HttpRequest& request) {
-  if (request.responseStatusCode() == 200 && storeSegment(request) && isCompleted()) {
+  if (request.responseStatusCode() == 200 && storeSegment(request) && markDone(request.url())) {
     auto self = shared_from_this();
     auto delegate = this->delegate();
     finishVideo();
@@ -314,6 +317,16 @@ void VideoDownloader::requestDone(HttpRequest& request) {
 }
 
 void VideoDownloader::requestFailed(HttpRequest&) { segmentEnded(); }
+
+bool VideoDownloader::markDone(const std::string& url) {
+  std::lock_guard lock(mutex_);
+  bool allDone = !tsUrlArray_.empty();
+  for (auto& entry : tsUrlArray_) {
+    if (entry.url == url) entry.done = true;
+    allDone = allDone && entry.done;
+  }
+  return allDone;
+}
 
 bool VideoDownloader::storeSegment(HttpRequest& request) {
   auto video = videoCached();

@@ -91,6 +91,10 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   std::shared_ptr<HttpRequest> makeRequest(const std::string& url);
   // Writes a segment body, rewrites the playlist and marks the row; false when any write failed.
   bool storeSegment(HttpRequest& request);
+  // Marks the segment's entry done; whether every entry of the episode is done now. The entries
+  // mirror the episode's rows, so this answers isCompleted() without two counts over all rows per
+  // segment.
+  bool markDone(const std::string& url);
   // Counts a segment request as ended; leaves the manager's table after the last one.
   void segmentEnded();
   // The video is whole: its playlist takes the end tag and its row is marked finished.

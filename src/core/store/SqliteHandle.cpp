@@ -32,6 +32,13 @@ constexpr const char* kCreateVideos =
 constexpr const char* kCreateTsFiles =
     "CREATE TABLE IF NOT EXISTS TSFILES (tsUrlMd5 CHAR(32) PRIMARY KEY,m3u8UrlMd5 CHAR(32),tsUrl TEXT,tsFileSize "
     "INTEGER,startedTime CHAR(255),finishedTime CHAR(255),status INTEGER);";
+// Write-ahead logging with normal syncing: a killed process loses nothing committed, and a
+// segment no longer costs several disk syncs. The index serves the per-episode reads and counts;
+// it keeps an episode's rows in table order and adds nothing to the tables, so stored databases
+// read as before.
+constexpr const char* kTuning =
+    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
+    "CREATE INDEX IF NOT EXISTS TSFILES_BY_VIDEO ON TSFILES (m3u8UrlMd5);";
 constexpr const char* kIsMigrated =
     "SELECT COUNT(*) FROM sqlite_master where type='table' and name='VIDEOS' and sql like '%VIDEO_IS_MP4%'";
 constexpr const char* kMigrate =
@@ -181,6 +188,7 @@ bool SqliteHandle::initDatabase() {
     return false;
   }
   migrate(database);
+  executeScript(database, kTuning);
   shared.database = database;
   return true;
 }

@@ -78,8 +78,18 @@ void HttpRequest::cancel() {
   notifyEnded();
 }
 
+void HttpRequest::setOnEnded(std::function<void()> onEnded) {
+  std::lock_guard lock(endedMutex_);
+  onEnded_ = std::move(onEnded);
+}
+
 void HttpRequest::notifyEnded() {
-  if (auto ended = std::exchange(onEnded_, nullptr)) ended();
+  std::function<void()> ended;
+  {
+    std::lock_guard lock(endedMutex_);
+    ended = std::exchange(onEnded_, nullptr);
+  }
+  if (ended) ended();
 }
 
 void HttpRequest::clearDelegatesAndCancel() {

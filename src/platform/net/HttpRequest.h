@@ -119,6 +119,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   void deliverEnd();
   // Marks the request started; false when it was started or cancelled before.
   bool begin();
+  void setOnEnded(std::function<void()> onEnded);
   void notifyEnded();
 
   std::string url_;
@@ -136,7 +137,9 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   Handler failed_;
   HeadersHandler headersHandler_;
   BytesHandler bytesHandler_;
-  // Set by the queue that runs the request: told once when the request has ended or was cancelled.
+  // Set by the queue that runs the request: told once when its transfer has ended (on the network
+  // thread, so the next request starts without waiting for the main loop) or it was cancelled.
+  std::mutex endedMutex_;
   std::function<void()> onEnded_;
 
   std::atomic<bool> started_{false};

@@ -18,9 +18,9 @@ void HttpRequestQueue::addOperation(std::shared_ptr<HttpRequest> request) {
   if (!request) return;
   std::weak_ptr<HttpRequestQueue> weakQueue = weak_from_this();
   const HttpRequest* identity = request.get();
-  request->onEnded_ = [weakQueue, identity] {
+  request->setOnEnded([weakQueue, identity] {
     if (auto queue = weakQueue.lock()) queue->ended(identity);
-  };
+  });
   {
     std::lock_guard lock(mutex_);
     waiting_.push_back(std::move(request));
@@ -45,7 +45,7 @@ void HttpRequestQueue::cancelAllOperations() {
     waiting_.clear();
   }
   for (const auto& request : all) {
-    request->onEnded_ = nullptr;
+    request->setOnEnded(nullptr);
     request->cancel();
   }
 }

@@ -5,7 +5,11 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIControl.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UINavigationBar.h"
+#include "platform/ui/UITabBar.h"
+#include "platform/ui/UITableView.h"
 #include "platform/ui/UITapGestureRecognizer.h"
+#include "platform/ui/UIViewController.h"
 
 namespace {
 
@@ -20,9 +24,40 @@ bool fireRecognizers(UIView& view) {
   return fired;
 }
 
+// A tap on a cell's own area selects its row.
+bool selectRow(const std::shared_ptr<UIView>& view) {
+  const auto cell = std::dynamic_pointer_cast<UITableViewCell>(view);
+  const auto table = cell ? std::dynamic_pointer_cast<UITableView>(cell->superview()) : nullptr;
+  const auto path = table ? table->indexPathForCell(*cell) : std::nullopt;
+  if (!path) return false;
+  table->tapRow(*path);
+  return true;
+}
+
 }  // namespace
 
 ViewDriver::ViewDriver(std::shared_ptr<UIView> root) : root_(std::move(root)) {}
+
+ViewDriver::ViewDriver(UIViewController& controller) : root_(controller.view()) {}
+
+bool ViewDriver::tapBarButtonItem(const UIBarButtonItem& item) {
+  for (const auto& bar : findAll<UINavigationBar>()) {
+    if (const auto view = bar->viewForItem(item)) return tap(*view);
+  }
+  return false;
+}
+
+bool ViewDriver::tapBack() {
+  for (const auto& bar : findAll<UINavigationBar>()) {
+    if (bar->backButton()) return tap(*bar->backButton());
+  }
+  return false;
+}
+
+bool ViewDriver::tapTab(size_t index) {
+  const auto bar = find<UITabBar>();
+  return bar && index < bar->buttons().size() && tap(*bar->buttons()[index]);
+}
 
 void ViewDriver::visit(const std::function<void(const std::shared_ptr<UIView>&)>& visitor) const {
   const auto walk = [&visitor](const std::shared_ptr<UIView>& view, const auto& self) -> void {
@@ -58,9 +93,23 @@ bool ViewDriver::tapAt(CGPoint point) {
       return true;
     }
     if (fireRecognizers(*view)) return true;
+    if (selectRow(view)) return true;
     if (view == root_) break;
   }
   return false;
+}
+
+bool ViewDriver::tapRow(const UITableView& table, const NSIndexPath& indexPath) {
+  const auto cell = table.cellForRowAtIndexPath(indexPath);
+  return cell && tap(*cell);
+}
+
+void ViewDriver::drag(UIScrollView& scrollView, CGPoint translation, int steps) {
+  scrollView.dragBy(translation, steps);
+}
+
+void ViewDriver::release(UIScrollView& scrollView, const UIScrollViewRelease& release) {
+  scrollView.endDragging(release);
 }
 
 std::string ViewDriver::dump() const {

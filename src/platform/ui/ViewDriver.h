@@ -6,7 +6,13 @@
 #include <vector>
 
 #include "platform/ui/Geometry.h"
+#include "platform/ui/NSIndexPath.h"
+#include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIView.h"
+
+class UIBarButtonItem;
+class UITableView;
+class UIViewController;
 
 // Works a view tree as a person would, for tests and the app's text view: finds views, taps them
 // and writes down what is on show. Searches cover the whole subtree, hidden parts included, but
@@ -14,6 +20,9 @@
 class ViewDriver {
  public:
   explicit ViewDriver(std::shared_ptr<UIView> root);
+  // Starts at the controller's view (loading it): a container's includes its navigation bar (title,
+  // items, back button) and its tab bar (one button per tab).
+  explicit ViewDriver(UIViewController& controller);
 
   // Views of the class or a subclass, depth first, back to front (the root first when it is one).
   template <class T>
@@ -37,8 +46,21 @@ class ViewDriver {
   bool tap(const UIView& view);
   // A tap at a point of the root: the hit view takes it when it is an enabled control (TouchDown,
   // then TouchUpInside), else the nearest view up from it with a tap recogniser fires those
-  // recognisers; a disabled control passes the tap on up. False when nothing took the tap.
+  // recognisers, or the nearest table cell selects its row; a disabled control passes the tap on
+  // up. False when nothing took the tap.
   bool tapAt(CGPoint point);
+  // Taps through hit-testing on what shows a bar item (its custom view or the bar's button for
+  // it), on a navigation bar's back button, and on the tab bar's button at the index. False when
+  // that is not in the tree or nothing took the tap.
+  bool tapBarButtonItem(const UIBarButtonItem& item);
+  bool tapBack();
+  bool tapTab(size_t index);
+  // A tap at the centre of the row's cell, through hit-testing (so a control there takes it
+  // instead). False when the row has no cell in view or nothing took the tap.
+  bool tapRow(const UITableView& table, const NSIndexPath& indexPath);
+  // A finger on the scroll view moves by the translation, then leaves it.
+  static void drag(UIScrollView& scrollView, CGPoint translation, int steps = 4);
+  static void release(UIScrollView& scrollView, const UIScrollViewRelease& release = {});
 
   // One line per visible view (hidden ones and those below alpha 0.01 are left out with their
   // subviews), indented two spaces per level: the class name, then what the view shows

@@ -18,18 +18,13 @@ class HttpRequestQueueTest : public ::testing::Test {
 
   std::shared_ptr<HttpRequest> request(const std::string& path) {
     auto made = HttpRequest::requestWithURL(server.url(path));
-    made->setFinishedHandler([this, path](HttpRequest&) {
-      finished.push_back(path);
-      // One at a time: when a request ends, the server has seen no later one of this queue.
-      seenWhenFinished.push_back(server.requests().size());
-    });
+    made->setFinishedHandler([this, path](HttpRequest&) { finished.push_back(path); });
     made->setFailedHandler([this, path](HttpRequest&) { finished.push_back("failed " + path); });
     return made;
   }
 
   FakeBackend server;
   std::vector<std::string> finished;
-  std::vector<size_t> seenWhenFinished;
 };
 
 TEST_F(HttpRequestQueueTest, RunsOneRequestAtATimeInOrder) {
@@ -40,12 +35,14 @@ TEST_F(HttpRequestQueueTest, RunsOneRequestAtATimeInOrder) {
     server.setReply(path, reply);
   }
   auto queue = HttpRequestQueue::queue();
+  const auto start = std::chrono::steady_clock::now();
   for (const char* path : {"/a", "/b", "/c"}) queue->addOperation(request(path));
   EXPECT_EQ(queue->operations().size(), 3u);
 
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return finished.size() == 3; }, 15s));
   EXPECT_EQ(finished, (std::vector<std::string>{"/a", "/b", "/c"}));
-  EXPECT_EQ(seenWhenFinished, (std::vector<size_t>{1, 2, 3}));
+  // Each reply waits 50 ms at the server: one after the other they take at least 150 ms.
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
   EXPECT_TRUE(queue->operations().empty());
 }
 

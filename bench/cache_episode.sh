@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Times cache_episode against curl and ffmpeg on the same HLS sets and mp4 file, served by nginx on
+# loopback, and prints one table. Run by hand on a Release build:
+#   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build-release
+#   bench/cache_episode.sh build-release [SEGMENT_COUNTS...]     (default counts: 200 1000 2000)
+# curl runs as one process fetching every segment one after another over one connection (a config
+# file lists each address with its output file), as the engine fetches them; ffmpeg copies the
+# stream (-c copy) from the same playlist.
+set -euo pipefail
+
+build=$(realpath "${1:-build-release}")
+shift || true
+counts=(200 1000 2000)
+[ $# -eq 0 ] || counts=("$@")
+driver="$build/cache_episode"
+[ -x "$driver" ] || { echo "no $driver: build the project first" >&2; exit 1; }
+
+# nginx and GNU time serve only this script, so it installs them itself.
+missing=()
+command -v nginx >/dev/null || [ -x /usr/sbin/nginx ] || missing+=(nginx)
+[ -x /usr/bin/time ] || missing+=(time)
+command -v ffmpeg >/dev/null || missing+=(ffmpeg)
+command -v curl >/dev/null || missing+=(curl)
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
+
+work=$(mktemp -d /tmp/cache-episode-bench-XXXXXX)
+chmod 755 "$work"
+www="$work/www"
+mkdir -p "$www"
+cleanup() {
+  [ -f "$work/nginx.pid" ] && kill "$(cat "$work/nginx.pid")" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+mkdir -p "$work/nginx-temp"
+cat >"$work/nginx.conf" <<EOF
+worker_processes 1;
+pid $work/nginx.pid;
+error_log $work/nginx-error.log;
+events { worker_connections 256; }
+http {
+  access_log off;
+  sendfile on;
+  tcp_nopush on;
+  keepalive_requests 100000;
+  client_body_temp_path $work/nginx-temp/body;
+  proxy_temp_path $work/nginx-temp/proxy;
+  fastcgi_temp_path $work/nginx-temp/fastcgi;
+  uwsgi_temp_path $work/nginx-temp/uwsgi;
+  scgi_temp_path $work/nginx-temp/scgi;
+  types { application/vnd.apple.mpegurl m3u8; video/mp2t ts; video/mp4 mp4; }
+  server { listen 127.0.0.1:$port; root $www; }
+}
+EOF
+"$nginx_bin" -c "$work/nginx.conf" -p "$work"
+base="http://127.0.0.1:$port"
+
+# One real MPEG-TS stream cut into one-second segments of about 64 KB (512 kbit/s constant rate),
+# enough for the largest count; each set's playlist names its first N segments.
+max=0
+for n in "${counts[@]}"; do [ "$n" -gt "$max" ] && max=$n; done
+echo "generating $max segments and a 512 MB file in $work ..." >&2
+ffmpeg -nostdin -v error -f lavfi -i "testsrc=duration=$max:size=320x240:rate=25" -c:v mpeg2video -g 25 \
+  -b:v 500k -minrate 500k -maxrate 500k -bufsize 500k -muxrate 524288 \
+  -f hls -hls_time 1 -hls_list_size 0 -hls_playlist_type vod \
+  -hls_segment_filename "$www/seg%d.ts" "$www/all.m3u8"
+head -c $((512 * 1024 * 1024)) /dev/urandom >"$www/big.mp4"
+
+playlist_of() {
+  local n=$1
+  {
+    echo "#EXTM3U"
+    echo "#EXT-X-VERSION:3"
+    echo "#EXT-X-TARGETDURATION:1"
+    echo "#EXT-X-PLAYLIST-TYPE:VOD"
+    for ((i = 0; i < n; i++)); do
+      echo "#EXTINF:1.000000,"
+      echo "seg$i.ts"
+    done
+    echo "#EXT-X-ENDLIST"
+  } >"$www/set$n.m3u8"
+}
+
+now() { date +%s.%N; }
+seconds_since() { echo "$(now) - $1" | bc -l | xargs printf '%.3f'; }
+
+# Runs a command under GNU time; sets elapsed (seconds) and peak (resident MB).
+measure() {
+  local start
+  start=$(now)
+  /usr/bin/time -f '%M' -o "$work/time.out" "$@" >/dev/null 2>"$work/last.err" || {
+    echo "failed: $*" >&2
+    cat "$work/last.err" >&2
+    exit 1
+  }
+  elapsed=$(seconds_since "$start")
+  peak=$(echo "$(tail -1 "$work/time.out") / 1024" | bc -l | xargs printf '%.1f')
+}
+
+ours() { rm -rf "$work/home"; measure "$driver" "$1" "$work/home"; }
+
+curl_all() {
+  local n=$1 config="$work/curl.config"
+  rm -rf "$work/curl-out"
+  mkdir -p "$work/curl-out"
+  : >"$config"
+  for ((i = 0; i < n; i++)); do
+    printf 'url = "%s/seg%d.ts"\noutput = "%s/curl-out/seg%d.ts"\n' "$base" "$i" "$work" "$i" >>"$config"
+  done
+  measure curl -s --fail -K "$config"
+}
+
+printf '%-9s %10s %10s %10s %10s %12s %12s\n' segments "ours s" "curl s" "ffmpeg s" "ours/curl" "ours/ffmpeg" "ours peak MB"
+declare -A ours_time
+for n in "${counts[@]}"; do
+  playlist_of "$n"
+  ours "$base/set$n.m3u8"
+  t_ours=$elapsed
+  p_ours=$peak
+  ours_time[$n]=$t_ours
+  curl_all "$n"
+  t_curl=$elapsed
+  rm -f "$work/copy.ts"
+  measure ffmpeg -nostdin -v error -i "$base/set$n.m3u8" -c copy -f mpegts "$work/copy.ts"
+  t_ffmpeg=$elapsed
+  printf '%-9s %10s %10s %10s %10.2f %12.2f %12s\n' "$n" "$t_ours" "$t_curl" "$t_ffmpeg" \
+    "$(echo "$t_ours / $t_curl" | bc -l)" "$(echo "$t_ours / $t_ffmpeg" | bc -l)" "$p_ours"
+done
+average=$(du -b "$www"/seg*.ts | awk '{ s += $1; n++ } END { printf "%.1f", s / n / 1024 }')
+echo "average segment: $average KB"
+first=${counts[0]}
+last=${counts[${#counts[@]}-1]}
+if [ "$first" != "$last" ]; then
+  printf 'growth: %s segments take %.2f x the time of %s\n' "$last" \
+    "$(echo "${ours_time[$last]} / ${ours_time[$first]}" | bc -l)" "$first"
+fi
+
+ours "$base/big.mp4"
+t_ours=$elapsed
+p_ours=$peak
+rm -f "$work/curl-big.mp4"
+measure curl -s --fail -o "$work/curl-big.mp4" "$base/big.mp4"
+t_curl=$elapsed
+rm -f "$work/curl-big.mp4"
+printf 'mp4 512 MB: ours %s s (%.0f MB/s, peak %s MB), curl %s s (%.0f MB/s): ours at %.0f%% of curl\n' \
+  "$t_ours" "$(echo "512 / $t_ours" | bc -l)" "$p_ours" "$t_curl" "$(echo "512 / $t_curl" | bc -l)" \
+  "$(echo "100 * $t_curl / $t_ours" | bc -l)"

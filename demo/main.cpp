@@ -1,0 +1,67 @@
+// The demo backend: serves the catalog's replies on loopback, enciphered with the app bundle's
+// backend key, until SIGINT or SIGTERM.
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <exception>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "demo/BackendCatalog.h"
+#include "demo/BackendServer.h"
+#include "demo/DemoOptions.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSLog.h"
+
+namespace {
+
+sigset_t stopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  return signals;
+}
+
+int serve(const DemoOptions& options) {
+  const sigset_t signals = stopSignals();
+  // Blocked before the server's threads exist, so they inherit the mask and only sigwait sees the signals.
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  BackendServer server(NSBundle::mainBundle()->backendKey(), options.address, options.port);
+  server.setKeepsRequests(false);
+  server.setRequestObserver([](const BackendServer::RecordedRequest& request) { NSLog("%@ %@", request.method, request.path); });
+  const size_t replies = BackendCatalog::load(options.catalog, server);
+  // The pid is for whoever has to stop a backend they did not start themselves.
+  NSLog("demo backend (pid %ld) on http://%@/ with %ld replies from %@", static_cast<long>(getpid()), server.host(),
+        static_cast<long>(replies), options.catalog.string());
+  server.start();
+  int received = 0;
+  sigwait(&signals, &received);
+  NSLog("demo backend stopping on %@", std::string(received == SIGINT ? "SIGINT" : "SIGTERM"));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  DemoOptions options;
+  try {
+    options = DemoOptions::parse(std::vector<std::string>(argv + 1, argv + argc), VIDEOAPP_DEMO_CATALOG_DIR);
+  } catch (const std::invalid_argument& error) {
+    std::cerr << "demo-backend: " << error.what() << "\n" << DemoOptions::usage();
+    return 2;
+  }
+  if (options.help) {
+    std::cout << DemoOptions::usage();
+    return 0;
+  }
+  try {
+    return serve(options);
+  } catch (const std::exception& error) {
+    std::cerr << "demo-backend: " << error.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/AlertButtons.h"
+
+// What the alert stack needs of a shown alert or action sheet: its buttons, and the answer of a
+// person who tapped one of them.
+class AlertPresentation {
+ public:
+  virtual ~AlertPresentation() = default;
+  virtual const AlertButtons& buttons() const = 0;
+  virtual const std::string& title() const = 0;
+
+ protected:
+  friend class AlertStack;
+  // Called once, after the stack has taken the presentation off.
+  virtual void deliverAnswer(long buttonIndex) = 0;
+};

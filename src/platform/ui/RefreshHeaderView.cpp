@@ -1,0 +1,30 @@
+#include "platform/ui/RefreshHeaderView.h"
+
+#include <utility>
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/NSDate.h"
+#include "platform/foundation/NSUserDefaults.h"
+
+RefreshHeaderView::RefreshHeaderView(std::function<void()> action, std::string dateKey)
+    : action_(std::move(action)), dateKey_(std::move(dateKey)) {}
+
+void RefreshHeaderView::beginRefreshing() {
+  if (refreshing_) return;
+  refreshing_ = true;
+  RunLoop::main().post([weak = weak_from_this()] {
+    const auto self = std::static_pointer_cast<RefreshHeaderView>(weak.lock());
+    if (self && self->action_) self->action_();
+  });
+}
+
+void RefreshHeaderView::endRefreshing() {
+  if (!refreshing_) return;
+  refreshing_ = false;
+  if (dateKey_.empty()) return;
+  const auto defaults = NSUserDefaults::standardUserDefaults();
+  defaults->setObject(Value(NSDate::description(NSDate::now())), dateKey_);
+  defaults->synchronize();
+}
+
+std::string RefreshHeaderView::dumpDescription() const { return refreshing_ ? "[refreshing]" : ""; }

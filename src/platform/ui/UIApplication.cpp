@@ -1,0 +1,148 @@
+#include "platform/ui/UIApplication.h"
+
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UIViewController.h"
+#include "platform/ui/UIWindow.h"
+
+namespace {
+std::map<std::string, bool> defaultOpenableSchemes() { return {{"http", true}, {"https", true}, {"itms-apps", true}}; }
+
+std::string schemeOf(const std::string& url) {
+  const auto colon = url.find(':');
+  return colon == std::string::npos ? std::string() : url.substr(0, colon);
+}
+}  // namespace
+
+UIApplication& UIApplication::sharedApplication() {
+  static UIApplication application;
+  return application;
+}
+
+UIApplication::UIApplication() : openableSchemes_(defaultOpenableSchemes()) {}
+
+std::shared_ptr<UIWindow> UIApplication::keyWindow() const { return delegate_ ? delegate_->window() : nullptr; }
+
+void UIApplication::setStatusBarHidden(bool hidden, UIStatusBarAnimation /*animation*/) { statusBar_.hidden = hidden; }
+
+UIInterfaceOrientation UIApplication::statusBarOrientation() const { return UIScreen::mainScreen().interfaceOrientation(); }
+
+void UIApplication::registerUserNotificationSettings(unsigned long types) {
+  registrations_.push_back({RegistrationKind::UserNotificationSettings, types});
+}
+
+void UIApplication::registerForRemoteNotifications() { registrations_.push_back({RegistrationKind::RemoteNotifications}); }
+
+void UIApplication::registerForRemoteNotificationTypes(unsigned long types) {
+  registrations_.push_back({RegistrationKind::RemoteNotificationTypes, types});
+}
+
+bool UIApplication::openURL(const std::string& url) {
+  openedURLs_.push_back(url);
+  return openURLAnswer_;
+}
+
+bool UIApplication::canOpenURL(const std::string& url) const {
+  const auto found = openableSchemes_.find(schemeOf(url));
+  return found != openableSchemes_.end() && found->second;
+}
+
+void UIApplication::launch(std::shared_ptr<UIApplicationDelegate> delegate, std::shared_ptr<UIViewController> root,
+                           const Value& launchOptions) {
+  if (!delegate) return;
+  delegate_ = std::move(delegate);
+  state_ = UIApplicationState::Inactive;
+  auto window = UIWindow::create(UIScreen::mainScreen().bounds());
+  window->setRootViewController(std::move(root));
+  delegate_->setWindow(window);
+  UIScreen::mainScreen().setOrientationRule([this] { return supportedOrientations(); });
+
+  // Held for the whole call: the delegate may drop or replace its window meanwhile.
+  auto delegateHeld = delegate_;
+  delegateHeld->applicationDidFinishLaunching(*this, launchOptions);
+  if (auto shown = keyWindow(); shown && !shown->isKeyWindow()) shown->makeKeyAndVisible();
+  becomeActive();
+}
+
+void UIApplication::enterBackground() {
+  if (!delegate_ || state_ == UIApplicationState::Background) return;
+  auto delegate = delegate_;
+  delegate->applicationWillResignActive(*this);
+  state_ = UIApplicationState::Background;
+  delegate->applicationDidEnterBackground(*this);
+}
+
+void UIApplication::enterForeground(const Reopening& reopening) {
+  if (!delegate_ || state_ != UIApplicationState::Background) return;
+  auto delegate = delegate_;
+  state_ = UIApplicationState::Inactive;
+  delegate->applicationWillEnterForeground(*this);
+  if (reopening.push) delegate->applicationDidReceiveRemoteNotification(*this, *reopening.push);
+  if (reopening.openURL) {
+    const auto& [url, source] = *reopening.openURL;
+    const bool answer = delegate->applicationOpenURL(*this, url, source, nullptr);
+    returnedURLs_.push_back({url, source, answer});
+  }
+  becomeActive();
+}
+
+void UIApplication::enterForeground() { enterForeground(Reopening()); }
+
+void UIApplication::becomeActive() {
+  state_ = UIApplicationState::Active;
+  auto delegate = delegate_;
+  delegate->applicationDidBecomeActive(*this);
+  // Posted after the delegate's call returns, as observers of it count on.
+  NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationDidBecomeActiveNotification, this);
+}
+
+void UIApplication::receivePush(const Value& payload) {
+  if (auto delegate = delegate_) delegate->applicationDidReceiveRemoteNotification(*this, payload);
+}
+
+void UIApplication::deliverDeviceToken(const DeviceToken& token) {
+  if (auto delegate = delegate_) delegate->applicationDidRegisterForRemoteNotifications(*this, token);
+}
+
+void UIApplication::failToRegisterForRemoteNotifications(const NSError& error) {
+  if (auto delegate = delegate_) delegate->applicationDidFailToRegisterForRemoteNotifications(*this, error);
+}
+
+void UIApplication::deliverUserNotificationSettings(unsigned long types) {
+  if (auto delegate = delegate_) delegate->applicationDidRegisterUserNotificationSettings(*this, types);
+}
+
+void UIApplication::terminate() {
+  if (auto delegate = delegate_) delegate->applicationWillTerminate(*this);
+}
+
+UIInterfaceOrientationMask UIApplication::supportedOrientations() {
+  const auto window = keyWindow();
+  if (!window) return UIInterfaceOrientationMaskAllButUpsideDown;
+  UIInterfaceOrientationMask mask = UIInterfaceOrientationMaskAll;
+  if (const auto top = window->topViewController()) {
+    // A controller that does not turn keeps the interface as it stands.
+    if (!top->shouldAutorotate()) return 0;
+    mask &= top->supportedInterfaceOrientations();
+  }
+  if (delegate_) {
+    if (const auto rule = delegate_->applicationSupportedInterfaceOrientations(*this, *window)) {
+      mask &= *rule;
+    }
+  }
+  return mask;
+}
+
+void UIApplication::reset() {
+  if (delegate_) delegate_->setWindow(nullptr);
+  delegate_.reset();
+  state_ = UIApplicationState::Inactive;
+  badge_ = 0;
+  statusBar_ = {};
+  registrations_.clear();
+  openedURLs_.clear();
+  openURLAnswer_ = true;
+  openableSchemes_ = defaultOpenableSchemes();
+  returnedURLs_.clear();
+  UIScreen::mainScreen().setOrientationRule(nullptr);
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+#include "platform/ui/DeviceToken.h"
+#include "platform/ui/UIApplicationDelegate.h"
+#include "platform/ui/UIInterfaceOrientation.h"
+
+class UIViewController;
+class UIWindow;
+
+enum class UIApplicationState { Active, Inactive, Background };
+enum class UIStatusBarStyle { Default, LightContent };
+enum class UIStatusBarAnimation { None, Fade, Slide };
+
+inline constexpr const char* UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+inline constexpr const char* UIApplicationLaunchOptionsRemoteNotificationKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
+
+// The running app: its state, its delegate, the system-wide things it sets (icon badge, status
+// bar, push registration) and the addresses it opens. The life-cycle entry points (launch,
+// background, foreground, pushes, tokens) are what the system does to the app; tests drive them,
+// and they call the delegate in the phone's order. Main thread only.
+class UIApplication {
+ public:
+  struct StatusBar {
+    bool hidden = false;
+    UIStatusBarStyle style = UIStatusBarStyle::Default;
+    bool operator==(const StatusBar&) const = default;
+  };
+  enum class RegistrationKind { UserNotificationSettings, RemoteNotifications, RemoteNotificationTypes };
+  struct Registration {
+    RegistrationKind kind;
+    unsigned long types = 0;
+    bool operator==(const Registration&) const = default;
+  };
+  struct ReturnedURL {
+    std::string url;
+    std::string sourceApplication;
+    bool answer = false;
+    bool operator==(const ReturnedURL&) const = default;
+  };
+  // A tapped push (its payload) or an address a share app returned, delivered while the app comes
+  // back to the foreground.
+  struct Reopening {
+    std::optional<Value> push{};
+    std::optional<std::pair<std::string, std::string>> openURL{};  // address, source application
+  };
+
+  static UIApplication& sharedApplication();
+
+  const std::shared_ptr<UIApplicationDelegate>& delegate() const { return delegate_; }
+  UIApplicationState applicationState() const { return state_; }
+  // The delegate's window.
+  std::shared_ptr<UIWindow> keyWindow() const;
+
+  long applicationIconBadgeNumber() const { return badge_; }
+  void setApplicationIconBadgeNumber(long number) { badge_ = number; }
+  // Recorded only: the status bar takes no room from any layout.
+  void setStatusBarHidden(bool hidden, UIStatusBarAnimation animation = UIStatusBarAnimation::None);
+  void setStatusBarStyle(UIStatusBarStyle style) { statusBar_.style = style; }
+  const StatusBar& statusBar() const { return statusBar_; }
+  bool isStatusBarHidden() const { return statusBar_.hidden; }
+  UIInterfaceOrientation statusBarOrientation() const;
+
+  // Recorded only.
+  void registerUserNotificationSettings(unsigned long types);
+  void registerForRemoteNotifications();
+  void registerForRemoteNotificationTypes(unsigned long types);
+  const std::vector<Registration>& notificationRegistrations() const { return registrations_; }
+
+  // Recorded; the answer is the test's (YES by default).
+  bool openURL(const std::string& url);
+  // YES for the schemes set so (http, https and itms-apps by default).
+  bool canOpenURL(const std::string& url) const;
+
+  // The life cycle. launch makes the window of screen size with the root (its view not loaded),
+  // then: didFinishLaunching (state inactive), makeKeyAndVisible when the window is not yet
+  // visible, didBecomeActive (state active), the did-become-active notification.
+  void launch(std::shared_ptr<UIApplicationDelegate> delegate, std::shared_ptr<UIViewController> root,
+              const Value& launchOptions = nullptr);
+  // willResignActive, then didEnterBackground in state background.
+  void enterBackground();
+  // willEnterForeground (state inactive), the tapped push, the returned address, then
+  // didBecomeActive (state active) and the notification.
+  void enterForeground(const Reopening& reopening);
+  void enterForeground();
+  // A push the system delivers now, in whatever state the app is.
+  void receivePush(const Value& payload);
+  void deliverDeviceToken(const DeviceToken& token);
+  void failToRegisterForRemoteNotifications(const NSError& error);
+  void deliverUserNotificationSettings(unsigned long types);
+  void terminate();
+
+  // Test API.
+  const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+  void setOpenURLAnswer(bool answer) { openURLAnswer_ = answer; }
+  void setCanOpenScheme(const std::string& scheme, bool canOpen) { openableSchemes_[scheme] = canOpen; }
+  // The returned addresses the delegate was handed, with its answers.
+  const std::vector<ReturnedURL>& returnedURLs() const { return returnedURLs_; }
+  // Forgets the delegate, its window and everything recorded; the screen's orientation rule goes too.
+  void reset();
+
+ private:
+  UIApplication();
+  void becomeActive();
+  UIInterfaceOrientationMask supportedOrientations();
+
+  std::shared_ptr<UIApplicationDelegate> delegate_;
+  UIApplicationState state_ = UIApplicationState::Inactive;
+  long badge_ = 0;
+  StatusBar statusBar_;
+  std::vector<Registration> registrations_;
+  std::vector<std::string> openedURLs_;
+  bool openURLAnswer_ = true;
+  std::map<std::string, bool> openableSchemes_;
+  std::vector<ReturnedURL> returnedURLs_;
+};

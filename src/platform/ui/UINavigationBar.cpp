@@ -1,0 +1,164 @@
+#include "platform/ui/UINavigationBar.h"
+
+#include <algorithm>
+
+#include "platform/ui/UILabel.h"
+
+namespace {
+
+constexpr CGFloat kMargin = 8;
+constexpr CGFloat kItemGap = 8;
+
+// The size a bar gives a view it places: its own frame's, or what it would like when it has none.
+CGSize placedSize(UIView& view) {
+  const CGSize size = view.frame().size;
+  if (size.width > 0 && size.height > 0) return size;
+  return view.sizeThatFits({0, 0});
+}
+
+}  // namespace
+
+std::shared_ptr<UINavigationBar> UINavigationBar::create(const CGRect& frame) {
+  return std::make_shared<UINavigationBar>(frame);
+}
+
+UINavigationBar::UINavigationBar(const CGRect& frame)
+    : UIView(frame), barTintColor_(appearance().barTintColor), titleTextAttributes_(appearance().titleTextAttributes) {}
+
+void UINavigationBar::showItems(std::shared_ptr<UINavigationItem> top, std::shared_ptr<UINavigationItem> below,
+                                std::function<void()> onBack) {
+  if (top_ && top_ != top) top_->setChangeHandler({});
+  top_ = std::move(top);
+  below_ = std::move(below);
+  onBack_ = std::move(onBack);
+  if (top_) {
+    top_->setChangeHandler([weak = std::weak_ptr<UIView>(shared_from_this())] {
+      if (const auto bar = std::static_pointer_cast<UINavigationBar>(weak.lock())) bar->rebuild();
+    });
+  }
+  rebuild();
+}
+
+std::shared_ptr<UIBarButtonItem> UINavigationBar::backButtonItem() const {
+  if (!top_ || !below_ || top_->hidesBackButton() || !top_->leftBarButtonItems().empty()) return nullptr;
+  if (below_->backBarButtonItem()) return below_->backBarButtonItem();
+  // Without a back item of its own, the screen below offers its title.
+  return UIBarButtonItem::createWithTitle(below_->title().empty() ? "Back" : below_->title());
+}
+
+std::shared_ptr<UIView> UINavigationBar::viewForItem(const UIBarButtonItem& item) const {
+  for (const auto* side : {&left_, &right_}) {
+    for (const auto& placed : *side) {
+      if (placed.item.get() == &item) return placed.view;
+    }
+  }
+  return nullptr;
+}
+
+std::string UINavigationBar::displayedTitle() const {
+  if (!top_) return {};
+  if (const auto label = std::dynamic_pointer_cast<UILabel>(top_->titleView())) return label->text();
+  return top_->title();
+}
+
+void UINavigationBar::clearItemViews() {
+  for (const auto* side : {&left_, &right_}) {
+    for (const auto& placed : *side) {
+      if (placed.view && placed.view->superview().get() == this) placed.view->removeFromSuperview();
+    }
+  }
+  left_.clear();
+  right_.clear();
+  const auto removeOwn = [this](const std::shared_ptr<UIView>& view) {
+    if (view && view->superview().get() == this) view->removeFromSuperview();
+  };
+  removeOwn(backButton_);
+  removeOwn(titleView_);
+  backButton_.reset();
+  titleView_.reset();
+}
+
+UINavigationBar::Placed UINavigationBar::place(const std::shared_ptr<UIBarButtonItem>& item) {
+  if (item->isSpace()) return {item, nullptr};
+  if (item->customView()) {
+    addSubview(item->customView());
+    return {item, item->customView()};
+  }
+  auto button = UIButton::buttonWithType(UIButtonType::System);
+  button->setTitle(item->title(), UIControlStateNormal);
+  if (const auto attributes = item->titleTextAttributes(UIControlStateNormal);
+      attributes && attributes->foregroundColor) {
+    button->setTitleColor(attributes->foregroundColor, UIControlStateNormal);
+  }
+  button->addTarget(UIControlEventTouchUpInside, [weak = std::weak_ptr<UIBarButtonItem>(item)](UIControl&) {
+    if (const auto tapped = weak.lock()) tapped->sendAction();
+  });
+  addSubview(button);
+  return {item, button};
+}
+
+void UINavigationBar::rebuild() {
+  clearItemViews();
+  if (!top_) return;
+  if (const auto back = backButtonItem()) {
+    backButton_ = UIButton::buttonWithType(UIButtonType::Custom);
+    if (!back->title().empty()) backButton_->setTitle(back->title(), UIControlStateNormal);
+    // The back image is what a person sees of the button, so it shows as its image.
+    if (const auto image = back->backButtonBackgroundImage(UIControlStateNormal)) {
+      backButton_->setImage(image, UIControlStateNormal);
+    }
+    backButton_->addTarget(UIControlEventTouchUpInside, [onBack = onBack_](UIControl&) {
+      if (onBack) onBack();
+    });
+    addSubview(backButton_);
+  }
+  for (const auto& item : top_->leftBarButtonItems()) left_.push_back(place(item));
+  for (const auto& item : top_->rightBarButtonItems()) right_.push_back(place(item));
+  if (top_->titleView()) {
+    titleView_ = top_->titleView();
+  } else if (!top_->title().empty()) {
+    auto label = UILabel::create();
+    label->setText(top_->title());
+    if (titleTextAttributes_ && titleTextAttributes_->foregroundColor)
+      label->setTextColor(*titleTextAttributes_->foregroundColor);
+    if (titleTextAttributes_ && titleTextAttributes_->font) label->setFont(*titleTextAttributes_->font);
+    titleView_ = label;
+  }
+  if (titleView_) addSubview(titleView_);
+  // Placed at once, so that the items take taps before the next layout pass.
+  layoutSubviews();
+}
+
+void UINavigationBar::layoutSubviews() {
+  UIView::layoutSubviews();
+  const CGSize barSize = bounds().size;
+  const auto centredAt = [&barSize](UIView& view, CGFloat x) {
+    const CGSize size = placedSize(view);
+    view.setFrame({{x, (barSize.height - size.height) / 2}, size});
+    return size.width;
+  };
+  CGFloat left = kMargin;
+  if (backButton_) left += centredAt(*backButton_, left) + kItemGap;
+  for (const auto& placed : left_) {
+    left += (placed.view ? centredAt(*placed.view, left) : placed.item->width()) + kItemGap;
+  }
+  CGFloat right = barSize.width - kMargin;
+  for (const auto& placed : right_) {
+    const CGFloat width = placed.view ? placedSize(*placed.view).width : placed.item->width();
+    right -= width;
+    if (placed.view) centredAt(*placed.view, right);
+    right -= kItemGap;
+  }
+  if (titleView_) {
+    const CGSize size = placedSize(*titleView_);
+    const CGFloat x = std::clamp((barSize.width - size.width) / 2, left, std::max(left, right - size.width));
+    centredAt(*titleView_, x);
+  }
+}
+
+UINavigationBarAppearance& UINavigationBar::appearance() {
+  static UINavigationBarAppearance shared;
+  return shared;
+}
+
+void UINavigationBar::resetAppearance() { appearance() = {}; }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/UIColor.h"
+#include "platform/ui/UIControl.h"
+
+// A row of page dots. Setting the page from code is silent; the current page stays within
+// 0...numberOfPages - 1 (0 when there are none), also when the number of pages shrinks.
+class UIPageControl : public UIControl {
+ public:
+  static std::shared_ptr<UIPageControl> create(const CGRect& frame = {});
+  explicit UIPageControl(const CGRect& frame = {});
+
+  long numberOfPages() const { return numberOfPages_; }
+  void setNumberOfPages(long pages);
+  long currentPage() const { return currentPage_; }
+  void setCurrentPage(long page);
+  // With it, a control of one page shows nothing.
+  bool hidesForSinglePage() const { return hidesForSinglePage_; }
+  void setHidesForSinglePage(bool hides) { hidesForSinglePage_ = hides; }
+  // What is on show: no dots, or one alone when hidesForSinglePage.
+  bool showsDots() const { return numberOfPages_ > 1 || (numberOfPages_ == 1 && !hidesForSinglePage_); }
+  std::optional<UIColor> currentPageIndicatorTintColor() const { return currentTint_; }
+  void setCurrentPageIndicatorTintColor(std::optional<UIColor> color) { currentTint_ = color; }
+  std::optional<UIColor> pageIndicatorTintColor() const { return tint_; }
+  void setPageIndicatorTintColor(std::optional<UIColor> color) { tint_ = color; }
+
+  std::string dumpDescription() const override;
+
+ private:
+  long numberOfPages_ = 0;
+  long currentPage_ = 0;
+  bool hidesForSinglePage_ = false;
+  std::optional<UIColor> currentTint_;
+  std::optional<UIColor> tint_;
+};

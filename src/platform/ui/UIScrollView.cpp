@@ -1,0 +1,185 @@
+#include "platform/ui/UIScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/ui/RefreshHeaderView.h"
+
+namespace {
+
+CGFloat lerp(CGFloat from, CGFloat to, double fraction) { return from + (to - from) * fraction; }
+
+// The page to rest on along one axis: the nearest one, or the next one in the flick's direction.
+CGFloat pagedOffset(CGFloat offset, CGFloat pageSize, CGFloat velocity) {
+  if (pageSize <= 0) return offset;
+  const CGFloat page = offset / pageSize;
+  const CGFloat whole = velocity > 0 ? std::ceil(page) : velocity < 0 ? std::floor(page) : std::round(page);
+  return whole * pageSize;
+}
+
+}  // namespace
+
+std::shared_ptr<UIScrollView> UIScrollView::create(const CGRect& frame) {
+  return std::make_shared<UIScrollView>(frame);
+}
+
+UIScrollView::UIScrollView(const CGRect& frame) : UIView(frame) { setClipsToBounds(true); }
+
+UIScrollView::~UIScrollView() = default;
+
+void UIScrollView::setContentOffset(CGPoint offset, bool animated) {
+  stopAnimation();
+  if (!animated) {
+    moveContentOffset(offset);
+    return;
+  }
+  // Nothing moves, so nothing is reported (a one-page carousel stepping to its only page).
+  if (offset == contentOffset()) return;
+  animateContentOffset(offset, [](UIScrollView& view) {
+    if (const auto delegate = view.delegate()) delegate->scrollViewDidEndScrollingAnimation(view);
+  });
+}
+
+bool UIScrollView::moveContentOffset(CGPoint offset) {
+  if (offset == contentOffset()) return false;
+  // Whoever hears of the move may drop the last outside reference to this view.
+  const auto keep = shared_from_this();
+  setBounds({offset, bounds().size});
+  contentOffsetDidChange();
+  if (const auto delegate = this->delegate()) delegate->scrollViewDidScroll(*this);
+  return true;
+}
+
+void UIScrollView::animateContentOffset(CGPoint target, std::function<void(UIScrollView&)> completion) {
+  const CGPoint from = contentOffset();
+  // Enough frames for the duration, and more on a long way, so that no page is skipped over.
+  int steps = static_cast<int>(std::ceil(kAnimationDuration / kFrameInterval));
+  const CGSize page = bounds().size;
+  if (page.width > 0)
+    steps = std::max(steps, static_cast<int>(std::ceil(std::abs(target.x - from.x) / (page.width / 2))));
+  if (page.height > 0) {
+    steps = std::max(steps, static_cast<int>(std::ceil(std::abs(target.y - from.y) / (page.height / 2))));
+  }
+  const uint64_t token = ++animationToken_;
+  if (RunLoop::main().animationMode() == RunLoop::AnimationMode::Instant) {
+    RunLoop::main().post([weak = weak_from_this(), token, from, target, steps, completion = std::move(completion)] {
+      const auto self = std::static_pointer_cast<UIScrollView>(weak.lock());
+      for (int step = 1; self && step <= steps && self->animationToken_ == token; ++step) {
+        self->stepAnimation(token, from, target, step, steps, completion);
+      }
+    });
+    return;
+  }
+  const double interval = kAnimationDuration / steps;
+  for (int step = 1; step <= steps; ++step) {
+    RunLoop::main().after(interval * step, [weak = weak_from_this(), token, from, target, step, steps, completion] {
+      const auto self = std::static_pointer_cast<UIScrollView>(weak.lock());
+      if (self && self->animationToken_ == token) self->stepAnimation(token, from, target, step, steps, completion);
+    });
+  }
+}
+
+void UIScrollView::stepAnimation(uint64_t token, CGPoint from, CGPoint to, int step, int steps,
+                                 const std::function<void(UIScrollView&)>& completion) {
+  const double fraction = static_cast<double>(step) / steps;
+  moveContentOffset(step == steps ? to : CGPoint{lerp(from.x, to.x, fraction), lerp(from.y, to.y, fraction)});
+  // The delegate may have started something else meanwhile.
+  if (step != steps || animationToken_ != token) return;
+  ++animationToken_;
+  completion(*this);
+}
+
+void UIScrollView::stopAnimation() {
+  ++animationToken_;
+  decelerating_ = false;
+}
+
+void UIScrollView::layoutSubviews() {
+  UIView::layoutSubviews();
+  if (header_)
+    header_->setFrame(CGRect::make(0, -RefreshHeaderView::kHeight, bounds().width(), RefreshHeaderView::kHeight));
+}
+
+// Refresh header ----------------------------------------------------------------------------------
+
+void UIScrollView::addHeader(std::function<void()> action, std::string dateKey) {
+  if (header_) header_->removeFromSuperview();
+  header_ = std::make_shared<RefreshHeaderView>(std::move(action), std::move(dateKey));
+  header_->setFrame(CGRect::make(0, -RefreshHeaderView::kHeight, bounds().width(), RefreshHeaderView::kHeight));
+  addSubview(header_);
+}
+
+void UIScrollView::headerBeginRefreshing() {
+  if (header_) header_->beginRefreshing();
+}
+
+void UIScrollView::headerEndRefreshing() {
+  if (header_) header_->endRefreshing();
+}
+
+bool UIScrollView::isHeaderRefreshing() const { return header_ && header_->isRefreshing(); }
+
+// Simulated drags ---------------------------------------------------------------------------------
+
+CGPoint UIScrollView::clampedForDrag(CGPoint offset) const {
+  const CGSize size = bounds().size;
+  const CGFloat maxX = std::max<CGFloat>(0, contentSize_.width - size.width);
+  const CGFloat maxY = std::max<CGFloat>(0, contentSize_.height - size.height);
+  const CGFloat minY = header_ ? -std::numeric_limits<CGFloat>::infinity() : 0;
+  return {std::clamp<CGFloat>(offset.x, 0, maxX), std::clamp<CGFloat>(offset.y, minY, maxY)};
+}
+
+CGPoint UIScrollView::restingOffset(const UIScrollViewRelease& release) const {
+  if (release.targetContentOffset) return *release.targetContentOffset;
+  CGPoint offset = contentOffset();
+  if (pagingEnabled_) {
+    offset = {pagedOffset(offset.x, bounds().width(), release.velocity.x),
+              pagedOffset(offset.y, bounds().height(), release.velocity.y)};
+  }
+  // A pulled header springs back: the resting place lies within the content.
+  offset = clampedForDrag(offset);
+  return {offset.x, std::max<CGFloat>(offset.y, 0)};
+}
+
+void UIScrollView::dragBy(CGPoint translation, int steps) {
+  if (!scrollEnabled_ || steps < 1) return;
+  const auto keep = shared_from_this();
+  stopAnimation();
+  if (!dragging_) {
+    dragging_ = true;
+    if (const auto delegate = this->delegate()) delegate->scrollViewWillBeginDragging(*this);
+  }
+  const CGPoint start = contentOffset();
+  for (int step = 1; step <= steps && dragging_; ++step) {
+    const double fraction = static_cast<double>(step) / steps;
+    moveContentOffset(clampedForDrag({start.x - translation.x * fraction, start.y - translation.y * fraction}));
+  }
+}
+
+void UIScrollView::endDragging(const UIScrollViewRelease& release) {
+  if (!dragging_) return;
+  const auto keep = shared_from_this();
+  dragging_ = false;
+  CGPoint target = restingOffset(release);
+  if (const auto delegate = this->delegate()) delegate->scrollViewWillEndDragging(*this, release.velocity, target);
+  const bool decelerate = release.decelerate && target != contentOffset();
+  if (const auto delegate = this->delegate()) delegate->scrollViewDidEndDragging(*this, decelerate);
+  if (header_ && contentOffset().y <= -RefreshHeaderView::kHeight) header_->beginRefreshing();
+  if (!decelerate) return;
+  if (const auto delegate = this->delegate()) delegate->scrollViewWillBeginDecelerating(*this);
+  animateContentOffset(target, [](UIScrollView& view) {
+    view.decelerating_ = false;
+    if (const auto delegate = view.delegate()) delegate->scrollViewDidEndDecelerating(view);
+  });
+  decelerating_ = true;
+}
+
+std::string UIScrollView::dumpDescription() const {
+  const CGPoint offset = contentOffset();
+  if (offset == CGPoint{}) return {};
+  return "offset=(" + std::to_string(static_cast<long>(offset.x)) + "," + std::to_string(static_cast<long>(offset.y)) +
+         ")";
+}

@@ -1,0 +1,87 @@
+#include "platform/ui/UITableViewCell.h"
+
+#include <algorithm>
+#include <utility>
+
+std::shared_ptr<UITableViewCell> UITableViewCell::create(UITableViewCellStyle style, std::string reuseIdentifier) {
+  return std::make_shared<UITableViewCell>(style, std::move(reuseIdentifier));
+}
+
+UITableViewCell::UITableViewCell(UITableViewCellStyle style, std::string reuseIdentifier)
+    : UIView(CGRect::make(0, 0, 320, 44)), style_(style), reuseIdentifier_(std::move(reuseIdentifier)) {}
+
+// Parts are made on first use, once the cell is owned and can be their superview.
+const std::shared_ptr<UIView>& UITableViewCell::contentView() {
+  if (!contentView_) {
+    contentView_ = UIView::create(bounds());
+    insertSubviewAtIndex(contentView_, 0);
+  }
+  return contentView_;
+}
+
+const std::shared_ptr<UILabel>& UITableViewCell::textLabel() {
+  if (!textLabel_) {
+    textLabel_ = UILabel::create();
+    contentView()->addSubview(textLabel_);
+  }
+  return textLabel_;
+}
+
+std::shared_ptr<UILabel> UITableViewCell::detailTextLabel() {
+  if (style_ == UITableViewCellStyle::Default) return nullptr;
+  if (!detailTextLabel_) {
+    detailTextLabel_ = UILabel::create();
+    detailTextLabel_->setFont(UIFont::systemFontOfSize(style_ == UITableViewCellStyle::Subtitle ? 12 : 17));
+    contentView()->addSubview(detailTextLabel_);
+  }
+  return detailTextLabel_;
+}
+
+const std::shared_ptr<UIImageView>& UITableViewCell::imageView() {
+  if (!imageView_) {
+    imageView_ = UIImageView::create();
+    contentView()->addSubview(imageView_);
+  }
+  return imageView_;
+}
+
+void UITableViewCell::setSelected(bool selected, bool /*animated*/) { selected_ = selected; }
+
+void UITableViewCell::layoutSubviews() {
+  UIView::layoutSubviews();
+  const CGRect cell = bounds();
+  const CGFloat accessory = accessoryType_ == UITableViewCellAccessoryType::None ? 0 : kAccessoryWidth;
+  const CGRect content = CGRect::make(0, 0, std::max<CGFloat>(0, cell.width() - accessory), cell.height());
+  contentView()->setFrame(content);
+
+  CGFloat left = kMargin;
+  if (imageView_ && imageView_->image()) {
+    const CGSize size = imageView_->image()->size();
+    imageView_->setFrame(CGRect::make(kMargin, (content.height() - size.height) / 2, size.width, size.height));
+    left += size.width + kMargin;
+  }
+  const CGFloat width = std::max<CGFloat>(0, content.width() - left - kMargin);
+  const bool subtitle = style_ == UITableViewCellStyle::Subtitle && detailTextLabel_;
+  const CGFloat textHeight = subtitle ? content.height() / 2 : content.height();
+  if (textLabel_) textLabel_->setFrame(CGRect::make(left, 0, width, textHeight));
+  if (!detailTextLabel_) return;
+  if (subtitle) {
+    detailTextLabel_->setFrame(CGRect::make(left, textHeight, width, content.height() - textHeight));
+    return;
+  }
+  // The value styles show the detail on the right half of the row.
+  detailTextLabel_->setFrame(CGRect::make(left + width / 2, 0, width / 2, content.height()));
+}
+
+std::string UITableViewCell::dumpDescription() const {
+  std::string description;
+  const auto add = [&description](const std::string& part) {
+    if (!description.empty()) description += " ";
+    description += part;
+  };
+  if (accessoryType_ == UITableViewCellAccessoryType::DisclosureIndicator) add("accessory=disclosure");
+  if (accessoryType_ == UITableViewCellAccessoryType::DetailDisclosureButton) add("accessory=detail");
+  if (accessoryType_ == UITableViewCellAccessoryType::Checkmark) add("accessory=checkmark");
+  if (selected_) add("[selected]");
+  return description;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/UIView.h"
+
+class UIViewController;
+
+// The app's window. Its root controller's view lies at the back of it, under anything else added
+// to the window (a splash container). The first makeKeyAndVisible loads the root's view at once
+// (viewDidLoad runs inside the call), sizes it to the window and tells the root it appeared; later
+// calls do nothing.
+class UIWindow : public UIView {
+ public:
+  static std::shared_ptr<UIWindow> create(const CGRect& frame);
+  explicit UIWindow(const CGRect& frame);
+
+  const std::shared_ptr<UIViewController>& rootViewController() const { return root_; }
+  // A new root on a visible window takes the old one's place at once.
+  void setRootViewController(std::shared_ptr<UIViewController> controller);
+
+  void makeKeyAndVisible();
+  bool isKeyWindow() const { return visible_; }
+
+  // The controller whose orientations count: the root, or the last one presented over it.
+  std::shared_ptr<UIViewController> topViewController() const;
+
+ private:
+  void installRoot();
+
+  std::shared_ptr<UIViewController> root_;
+  bool visible_ = false;
+};

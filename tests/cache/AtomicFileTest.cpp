@@ -1,0 +1,42 @@
+#include "cache/AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/TempHome.h"
+
+namespace {
+
+TEST(AtomicFileTest, LeftoversOfInterruptedWritesAreRemovedAndNothingElse) {
+  TempHome home;
+  const auto folder = home.root() / "episode";
+  std::filesystem::create_directories(folder / "sub.ts.atomic-abcdef");
+  struct Case {
+    const char* name;
+    bool leftover;
+  };
+  const Case cases[] = {
+      {"0f1e.ts.atomic-Ab12Cd", true},
+      {"playlist.m3u8.atomic-x9Y8z7", true},
+      {"0f1e.ts", false},
+      {"playlist.m3u8", false},
+      {"0f1e.ts.atomic-short", false},     // not the six characters a write adds
+      {"0f1e.ts.atomic-toolong1", false},
+      {".atomic-abcdef", false},           // no target name before it
+  };
+  for (const auto& c : cases) std::ofstream(folder / c.name) << "bytes";
+  // A write that completed leaves no leftover behind.
+  ASSERT_TRUE(AtomicFile::write(folder / "done.ts", "segment"));
+
+  AtomicFile::removeLeftovers(folder);
+
+  for (const auto& c : cases) EXPECT_EQ(std::filesystem::exists(folder / c.name), !c.leftover) << c.name;
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "sub.ts.atomic-abcdef"));
+  std::string bytes;
+  ASSERT_TRUE(AtomicFile::read(folder / "done.ts", bytes));
+  EXPECT_EQ(bytes, "segment");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 7);
+}
+
+}  // namespace

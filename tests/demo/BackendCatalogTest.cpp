@@ -1,0 +1,137 @@
+#include "demo/BackendCatalog.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+#include "core/model/Notice.h"
+#include "core/model/ShareObj.h"
+#include "core/net/NSString_DES.h"
+#include "demo/BackendServer.h"
+#include "platform/foundation/NSBundle.h"
+#include "support/RawHttp.h"
+#include "support/TempHome.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+}
+
+// The envelope of a reply, deciphered as the app deciphers it; null when it does not decipher.
+Value decipheredEnvelope(const std::string& reply, const std::string& key) {
+  const auto plain = NSString_DES::decryptUseDESWithkey(RawHttp::bodyOf(reply), key);
+  return plain ? Value::parse(*plain, nullptr, false) : Value();
+}
+
+class DemoCatalogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BackendCatalog::load(DEMO_CATALOG_DIR, server);
+    server.start();
+  }
+
+  Value initData() {
+    const std::string reply = RawHttp::get(server.port(), "/init.php?v=1.0&app=org.videoapp.player&deviceid=D&id=D&t=launch&p=0");
+    EXPECT_EQ(RawHttp::statusOf(reply), 200);
+    const Value envelope = decipheredEnvelope(reply, key);
+    EXPECT_EQ(envelope.value("status", 0), 200);
+    return envelope.value("data", Value());
+  }
+
+  const std::string key = NSBundle::mainBundle()->backendKey();
+  BackendServer server{key};
+};
+
+TEST_F(DemoCatalogTest, InitScriptAnswersTheFileDataInAnEnvelopeTheAppDeciphers) {
+  EXPECT_EQ(initData(), Value::parse(readFile(fs::path(DEMO_CATALOG_DIR) / "init.php.json")));
+}
+
+TEST_F(DemoCatalogTest, StartUpReplyExercisesEverySwitchWithReviewOffAndNoAds) {
+  const Value data = initData();
+  EXPECT_FALSE(boolValue(data["inreview"]));
+  EXPECT_TRUE(boolValue(data["showshare"]));
+  ASSERT_TRUE(data["adv"].is_array());
+  EXPECT_TRUE(data["adv"].empty());
+  for (const char* slot : {"index", "detail"}) {
+    EXPECT_TRUE(data["pagead"][slot]["title"].is_string()) << slot;
+    EXPECT_TRUE(data["pagead"][slot]["link"].is_string()) << slot;
+  }
+  const auto weixin = ShareObj::initWithDic(data["share"]["weixin"]);
+  ASSERT_TRUE(weixin);
+  EXPECT_TRUE(weixin->appid && !weixin->appid->empty());
+  const auto notice = Notice::initWithDic(data["notice"]);
+  ASSERT_TRUE(notice);
+  EXPECT_TRUE(notice->message && !notice->message->empty());
+  EXPECT_NE(notice->noticeid, 0u);
+  ASSERT_TRUE(data["openurl_blacklists"].is_array());
+  EXPECT_FALSE(data["openurl_blacklists"].empty());
+  for (const auto& address : data["openurl_blacklists"]) EXPECT_TRUE(address.is_string());
+}
+
+// A catalog of our own: one script, a poster under files/, and a file that is neither.
+class BackendCatalogTest : public ::testing::Test {
+ protected:
+  void write(const fs::path& relative, const std::string& bytes) {
+    fs::create_directories((catalog / relative).parent_path());
+    std::ofstream(catalog / relative, std::ios::binary) << bytes;
+  }
+
+  void load() {
+    EXPECT_EQ(BackendCatalog::load(catalog, server), 2u);
+    server.start();
+  }
+
+  TempHome home;
+  const fs::path catalog = home.root() / "catalog";
+  BackendServer server{"k7%mq2Lr"};
+};
+
+TEST_F(BackendCatalogTest, AnswersItsScriptsAndFilesAndNothingElse) {
+  write("a.php.json", R"({"list": [1, 2]})");
+  write("files/posters/p1.jpg", "0123456789");
+  write("notes.txt", "not a script");
+  load();
+
+  EXPECT_EQ(decipheredEnvelope(RawHttp::get(server.port(), "/a.php?x=1"), "k7%mq2Lr"),
+            Value::parse(R"({"status": 200, "data": {"list": [1, 2]}})"));
+  const std::string poster = RawHttp::get(server.port(), "/files/posters/p1.jpg");
+  EXPECT_EQ(RawHttp::statusOf(poster), 200);
+  EXPECT_EQ(RawHttp::bodyOf(poster), "0123456789");
+  EXPECT_NE(poster.find("Content-Type: image/jpeg"), std::string::npos);
+
+  for (const char* target : {"/b.php", "/a.php.json", "/notes.txt", "/files/posters", "/files/../a.php.json", "/posters/p1.jpg"}) {
+    EXPECT_EQ(RawHttp::statusOf(RawHttp::get(server.port(), target)), 404) << target;
+  }
+}
+
+TEST_F(BackendCatalogTest, ServesAStaticFileFromARangeStart) {
+  write("a.php.json", "{}");
+  write("files/posters/p1.jpg", "0123456789");
+  load();
+
+  const std::string reply = RawHttp::exchange(
+      server.port(), "GET /files/posters/p1.jpg HTTP/1.1\r\nHost: 127.0.0.1\r\nRange: bytes=4-\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(RawHttp::statusOf(reply), 206);
+  EXPECT_EQ(RawHttp::bodyOf(reply), "456789");
+  EXPECT_NE(reply.find("Content-Range: bytes 4-9/10"), std::string::npos);
+}
+
+TEST_F(BackendCatalogTest, AScriptThatIsNotJsonStopsTheLoadNamingTheFile) {
+  write("broken.php.json", R"({"status": )");
+  try {
+    BackendCatalog::load(catalog, server);
+    FAIL() << "a broken script file was loaded";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("broken.php.json"), std::string::npos) << error.what();
+  }
+  EXPECT_THROW(BackendCatalog::load(home.root() / "no-such-catalog", server), std::runtime_error);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core/net/NSString_DES.h"
+#include "platform/foundation/NSBundle.h"
+#include "support/ChildProcess.h"
+#include "support/RawHttp.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A loopback port that was free a moment ago.
+int freePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+std::string readFile(const std::filesystem::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+}
+
+class DemoBackendProgramTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> command(std::vector<std::string> options) const {
+    options.insert(options.begin(), DEMO_BACKEND_PATH);
+    return options;
+  }
+
+  // Asks until the program answers; gives up when it ends or after a real-time limit.
+  std::string firstReply(ChildProcess& program, int port, const std::string& target) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline && !program.wait(10ms)) {
+      const std::string reply = RawHttp::get(port, target);
+      if (!reply.empty()) return reply;
+    }
+    return {};
+  }
+
+  TempHome home;
+  const std::filesystem::path log = home.root() / "demo-backend.log";
+};
+
+TEST_F(DemoBackendProgramTest, ServesTheCatalogOnTheGivenPortAndStopsOnSigterm) {
+  const int port = freePort();
+  ChildProcess program(command({"--address", "127.0.0.1:" + std::to_string(port)}), log);
+  ASSERT_TRUE(program.running());
+
+  const std::string reply = firstReply(program, port, "/init.php?v=1.0&id=D&t=launch&p=0");
+  ASSERT_EQ(RawHttp::statusOf(reply), 200) << readFile(log);
+  const std::string key = NSBundle::mainBundle()->backendKey();
+  const auto plain = NSString_DES::decryptUseDESWithkey(RawHttp::bodyOf(reply), key);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(Value::parse(*plain).value("status", 0), 200);
+
+  // The request line is logged before the reply is sent, so the log already holds it.
+  const std::string output = readFile(log);
+  EXPECT_NE(output.find("GET /init.php\n"), std::string::npos) << output;
+  EXPECT_EQ(output.find(key), std::string::npos) << "the backend key was logged";
+  std::smatch pid;
+  ASSERT_TRUE(std::regex_search(output, pid, std::regex(R"(\(pid (\d+)\))"))) << output;
+
+  ASSERT_EQ(::kill(std::stoi(pid[1].str()), SIGTERM), 0);
+  EXPECT_EQ(program.wait(10s), 0);
+  EXPECT_NE(readFile(log).find("stopping on SIGTERM"), std::string::npos);
+}
+
+TEST_F(DemoBackendProgramTest, RefusesWhatItCannotServe) {
+  const std::string port = std::to_string(freePort());
+  const struct {
+    std::vector<std::string> options;
+    int status;
+  } cases[] = {
+      {{"--bogus"}, 2},
+      {{"--address"}, 2},
+      {{"--address", "127.0.0.1:99999"}, 2},
+      {{"--address", "192.0.2.1:" + port}, 1},  // not loopback
+      {{"--address", "127.0.0.1:" + port, "--catalog", (home.root() / "no-such-catalog").string()}, 1},
+  };
+  for (const auto& [options, status] : cases) {
+    ChildProcess program(command(options), log);
+    EXPECT_EQ(program.wait(10s), status) << options.front() << " " << options.back() << "\n" << readFile(log);
+  }
+}
+
+}  // namespace
