@@ -65,8 +65,9 @@ size_t loadFiles(const fs::path& folder, BackendServer& server) {
     BackendServer::Reply reply;
     reply.body = readFile(entry.path());
     reply.headers.emplace_back("Content-Type", contentTypeFor(entry.path()));
-    server.setReply("/" + (fs::path(BackendCatalog::kFilesFolder) / entry.path().lexically_relative(root)).generic_string(),
-                    std::move(reply));
+    server.setReply(
+        "/" + (fs::path(BackendCatalog::kFilesFolder) / entry.path().lexically_relative(root)).generic_string(),
+        std::move(reply));
     ++count;
   }
   return count;

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -31,7 +32,8 @@ BackendServer::Fields parseFields(std::string_view text) {
 }
 
 std::string lowercase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 
@@ -55,7 +57,8 @@ void pause(double seconds) {
 // without brackets); nothing for any other.
 std::optional<std::string> loopbackAddress(std::string address) {
   if (address == "localhost") return "127.0.0.1";
-  if (address.size() > 2 && address.front() == '[' && address.back() == ']') address = address.substr(1, address.size() - 2);
+  if (address.size() > 2 && address.front() == '[' && address.back() == ']')
+    address = address.substr(1, address.size() - 2);
   in_addr v4{};
   if (::inet_pton(AF_INET, address.c_str(), &v4) == 1) {
     if ((ntohl(v4.s_addr) >> 24) == 127) return address;
@@ -86,13 +89,20 @@ BackendServer::BackendServer(std::string cipherKey, const std::string& address, 
   const auto bindable = loopbackAddress(address);
   if (!bindable) throw std::invalid_argument("the backend serves loopback only, not \"" + address + "\"");
   address_ = *bindable;
-  const auto handler = [this](const httplib::Request& request, httplib::Response& response) { handle(request, response); };
+  const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+    handle(request, response);
+  };
   server_->Get(".*", handler);
   server_->Post(".*", handler);
   server_->Put(".*", handler);
   server_->Delete(".*", handler);
   // One request per connection: a client's idle keep-alive connection would hold up stop().
   server_->set_keep_alive_max_count(1);
+  // Without SO_REUSEPORT, which httplib sets by default: a second backend must not share the port.
+  server_->set_socket_options([](int socket) {
+    int yes = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   port_ = port == 0 ? server_->bind_to_any_port(address_) : (server_->bind_to_port(address_, port) ? port : -1);
   if (port_ <= 0) throw std::runtime_error("the backend cannot bind " + address_ + " port " + std::to_string(port));
 }
@@ -185,8 +195,10 @@ void BackendServer::record(const httplib::Request& request) {
   recorded.path = request.path;
   recorded.target = request.target;
   const size_t question = request.target.find('?');
-  if (question != std::string::npos) recorded.query = parseFields(std::string_view(request.target).substr(question + 1));
-  if (request.method == "POST" && request.get_header_value("Content-Type").find("x-www-form-urlencoded") != std::string::npos) {
+  if (question != std::string::npos)
+    recorded.query = parseFields(std::string_view(request.target).substr(question + 1));
+  if (request.method == "POST" &&
+      request.get_header_value("Content-Type").find("x-www-form-urlencoded") != std::string::npos) {
     recorded.form = parseFields(request.body);
   }
   for (const auto& [name, value] : request.headers) recorded.headers[lowercase(name)] = value;
@@ -227,8 +239,9 @@ void BackendServer::handle(const httplib::Request& request, httplib::Response& r
   if (reply.status == 200 && start && *start < reply.body.size()) {
     offset = *start;
     response.status = 206;
-    response.set_header("Content-Range", "bytes " + std::to_string(offset) + "-" + std::to_string(reply.body.size() - 1) +
-                                             "/" + std::to_string(reply.body.size()));
+    response.set_header("Content-Range", "bytes " + std::to_string(offset) + "-" +
+                                             std::to_string(reply.body.size() - 1) + "/" +
+                                             std::to_string(reply.body.size()));
   }
   std::string contentType = "application/octet-stream";
   for (const auto& [name, value] : reply.headers) {
@@ -242,11 +255,12 @@ void BackendServer::handle(const httplib::Request& request, httplib::Response& r
   auto body = std::make_shared<std::string>(reply.body.substr(offset));
   const size_t announced = reply.contentLength.value_or(body->size());
   const size_t chunk = reply.chunkBytes ? reply.chunkBytes : 64 * 1024;
-  response.set_content_provider(announced, contentType, [body, reply, chunk](size_t at, size_t, httplib::DataSink& sink) {
-    const size_t limit = std::min(body->size(), reply.dropAfterBytes.value_or(body->size()));
-    if (at >= limit) return false;  // closes the connection: the body is cut short
-    const size_t length = std::min(chunk, limit - at);
-    if (at > 0) pause(reply.pauseSeconds);
-    return sink.write(body->data() + at, length);
-  });
+  response.set_content_provider(
+      announced, contentType, [body, reply, chunk](size_t at, size_t, httplib::DataSink& sink) {
+        const size_t limit = std::min(body->size(), reply.dropAfterBytes.value_or(body->size()));
+        if (at >= limit) return false;  // closes the connection: the body is cut short
+        const size_t length = std::min(chunk, limit - at);
+        if (at > 0) pause(reply.pauseSeconds);
+        return sink.write(body->data() + at, length);
+      });
 }

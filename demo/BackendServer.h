@@ -31,9 +31,9 @@ class BackendServer {
   struct RecordedRequest {
     std::string method;
     std::string path;
-    std::string target;  // path and query as sent
-    Fields query;        // decoded, in order
-    Fields form;         // decoded form fields of a POST, in order
+    std::string target;                          // path and query as sent
+    Fields query;                                // decoded, in order
+    Fields form;                                 // decoded form fields of a POST, in order
     std::map<std::string, std::string> headers;  // names lowercased
     std::string body;
 

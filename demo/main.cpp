@@ -32,7 +32,8 @@ int serve(const DemoOptions& options) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   BackendServer server(NSBundle::mainBundle()->backendKey(), options.address, options.port);
   server.setKeepsRequests(false);
-  server.setRequestObserver([](const BackendServer::RecordedRequest& request) { NSLog("%@ %@", request.method, request.path); });
+  server.setRequestObserver(
+      [](const BackendServer::RecordedRequest& request) { NSLog("%@ %@", request.method, request.path); });
   const size_t replies = BackendCatalog::load(options.catalog, server);
   // The pid is for whoever has to stop a backend they did not start themselves.
   NSLog("demo backend (pid %ld) on http://%@/ with %ld replies from %@", static_cast<long>(getpid()), server.host(),

@@ -1,5 +1,3 @@
-#include "demo/BackendCatalog.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +8,7 @@
 #include "core/model/Notice.h"
 #include "core/model/ShareObj.h"
 #include "core/net/NSString_DES.h"
+#include "demo/BackendCatalog.h"
 #include "demo/BackendServer.h"
 #include "platform/foundation/NSBundle.h"
 #include "support/RawHttp.h"
@@ -38,7 +37,8 @@ class DemoCatalogTest : public ::testing::Test {
   }
 
   Value initData() {
-    const std::string reply = RawHttp::get(server.port(), "/init.php?v=1.0&app=org.videoapp.player&deviceid=D&id=D&t=launch&p=0");
+    const std::string reply =
+        RawHttp::get(server.port(), "/init.php?v=1.0&app=org.videoapp.player&deviceid=D&id=D&t=launch&p=0");
     EXPECT_EQ(RawHttp::statusOf(reply), 200);
     const Value envelope = decipheredEnvelope(reply, key);
     EXPECT_EQ(envelope.value("status", 0), 200);
@@ -106,7 +106,8 @@ TEST_F(BackendCatalogTest, AnswersItsScriptsAndFilesAndNothingElse) {
   EXPECT_EQ(RawHttp::bodyOf(poster), "0123456789");
   EXPECT_NE(poster.find("Content-Type: image/jpeg"), std::string::npos);
 
-  for (const char* target : {"/b.php", "/a.php.json", "/notes.txt", "/files/posters", "/files/../a.php.json", "/posters/p1.jpg"}) {
+  for (const char* target :
+       {"/b.php", "/a.php.json", "/notes.txt", "/files/posters", "/files/../a.php.json", "/posters/p1.jpg"}) {
     EXPECT_EQ(RawHttp::statusOf(RawHttp::get(server.port(), target)), 404) << target;
   }
 }
@@ -117,7 +118,8 @@ TEST_F(BackendCatalogTest, ServesAStaticFileFromARangeStart) {
   load();
 
   const std::string reply = RawHttp::exchange(
-      server.port(), "GET /files/posters/p1.jpg HTTP/1.1\r\nHost: 127.0.0.1\r\nRange: bytes=4-\r\nConnection: close\r\n\r\n");
+      server.port(),
+      "GET /files/posters/p1.jpg HTTP/1.1\r\nHost: 127.0.0.1\r\nRange: bytes=4-\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(RawHttp::statusOf(reply), 206);
   EXPECT_EQ(RawHttp::bodyOf(reply), "456789");
   EXPECT_NE(reply.find("Content-Range: bytes 4-9/10"), std::string::npos);

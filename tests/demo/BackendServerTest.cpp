@@ -1,5 +1,3 @@
-#include "demo/BackendServer.h"
-
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/BackendServer.h"
 #include "support/RawHttp.h"
 
 namespace {
@@ -22,6 +21,11 @@ TEST(BackendServerTest, ServesOnLoopbackOnly) {
   server.setText("/ping", "pong");
   server.start();
   EXPECT_EQ(RawHttp::bodyOf(RawHttp::get(server.port(), "/ping")), "pong");
+}
+
+TEST(BackendServerTest, APortInUseIsNotShared) {
+  BackendServer first(kKey);
+  EXPECT_THROW(BackendServer(kKey, "127.0.0.1", first.port()), std::runtime_error);
 }
 
 TEST(BackendServerTest, WithoutHistoryTheObserverStillSeesEveryRequest) {
