@@ -19,6 +19,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIFont.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/UITableView.h"
 
 namespace {
 
@@ -118,6 +119,13 @@ std::shared_ptr<CALayer> CommonFunction::layerBorder(const CGRect& frame, const 
   layer->setFrame(frame);
   layer->setBackgroundColor(color);
   return layer;
+}
+
+void CommonFunction::setExtraCellLineHidden(const std::shared_ptr<UITableView>& tableView) {
+  if (!tableView) return;
+  auto footer = UIView::create();
+  footer->setBackgroundColor(UIColor::clearColor());
+  tableView->setTableFooterView(footer);
 }
 
 std::shared_ptr<UIButton> CommonFunction::navButton(const std::string& title) {

@@ -13,6 +13,7 @@
 class CALayer;
 class UIButton;
 class UIImage;
+class UITableView;
 
 // Helpers that many screens and the download engine share. Stateless; the key and folder helpers
 // also run on the download engine's queue.
@@ -47,6 +48,8 @@ class CommonFunction {
   // One decimal integer with an optional sign, white space around it allowed.
   static bool isPureInt(const std::string& text);
 
+  // An empty, clear footer, so that a table shows no separator lines under its last row.
+  static void setExtraCellLineHidden(const std::shared_ptr<UITableView>& tableView);
   // A layer of that frame filled with the colour: a line or border strip.
   static std::shared_ptr<CALayer> layerBorder(const CGRect& frame, const UIColor& color);
   // A bar button of the app: the title in the system font of size 16, white, and white at opacity

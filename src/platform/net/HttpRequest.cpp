@@ -78,18 +78,29 @@ void HttpRequest::cancel() {
   notifyEnded();
 }
 
-void HttpRequest::setOnEnded(std::function<void()> onEnded) {
+void HttpRequest::setQueueHooks(std::function<void()> transferEnded, std::function<void()> ended) {
   std::lock_guard lock(endedMutex_);
-  onEnded_ = std::move(onEnded);
+  onTransferEnded_ = std::move(transferEnded);
+  onEnded_ = std::move(ended);
+}
+
+void HttpRequest::notifyTransferEnded() {
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(endedMutex_);
+    hook = std::exchange(onTransferEnded_, nullptr);
+  }
+  if (hook) hook();
 }
 
 void HttpRequest::notifyEnded() {
-  std::function<void()> ended;
+  std::function<void()> hook;
   {
     std::lock_guard lock(endedMutex_);
-    ended = std::exchange(onEnded_, nullptr);
+    onTransferEnded_ = nullptr;
+    hook = std::exchange(onEnded_, nullptr);
   }
-  if (ended) ended();
+  if (hook) hook();
 }
 
 void HttpRequest::clearDelegatesAndCancel() {

@@ -119,7 +119,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   void deliverEnd();
   // Marks the request started; false when it was started or cancelled before.
   bool begin();
-  void setOnEnded(std::function<void()> onEnded);
+  void setQueueHooks(std::function<void()> transferEnded, std::function<void()> ended);
+  void notifyTransferEnded();
   void notifyEnded();
 
   std::string url_;
@@ -137,9 +138,11 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   Handler failed_;
   HeadersHandler headersHandler_;
   BytesHandler bytesHandler_;
-  // Set by the queue that runs the request: told once when its transfer has ended (on the network
-  // thread, so the next request starts without waiting for the main loop) or it was cancelled.
+  // Set by the queue that runs the request. transferEnded: its bytes are in (network thread), so
+  // the next request may start while this one is still being reported. ended: it has been
+  // reported or was cancelled. Each is told at most once.
   std::mutex endedMutex_;
+  std::function<void()> onTransferEnded_;
   std::function<void()> onEnded_;
 
   std::atomic<bool> started_{false};

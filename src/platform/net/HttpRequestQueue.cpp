@@ -18,9 +18,13 @@ void HttpRequestQueue::addOperation(std::shared_ptr<HttpRequest> request) {
   if (!request) return;
   std::weak_ptr<HttpRequestQueue> weakQueue = weak_from_this();
   const HttpRequest* identity = request.get();
-  request->setOnEnded([weakQueue, identity] {
-    if (auto queue = weakQueue.lock()) queue->ended(identity);
-  });
+  request->setQueueHooks(
+      [weakQueue, identity] {
+        if (auto queue = weakQueue.lock()) queue->transferEnded(identity);
+      },
+      [weakQueue, identity] {
+        if (auto queue = weakQueue.lock()) queue->ended(identity);
+      });
   {
     std::lock_guard lock(mutex_);
     waiting_.push_back(std::move(request));
@@ -30,7 +34,8 @@ void HttpRequestQueue::addOperation(std::shared_ptr<HttpRequest> request) {
 
 std::vector<std::shared_ptr<HttpRequest>> HttpRequestQueue::operations() const {
   std::lock_guard lock(mutex_);
-  std::vector<std::shared_ptr<HttpRequest>> all(running_);
+  std::vector<std::shared_ptr<HttpRequest>> all(reporting_);
+  all.insert(all.end(), running_.begin(), running_.end());
   all.insert(all.end(), waiting_.begin(), waiting_.end());
   return all;
 }
@@ -39,13 +44,15 @@ void HttpRequestQueue::cancelAllOperations() {
   std::vector<std::shared_ptr<HttpRequest>> all;
   {
     std::lock_guard lock(mutex_);
-    all.assign(running_.begin(), running_.end());
+    all.assign(reporting_.begin(), reporting_.end());
+    all.insert(all.end(), running_.begin(), running_.end());
     all.insert(all.end(), waiting_.begin(), waiting_.end());
+    reporting_.clear();
     running_.clear();
     waiting_.clear();
   }
   for (const auto& request : all) {
-    request->setOnEnded(nullptr);
+    request->setQueueHooks(nullptr, nullptr);
     request->cancel();
   }
 }
@@ -54,7 +61,7 @@ void HttpRequestQueue::startWaiting() {
   std::vector<std::shared_ptr<HttpRequest>> starting;
   {
     std::lock_guard lock(mutex_);
-    while (!waiting_.empty() && running_.size() < maxConcurrent_) {
+    while (!waiting_.empty() && running_.size() < maxConcurrent_ && reporting_.size() <= 1) {
       running_.push_back(waiting_.front());
       starting.push_back(std::move(waiting_.front()));
       waiting_.pop_front();
@@ -63,10 +70,23 @@ void HttpRequestQueue::startWaiting() {
   for (const auto& request : starting) request->startAsynchronous();
 }
 
+void HttpRequestQueue::transferEnded(const HttpRequest* request) {
+  {
+    std::lock_guard lock(mutex_);
+    const auto found = std::find_if(running_.begin(), running_.end(),
+                                    [request](const std::shared_ptr<HttpRequest>& item) { return item.get() == request; });
+    if (found == running_.end()) return;
+    reporting_.push_back(std::move(*found));
+    running_.erase(found);
+  }
+  startWaiting();
+}
+
 void HttpRequestQueue::ended(const HttpRequest* request) {
   {
     std::lock_guard lock(mutex_);
     const auto matches = [request](const std::shared_ptr<HttpRequest>& item) { return item.get() == request; };
+    std::erase_if(reporting_, matches);
     std::erase_if(running_, matches);
     std::erase_if(waiting_, matches);
   }

@@ -8,7 +8,10 @@
 #include "platform/net/HttpRequest.h"
 
 // Runs its requests asynchronously, at most maxConcurrentOperationCount at a time (1 by default),
-// in the order they were added. A request may be added from any thread.
+// in the order they were added. A request may be added from any thread. The next request starts
+// as soon as a transfer has its bytes, while the finished one is still being reported on the main
+// loop; at most one further finished request may wait for its report, so a slow main loop holds
+// back the network instead of piling up replies in memory.
 class HttpRequestQueue : public std::enable_shared_from_this<HttpRequestQueue> {
  public:
   static std::shared_ptr<HttpRequestQueue> queue();
@@ -23,10 +26,13 @@ class HttpRequestQueue : public std::enable_shared_from_this<HttpRequestQueue> {
  private:
   HttpRequestQueue() = default;
   void startWaiting();
+  void transferEnded(const HttpRequest* request);
   void ended(const HttpRequest* request);
 
   mutable std::mutex mutex_;
   size_t maxConcurrent_ = 1;
   std::deque<std::shared_ptr<HttpRequest>> waiting_;
   std::vector<std::shared_ptr<HttpRequest>> running_;
+  // Transfers that have ended and wait for their report on the main loop.
+  std::vector<std::shared_ptr<HttpRequest>> reporting_;
 };

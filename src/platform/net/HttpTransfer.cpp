@@ -257,5 +257,5 @@ void HttpTransfer::finish(CURLcode result) {
   closeDownloadFile();
   auto target = request_;
   deliver_([target] { target->deliverEnd(); });
-  request.notifyEnded();
+  request.notifyTransferEnded();
 }

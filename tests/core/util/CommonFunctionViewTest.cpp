@@ -5,6 +5,7 @@
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/UITableView.h"
 
 namespace {
 
@@ -57,6 +58,16 @@ TEST(CommonFunctionViewTest, ClipTakesBitmapCoordinatesAndNavButtonHasTheBarLook
   const auto swatch = CommonFunction::createImageFromColor(UIColor::colorWithRed(1, 0, 0, 1), {4, 2});
   ASSERT_TRUE(swatch && swatch->bitmap());
   EXPECT_EQ(swatch->bitmap()->pixelAt(3, 1), (Bitmap::Pixel{255, 0, 0, 255}));
+}
+
+TEST(CommonFunctionViewTest, ExtraCellLinesHideBehindAnEmptyClearFooter) {
+  const auto table = UITableView::create(CGRect::make(0, 0, 320, 480));
+  CommonFunction::setExtraCellLineHidden(table);
+
+  const auto& footer = table->tableFooterView();
+  ASSERT_TRUE(footer);
+  EXPECT_EQ(footer->backgroundColor(), UIColor::clearColor());
+  CommonFunction::setExtraCellLineHidden(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,317 @@
+#include "app/AppDelegate.h"
+
+#include <cmath>
+#include <exception>
+#include <limits>
+
+#include "app/AppStoryboard.h"
+#include "browse/DetailViewController.h"
+#include "cache/DownloadControl.h"
+#include "core/net/Communication.h"
+#include "core/net/NSString_DES.h"
+#include "core/store/PListHandle.h"
+#include "core/store/SqliteHandle.h"
+#include "core/util/CommonFunction.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/VendorIdentifier.h"
+#include "platform/kits/UsageAnalytics.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIStoryboard.h"
+#include "platform/ui/UITabBarController.h"
+#include "platform/ui/UIWindow.h"
+
+namespace {
+
+// Badge, sound and alert.
+constexpr unsigned long kNotificationTypes = 7;
+constexpr double kDetailPushDelay = 0.2;
+
+std::string backendAddress(const NSBundle::Host& host, const std::string& script) {
+  return "http://" + host.authority() + "/" + script;
+}
+
+// The entry under key, or nothing when the reply lacks it. A reply that is no dictionary fails
+// here, as every read of the start-up guard does on a type it cannot use.
+std::optional<Value> entry(const Value& data, const std::string& key) {
+  if (!data.is_object()) throw std::runtime_error("start-up reply is not a dictionary");
+  const auto found = data.find(key);
+  if (found == data.end()) return std::nullopt;
+  return *found;
+}
+
+// A missing switch is off; null, arrays and dictionaries have no truth value.
+bool switchValue(const Value& data, const std::string& key) {
+  const auto value = entry(data, key);
+  if (!value) return false;
+  if (!value->is_boolean() && !value->is_number() && !value->is_string()) {
+    throw std::runtime_error("start-up switch \"" + key + "\" has no truth value");
+  }
+  return boolValue(*value);
+}
+
+std::vector<std::string> textEntries(const Value& list) {
+  std::vector<std::string> texts;
+  if (!list.is_array()) return texts;
+  for (const auto& element : list) {
+    if (element.is_string()) texts.push_back(element.get<std::string>());
+  }
+  return texts;
+}
+
+// The title id of a push: a whole number, given as a number or as the text of one; nothing for
+// 0 and for anything else, so that no detail screen opens on a made-up id.
+std::optional<std::string> pushedTitleId(const Value& videoId) {
+  std::optional<int64_t> number;
+  if (videoId.is_number_integer()) {
+    number = videoId.is_number_unsigned() && videoId.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max())
+                 ? std::nullopt
+                 : std::optional<int64_t>(videoId.get<int64_t>());
+  } else if (videoId.is_number_float()) {
+    const double value = videoId.get<double>();
+    if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 9.0e18) number = int64_t(value);
+  } else if (videoId.is_string() && CommonFunction::isPureInt(videoId.get<std::string>())) {
+    const int64_t value = integerValue(videoId);
+    // integerValue clamps; a clamped text was no id of ours.
+    if (value != std::numeric_limits<int64_t>::max() && value != std::numeric_limits<int64_t>::min()) number = value;
+  }
+  if (!number || *number == 0) return std::nullopt;
+  return std::to_string(*number);
+}
+
+std::shared_ptr<UITabBarController> rootTabBar(const std::shared_ptr<UIWindow>& window) {
+  return window ? std::dynamic_pointer_cast<UITabBarController>(window->rootViewController()) : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<AppDelegate> AppDelegate::create() { return std::shared_ptr<AppDelegate>(new AppDelegate()); }
+
+bool AppDelegate::applicationDidFinishLaunching(UIApplication& application, const Value& launchOptions) {
+  application.setStatusBarHidden(false);
+  application.setStatusBarStyle(UIStatusBarStyle::LightContent);
+  registerForNotifications(application);
+  appToken_.clear();
+  createStores();
+  application.setApplicationIconBadgeNumber(0);
+
+  try {
+    requestStartupSwitches();
+  } catch (const std::exception& error) {
+    // Whatever was read before the fault stands; only review mode is withdrawn.
+    NSLog("start-up reply not usable: %@", std::string(error.what()));
+    inReview_ = false;
+  }
+
+  const Value& push = valueForKey(launchOptions, UIApplicationLaunchOptionsRemoteNotificationKey);
+  if (!push.is_null()) notificationsHandle(push, true);
+  return true;
+}
+
+void AppDelegate::registerForNotifications(UIApplication& application) {
+  if (doubleValue(Value(UIDevice::currentDevice().systemVersion())) >= 8.0) {
+    application.registerUserNotificationSettings(kNotificationTypes);
+    application.registerForRemoteNotifications();
+  } else {
+    application.registerForRemoteNotificationTypes(kNotificationTypes);
+  }
+}
+
+void AppDelegate::createStores() {
+  PListHandle::createStartupFiles();
+  const auto bundle = NSBundle::mainBundle();
+  UsageAnalytics::shared().startWithAppkey(bundle->analyticsAppKey());
+  UsageAnalytics::shared().setAppVersion(bundle->shortVersion());
+  SqliteHandle::initDatabase();
+  DownloadControl::sharedInstance();
+}
+
+void AppDelegate::requestStartupSwitches() {
+  NSNotificationCenter::defaultCenter().addObserver<AppDelegate>(
+      shared_from_this(), kReachabilityChangedNotification, nullptr,
+      [](AppDelegate& self, const NSNotification& note) { self.reachabilityChanged(note); });
+  const auto bundle = NSBundle::mainBundle();
+  hostReach_ = Reachability::reachabilityWithHostName(bundle->probeHost());
+  hostReach_->startNotifier();
+
+  Value params = Value::object();
+  params["id"] = VendorIdentifier::identifierForVendor();
+  params["t"] = "launch";
+  params["p"] = "0";
+  comm_ = Communication::create();
+  comm_->setIsSync(true);
+  comm_->setNeedDecrypt(true);
+  comm_->startRequestGet(backendAddress(bundle->contentHost(), "init.php"), std::nullopt, params);
+
+  // The envelope's status is not looked at: whatever data the reply carries counts.
+  const auto& reply = comm_->apiRes();
+  readStartupSwitches(reply ? reply->data.value : Value());
+}
+
+void AppDelegate::readStartupSwitches(const Value& data) {
+  // No reply at all leaves every switch at its default.
+  if (data.is_null()) return;
+  inReview_ = switchValue(data, "inreview");
+  showShare_ = switchValue(data, "showshare");
+  // Later screens index into these, so a value of another kind is not kept.
+  const auto pagead = entry(data, "pagead");
+  adWebPage_ = pagead && pagead->is_object() ? *pagead : Value();
+  readShareList(data);
+  const auto notice = entry(data, "notice");
+  if (notice && !notice->is_object()) throw std::runtime_error("start-up notice is not a dictionary");
+  notice_ = notice ? Notice::initWithDic(*notice) : nullptr;
+  const auto blackList = entry(data, "openurl_blacklists");
+  app_black_list_ = blackList ? textEntries(*blackList) : std::vector<std::string>();
+  readAdList(data);
+}
+
+void AppDelegate::readShareList(const Value& data) {
+  share_list_.clear();
+  const auto shares = entry(data, "share");
+  if (!shares) return;
+  if (!shares->is_object()) throw std::runtime_error("start-up share list is not a dictionary");
+  for (const auto& [type, record] : shares->items()) {
+    auto share = ShareObj::initWithDic(record);
+    if (!share) throw std::runtime_error("start-up share entry \"" + type + "\" is not a dictionary");
+    share->shareType = type;
+    share_list_.push_back(share);
+    if (type == "weixin") WeChatClient::shared().registerApp(share->appid.value_or(""));
+  }
+}
+
+void AppDelegate::readAdList(const Value& data) {
+  const auto adv = entry(data, "adv");
+  if (!adv) return;
+  if (!adv->is_array()) throw std::runtime_error("start-up ad list is not an array");
+  if (adv->empty()) return;
+  // The splash needs the window (and so the tab shell) on screen before it covers it.
+  if (window()) window()->makeKeyAndVisible();
+  adBgColor_ = UIColor::colorWithPatternImage(nullptr);
+  const Value& first = adv->front();
+  if (!first.is_object()) throw std::runtime_error("start-up ad record is not a dictionary");
+  currentAdConfig_ = first;
+  const Value& adId = valueForKey(first, "id");
+  adIdStr_ = describe(adId);
+  startSplash(integerValue(adId));
+}
+
+void AppDelegate::startSplash(long /*adId*/) {
+  // The splash ads come with the ad subsystem; until then no id starts one.
+}
+
+void AppDelegate::applicationDidBecomeActive(UIApplication& /*application*/) {
+  NSLog("applicationDidBecomeActive");
+  if (inPlayer_) {
+    if (auto player = player_.lock()) player->playerDidBecomeActive();
+  }
+  NSNotificationCenter::defaultCenter().postNotificationName(kAppDidActiveNotification);
+}
+
+void AppDelegate::applicationWillResignActive(UIApplication& /*application*/) { NSLog("applicationWillResignActive"); }
+
+void AppDelegate::applicationDidEnterBackground(UIApplication& /*application*/) {
+  NSLog("applicationDidEnterBackground");
+}
+
+void AppDelegate::applicationWillEnterForeground(UIApplication& /*application*/) {
+  NSLog("applicationWillEnterForeground");
+}
+
+void AppDelegate::applicationDidReceiveRemoteNotification(UIApplication& /*application*/, const Value& payload) {
+  if (payload.is_object() && payload.contains("aps")) notificationsHandle(payload, false);
+}
+
+void AppDelegate::notificationsHandle(const Value& payload, bool /*launchApp*/) {
+  auto& application = UIApplication::sharedApplication();
+  application.setApplicationIconBadgeNumber(0);
+  const Value& videoId = valueForKey(payload, "videoid");
+  if (application.applicationState() == UIApplicationState::Active) return;
+  const auto tabs = rootTabBar(window());
+  if (!tabs) return;
+
+  Value attributes = Value::object();
+  if (!videoId.is_null()) attributes["videoid"] = videoId;
+  UsageAnalytics::shared().event(kPushLaunchEvent, attributes);
+
+  const auto titleId = pushedTitleId(videoId);
+  if (!titleId) return;
+  RunLoop::main().after(kDetailPushDelay, [tabs, titleId = *titleId] {
+    const auto navigation = std::dynamic_pointer_cast<UINavigationController>(tabs->selectedViewController());
+    const auto storyboard = UIStoryboard::storyboardWithName(AppStoryboard::kName);
+    if (!navigation || !storyboard) return;
+    const auto detail = std::dynamic_pointer_cast<DetailViewController>(
+        storyboard->instantiateViewControllerWithIdentifier(AppStoryboard::kDetailScene));
+    if (!detail) return;
+    detail->setVid(titleId);
+    navigation->pushViewController(detail, true);
+  });
+}
+
+void AppDelegate::applicationDidRegisterForRemoteNotifications(UIApplication& /*application*/,
+                                                               const DeviceToken& token) {
+  appToken_ = token.description();
+  const auto bundle = NSBundle::mainBundle();
+  const auto enciphered = NSString_DES::encryptUseDESWithkey(appToken_, bundle->backendKey());
+  // Without the cipher the backend could not read the token; the failure is already logged.
+  if (!enciphered) return;
+  if (!comm_) comm_ = Communication::create();
+  comm_->setIsSync(false);
+  Value fields = Value::object();
+  fields["v"] = bundle->shortVersion();
+  fields["dt"] = *enciphered;
+  fields["bid"] = bundle->bundleIdentifier();
+  comm_->startRequestPost(backendAddress(bundle->reportHost(), "add_device_kelpowin.php"), std::nullopt, fields);
+}
+
+void AppDelegate::reachabilityChanged(const NSNotification& /*notification*/) {
+  if (!hostReach_) return;
+  if (hostReach_->currentReachabilityStatus() == NetworkStatus::ReachableViaWiFi) return;
+  DownloadControl::sharedInstance()->cancelAllDownloads();
+  if (inPlayer_ && !showNetworkAlert_) showNetworkAlert();
+}
+
+void AppDelegate::showNetworkAlert() {
+  auto alert = UIAlertView::create("提示", "系统监测到您处于非WiFi状态，已经暂停播放/下载", weak_from_this(), "退出",
+                                   {"继续播放"});
+  alert->setTag(kNetworkAlertTag);
+  alert->show();
+  showNetworkAlert_ = true;
+}
+
+void AppDelegate::alertViewClickedButtonAtIndex(UIAlertView& alertView, long buttonIndex) {
+  // Any other alert of the delegate is the splash's, which comes with the ad subsystem.
+  if (alertView.tag() != kNetworkAlertTag) return;
+  showNetworkAlert_ = false;
+  if (buttonIndex != alertView.cancelButtonIndex()) return;
+  if (auto player = player_.lock()) player->event_touch_close();
+}
+
+void AppDelegate::addBadgeInTabbar(size_t index, long count, bool append) {
+  const auto tabs = rootTabBar(window());
+  if (!tabs || index >= tabs->tabBar()->items().size()) return;
+  const auto& item = tabs->tabBar()->items()[index];
+  if (count == 0) {
+    item->setBadgeValue(std::nullopt);
+    return;
+  }
+  if (append && item->badgeValue()) count += integerValue(Value(*item->badgeValue()));
+  item->setBadgeValue(std::to_string(count));
+}
+
+std::optional<UIInterfaceOrientationMask> AppDelegate::applicationSupportedInterfaceOrientations(
+    UIApplication& /*application*/, const UIWindow& /*window*/) {
+  return inPlayer_ ? UIInterfaceOrientationMaskLandscapeRight : UIInterfaceOrientationMaskPortrait;
+}
+
+bool AppDelegate::applicationOpenURL(UIApplication& /*application*/, const std::string& url,
+                                     const std::string& sourceApplication, const Value& /*annotation*/) {
+  NSLog("%@", sourceApplication);
+  if (sourceApplication == "com.tencent.xin") return WeChatClient::shared().handleOpenURL(url, shareManager_);
+  if (sourceApplication == "com.sina.weibo") return WeiboClient::shared().handleOpenURL(url, shareManager_);
+  return true;
+}

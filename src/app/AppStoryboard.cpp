@@ -1,0 +1,44 @@
+#include "app/AppStoryboard.h"
+
+#include "app/MainViewController.h"
+#include "browse/CategoryViewController.h"
+#include "browse/DetailViewController.h"
+#include "browse/HomeViewController.h"
+#include "cache/LocalViewController.h"
+#include "platform/ui/UINavigationController.h"
+#include "user/SettingViewController.h"
+
+namespace {
+
+// A tab: its screen as the root of a navigation controller that shows the screen's tab item.
+std::shared_ptr<UIViewController> tab(UIStoryboard& storyboard, const char* scene) {
+  auto root = storyboard.instantiateViewControllerWithIdentifier(scene);
+  auto navigation = UINavigationController::create(root);
+  navigation->setTabBarItem(root->tabBarItem());
+  return navigation;
+}
+
+}  // namespace
+
+std::shared_ptr<UIStoryboard> AppStoryboard::registerMain() {
+  auto storyboard = UIStoryboard::create(kName);
+  // The registry owns the storyboard; its factories must not.
+  std::weak_ptr<UIStoryboard> weak = storyboard;
+  storyboard->registerScene(kMainScene, [weak]() -> std::shared_ptr<UIViewController> {
+    auto board = weak.lock();
+    if (!board) return nullptr;
+    auto shell = MainViewController::create();
+    shell->setViewControllers({tab(*board, kHomeScene), tab(*board, kCategoryScene), tab(*board, kLocalScene),
+                               tab(*board, kSettingScene)});
+    return shell;
+  });
+  storyboard->registerScene(kHomeScene, [] { return HomeViewController::create(); });
+  storyboard->registerScene(kCategoryScene, [] { return CategoryViewController::create(); });
+  storyboard->registerScene(kLocalScene, [] { return LocalViewController::create(); });
+  storyboard->registerScene(kSettingScene, [] { return SettingViewController::create(); });
+  storyboard->registerScene(kDetailScene, [] { return DetailViewController::create(); });
+  storyboard->setInitialScene(kMainScene);
+  storyboard->registerSegue("toDetail", UIStoryboardSegueKind::Push, kDetailScene);
+  UIStoryboard::registerStoryboard(storyboard);
+  return storyboard;
+}

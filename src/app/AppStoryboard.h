@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/UIStoryboard.h"
+
+// The storyboard "Main": the tab shell as its initial scene, the tab screens, the title detail
+// scene, and the segues whose destinations exist.
+class AppStoryboard {
+ public:
+  static constexpr const char* kName = "Main";
+  static constexpr const char* kMainScene = "MainView";
+  static constexpr const char* kHomeScene = "HomeView";
+  static constexpr const char* kCategoryScene = "CategoryView";
+  static constexpr const char* kLocalScene = "LocalView";
+  static constexpr const char* kSettingScene = "SettingView";
+  static constexpr const char* kDetailScene = "DetailView";
+
+  // Builds the storyboard, registers it under kName (replacing an earlier one) and returns it.
+  static std::shared_ptr<UIStoryboard> registerMain();
+};

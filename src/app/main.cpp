@@ -1,0 +1,81 @@
+// The app: applies the launch environment, registers the storyboard and runs the application with
+// its delegate until the main loop stops. --dump prints what the window shows once start-up has
+// shown it; --exit-after SECONDS stops the loop after that long.
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "app/AppStoryboard.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/AppHome.h"
+#include "platform/foundation/LaunchEnvironment.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/ui/ViewDriver.h"
+
+namespace {
+
+constexpr const char* kUsage = "usage: videoapp [--dump] [--exit-after SECONDS]\n";
+// How often the dump looks again for a window that start-up has not shown yet.
+constexpr double kDumpPollInterval = 0.1;
+
+struct Options {
+  bool dump = false;
+  std::optional<double> exitAfter;
+};
+
+std::optional<Options> parse(const std::vector<std::string>& arguments) {
+  Options options;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "--dump") {
+      options.dump = true;
+    } else if (arguments[i] == "--exit-after" && i + 1 < arguments.size()) {
+      char* end = nullptr;
+      const double seconds = std::strtod(arguments[++i].c_str(), &end);
+      if (*end != '\0' || !(seconds >= 0)) return std::nullopt;
+      options.exitAfter = seconds;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+// Prints the window's dump on the first pass that finds it shown.
+void dumpWhenShown() {
+  const auto window = UIApplication::sharedApplication().keyWindow();
+  if (!window || !window->isKeyWindow()) {
+    RunLoop::main().after(kDumpPollInterval, dumpWhenShown);
+    return;
+  }
+  std::cout << ViewDriver(window).dump() << std::flush;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto options = parse(std::vector<std::string>(argv + 1, argv + argc));
+  if (!options) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  LaunchEnvironment::apply();
+  // A phone gives every app its home folders before it starts.
+  AppHome::createFolders();
+  auto storyboard = AppStoryboard::registerMain();
+  auto& loop = RunLoop::main();
+  // Both are queued before launch, so they run on the loop's passes after start-up.
+  if (options->dump) loop.post(dumpWhenShown);
+  if (options->exitAfter) loop.after(*options->exitAfter, [] { RunLoop::main().stop(); });
+  const int status = Application::run([] { return AppDelegate::create(); },
+                                      [&storyboard] { return storyboard->instantiateInitialViewController(); });
+  // The app lets go of its delegate and screens while the services they hold still exist, not in
+  // the unordered teardown of the process-wide objects.
+  UIApplication::sharedApplication().reset();
+  return status;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <memory>
+
+#include "core/util/BaseViewController.h"
+
+// The local library tab: cached and caching videos.
+class LocalViewController : public BaseViewController {
+ public:
+  static std::shared_ptr<LocalViewController> create();
+  LocalViewController();
+};

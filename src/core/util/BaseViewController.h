@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/util/VerLayoutButton.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/UIViewController.h"
+
+// The base of every screen of the app: the text-less back item, the bar button looks, a toast, a
+// one-button alert, page-view reports and the two share buttons.
+class BaseViewController : public UIViewController {
+ public:
+  static constexpr double kToastDuration = 2.0;
+  static constexpr const char* kBackImageName = "nav_icon_back";
+
+  // Subclasses call it first.
+  void viewDidLoad() override;
+
+  // A system alert with no delegate and only the cancel button.
+  void showWaring(const std::string& title, const std::string& message, const std::string& cancelTitle);
+  // A text-only toast over `view`, sized to this screen's view, letting taps through; it replaces
+  // the toast on screen at once and hides itself after kToastDuration.
+  void showHud(const std::string& text, const std::shared_ptr<UIView>& view);
+
+  // Begin (isEnter) or end of the named page in usage analytics.
+  static void logPageView(const std::string& name, bool isEnter);
+
+  // WeChat friend, then WeChat moments.
+  static std::vector<std::shared_ptr<VerLayoutButton>> shareArray();
+  // Grey 13-point title under the image; the highlighted image only when a name is given.
+  static std::shared_ptr<VerLayoutButton> createShareButton(const std::string& normalImage,
+                                                            const std::optional<std::string>& highlightedImage,
+                                                            const std::string& title);
+
+ private:
+  std::shared_ptr<ProgressHUD> hud_;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <memory>
+
+#include "core/util/BaseViewController.h"
+
+// The settings tab.
+class SettingViewController : public BaseViewController {
+ public:
+  static std::shared_ptr<SettingViewController> create();
+  SettingViewController();
+};

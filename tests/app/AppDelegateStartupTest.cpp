@@ -1,0 +1,187 @@
+#include <filesystem>
+
+#include "app/AppLaunchFixture.h"
+#include "browse/DetailViewController.h"
+#include "core/store/PListHandle.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/VendorIdentifier.h"
+#include "platform/ui/UINavigationController.h"
+
+namespace {
+
+using StartupTest = AppLaunchFixture;
+
+const std::vector<std::string> kAllTabs{"home", "list", "local", "setting"};
+const std::vector<std::string> kReviewTabs{"home", "list", "setting"};
+
+TEST_F(StartupTest, AsksInitWithTheStandardParametersThenIdTAndP) {
+  launchWith(Value::object());
+
+  const auto requests = server.requestsFor("/init.php");
+  ASSERT_EQ(requests.size(), 1u);
+  const auto bundle = NSBundle::mainBundle();
+  const FakeBackend::Fields expected{{"v", bundle->shortVersion()},
+                                     {"app", bundle->bundleIdentifier()},
+                                     {"deviceid", VendorIdentifier::identifierForVendor()},
+                                     {"id", VendorIdentifier::identifierForVendor()},
+                                     {"t", "launch"},
+                                     {"p", "0"}};
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(requests[0].query, expected);
+}
+
+TEST_F(StartupTest, ShowsTheTabShellWithItsImagesAndLeavesOutTheLocalTabInReview) {
+  launchWith(Value::object());
+  EXPECT_TRUE(delegate->window()->isKeyWindow());
+  EXPECT_EQ(tabImages(), kAllTabs);
+  EXPECT_EQ(shell()->tabBar()->items()[0]->selectedImage()->name(), "home_cur");
+
+  UIApplication::sharedApplication().reset();
+  launchWith({{"inreview", true}});
+  EXPECT_EQ(tabImages(), kReviewTabs);
+}
+
+TEST_F(StartupTest, InreviewIsReadAsATruthValue) {
+  struct Case {
+    const char* name;
+    Value data;
+    bool review;
+  };
+  const std::vector<Case> cases{
+      {"true", {{"inreview", true}}, true},      {"text 1", {{"inreview", "1"}}, true},
+      {"text yes", {{"inreview", "yes"}}, true}, {"text 0", {{"inreview", "0"}}, false},
+      {"missing", Value::object(), false},       {"null", {{"inreview", nullptr}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UIApplication::sharedApplication().reset();
+    launchWith(c.data);
+    EXPECT_EQ(delegate->inReview(), c.review);
+    EXPECT_EQ(tabImages(), c.review ? kReviewTabs : kAllTabs);
+  }
+}
+
+TEST_F(StartupTest, AWellFormedReplySetsEverySwitch) {
+  launchWith({{"inreview", "0"},
+              {"showshare", 1},
+              {"pagead", {{"index", {{"link", "http://a"}}}, {"detail", nullptr}}},
+              {"share", {{"weibo", {{"id", "wb1"}}}, {"weixin", {{"id", "wx42"}, {"secret", "s"}}}}},
+              {"notice", {{"message", "hello"}, {"noticeid", 3}}},
+              {"openurl_blacklists", {"http://x", 7, "http://y"}},
+              {"adv", {{{"id", "5"}, {"name", "splash"}}}}});
+
+  EXPECT_TRUE(delegate->showShare());
+  EXPECT_EQ(delegate->adWebPage()["index"]["link"], "http://a");
+  ASSERT_EQ(delegate->share_list().size(), 2u);
+  EXPECT_EQ(delegate->share_list()[0]->shareType, "weibo");
+  EXPECT_EQ(delegate->share_list()[1]->appid, "wx42");
+  EXPECT_EQ(WeChatClient::shared().registeredAppId(), "wx42");
+  ASSERT_TRUE(delegate->notice());
+  EXPECT_EQ(delegate->notice()->message, "hello");
+  // Only the texts of the black list are kept.
+  EXPECT_EQ(delegate->app_black_list(), (std::vector<std::string>{"http://x", "http://y"}));
+  // An ad source that starts no splash still shows the window.
+  EXPECT_EQ(delegate->adIdStr(), "5");
+  EXPECT_EQ(delegate->currentAdConfig()["name"], "splash");
+  EXPECT_TRUE(delegate->window()->isKeyWindow());
+  EXPECT_EQ(delegate->appToken(), "");
+}
+
+TEST_F(StartupTest, WrongKindsOfPageAdAndBlackListKeepTheDefaults) {
+  launchWith({{"pagead", {"index"}}, {"share", {{"qq", {{"id", "1"}}}}}, {"openurl_blacklists", "http://x"}});
+
+  EXPECT_TRUE(delegate->adWebPage().is_null());
+  EXPECT_TRUE(delegate->app_black_list().empty());
+  // Without a "weixin" entry WeChat stays unregistered.
+  EXPECT_EQ(delegate->share_list().size(), 1u);
+  EXPECT_FALSE(WeChatClient::shared().registeredAppId());
+}
+
+TEST_F(StartupTest, ATypeMismatchMidwayTurnsReviewOffAndKeepsWhatWasSet) {
+  launchWith({{"inreview", true},
+              {"showshare", true},
+              {"pagead", {{"index", 1}}},
+              {"share", {"weixin"}},
+              {"notice", {{"message", "never read"}}},
+              {"openurl_blacklists", {"http://x"}}});
+
+  EXPECT_FALSE(delegate->inReview());
+  EXPECT_TRUE(delegate->showShare());
+  EXPECT_EQ(delegate->adWebPage()["index"], 1);
+  EXPECT_FALSE(delegate->notice());
+  EXPECT_TRUE(delegate->app_black_list().empty());
+  EXPECT_EQ(tabImages(), kAllTabs);
+}
+
+TEST_F(StartupTest, AStatusOtherThan200StillSetsTheSwitches) {
+  server.setEnvelope("/init.php", {{"showshare", true}}, 500);
+  launch();
+  EXPECT_TRUE(delegate->showShare());
+}
+
+TEST_F(StartupTest, WithoutAServerEverySwitchIsOffAndTheShellShows) {
+  useBackendHost("127.0.0.1:1");
+  launch();
+
+  EXPECT_FALSE(delegate->inReview());
+  EXPECT_FALSE(delegate->showShare());
+  EXPECT_TRUE(delegate->adWebPage().is_null());
+  EXPECT_TRUE(delegate->share_list().empty());
+  EXPECT_FALSE(delegate->notice());
+  EXPECT_TRUE(delegate->window()->isKeyWindow());
+  EXPECT_EQ(tabImages(), kAllTabs);
+}
+
+TEST_F(StartupTest, CreatesTheStoresOnAFreshHomeAndLeavesThemAloneLater) {
+  launchWith(Value::object());
+  const std::vector<std::pair<std::string, Value>> files{
+      {"SearchHistory.plist", Value::array()}, {"History.plist", Value::array()},    {"Favorite.plist", Value::array()},
+      {"Wifi3GConfig.plist", {false}},         {"DownloadWhilePlay.plist", {false}}, {"Downloadnums.plist", {-1}},
+  };
+  for (const auto& [file, contents] : files) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(PropertyList::read(PListHandle::plistPath(file)), contents);
+  }
+  EXPECT_TRUE(std::filesystem::exists(SqliteHandle::dataFilePath()));
+
+  PListHandle::addObjectToArray("Favorite.plist", {{"vid", "7"}});
+  PListHandle::addObjectToArray("Wifi3GConfig.plist", true);
+  UIApplication::sharedApplication().reset();
+  DownloadControl::resetSharedInstance();
+  SqliteHandle::closeDatabase();
+  launchWith(Value::object());
+
+  EXPECT_EQ(PropertyList::read(PListHandle::plistPath("Favorite.plist")), Value({{{"vid", "7"}}}));
+  EXPECT_EQ(PropertyList::read(PListHandle::plistPath("Wifi3GConfig.plist")), Value({true, false}));
+}
+
+TEST_F(StartupTest, StartsAnalyticsAndRegistersForPushesBySystemVersion) {
+  launchWith(Value::object());
+  const auto bundle = NSBundle::mainBundle();
+  EXPECT_EQ(UsageAnalytics::shared().appKey(), bundle->analyticsAppKey());
+  EXPECT_EQ(UsageAnalytics::shared().appVersion(), bundle->shortVersion());
+  using Kind = UIApplication::RegistrationKind;
+  auto& application = UIApplication::sharedApplication();
+  EXPECT_EQ(
+      application.notificationRegistrations(),
+      (std::vector<UIApplication::Registration>{{Kind::UserNotificationSettings, 7}, {Kind::RemoteNotifications, 0}}));
+  EXPECT_EQ(application.statusBar(), (UIApplication::StatusBar{false, UIStatusBarStyle::LightContent}));
+
+  application.reset();
+  UIDevice::currentDevice().setSystemVersion("7.1.2");
+  launchWith(Value::object());
+  EXPECT_EQ(application.notificationRegistrations(),
+            (std::vector<UIApplication::Registration>{{Kind::RemoteNotificationTypes, 7}}));
+}
+
+TEST_F(StartupTest, LaunchingFromATappedPushOpensItsTitle) {
+  launchWith(Value::object(), {{UIApplicationLaunchOptionsRemoteNotificationKey, {{"aps", 1}, {"videoid", "9"}}}});
+  time.loop().advance(0.2);
+
+  const auto navigation = std::dynamic_pointer_cast<UINavigationController>(shell()->selectedViewController());
+  const auto detail = std::dynamic_pointer_cast<DetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->vid(), "9");
+}
+
+}  // namespace
