@@ -1,6 +1,7 @@
 #include "cache/AtomicFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,6 +35,17 @@ bool writeAll(int descriptor, const std::string& bytes) {
   return true;
 }
 
+// Puts the temporary file in the target's place. Over an existing file the two are swapped, then
+// the old one is removed: a plain rename over a file makes ext4 write the new data out at once,
+// which costs a disk round trip per playlist rewrite. Readers see the old file or the new one.
+void replace(const std::string& temporary, const std::filesystem::path& path, std::error_code& error) {
+  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+    std::filesystem::remove(temporary, error);
+    return;
+  }
+  std::filesystem::rename(temporary, path, error);
+}
+
 }  // namespace
 
 bool AtomicFile::write(const std::filesystem::path& path, const std::string& bytes) {
@@ -46,7 +58,7 @@ bool AtomicFile::write(const std::filesystem::path& path, const std::string& byt
   const bool written = writeAll(descriptor, bytes);
   const bool closed = ::close(descriptor) == 0;
   std::error_code error;
-  if (written && closed) std::filesystem::rename(temporary, path, error);
+  if (written && closed) replace(temporary, path, error);
   if (!written || !closed || error) {
     NSLog("cannot write %@", path.string());
     std::filesystem::remove(temporary, error);
@@ -56,9 +68,14 @@ bool AtomicFile::write(const std::filesystem::path& path, const std::string& byt
 }
 
 bool AtomicFile::read(const std::filesystem::path& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  bytes.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  in.read(bytes.data(), size);
+  bytes.resize(static_cast<size_t>(in.gcount()));
   return !in.bad();
 }
 

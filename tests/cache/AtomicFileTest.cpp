@@ -40,3 +40,21 @@ TEST(AtomicFileTest, LeftoversOfInterruptedWritesAreRemovedAndNothingElse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AtomicFileTest, ReplacingAFileLeavesOnlyTheNewContent) {
+  TempHome home;
+  const auto path = home.root() / "playlist.m3u8";
+  for (const std::string text : {"#EXTM3U\nfirst\n", "#EXTM3U\nsecond, longer than the first\n", "#EXTM3U\n"}) {
+    ASSERT_TRUE(AtomicFile::write(path, text));
+    std::string read;
+    ASSERT_TRUE(AtomicFile::read(path, read));
+    EXPECT_EQ(read, text);
+  }
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(home.root())) ++files;
+  EXPECT_EQ(files, 4u) << "the home's three folders and the playlist, no temporary file";
+}
+
+}  // namespace

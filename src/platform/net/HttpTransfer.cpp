@@ -107,6 +107,8 @@ bool HttpTransfer::prepare() {
   }
 
   if (!request.destination_.empty()) {
+    // Larger reads mean fewer writes and progress reports for a long file.
+    curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, 256L * 1024);
     if (request.temporary_.empty()) request.temporary_ = request.destination_.string() + ".download";
     std::error_code error;
     const auto partial = std::filesystem::file_size(request.temporary_, error);
