@@ -28,10 +28,10 @@ void HttpEngine::add(std::shared_ptr<HttpTransfer> transfer) {
   curl_multi_wakeup(multi_);
 }
 
-void HttpEngine::cancel(const HttpRequest* request) {
+void HttpEngine::cancel(uint64_t requestId) {
   {
     std::lock_guard lock(mutex_);
-    pendingCancels_.push_back(request);
+    pendingCancels_.push_back(requestId);
   }
   curl_multi_wakeup(multi_);
 }
@@ -48,7 +48,7 @@ void HttpEngine::run() {
 
 void HttpEngine::takeInbox() {
   std::vector<std::shared_ptr<HttpTransfer>> adds;
-  std::vector<const HttpRequest*> cancels;
+  std::vector<uint64_t> cancels;
   {
     std::lock_guard lock(mutex_);
     adds.swap(pendingAdds_);
@@ -58,9 +58,9 @@ void HttpEngine::takeInbox() {
     curl_multi_add_handle(multi_, transfer->handle());
     running_.emplace(transfer->handle(), std::move(transfer));
   }
-  for (const HttpRequest* request : cancels) {
+  for (const uint64_t requestId : cancels) {
     for (auto it = running_.begin(); it != running_.end(); ++it) {
-      if (it->second->request().get() != request) continue;
+      if (it->second->request()->identity() != requestId) continue;
       curl_multi_remove_handle(multi_, it->first);
       running_.erase(it);
       break;

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,8 +22,8 @@ class HttpEngine {
   static void initializeLibrary();
 
   void add(std::shared_ptr<HttpTransfer> transfer);
-  // Stops the request's transfer if it runs; nothing follows from it.
-  void cancel(const HttpRequest* request);
+  // Stops the transfer of the request with this identity if it runs; nothing follows from it.
+  void cancel(uint64_t requestId);
 
  private:
   HttpEngine();
@@ -33,7 +34,7 @@ class HttpEngine {
   CURLM* multi_ = nullptr;
   std::mutex mutex_;
   std::vector<std::shared_ptr<HttpTransfer>> pendingAdds_;
-  std::vector<const HttpRequest*> pendingCancels_;
+  std::vector<uint64_t> pendingCancels_;
   std::map<CURL*, std::shared_ptr<HttpTransfer>> running_;
   std::thread thread_;
 };

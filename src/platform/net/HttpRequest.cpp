@@ -21,9 +21,14 @@ std::string& defaultUserAgent() {
   return userAgent;
 }
 
+uint64_t nextIdentity() {
+  static std::atomic<uint64_t> next{1};
+  return next++;
+}
+
 }  // namespace
 
-HttpRequest::HttpRequest(std::string url) : url_(std::move(url)) {}
+HttpRequest::HttpRequest(std::string url) : url_(std::move(url)), identity_(nextIdentity()) {}
 
 HttpRequest::~HttpRequest() = default;
 
@@ -58,6 +63,7 @@ void HttpRequest::startAsynchronous() {
     return;
   }
   HttpEngine::initializeLibrary();
+  asynchronous_ = true;
   HttpEngine::shared().add(std::move(transfer));
 }
 
@@ -74,7 +80,8 @@ void HttpRequest::startSynchronous() {
 
 void HttpRequest::cancel() {
   if (cancelled_.exchange(true)) return;
-  if (started_ && !complete_) HttpEngine::shared().cancel(this);
+  // A synchronous transfer sees the flag on its own thread; only the network thread needs telling.
+  if (asynchronous_ && !complete_) HttpEngine::shared().cancel(identity_);
   notifyEnded();
 }
 

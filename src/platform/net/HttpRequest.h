@@ -76,6 +76,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   void clearDelegatesAndCancel();
 
   bool isCancelled() const { return cancelled_; }
+  // Unique for the process's life (an address may be reused by a later request).
+  uint64_t identity() const { return identity_; }
   bool isFinished() const { return complete_; }
   bool isExecuting() const { return started_ && !complete_ && !cancelled_; }
 
@@ -145,7 +147,10 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   std::function<void()> onTransferEnded_;
   std::function<void()> onEnded_;
 
+  const uint64_t identity_;
   std::atomic<bool> started_{false};
+  // Handed to the network thread, which then must be told of a cancel.
+  std::atomic<bool> asynchronous_{false};
   std::atomic<bool> cancelled_{false};
   std::atomic<bool> complete_{false};
 

@@ -19,9 +19,10 @@ struct Shared {
   uint64_t nextListener = 1;
 };
 
+// Never destroyed: monitors held by other process-wide objects may stop listening during exit.
 Shared& shared() {
-  static Shared state;
-  return state;
+  static Shared* state = new Shared();
+  return *state;
 }
 
 void tellListeners(NetworkStatus status) {

@@ -239,6 +239,24 @@ TEST_F(HttpRequestTest, CancelInsideTheHeadersCallbackStopsTheBody) {
   }
 }
 
+TEST_F(HttpRequestTest, ACancelledProbeNeverStopsALaterRequest) {
+  // A size probe cancelled in its headers callback, then the download it prepares: the download
+  // may well get the probe's memory (not under AddressSanitizer, which holds freed memory back),
+  // and must still run to its end.
+  server.setText("/file", std::string(64 * 1024, 'x'));
+  for (int round = 0; round < 20; ++round) {
+    {
+      auto probe = HttpRequest::requestWithURL(server.url("/file"));
+      probe->setResponseHeadersHandler([](HttpRequest& self, const Value&) { self.cancel(); });
+      probe->startSynchronous();
+    }
+    Outcome outcome;
+    auto download = startGet(server.url("/file"), outcome);
+    ASSERT_TRUE(waitForEnd(outcome)) << "round " << round;
+    EXPECT_EQ(outcome.finished, 1);
+  }
+}
+
 TEST_F(HttpRequestTest, ProgressAndBandwidthMoveWithTheBody) {
   FakeBackend::Reply reply;
   reply.body = bytesOf(512 * 1024);
