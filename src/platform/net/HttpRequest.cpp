@@ -121,8 +121,11 @@ void HttpRequest::deliverHeaders() {
   handler(*this, responseHeaders_);
 }
 
-void HttpRequest::deliverBytes(int64_t bytes) {
-  if (cancelled_ || !bytesHandler_) return;
+void HttpRequest::deliverBytes() {
+  // Cleared first: bytes that arrive from now on queue a report of their own.
+  bytesReportQueued_ = false;
+  const int64_t bytes = pendingBytes_.exchange(0);
+  if (cancelled_ || !bytesHandler_ || bytes == 0) return;
   auto handler = bytesHandler_;
   handler(*this, bytes);
 }

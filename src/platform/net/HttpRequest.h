@@ -66,7 +66,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   void setFailedHandler(Handler handler) { failed_ = std::move(handler); }
   // Called once the final reply's headers are in, before its body; cancel() there stops the body.
   void setResponseHeadersHandler(HeadersHandler handler) { headersHandler_ = std::move(handler); }
-  // Called with the size of each chunk of body received.
+  // Called with the number of body bytes received since the last call (chunks that arrive while
+  // a call is on its way to the main loop join it).
   void setBytesReceivedHandler(BytesHandler handler) { bytesHandler_ = std::move(handler); }
   void clearDelegates();
 
@@ -117,7 +118,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
 
   // Runs on the main loop (asynchronous) or the calling thread (synchronous).
   void deliverHeaders();
-  void deliverBytes(int64_t bytes);
+  void deliverBytes();
   void deliverEnd();
   // Marks the request started; false when it was started or cancelled before.
   bool begin();
@@ -160,4 +161,6 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   std::string body_;
   std::optional<NSError> error_;
   std::atomic<int64_t> totalBytesRead_{0};
+  std::atomic<int64_t> pendingBytes_{0};
+  std::atomic<bool> bytesReportQueued_{false};
 };

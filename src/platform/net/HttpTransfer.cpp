@@ -203,9 +203,13 @@ size_t HttpTransfer::body(const char* data, size_t length) {
   }
   request.totalBytesRead_ += static_cast<int64_t>(length);
   BandwidthMeter::shared().record(static_cast<int64_t>(length));
-  auto target = request_;
-  const auto bytes = static_cast<int64_t>(length);
-  deliver_([target, bytes] { target->deliverBytes(bytes); });
+  // Chunks that arrive while a report is still on its way join it: one wake-up of the main loop
+  // per chunk would cost more than the transfer itself on a fast link.
+  request.pendingBytes_ += static_cast<int64_t>(length);
+  if (!request.bytesReportQueued_.exchange(true)) {
+    auto target = request_;
+    deliver_([target] { target->deliverBytes(); });
+  }
   return length;
 }
 
