@@ -1,12 +1,10 @@
 #include "platform/ui/UIView.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <unordered_set>
 
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/TypeName.h"
 #include "platform/ui/LayoutResolver.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 
@@ -230,13 +228,6 @@ CGPoint UIView::convertPointToView(CGPoint point, const UIView* view) const {
 
 // Description -------------------------------------------------------------------------------------
 
-std::string UIView::className() const {
-  const char* mangled = typeid(*this).name();
-  int status = 0;
-  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-  std::string name = status == 0 && demangled ? demangled : mangled;
-  std::free(demangled);
-  return name;
-}
+std::string UIView::className() const { return TypeName::of(typeid(*this)); }
 
 std::string UIView::dumpDescription() const { return {}; }

@@ -1,11 +1,8 @@
 #include "platform/ui/UIViewController.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/TypeName.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
@@ -259,14 +256,7 @@ CGFloat UIViewController::bottomLayoutLength() const {
 
 // Names, scenes and segues ----------------------------------------------------------------------
 
-std::string UIViewController::className() const {
-  const char* mangled = typeid(*this).name();
-  int status = 0;
-  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-  std::string name = status == 0 && demangled ? demangled : mangled;
-  std::free(demangled);
-  return name;
-}
+std::string UIViewController::className() const { return TypeName::of(typeid(*this)); }
 
 std::shared_ptr<UIStoryboard> UIViewController::storyboard() const {
   for (const UIViewController* controller = this; controller;) {
