@@ -1,0 +1,21 @@
+#include "browse/WallImageItem.h"
+
+std::shared_ptr<WallImageItem> WallImageItem::create(const CGRect& frame) {
+  return std::make_shared<WallImageItem>(frame);
+}
+
+void WallImageItem::loadingImg() {
+  if (loading_) return;
+  loading_ = true;
+  std::weak_ptr<WallImageItem> weakSelf = std::static_pointer_cast<WallImageItem>(shared_from_this());
+  setImageWithURL(imageUrlStr_, UIImage::imageNamed(placeholder_), [weakSelf](auto, auto) {
+    if (auto self = weakSelf.lock()) self->loading_ = false;
+  });
+}
+
+void WallImageItem::endLoading() {
+  // A late image of the page this view showed before must not land on the next one.
+  cancelCurrentImageLoad();
+  setImage(nullptr);
+  loading_ = false;
+}
