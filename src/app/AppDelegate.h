@@ -10,6 +10,7 @@
 #include "core/model/Notice.h"
 #include "core/model/ShareObj.h"
 #include "core/util/PlayerScreen.h"
+#include "core/util/StartupContent.h"
 #include "core/util/ShareReturnHandler.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/UIAlertView.h"
@@ -28,6 +29,7 @@ class Reachability;
 class AppDelegate : public UIApplicationDelegate,
                     public UIAlertViewDelegate,
                     public AppSwitches,
+                    public StartupContent,
                     public std::enable_shared_from_this<AppDelegate> {
  public:
   static constexpr long kNetworkAlertTag = 9;
@@ -48,11 +50,11 @@ class AppDelegate : public UIApplicationDelegate,
   // The open player screen; null when none is open.
   std::shared_ptr<PlayerScreen> player() const { return player_.lock(); }
   void setPlayer(const std::shared_ptr<PlayerScreen>& player) { player_ = player; }
-  const std::shared_ptr<Notice>& notice() const { return notice_; }
+  const std::shared_ptr<Notice>& notice() const override { return notice_; }
   const std::shared_ptr<ShareReturnHandler>& shareManager() const { return shareManager_; }
   void setShareManager(std::shared_ptr<ShareReturnHandler> manager) { shareManager_ = std::move(manager); }
   // Web-page ad configuration (keys "index" and "detail"); null when the backend gave none.
-  const Value& adWebPage() const { return adWebPage_; }
+  const Value& adWebPage() const override { return adWebPage_; }
 
   // The first ad source record of the start-up reply and its id; null and empty without one.
   const Value& currentAdConfig() const { return currentAdConfig_; }

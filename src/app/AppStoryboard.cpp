@@ -4,8 +4,11 @@
 #include "browse/CategoryViewController.h"
 #include "browse/DetailViewController.h"
 #include "browse/HomeViewController.h"
+#include "browse/SearchViewController.h"
+#include "browse/WebViewController.h"
 #include "cache/LocalViewController.h"
 #include "platform/ui/UINavigationController.h"
+#include "user/MyFavViewController.h"
 #include "user/SettingViewController.h"
 
 namespace {
@@ -37,8 +40,14 @@ std::shared_ptr<UIStoryboard> AppStoryboard::registerMain() {
   storyboard->registerScene(kLocalScene, [] { return LocalViewController::create(); });
   storyboard->registerScene(kSettingScene, [] { return SettingViewController::create(); });
   storyboard->registerScene(kDetailScene, [] { return DetailViewController::create(); });
+  storyboard->registerScene(kSearchScene, [] { return SearchViewController::create(); });
+  storyboard->registerScene(kFavoriteScene, [] { return MyFavViewController::create(); });
+  storyboard->registerScene(kWebScene, [] { return UINavigationController::create(WebViewController::create()); });
   storyboard->setInitialScene(kMainScene);
   storyboard->registerSegue("toDetail", UIStoryboardSegueKind::Push, kDetailScene);
+  storyboard->registerSegue("toSearch", UIStoryboardSegueKind::Push, kSearchScene);
+  storyboard->registerSegue("toFavorite", UIStoryboardSegueKind::Push, kFavoriteScene);
+  storyboard->registerSegue("toWeb", UIStoryboardSegueKind::Modal, kWebScene);
   UIStoryboard::registerStoryboard(storyboard);
   return storyboard;
 }

@@ -15,6 +15,10 @@ class AppStoryboard {
   static constexpr const char* kLocalScene = "LocalView";
   static constexpr const char* kSettingScene = "SettingView";
   static constexpr const char* kDetailScene = "DetailView";
+  static constexpr const char* kSearchScene = "SearchView";
+  static constexpr const char* kFavoriteScene = "MyFavView";
+  // A navigation controller whose top screen is the in-app web page.
+  static constexpr const char* kWebScene = "WebView";
 
   // Builds the storyboard, registers it under kName (replacing an earlier one) and returns it.
   static std::shared_ptr<UIStoryboard> registerMain();

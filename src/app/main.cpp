@@ -23,6 +23,8 @@ namespace {
 constexpr const char* kUsage = "usage: videoapp [--dump] [--exit-after SECONDS]\n";
 // How often the dump looks again for a window that start-up has not shown yet.
 constexpr double kDumpPollInterval = 0.1;
+// How long the shown window is left to take in the first replies before the dump.
+constexpr double kDumpSettleDelay = 3.0;
 
 struct Options {
   bool dump = false;
@@ -46,14 +48,20 @@ std::optional<Options> parse(const std::vector<std::string>& arguments) {
   return options;
 }
 
-// Prints the window's dump on the first pass that finds it shown.
+void dumpWindow() {
+  const auto window = UIApplication::sharedApplication().keyWindow();
+  if (window) std::cout << ViewDriver(window).dump() << std::flush;
+}
+
+// Prints the window's dump a moment after the first pass that finds it shown, so that the replies
+// the first screen asked for at start-up have filled it.
 void dumpWhenShown() {
   const auto window = UIApplication::sharedApplication().keyWindow();
   if (!window || !window->isKeyWindow()) {
     RunLoop::main().after(kDumpPollInterval, dumpWhenShown);
     return;
   }
-  std::cout << ViewDriver(window).dump() << std::flush;
+  RunLoop::main().after(kDumpSettleDelay, dumpWindow);
 }
 
 }  // namespace

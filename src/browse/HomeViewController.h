@@ -1,12 +1,116 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "browse/GalleryWallDeletegate.h"
+#include "browse/ImageWall.h"
+#include "browse/ImageWallDataSource.h"
+#include "browse/ImageWallDeletegate.h"
+#include "browse/IndexViewCell.h"
+#include "core/net/RequestDelegate.h"
 #include "core/util/BaseViewController.h"
+#include "core/util/StartupContent.h"
+#include "platform/foundation/Value.h"
+#include "platform/ui/NSLayoutConstraint.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UITableView.h"
 
-// The home tab.
-class HomeViewController : public BaseViewController {
+class Communication;
+
+// The home tab: a search entry, the start-up notice, and a table headed by the focus carousel with
+// one poster row per home list. Both come from the content host and are asked again on a pull.
+class HomeViewController : public BaseViewController,
+                           public RequestDelegate,
+                           public ImageWallDataSource,
+                           public ImageWallDeletegate,
+                           public UITableViewDataSource,
+                           public UITableViewDelegate,
+                           public GalleryWallDeletegate {
  public:
+  static constexpr const char* kFocusScript = "index_focus.php";
+  static constexpr const char* kListsScript = "index_lists.php";
+  static constexpr const char* kCellIdentifier = "INDEX_CELL";
+  static constexpr const char* kWebAdClickTimeKey = "homeWebAdClickTime";
+  static constexpr const char* kNoticeReadKey = "noticeRead";
+  static constexpr const char* kRefreshDateKey = "home_view";
+  static constexpr double kBadgeInterval = 43200;
+  static constexpr CGFloat kNoticeHeight = 45;
+  static constexpr float kCarouselInterval = 5.0f;
+
   static std::shared_ptr<HomeViewController> create();
   HomeViewController();
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) override;
+
+  void loadData();
+  void headerRereshing() { loadData(); }
+  void btn_event_tofavorite();
+  void btn_event_toWebAd();
+  void toSearchView();
+  void closeNotice();
+  // The home list row the view sits in, or null.
+  static std::shared_ptr<IndexViewCell> recursionSuperView(const std::shared_ptr<UIView>& view);
+
+  const Value& focusData() const { return focusData_; }
+  const Value& listData() const { return listData_; }
+  const Value& homeWebAd() const { return homeWebAd_; }
+  const std::shared_ptr<UIButton>& btn_badge() const { return btnBadge_; }
+  const std::shared_ptr<UITableView>& tableview() const { return tableview_; }
+  const std::shared_ptr<UIView>& view_search() const { return viewSearch_; }
+  const std::shared_ptr<ImageWall>& imgWall() const { return imgWall_; }
+  const std::shared_ptr<UIView>& view_notices() const { return viewNotices_; }
+  const std::shared_ptr<UILabel>& lb_notices() const { return lbNotices_; }
+  const std::shared_ptr<UIButton>& btn_close_notices() const { return btnCloseNotices_; }
+  const std::shared_ptr<NSLayoutConstraint>& noticeConstraint() const { return noticeConstraint_; }
+  // The full addresses of the two scripts, which are also their request keys.
+  static std::string focusAddress();
+  static std::string listsAddress();
+
+  void apiRequestDidSucceed(const std::shared_ptr<ApiResponse>& response, Communication& communication) override;
+  void apiRequestDidFailed(const std::shared_ptr<ApiResponse>& response, Communication& communication) override;
+
+  int64_t numberOfImages(ImageWall& wall) override;
+  std::string placeholderImageStr(ImageWall& wall) override;
+  std::string imageUrlAtIndex(ImageWall& wall, uint64_t imageIndex) override;
+  bool implementsShowTitleAtIndex() const override { return true; }
+  std::string showTitleAtIndex(ImageWall& wall, uint64_t imageIndex) override;
+  void imageItemDidClick(ImageWall& wall, uint64_t imageIndex) override;
+  bool allowCarousel(ImageWall& wall) override;
+  float timeOfCarousel(ImageWall& wall) override;
+
+  long numberOfRowsInSection(UITableView& tableView, long section) override;
+  std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+  std::optional<CGFloat> heightForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+
+  void galleryWallDidChangePage(GalleryWall& gallery, uint64_t pageIndex) override;
+  void galleryWallSubItemDidClick(GalleryWall& gallery, int64_t index) override;
+
+ private:
+  void setupWebAdButton(const StartupContent* content);
+  static bool badgeDue();
+  void viewsetup();
+  void decideNotice(const StartupContent* content);
+  // Search entry, notice bar and table, top to bottom between the layout guides.
+  void layoutBands();
+  static const StartupContent* startupContent();
+
+  std::shared_ptr<Communication> comm_;
+  Value focusData_ = Value::array();
+  Value listData_ = Value::array();
+  Value homeWebAd_;
+  std::shared_ptr<UIButton> btnBadge_;
+  std::shared_ptr<UITableView> tableview_;
+  std::shared_ptr<UIView> viewSearch_;
+  std::shared_ptr<UILabel> barSearch_;
+  std::shared_ptr<ImageWall> imgWall_;
+  std::shared_ptr<UIView> viewNotices_;
+  std::shared_ptr<UILabel> lbNotices_;
+  std::shared_ptr<UIButton> btnCloseNotices_;
+  std::shared_ptr<NSLayoutConstraint> noticeConstraint_;
 };

@@ -41,6 +41,15 @@ class ServicesTest : public AppLaunchFixture {
   }
 
   std::shared_ptr<FakePlayer> player = std::make_shared<FakePlayer>();
+
+  // The analytics events, without the page views the screens report as they appear.
+  static std::vector<UsageAnalytics::Record> events() {
+    std::vector<UsageAnalytics::Record> found;
+    for (const auto& record : UsageAnalytics::shared().records()) {
+      if (record.kind == UsageAnalytics::Kind::Event) found.push_back(record);
+    }
+    return found;
+  }
 };
 
 TEST_F(ServicesTest, APushTappedInTheForegroundOnlyClearsTheBadge) {
@@ -51,7 +60,7 @@ TEST_F(ServicesTest, APushTappedInTheForegroundOnlyClearsTheBadge) {
 
   EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
   EXPECT_EQ(selectedNavigation()->viewControllers().size(), 1u);
-  EXPECT_TRUE(UsageAnalytics::shared().records().empty());
+  EXPECT_TRUE(events().empty());
 }
 
 TEST_F(ServicesTest, APushTappedFromTheBackgroundOpensTheTitleAfterAFifthOfASecond) {
@@ -64,9 +73,8 @@ TEST_F(ServicesTest, APushTappedFromTheBackgroundOpensTheTitleAfterAFifthOfASeco
   time.loop().advance(0.01);
   ASSERT_TRUE(pushedDetail());
   EXPECT_EQ(pushedDetail()->vid(), "42");
-  EXPECT_EQ(UsageAnalytics::shared().records(),
-            (std::vector<UsageAnalytics::Record>{
-                {UsageAnalytics::Kind::Event, AppDelegate::kPushLaunchEvent, {{"videoid", 42}}}}));
+  EXPECT_EQ(events(), (std::vector<UsageAnalytics::Record>{
+                          {UsageAnalytics::Kind::Event, AppDelegate::kPushLaunchEvent, {{"videoid", 42}}}}));
 }
 
 TEST_F(ServicesTest, OnlyAWholeNonZeroTitleIdOpensADetailScreen) {

@@ -8,6 +8,8 @@
 
 #include "app/AppStoryboard.h"
 #include "browse/DetailViewController.h"
+#include "browse/SearchViewController.h"
+#include "browse/WebViewController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIApplicationDelegate.h"
 #include "platform/ui/UIBarButtonItem.h"
@@ -19,7 +21,9 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UITabBarItem.h"
 #include "platform/ui/UIWindow.h"
+#include "support/TempHome.h"
 #include "support/VirtualTime.h"
+#include "user/MyFavViewController.h"
 
 namespace {
 
@@ -49,6 +53,8 @@ class MainViewControllerTest : public ::testing::Test {
     return shell;
   }
 
+  // The home tab asks the backend as it loads, which reads the device id from the app home.
+  TempHome home;
   VirtualTime time;
   std::shared_ptr<SwitchesDelegate> delegate = std::make_shared<SwitchesDelegate>();
 };
@@ -120,6 +126,31 @@ TEST_F(MainViewControllerTest, TheDetailSegueFromHomePushesTheDetailScreenBehind
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->currentTitle(), std::nullopt);
   EXPECT_EQ(back->currentImage()->name(), "nav_icon_back");
+}
+
+TEST_F(MainViewControllerTest, SeguesFromHomeReachScreensOfTheirClassesBeforeTheirScreensAreBuilt) {
+  auto shell = launch();
+  auto navigation = std::dynamic_pointer_cast<UINavigationController>(shell->selectedViewController());
+  ASSERT_NE(navigation, nullptr);
+  auto home = navigation->viewControllers().at(0);
+
+  ASSERT_TRUE(home->performSegueWithIdentifier("toSearch"));
+  time.loop().advance(UIViewController::kTransitionDuration);
+  EXPECT_NE(std::dynamic_pointer_cast<SearchViewController>(navigation->topViewController()), nullptr);
+  navigation->popViewControllerAnimated(false);
+  time.loop().advance(UIViewController::kTransitionDuration);
+
+  ASSERT_TRUE(home->performSegueWithIdentifier("toFavorite"));
+  time.loop().advance(UIViewController::kTransitionDuration);
+  EXPECT_NE(std::dynamic_pointer_cast<MyFavViewController>(navigation->topViewController()), nullptr);
+  navigation->popViewControllerAnimated(false);
+  time.loop().advance(UIViewController::kTransitionDuration);
+
+  ASSERT_TRUE(home->performSegueWithIdentifier("toWeb"));
+  time.loop().advance(UIViewController::kTransitionDuration);
+  const auto presented = std::dynamic_pointer_cast<UINavigationController>(shell->presentedViewController());
+  ASSERT_NE(presented, nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<WebViewController>(presented->topViewController()), nullptr);
 }
 
 }  // namespace

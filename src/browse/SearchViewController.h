@@ -1,0 +1,12 @@
+#pragma once
+
+#include <memory>
+
+#include "core/util/BaseViewController.h"
+
+// The search screen.
+class SearchViewController : public BaseViewController {
+ public:
+  static std::shared_ptr<SearchViewController> create();
+  SearchViewController();
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <memory>
+
+#include "core/util/BaseViewController.h"
+
+// The in-app web page.
+class WebViewController : public BaseViewController {
+ public:
+  static std::shared_ptr<WebViewController> create();
+  WebViewController();
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <memory>
+
+#include "core/util/BaseViewController.h"
+
+// The favourites list.
+class MyFavViewController : public BaseViewController {
+ public:
+  static std::shared_ptr<MyFavViewController> create();
+  MyFavViewController();
+};
