@@ -102,6 +102,28 @@ Result withDatabase(Result fallback, Work&& work) {
   return work(shared.database);
 }
 
+// A record from the VIDEOS columns a query selected, read by name: the two video queries select
+// them in different orders.
+std::shared_ptr<VideoCached> videoOfRow(const SqliteStatement& row) {
+  auto video = std::make_shared<VideoCached>();
+  for (int column = 0; column < row.columnCount(); ++column) {
+    const std::string name = row.columnName(column);
+    if (name == "m3u8UrlMd5") video->m3u8UrlMd5 = row.text(column);
+    else if (name == "videoid") video->videoid = row.text(column);
+    else if (name == "videoTitle") video->videoTitle = row.text(column);
+    else if (name == "number") video->number = row.text(column);
+    else if (name == "numberTitle") video->numberTitle = row.text(column);
+    else if (name == "site") video->site = row.text(column);
+    else if (name == "m3u8Url") video->m3u8Url = row.text(column);
+    else if (name == "playUrl") video->playUrl = row.text(column);
+    else if (name == "lastUpdateTime") video->lastUpdateTime = row.text(column);
+    else if (name == "status") video->status = row.integer(column);
+    else if (name == "VIDEO_IS_MP4") video->isMp4 = row.integer(column) != 0;
+    else if (name == "VIDEO_SIZE") video->filesize = row.integer(column);
+  }
+  return video;
+}
+
 bool executeScript(sqlite3* database, const char* sql) {
   return sqlite3_exec(database, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
@@ -297,18 +319,7 @@ std::shared_ptr<VideoCached> SqliteHandle::selectCachedByM3u8Md5(const std::stri
     SqliteStatement select(database, kSelectVideo);
     select.bindAll(m3u8Md5);
     if (!select.step()) return nullptr;
-    auto video = std::make_shared<VideoCached>();
-    video->videoid = select.text(0);
-    video->videoTitle = select.text(1);
-    video->number = select.text(2);
-    video->numberTitle = select.text(3);
-    video->site = select.text(4);
-    video->m3u8Url = select.text(5);
-    video->playUrl = select.text(6);
-    video->status = select.integer(7);
-    video->isMp4 = select.integer(8) != 0;
-    video->filesize = select.integer(9);
-    return video;
+    return videoOfRow(select);
   });
 }
 
@@ -319,19 +330,7 @@ SqliteHandle::CachedVideoSummary SqliteHandle::allDownloadVideos(bool finished) 
     SqliteStatement select(database, kSelectVideos);
     select.bindAll(int64_t{finished ? 1 : 0});
     while (select.step()) {
-      auto video = std::make_shared<VideoCached>();
-      video->m3u8UrlMd5 = select.text(0);
-      video->videoid = select.text(1);
-      video->number = select.text(2);
-      video->numberTitle = select.text(3);
-      video->site = select.text(4);
-      video->m3u8Url = select.text(5);
-      video->playUrl = select.text(6);
-      video->lastUpdateTime = select.text(7);
-      video->status = select.integer(8);
-      video->videoTitle = select.text(9);
-      video->isMp4 = select.integer(10) != 0;
-      video->filesize = select.integer(11);
+      auto video = videoOfRow(select);
       video->isDownloading = !finished;
       video->completed = finished;
       rows.push_back(std::move(video));

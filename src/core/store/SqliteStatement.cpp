@@ -68,3 +68,10 @@ std::string SqliteStatement::text(int column) const {
 }
 
 int64_t SqliteStatement::integer(int column) const { return statement_ ? sqlite3_column_int64(statement_, column) : 0; }
+
+int SqliteStatement::columnCount() const { return statement_ ? sqlite3_column_count(statement_) : 0; }
+
+std::string SqliteStatement::columnName(int column) const {
+  const char* name = statement_ ? sqlite3_column_name(statement_, column) : nullptr;
+  return name ? name : "";
+}

@@ -44,6 +44,8 @@ class SqliteStatement {
   // Column reads of the current row; a NULL text reads as the empty text, a NULL number as 0.
   std::string text(int column) const;
   int64_t integer(int column) const;
+  int columnCount() const;
+  std::string columnName(int column) const;
 
  private:
   sqlite3_stmt* statement_ = nullptr;
