@@ -2,14 +2,16 @@
 
 namespace {
 
+// Never destroyed: the network thread still reads the clock while the process runs its exit
+// handlers.
 std::mutex& currentMutex() {
-  static std::mutex mutex;
-  return mutex;
+  static auto* mutex = new std::mutex;
+  return *mutex;
 }
 
 std::shared_ptr<Clock>& currentClock() {
-  static std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
-  return clock;
+  static auto* clock = new std::shared_ptr<Clock>(std::make_shared<SystemClock>());
+  return *clock;
 }
 
 }  // namespace

@@ -33,8 +33,9 @@ double clampDelay(double seconds) {
 }  // namespace
 
 RunLoop& RunLoop::main() {
-  static RunLoop loop;
-  return loop;
+  // Never destroyed: the network thread may still post to it while the process exits.
+  static auto* loop = new RunLoop;
+  return *loop;
 }
 
 RunLoop::RunLoop() : mainThread_(std::this_thread::get_id()) {}
