@@ -10,8 +10,8 @@
 #include "cache/MasterPlaylist.h"
 #include "core/store/SqliteHandle.h"
 #include "core/util/CommonFunction.h"
-#include "platform/dispatch/Clock.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Clock.h"
 
 namespace {
 
