@@ -3,7 +3,6 @@
 #include <set>
 #include <utility>
 
-#include "cache/AtomicFile.h"
 #include "cache/CacheFolder.h"
 #include "cache/DownloadControl.h"
 #include "cache/LocalPlaylist.h"
@@ -11,6 +10,7 @@
 #include "core/store/SqliteHandle.h"
 #include "core/util/CommonFunction.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Clock.h"
 
 namespace {

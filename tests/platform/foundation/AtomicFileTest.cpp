@@ -1,4 +1,4 @@
-#include "cache/AtomicFile.h"
+#include "platform/foundation/AtomicFile.h"
 
 #include <gtest/gtest.h>
 
