@@ -1,9 +1,9 @@
 #include "cache/LocalPlaylist.h"
 
-#include "cache/AtomicFile.h"
 #include "cache/CacheFolder.h"
 #include "cache/PlaylistAddress.h"
 #include "cache/RegularExpression.h"
+#include "platform/foundation/AtomicFile.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 #include <set>
 #include <utility>
 
-#include "cache/AtomicFile.h"
 #include "cache/CacheFolder.h"
 #include "cache/DownloadControl.h"
 #include "cache/LocalPlaylist.h"
 #include "cache/MasterPlaylist.h"
 #include "core/store/SqliteHandle.h"
 #include "core/util/CommonFunction.h"
-#include "platform/dispatch/Clock.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Clock.h"
 
 namespace {
 

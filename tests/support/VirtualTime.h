@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/dispatch/Clock.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Clock.h"
 
 // Puts the process on a fresh virtual clock with an empty main loop for one test, and back on the
 // system clock with an empty main loop afterwards.

@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/dispatch/Clock.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Clock.h"
 
 // A timer on the main loop. It fires first at start + interval, a repeating one then on the grid
 // start + k * interval, so late fires do not add up to drift. A fire that comes late by a whole

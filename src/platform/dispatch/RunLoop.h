@@ -15,7 +15,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/dispatch/Clock.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/ObjectId.h"
 #include "platform/foundation/Value.h"
 

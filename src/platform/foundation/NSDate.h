@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/dispatch/Clock.h"
+#include "platform/foundation/Clock.h"
 
 // Date texts as the app writes and reads them. "Now" is the process clock's wall time.
 class NSDate {

@@ -2,15 +2,12 @@
 
 #include <plist/plist.h>
 
-#include <atomic>
-#include <chrono>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <memory>
-#include <sstream>
-#include <unistd.h>
+
+#include "platform/foundation/AtomicFile.h"
 
 namespace {
 
@@ -128,12 +125,6 @@ plist_t toNode(const Value& value) {
   }
 }
 
-std::filesystem::path temporarySibling(const std::filesystem::path& path) {
-  static std::atomic<unsigned> counter{0};
-  return path.parent_path() /
-         ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-}
-
 }  // namespace
 
 std::optional<Value> PropertyList::parse(const std::string& bytes) {
@@ -148,12 +139,9 @@ std::optional<Value> PropertyList::parse(const std::string& bytes) {
 std::optional<Value> PropertyList::read(const std::filesystem::path& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  // Streaming the buffer turns a read error into a failed stream; istreambuf_iterator would throw.
-  std::ostringstream bytes;
-  if (!(bytes << file.rdbuf())) return std::nullopt;
-  return parse(bytes.str());
+  std::string bytes;
+  if (!AtomicFile::read(path, bytes)) return std::nullopt;
+  return parse(bytes);
 }
 
 std::optional<std::string> PropertyList::serialize(const Value& value) {
@@ -170,26 +158,7 @@ std::optional<std::string> PropertyList::serialize(const Value& value) {
 
 bool PropertyList::write(const std::filesystem::path& path, const Value& value) {
   const auto text = serialize(value);
-  if (!text) return false;
-  const auto temporary = temporarySibling(path);
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    file.write(text->data(), static_cast<std::streamsize>(text->size()));
-    file.flush();
-    if (!file) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
-  return true;
+  return text && AtomicFile::write(path, *text);
 }
 
 bool PropertyList::canStore(const Value& value) {

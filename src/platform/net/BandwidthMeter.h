@@ -5,7 +5,7 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/dispatch/Clock.h"
+#include "platform/foundation/Clock.h"
 
 // The average number of bytes per second that all requests received over the last few seconds.
 class BandwidthMeter {

@@ -3,11 +3,10 @@
 #include <nettle/sha2.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/AppHome.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/UIImage.h"
 
@@ -148,9 +147,8 @@ bool ImageCache::isPending(uint64_t ticket) const {
 }
 
 std::shared_ptr<UIImage> ImageCache::readDisk(const std::string& url) {
-  std::ifstream file(diskPath(url), std::ios::binary);
-  if (!file) return nullptr;
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (!AtomicFile::read(diskPath(url), bytes)) return nullptr;
   return UIImage::imageWithData(bytes);
 }
 
@@ -159,15 +157,5 @@ void ImageCache::writeDisk(const std::string& url, const std::string& bytes) {
   const auto path = diskPath(url);
   std::error_code ignored;
   std::filesystem::create_directories(path.parent_path(), ignored);
-  const auto temporary = path.string() + ".part";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-      std::filesystem::remove(temporary, ignored);
-      return;
-    }
-  }
-  std::filesystem::rename(temporary, path, ignored);
+  AtomicFile::write(path, bytes);
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dispatch/Clock.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/net/NetworkState.h"
 #include "support/LogCapture.h"

@@ -8,6 +8,7 @@
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/UIImage.h"
 #include "support/FakeBackend.h"
+#include "support/LogCapture.h"
 #include "support/TempHome.h"
 #include "support/VirtualTime.h"
 
@@ -133,6 +134,19 @@ TEST_F(ImageCacheTest, TheDiskCopySurvivesAMemoryReset) {
   ASSERT_NE(fromDisk.image, nullptr);
   EXPECT_EQ(fromDisk.image->pixelWidth(), 124u);
   EXPECT_EQ(cache().fetchCount(url), 1u);
+}
+
+TEST_F(ImageCacheTest, ADiskStoreThatCannotBeWrittenStillDeliversTheImage) {
+  const std::string url = backend_.url("/poster.png");
+  const auto store = ImageCache::diskPath(url).parent_path();
+  std::ofstream(store) << "a file where the folder belongs";
+  LogCapture log;
+  Delivery delivery;
+  cache().load(&view1_, url, delivery.completion());
+  ASSERT_TRUE(waitFor(delivery));
+  ASSERT_NE(delivery.image, nullptr);
+  EXPECT_TRUE(log.contains("cannot write"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(store));
 }
 
 TEST_F(ImageCacheTest, FailuresCompleteOnceWithoutAnImage) {

@@ -4,7 +4,8 @@
 #include <string>
 
 // Whole-file writes that a reader (or a crash) never sees half done: the bytes go to a temporary
-// file in the same folder, which then replaces the target by a rename.
+// file in the same folder, which then takes the target's place in one step. Every write of a whole
+// file goes through here.
 class AtomicFile {
  public:
   // False (and a log line) when the file cannot be written; the target is then left as it was.

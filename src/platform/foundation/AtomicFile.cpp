@@ -1,4 +1,4 @@
-#include "cache/AtomicFile.h"
+#include "platform/foundation/AtomicFile.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string_view>
+#include <system_error>
 
 #include "platform/foundation/NSLog.h"
 
@@ -40,7 +41,10 @@ bool writeAll(int descriptor, const std::string& bytes) {
 // which costs a disk round trip per playlist rewrite. Readers see the old file or the new one.
 void replace(const std::string& temporary, const std::filesystem::path& path, std::error_code& error) {
   if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
-    std::filesystem::remove(temporary, error);
+    if (::unlink(temporary.c_str()) == 0) return;
+    // What was swapped out is no file (a folder): it goes back, and the write fails as a rename would.
+    error = std::error_code(errno, std::generic_category());
+    ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
     return;
   }
   std::filesystem::rename(temporary, path, error);
