@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "browse/PageLocator.h"
 #include "core/util/UIView_AutoLayoutView.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIFont.h"
@@ -93,29 +92,16 @@ void ImageWall::showTitle(uint64_t pageIndex) {
   if (source && source->implementsShowTitleAtIndex()) lbTitle_->setText(source->showTitleAtIndex(*this, pageIndex));
 }
 
+PagingStrip ImageWall::strip() const { return PagingStrip(scrollview_->bounds(), allCount_); }
+
 void ImageWall::loadNearby(int64_t pageIndex) {
-  for (int64_t page = pageIndex - 1; page <= pageIndex + 1; ++page) buildItem(page);
+  for (const int64_t page : PagingStrip::pagesAround(pageIndex)) buildItem(page);
 }
 
-int64_t ImageWall::pageOfItem(const WallImageItem& item) const {
-  return PageLocator::pageOfViewAt(item.frame().origin.x, scrollview_->bounds().width());
-}
-
-bool ImageWall::requireToSetPageViewForIndex(int64_t pageIndex) const {
-  if (pageIndex < 0 || static_cast<uint64_t>(pageIndex) >= allCount_) return false;
-  // Before layout every view would sit on page 0, and each page change would make another one.
-  if (scrollview_->bounds().width() <= 0) return false;
-  return std::none_of(items_.begin(), items_.end(),
-                      [&](const auto& item) { return pageOfItem(*item) == pageIndex; });
-}
+bool ImageWall::requireToSetPageViewForIndex(int64_t pageIndex) const { return strip().needsView(pageIndex, items_); }
 
 std::shared_ptr<WallImageItem> ImageWall::usablePhotoItem() {
-  const auto current = static_cast<int64_t>(currentIndex_);
-  for (const auto& item : items_) {
-    const int64_t page = pageOfItem(*item);
-    if (page > current + 1 || page < current - 1) return item;
-  }
-  return synthesizePhotoItem();
+  return strip().reusableView(items_, currentIndex_, [this] { return synthesizePhotoItem(); });
 }
 
 std::shared_ptr<WallImageItem> ImageWall::synthesizePhotoItem() {
@@ -135,19 +121,14 @@ void ImageWall::buildItem(int64_t pageIndex) {
   auto source = dataSource();
   if (!source) return;
   auto item = usablePhotoItem();
-  const CGRect scrollBounds = scrollview_->bounds();
-  const CGFloat width = scrollBounds.width();
-  item->setFrame(CGRect::make(static_cast<CGFloat>(pageIndex) * width, scrollBounds.origin.y, width,
-                              scrollBounds.height()));
+  item->setFrame(strip().frameOfPage(pageIndex));
   item->setImageUrlStr(source->imageUrlAtIndex(*this, static_cast<uint64_t>(pageIndex)));
   item->setPlaceholder(source->placeholderImageStr(*this));
   item->endLoading();
   item->loadingImg();
 }
 
-uint64_t ImageWall::pageUnderView() const {
-  return PageLocator::pageAtOffset(scrollview_->contentOffset().x, scrollview_->frame().width(), allCount_);
-}
+uint64_t ImageWall::pageUnderView() const { return strip().pageAtOffset(scrollview_->contentOffset().x); }
 
 void ImageWall::scrollViewDidScroll(UIScrollView& /*scrollView*/) {
   if (allCount_ == 0) return;
