@@ -83,7 +83,8 @@ void ImageWall::showWall(uint64_t pageIndex) {
   showTitle(currentIndex_);
   loadNearby(static_cast<int64_t>(currentIndex_));
 
-  if (auto wallDelegate = delegate()) allowCarousel_ = wallDelegate->allowCarousel(*this);
+  auto wallDelegate = delegate();
+  if (wallDelegate && wallDelegate->implementsAllowCarousel()) allowCarousel_ = wallDelegate->allowCarousel(*this);
   if (allowCarousel_) beginCarousel();
 }
 
@@ -151,7 +152,8 @@ void ImageWall::scrollViewDidEndDecelerating(UIScrollView& /*scrollView*/) {
 void ImageWall::beginCarousel() {
   cancelCarousel();
   auto wallDelegate = delegate();
-  const double interval = wallDelegate ? wallDelegate->timeOfCarousel(*this) : kDefaultCarouselInterval;
+  const double interval = wallDelegate && wallDelegate->implementsTimeOfCarousel() ? wallDelegate->timeOfCarousel(*this)
+                                                                                   : kDefaultCarouselInterval;
   std::weak_ptr<ImageWall> weakSelf = std::static_pointer_cast<ImageWall>(shared_from_this());
   carouselTimer_ = NSTimer::scheduledTimerWithTimeInterval(interval, true, [weakSelf](NSTimer& timer) {
     auto self = weakSelf.lock();
