@@ -67,9 +67,12 @@ void ImageWall::showWall(uint64_t pageIndex) {
   allCount_ = count > 0 ? static_cast<uint64_t>(count) : 0;
   const CGFloat height = bounds().height();
   if (allCount_ == 0) {
+    // Nothing of the pages shown before may linger: not their caption, not their offset.
     currentIndex_ = 0;
+    scrollview_->setContentOffset({0, 0});
     scrollview_->setContentSize({0, height});
     pageControl_->setNumberOfPages(0);
+    lbTitle_->setText("");
     return;
   }
   currentIndex_ = std::min(pageIndex, allCount_ - 1);

@@ -250,6 +250,24 @@ TEST_F(ImageWallTest, NoPagesAfterSomeLeavesNothingToShowOrTouch) {
   EXPECT_TRUE(pages->taps.empty());
 }
 
+TEST_F(ImageWallTest, NoPagesAfterSomeClearTheCaptionAndTheOffset) {
+  pages->count = 3;
+  wall->showWall(2);
+  ASSERT_EQ(wall->lb_title()->text(), "title 2");
+  pages->count = 0;
+  wall->showWall(2);
+  EXPECT_TRUE(wall->items().empty());
+  EXPECT_FALSE(wall->page_control()->showsDots());
+  EXPECT_EQ(wall->lb_title()->text(), "");
+  EXPECT_EQ(wall->scrollview()->contentOffset().x, 0);
+  ViewDriver::drag(*wall->scrollview(), {-200, 0});
+  ViewDriver::release(*wall->scrollview());
+  time.loop().runUntilIdle();
+  EXPECT_EQ(wall->scrollview()->contentOffset().x, 0);
+  EXPECT_EQ(wall->currentIndex(), 0u);
+  EXPECT_TRUE(wall->items().empty());
+}
+
 TEST_F(ImageWallTest, AWallWithoutWidthCountsAsPageZero) {
   auto narrow = ImageWall::create();
   narrow->setDataSource(pages);
