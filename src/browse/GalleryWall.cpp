@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "browse/PageLocator.h"
-
 std::shared_ptr<GalleryWall> GalleryWall::create(const CGRect& frame, uint64_t pageSize) {
   auto gallery = std::make_shared<GalleryWall>(frame, pageSize);
   gallery->prepare();
@@ -50,26 +48,18 @@ void GalleryWall::show() {
   loadNearby(0);
 }
 
-int64_t GalleryWall::pageOfItem(const GalleryItem& item) const {
-  return PageLocator::pageOfViewAt(item.frame().origin.x - kPageMargin, scrollview_->bounds().width());
-}
+PagingStrip GalleryWall::strip() const { return PagingStrip(scrollview_->bounds(), allPages_, kPageMargin); }
+
+int64_t GalleryWall::pageOfItem(const GalleryItem& item) const { return strip().pageOfView(item); }
 
 void GalleryWall::loadNearby(int64_t pageIndex) {
-  for (int64_t page = pageIndex - 1; page <= pageIndex + 1; ++page) buildItem(page);
+  for (const int64_t page : PagingStrip::pagesAround(pageIndex)) buildItem(page);
 }
 
-bool GalleryWall::requireToSetPageViewForIndex(int64_t pageIndex) const {
-  if (pageIndex < 0 || static_cast<uint64_t>(pageIndex) >= allPages_) return false;
-  return std::none_of(items_.begin(), items_.end(), [&](const auto& item) { return pageOfItem(*item) == pageIndex; });
-}
+bool GalleryWall::requireToSetPageViewForIndex(int64_t pageIndex) const { return strip().needsView(pageIndex, items_); }
 
 std::shared_ptr<GalleryItem> GalleryWall::usableItemView() {
-  const auto current = static_cast<int64_t>(currentPageIndex_);
-  for (const auto& item : items_) {
-    const int64_t page = pageOfItem(*item);
-    if (page > current + 1 || page < current - 1) return item;
-  }
-  return synthesizeItemView();
+  return strip().reusableView(items_, currentPageIndex_, [this] { return synthesizeItemView(); });
 }
 
 std::shared_ptr<GalleryItem> GalleryWall::synthesizeItemView() {
@@ -85,10 +75,7 @@ void GalleryWall::buildItem(int64_t pageIndex) {
   auto source = dataSource();
   if (!source) return;
   auto item = usableItemView();
-  const CGRect scrollBounds = scrollview_->bounds();
-  const CGFloat pageWidth = scrollBounds.width();
-  item->setFrame(CGRect::make(static_cast<CGFloat>(pageIndex) * pageWidth + kPageMargin, scrollBounds.origin.y,
-                              pageWidth - 2 * kPageMargin, scrollBounds.height()));
+  item->setFrame(strip().frameOfPage(pageIndex));
   item->setPlaceholder(source->placeholderOfGalleryImageStr(*this));
   std::vector<std::string> urls;
   std::vector<std::string> titles;
@@ -112,9 +99,9 @@ void GalleryWall::itemImageDidClick(GalleryItem& /*item*/, int64_t index) {
   }
 }
 
-void GalleryWall::scrollViewDidScroll(UIScrollView& scrollView) {
+void GalleryWall::scrollViewDidScroll(UIScrollView& /*scrollView*/) {
   if (allPages_ == 0) return;
-  const uint64_t page = PageLocator::pageAtOffset(scrollView.contentOffset().x, scrollView.frame().width(), allPages_);
+  const uint64_t page = strip().pageAtOffset(scrollview_->contentOffset().x);
   if (page == currentPageIndex_) return;
   currentPageIndex_ = page;
   loadNearby(static_cast<int64_t>(page));

@@ -8,6 +8,7 @@
 #include "browse/GalleryItemDelegate.h"
 #include "browse/GalleryWallDataSource.h"
 #include "browse/GalleryWallDeletegate.h"
+#include "browse/PagingStrip.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIView.h"
 
@@ -48,6 +49,7 @@ class GalleryWall : public UIView, public UIScrollViewDelegate, public GalleryIt
 
  private:
   void prepare();
+  PagingStrip strip() const;
   void loadNearby(int64_t pageIndex);
   bool requireToSetPageViewForIndex(int64_t pageIndex) const;
   std::shared_ptr<GalleryItem> usableItemView();

@@ -81,7 +81,9 @@ class HomeViewController : public BaseViewController,
   bool implementsShowTitleAtIndex() const override { return true; }
   std::string showTitleAtIndex(ImageWall& wall, uint64_t imageIndex) override;
   void imageItemDidClick(ImageWall& wall, uint64_t imageIndex) override;
+  bool implementsAllowCarousel() const override { return true; }
   bool allowCarousel(ImageWall& wall) override;
+  bool implementsTimeOfCarousel() const override { return true; }
   float timeOfCarousel(ImageWall& wall) override;
 
   long numberOfRowsInSection(UITableView& tableView, long section) override;

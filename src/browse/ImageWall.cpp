@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "browse/PageLocator.h"
 #include "core/util/UIView_AutoLayoutView.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIFont.h"
@@ -68,9 +67,12 @@ void ImageWall::showWall(uint64_t pageIndex) {
   allCount_ = count > 0 ? static_cast<uint64_t>(count) : 0;
   const CGFloat height = bounds().height();
   if (allCount_ == 0) {
+    // Nothing of the pages shown before may linger: not their caption, not their offset.
     currentIndex_ = 0;
+    scrollview_->setContentOffset({0, 0});
     scrollview_->setContentSize({0, height});
     pageControl_->setNumberOfPages(0);
+    lbTitle_->setText("");
     return;
   }
   currentIndex_ = std::min(pageIndex, allCount_ - 1);
@@ -84,7 +86,8 @@ void ImageWall::showWall(uint64_t pageIndex) {
   showTitle(currentIndex_);
   loadNearby(static_cast<int64_t>(currentIndex_));
 
-  if (auto wallDelegate = delegate()) allowCarousel_ = wallDelegate->allowCarousel(*this);
+  auto wallDelegate = delegate();
+  if (wallDelegate && wallDelegate->implementsAllowCarousel()) allowCarousel_ = wallDelegate->allowCarousel(*this);
   if (allowCarousel_) beginCarousel();
 }
 
@@ -93,29 +96,16 @@ void ImageWall::showTitle(uint64_t pageIndex) {
   if (source && source->implementsShowTitleAtIndex()) lbTitle_->setText(source->showTitleAtIndex(*this, pageIndex));
 }
 
+PagingStrip ImageWall::strip() const { return PagingStrip(scrollview_->bounds(), allCount_); }
+
 void ImageWall::loadNearby(int64_t pageIndex) {
-  for (int64_t page = pageIndex - 1; page <= pageIndex + 1; ++page) buildItem(page);
+  for (const int64_t page : PagingStrip::pagesAround(pageIndex)) buildItem(page);
 }
 
-int64_t ImageWall::pageOfItem(const WallImageItem& item) const {
-  return PageLocator::pageOfViewAt(item.frame().origin.x, scrollview_->bounds().width());
-}
-
-bool ImageWall::requireToSetPageViewForIndex(int64_t pageIndex) const {
-  if (pageIndex < 0 || static_cast<uint64_t>(pageIndex) >= allCount_) return false;
-  // Before layout every view would sit on page 0, and each page change would make another one.
-  if (scrollview_->bounds().width() <= 0) return false;
-  return std::none_of(items_.begin(), items_.end(),
-                      [&](const auto& item) { return pageOfItem(*item) == pageIndex; });
-}
+bool ImageWall::requireToSetPageViewForIndex(int64_t pageIndex) const { return strip().needsView(pageIndex, items_); }
 
 std::shared_ptr<WallImageItem> ImageWall::usablePhotoItem() {
-  const auto current = static_cast<int64_t>(currentIndex_);
-  for (const auto& item : items_) {
-    const int64_t page = pageOfItem(*item);
-    if (page > current + 1 || page < current - 1) return item;
-  }
-  return synthesizePhotoItem();
+  return strip().reusableView(items_, currentIndex_, [this] { return synthesizePhotoItem(); });
 }
 
 std::shared_ptr<WallImageItem> ImageWall::synthesizePhotoItem() {
@@ -135,19 +125,14 @@ void ImageWall::buildItem(int64_t pageIndex) {
   auto source = dataSource();
   if (!source) return;
   auto item = usablePhotoItem();
-  const CGRect scrollBounds = scrollview_->bounds();
-  const CGFloat width = scrollBounds.width();
-  item->setFrame(CGRect::make(static_cast<CGFloat>(pageIndex) * width, scrollBounds.origin.y, width,
-                              scrollBounds.height()));
+  item->setFrame(strip().frameOfPage(pageIndex));
   item->setImageUrlStr(source->imageUrlAtIndex(*this, static_cast<uint64_t>(pageIndex)));
   item->setPlaceholder(source->placeholderImageStr(*this));
   item->endLoading();
   item->loadingImg();
 }
 
-uint64_t ImageWall::pageUnderView() const {
-  return PageLocator::pageAtOffset(scrollview_->contentOffset().x, scrollview_->frame().width(), allCount_);
-}
+uint64_t ImageWall::pageUnderView() const { return strip().pageAtOffset(scrollview_->contentOffset().x); }
 
 void ImageWall::scrollViewDidScroll(UIScrollView& /*scrollView*/) {
   if (allCount_ == 0) return;
@@ -170,7 +155,8 @@ void ImageWall::scrollViewDidEndDecelerating(UIScrollView& /*scrollView*/) {
 void ImageWall::beginCarousel() {
   cancelCarousel();
   auto wallDelegate = delegate();
-  const double interval = wallDelegate ? wallDelegate->timeOfCarousel(*this) : kDefaultCarouselInterval;
+  const double interval = wallDelegate && wallDelegate->implementsTimeOfCarousel() ? wallDelegate->timeOfCarousel(*this)
+                                                                                   : kDefaultCarouselInterval;
   std::weak_ptr<ImageWall> weakSelf = std::static_pointer_cast<ImageWall>(shared_from_this());
   carouselTimer_ = NSTimer::scheduledTimerWithTimeInterval(interval, true, [weakSelf](NSTimer& timer) {
     auto self = weakSelf.lock();

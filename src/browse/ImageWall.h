@@ -6,6 +6,7 @@
 
 #include "browse/ImageWallDataSource.h"
 #include "browse/ImageWallDeletegate.h"
+#include "browse/PagingStrip.h"
 #include "browse/WallImageItem.h"
 #include "platform/dispatch/NSTimer.h"
 #include "platform/ui/UILabel.h"
@@ -53,6 +54,7 @@ class ImageWall : public UIView, public UIScrollViewDelegate {
 
  private:
   void viewsetup();
+  PagingStrip strip() const;
   void loadNearby(int64_t pageIndex);
   bool requireToSetPageViewForIndex(int64_t pageIndex) const;
   std::shared_ptr<WallImageItem> usablePhotoItem();
@@ -62,7 +64,6 @@ class ImageWall : public UIView, public UIScrollViewDelegate {
   void autoplay();
   void itemClick();
   uint64_t pageUnderView() const;
-  int64_t pageOfItem(const WallImageItem& item) const;
 
   uint64_t allCount_ = 0;
   uint64_t currentIndex_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ class Pages : public ImageWallDataSource, public ImageWallDeletegate {
   int64_t count = 3;
   bool autoplay = false;
   float interval = 5;
+  // Whether it implements allowCarousel and timeOfCarousel at all.
+  bool answersCarousel = true;
   std::string prefix = "http://img/";
   std::vector<uint64_t> taps;
 
@@ -28,7 +31,9 @@ class Pages : public ImageWallDataSource, public ImageWallDeletegate {
   bool implementsShowTitleAtIndex() const override { return true; }
   std::string showTitleAtIndex(ImageWall&, uint64_t index) override { return "title " + std::to_string(index); }
   void imageItemDidClick(ImageWall&, uint64_t index) override { taps.push_back(index); }
+  bool implementsAllowCarousel() const override { return answersCarousel; }
   bool allowCarousel(ImageWall&) override { return autoplay; }
+  bool implementsTimeOfCarousel() const override { return answersCarousel; }
   float timeOfCarousel(ImageWall&) override { return interval; }
 };
 
@@ -187,6 +192,38 @@ TEST_F(ImageWallTest, WithoutADelegateAutoplayTurnsEveryTwoSeconds) {
   EXPECT_EQ(wall->currentIndex(), 1u);
 }
 
+TEST_F(ImageWallTest, ADelegateThatDoesNotAnswerKeepsTheLastAutoplayAnswerEveryTwoSeconds) {
+  struct Case {
+    const char* name;
+    std::optional<bool> earlier;
+    bool runs;
+  };
+  for (const auto& c :
+       {Case{"never answered", std::nullopt, false}, Case{"on before", true, true}, Case{"off before", false, false}}) {
+    SCOPED_TRACE(c.name);
+    auto fresh = ImageWall::create(CGRect::make(0, 0, kWidth, 160));
+    fresh->setDataSource(pages);
+    fresh->setDelegate(pages);
+    fresh->layoutIfNeeded();
+    if (c.earlier) {
+      pages->answersCarousel = true;
+      pages->autoplay = *c.earlier;
+      fresh->showWall(0);
+      fresh->cancelCarousel();
+    }
+    pages->answersCarousel = false;
+    pages->autoplay = !c.runs;  // what it would say if it were asked
+    fresh->showWall(0);
+    EXPECT_EQ(fresh->isCarouselRunning(), c.runs);
+    if (!c.runs) continue;
+    time.loop().advance(1.9);  // the delegate's own 5 s are never asked for
+    EXPECT_EQ(fresh->currentIndex(), 0u);
+    time.loop().advance(0.1);
+    time.loop().runUntilIdle();
+    EXPECT_EQ(fresh->currentIndex(), 1u);
+  }
+}
+
 TEST_F(ImageWallTest, OnePageHidesTheDotsAndAutoplayStaysPut) {
   pages->count = 1;
   pages->autoplay = true;
@@ -211,6 +248,24 @@ TEST_F(ImageWallTest, NoPagesAfterSomeLeavesNothingToShowOrTouch) {
   time.loop().advance(6);
   EXPECT_EQ(wall->currentIndex(), 0u);
   EXPECT_TRUE(pages->taps.empty());
+}
+
+TEST_F(ImageWallTest, NoPagesAfterSomeClearTheCaptionAndTheOffset) {
+  pages->count = 3;
+  wall->showWall(2);
+  ASSERT_EQ(wall->lb_title()->text(), "title 2");
+  pages->count = 0;
+  wall->showWall(2);
+  EXPECT_TRUE(wall->items().empty());
+  EXPECT_FALSE(wall->page_control()->showsDots());
+  EXPECT_EQ(wall->lb_title()->text(), "");
+  EXPECT_EQ(wall->scrollview()->contentOffset().x, 0);
+  ViewDriver::drag(*wall->scrollview(), {-200, 0});
+  ViewDriver::release(*wall->scrollview());
+  time.loop().runUntilIdle();
+  EXPECT_EQ(wall->scrollview()->contentOffset().x, 0);
+  EXPECT_EQ(wall->currentIndex(), 0u);
+  EXPECT_TRUE(wall->items().empty());
 }
 
 TEST_F(ImageWallTest, AWallWithoutWidthCountsAsPageZero) {
