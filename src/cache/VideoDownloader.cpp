@@ -131,7 +131,7 @@ void VideoDownloader::download(const std::string& m3u8Md5) {
 void VideoDownloader::queueRequests(const std::string& m3u8Md5) {
   auto video = videoCached();
   std::vector<std::shared_ptr<HttpRequest>> requests;
-  std::weak_ptr<VideoDownloader> weak = weak_from_this();
+  const auto self = shared_from_this();
   if (video->isMp4) {
     const auto folder = fileSavePath();
     if (!folder) return;
@@ -139,23 +139,15 @@ void VideoDownloader::queueRequests(const std::string& m3u8Md5) {
     request->setDownloadDestinationPath(CacheFolder::mp4Path(*folder, m3u8Md5));
     request->setTemporaryFileDownloadPath(CacheFolder::mp4TemporaryPath(*folder, m3u8Md5));
     request->setAllowResumeForFileDownloads(true);
-    request->setFinishedHandler([weak](HttpRequest& done) {
-      if (auto self = weak.lock()) self->requestMp4Done(done);
-    });
-    request->setFailedHandler([weak](HttpRequest& failed) {
-      if (auto self = weak.lock()) self->requestMp4Error(failed);
-    });
+    request->setFinishedHandler(self, &VideoDownloader::requestMp4Done);
+    request->setFailedHandler(self, &VideoDownloader::requestMp4Error);
     requests.push_back(std::move(request));
   } else {
     for (const auto& entry : tsUrlArray()) {
       if (entry.done) continue;
       auto request = makeRequest(entry.url);
-      request->setFinishedHandler([weak](HttpRequest& done) {
-        if (auto self = weak.lock()) self->requestDone(done);
-      });
-      request->setFailedHandler([weak](HttpRequest& failed) {
-        if (auto self = weak.lock()) self->requestFailed(failed);
-      });
+      request->setFinishedHandler(self, &VideoDownloader::requestDone);
+      request->setFailedHandler(self, &VideoDownloader::requestFailed);
       requests.push_back(std::move(request));
     }
   }
@@ -175,10 +167,7 @@ std::shared_ptr<HttpRequest> VideoDownloader::makeRequest(const std::string& url
   request->addRequestHeader("User-Agent", kSegmentUserAgent);
   request->addRequestHeader("Accept", "*/*");
   request->addRequestHeader("Accept-Encoding", "identity");
-  std::weak_ptr<VideoDownloader> weak = weak_from_this();
-  request->setBytesReceivedHandler([weak](HttpRequest& received, int64_t bytes) {
-    if (auto self = weak.lock()) self->didReceiveBytes(received, bytes);
-  });
+  request->setBytesReceivedHandler(shared_from_this(), &VideoDownloader::didReceiveBytes);
   return request;
 }
 

@@ -86,16 +86,10 @@ void Communication::prepare(HttpRequest& request, const std::optional<std::strin
   inFlight_.push_back(request.weak_from_this());
 
   // A reply that arrives after the client is gone does nothing.
-  std::weak_ptr<Communication> weakSelf = weak_from_this();
-  request.setFinishedHandler([weakSelf](HttpRequest& finished) {
-    if (auto self = weakSelf.lock()) self->requestFinished(finished);
-  });
-  request.setFailedHandler([weakSelf](HttpRequest&) {
-    if (auto self = weakSelf.lock()) self->requestFailed();
-  });
-  request.setResponseHeadersHandler([weakSelf](HttpRequest&, const Value& headers) {
-    if (auto self = weakSelf.lock()) self->requestHeaders(headers);
-  });
+  const auto self = shared_from_this();
+  request.setFinishedHandler(self, &Communication::requestFinished);
+  request.setFailedHandler(self, &Communication::requestFailed);
+  request.setResponseHeadersHandler(self, &Communication::requestHeaders);
 }
 
 void Communication::cancelRequest() {

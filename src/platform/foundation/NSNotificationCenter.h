@@ -12,6 +12,7 @@
 #include "platform/foundation/NSNotification.h"
 #include "platform/foundation/ObjectId.h"
 #include "platform/foundation/Value.h"
+#include "platform/foundation/WeakCallback.h"
 
 // The process's notification centre. Delivery is synchronous on the posting thread, in the order
 // the observers registered. Observers are held weakly: one destroyed without removing itself is
@@ -28,10 +29,8 @@ class NSNotificationCenter {
   void addObserver(const std::shared_ptr<T>& observer, std::string name, ObjectId sender,
                    std::type_identity_t<std::function<void(T& observer, const NSNotification& note)>> callback) {
     if (!observer || !callback) return;
-    auto deliver = [weak = std::weak_ptr<T>(observer), callback = std::move(callback)](const NSNotification& note) {
-      if (auto strong = weak.lock()) callback(*strong, note);
-    };
-    add(ObjectId(observer.get()), std::weak_ptr<const void>(observer), std::move(name), sender, std::move(deliver));
+    add(ObjectId(observer.get()), std::weak_ptr<const void>(observer), std::move(name), sender,
+        weakBind(observer, std::move(callback)));
   }
 
   // Idempotent. Removing what is not registered does nothing but count it (see unmatchedRemovals).

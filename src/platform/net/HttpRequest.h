@@ -13,6 +13,7 @@
 
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/Value.h"
+#include "platform/foundation/WeakCallback.h"
 
 class HttpTransfer;
 
@@ -22,7 +23,8 @@ class HttpTransfer;
 //
 // Callbacks: every one is optional. cancel() is silent: no callback follows it, even when it is
 // called from inside a callback. A request in flight keeps itself alive until its last callback
-// has returned; whatever a callback captures should be weak where the receiver may go away.
+// has returned, and with it what its handlers hold: a receiver goes through the
+// receiver-and-member forms, which hold it weakly.
 //
 // Redirects are followed as RFC 2616 says (a POST stays a POST on 301 and 302). No compressed
 // replies are asked for. A request fails when it receives no data for timeOutSeconds (10 s by
@@ -69,6 +71,24 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   // Called with the number of body bytes received since the last call (chunks that arrive while
   // a call is on its way to the main loop join it).
   void setBytesReceivedHandler(BytesHandler handler) { bytesHandler_ = std::move(handler); }
+  // The same handlers with the receiver held weakly: the member runs while the receiver lives, with
+  // the handler's arguments, all but the request, or none; nothing runs once it is gone.
+  template <class T, MemberFunction Member>
+  void setFinishedHandler(const std::shared_ptr<T>& receiver, Member member) {
+    setFinishedHandler(weakBind(receiver, member));
+  }
+  template <class T, MemberFunction Member>
+  void setFailedHandler(const std::shared_ptr<T>& receiver, Member member) {
+    setFailedHandler(weakBind(receiver, member));
+  }
+  template <class T, MemberFunction Member>
+  void setResponseHeadersHandler(const std::shared_ptr<T>& receiver, Member member) {
+    setResponseHeadersHandler(weakBind(receiver, member));
+  }
+  template <class T, MemberFunction Member>
+  void setBytesReceivedHandler(const std::shared_ptr<T>& receiver, Member member) {
+    setBytesReceivedHandler(weakBind(receiver, member));
+  }
   void clearDelegates();
 
   void startAsynchronous();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/foundation/WeakCallback.h"
+
 std::shared_ptr<HttpRequestQueue> HttpRequestQueue::queue() {
   return std::shared_ptr<HttpRequestQueue>(new HttpRequestQueue());
 }
@@ -16,15 +18,11 @@ void HttpRequestQueue::setMaxConcurrentOperationCount(size_t count) {
 
 void HttpRequestQueue::addOperation(std::shared_ptr<HttpRequest> request) {
   if (!request) return;
-  std::weak_ptr<HttpRequestQueue> weakQueue = weak_from_this();
   const HttpRequest* identity = request.get();
+  const auto self = shared_from_this();
   request->setQueueHooks(
-      [weakQueue, identity] {
-        if (auto queue = weakQueue.lock()) queue->transferEnded(identity);
-      },
-      [weakQueue, identity] {
-        if (auto queue = weakQueue.lock()) queue->ended(identity);
-      });
+      [transferEnded = weakBind(self, &HttpRequestQueue::transferEnded), identity] { transferEnded(identity); },
+      [ended = weakBind(self, &HttpRequestQueue::ended), identity] { ended(identity); });
   {
     std::lock_guard lock(mutex_);
     waiting_.push_back(std::move(request));

@@ -3,6 +3,7 @@
 #include "platform/dispatch/NSTimer.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/WeakCallback.h"
 
 std::shared_ptr<Reachability> Reachability::reachabilityWithHostName(const std::string&) {
   return std::shared_ptr<Reachability>(new Reachability(Scope::Internet));
@@ -25,16 +26,12 @@ bool Reachability::startNotifier() {
   notifying_ = true;
   const auto generation = ++generation_;
   lastStatus_ = currentReachabilityStatus();
-  std::weak_ptr<Reachability> weak = weak_from_this();
-  listener_ = NetworkState::addListener([weak, generation](NetworkStatus network) {
-    RunLoop::main().post([weak, network, generation] {
-      if (auto self = weak.lock()) self->noticeStatus(network, generation);
-    });
-  });
-  pollTimer_ = NSTimer::scheduledTimerWithTimeInterval(kPollInterval, true, [weak, generation](NSTimer&) {
-    if (NetworkState::isSet()) return;
-    if (auto self = weak.lock()) self->noticeStatus(NetworkState::systemReading(), generation);
-  });
+  const auto self = shared_from_this();
+  listener_ = NetworkState::addListener(
+      [notice = weakBind(self, &Reachability::noticeStatus), generation](NetworkStatus network) {
+        RunLoop::main().post([notice, network, generation] { notice(network, generation); });
+      });
+  pollTimer_ = NSTimer::scheduledTimerWithTimeInterval(kPollInterval, self, &Reachability::pollSystemReading, true);
   return true;
 }
 
@@ -59,4 +56,9 @@ void Reachability::noticeStatus(NetworkStatus network, uint64_t generation) {
   lastStatus_ = status;
   // The caller holds this monitor, so it stays alive while observers look at it.
   NSNotificationCenter::defaultCenter().postNotificationName(kReachabilityChangedNotification, ObjectId(this));
+}
+
+void Reachability::pollSystemReading() {
+  if (NetworkState::isSet()) return;
+  noticeStatus(NetworkState::systemReading(), generation_);
 }

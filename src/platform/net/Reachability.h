@@ -42,6 +42,8 @@ class Reachability : public std::enable_shared_from_this<Reachability> {
 
   NetworkStatus statusFor(NetworkStatus network) const;
   void noticeStatus(NetworkStatus network, uint64_t generation);
+  // The poll timer's fire; the timer is invalidated when the notifier stops.
+  void pollSystemReading();
 
   Scope scope_;
   bool notifying_ = false;

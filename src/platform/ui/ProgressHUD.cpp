@@ -1,6 +1,8 @@
 #include "platform/ui/ProgressHUD.h"
 
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/SharedFrom.h"
+#include "platform/foundation/WeakCallback.h"
 
 std::shared_ptr<ProgressHUD> ProgressHUD::create(const std::shared_ptr<UIView>& view) {
   return std::make_shared<ProgressHUD>(view ? view->bounds() : CGRect{});
@@ -43,16 +45,15 @@ void ProgressHUD::hide(bool animated) {
     finishHiding();
     return;
   }
-  RunLoop::main().animate(kFadeDuration, [weak = std::weak_ptr<UIView>(shared_from_this()), transition](bool) {
-    auto self = std::static_pointer_cast<ProgressHUD>(weak.lock());
-    if (self && self->transition_ == transition) self->finishHiding();
-  });
+  auto finish = [transition](ProgressHUD& hud) {
+    if (hud.transition_ == transition) hud.finishHiding();
+  };
+  RunLoop::main().animate(kFadeDuration, weakBind(sharedFrom(this), finish));
 }
 
 void ProgressHUD::hideAfterDelay(bool animated, double delay) {
-  auto self = std::static_pointer_cast<ProgressHUD>(shared_from_this());
-  RunLoop::main().performSelector<ProgressHUD>(self, "hide", animated, delay,
-                                               [](ProgressHUD& hud, const Value& argument) { hud.hide(argument.get<bool>()); });
+  RunLoop::main().performSelector(sharedFrom(this), "hide", animated, delay,
+                                  [](ProgressHUD& hud, const Value& argument) { hud.hide(argument.get<bool>()); });
 }
 
 void ProgressHUD::finishHiding() {

@@ -5,6 +5,8 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/SharedFrom.h"
+#include "platform/foundation/WeakCallback.h"
 
 RefreshHeaderView::RefreshHeaderView(std::function<void()> action, std::string dateKey)
     : action_(std::move(action)), dateKey_(std::move(dateKey)) {}
@@ -12,10 +14,9 @@ RefreshHeaderView::RefreshHeaderView(std::function<void()> action, std::string d
 void RefreshHeaderView::beginRefreshing() {
   if (refreshing_) return;
   refreshing_ = true;
-  RunLoop::main().post([weak = weak_from_this()] {
-    const auto self = std::static_pointer_cast<RefreshHeaderView>(weak.lock());
-    if (self && self->action_) self->action_();
-  });
+  RunLoop::main().post(weakBind(sharedFrom(this), [](RefreshHeaderView& header) {
+    if (header.action_) header.action_();
+  }));
 }
 
 void RefreshHeaderView::endRefreshing() {

@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
+#include "platform/foundation/WeakCallback.h"
 #include "platform/ui/UIView.h"
 
 using UIControlEvents = unsigned;
@@ -45,8 +47,20 @@ class UIControl : public UIView {
   // The combined state flags (disabled, selected, highlighted).
   UIControlState state() const;
 
-  // The action runs for each of the events given; capture the receiver weakly.
+  // The action runs for each of the events given. It is held as long as the control: a receiver
+  // goes through one of the two forms below.
   void addTarget(UIControlEvents events, Action action);
+  // Target-action with the receiver held weakly: the member (without arguments, or with the
+  // sender) or the callback runs while the receiver lives, and nothing once it is gone.
+  template <class T, MemberFunction Member>
+  void addTarget(const std::shared_ptr<T>& receiver, Member member, UIControlEvents events) {
+    addTarget(events, weakBind(receiver, member));
+  }
+  template <class T>
+  void addTarget(const std::shared_ptr<T>& receiver, UIControlEvents events,
+                 std::type_identity_t<std::function<void(T& receiver, UIControl& sender)>> callback) {
+    if (callback) addTarget(events, weakBind(receiver, std::move(callback)));
+  }
   // Drops every action registered for any of these events.
   void removeTargetsForControlEvents(UIControlEvents events);
   // The actions of any of the events, in the order they were added.

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/foundation/SharedFrom.h"
+#include "platform/foundation/WeakCallback.h"
 #include "platform/ui/ImageCache.h"
 
 std::shared_ptr<UIImageView> UIImageView::create(const CGRect& frame) { return std::make_shared<UIImageView>(frame); }
@@ -19,14 +21,12 @@ UIImageView::~UIImageView() { cancelCurrentImageLoad(); }
 void UIImageView::setImageWithURL(const std::string& url, std::shared_ptr<UIImage> placeholder,
                                   ImageLoadCompletion completion) {
   setImage(std::move(placeholder));
-  std::weak_ptr<UIView> weak = weak_from_this();
-  ImageCache::shared().load(this, url, [weak, completion = std::move(completion)](std::shared_ptr<UIImage> image,
-                                                                                 std::optional<NSError> error) {
-    const auto view = std::static_pointer_cast<UIImageView>(weak.lock());
-    if (!view) return;
-    if (image) view->setImage(image);
+  auto show = [completion = std::move(completion)](UIImageView& view, std::shared_ptr<UIImage> image,
+                                                   std::optional<NSError> error) {
+    if (image) view.setImage(image);
     if (completion) completion(std::move(image), std::move(error));
-  });
+  };
+  ImageCache::shared().load(this, url, weakBind(sharedFrom(this), std::move(show)));
 }
 
 void UIImageView::cancelCurrentImageLoad() { ImageCache::shared().cancel(this); }

@@ -34,7 +34,8 @@ class UIImageView : public UIView {
   // Shows the placeholder at once (nil clears the image), then loads the address through the
   // shared image cache with this view as the target, so that a newer load or a cancel drops the
   // older one. The image replaces the placeholder on success only; the completion runs once, on a
-  // later pass, on success and on failure, unless the load was dropped or the view is gone.
+  // later pass, on success and on failure, unless the load was dropped or the view is gone (so a
+  // completion that only touches this view needs no weak pointer to it).
   void setImageWithURL(const std::string& url, std::shared_ptr<UIImage> placeholder = nullptr,
                        ImageLoadCompletion completion = nullptr);
   void cancelCurrentImageLoad();

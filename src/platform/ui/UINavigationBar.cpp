@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/foundation/SharedFrom.h"
+#include "platform/foundation/WeakCallback.h"
 #include "platform/ui/UILabel.h"
 
 namespace {
@@ -32,9 +34,7 @@ void UINavigationBar::showItems(std::shared_ptr<UINavigationItem> top, std::shar
   below_ = std::move(below);
   onBack_ = std::move(onBack);
   if (top_) {
-    top_->setChangeHandler([weak = std::weak_ptr<UIView>(shared_from_this())] {
-      if (const auto bar = std::static_pointer_cast<UINavigationBar>(weak.lock())) bar->rebuild();
-    });
+    top_->setChangeHandler(weakBind(sharedFrom(this), &UINavigationBar::rebuild));
   }
   rebuild();
 }
@@ -90,9 +90,7 @@ UINavigationBar::Placed UINavigationBar::place(const std::shared_ptr<UIBarButton
       attributes && attributes->foregroundColor) {
     button->setTitleColor(attributes->foregroundColor, UIControlStateNormal);
   }
-  button->addTarget(UIControlEventTouchUpInside, [weak = std::weak_ptr<UIBarButtonItem>(item)](UIControl&) {
-    if (const auto tapped = weak.lock()) tapped->sendAction();
-  });
+  button->addTarget(item, &UIBarButtonItem::sendAction, UIControlEventTouchUpInside);
   addSubview(button);
   return {item, button};
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/SharedFrom.h"
+#include "platform/foundation/WeakCallback.h"
 #include "platform/ui/UILayoutContainerView.h"
 #include "platform/ui/UITabBarController.h"
 
@@ -17,9 +19,8 @@ UINavigationController::UINavigationController()
           {{0, UINavigationBar::kStatusBarHeight}, {kDefaultViewFrame.size.width, UINavigationBar::kHeight}})) {}
 
 void UINavigationController::loadView() {
-  auto container = UILayoutContainerView::create(kDefaultViewFrame, [weak = weak_from_this()] {
-    if (const auto self = std::static_pointer_cast<UINavigationController>(weak.lock())) self->relayout();
-  });
+  auto container =
+      UILayoutContainerView::create(kDefaultViewFrame, weakBind(sharedFrom(this), &UINavigationController::relayout));
   container->addSubview(bar_);
   setView(std::move(container));
   relayout();
@@ -107,8 +108,7 @@ bool UINavigationController::refuseDuringTransition(const char* operation) const
 
 void UINavigationController::transition(const std::shared_ptr<UIViewController>& from,
                                         const std::shared_ptr<UIViewController>& to, bool animated) {
-  const auto releaseIfGone = [self = std::static_pointer_cast<UINavigationController>(shared_from_this())](
-                                 const std::shared_ptr<UIViewController>& controller) {
+  const auto releaseIfGone = [self = sharedFrom(this)](const std::shared_ptr<UIViewController>& controller) {
     if (!controller || std::find(self->stack_.begin(), self->stack_.end(), controller) != self->stack_.end()) return;
     if (const auto& view = controller->viewIfLoaded(); view && view->superview() == self->viewIfLoaded()) {
       view->removeFromSuperview();
@@ -128,15 +128,13 @@ void UINavigationController::transition(const std::shared_ptr<UIViewController>&
   if (from) from->beginAppearanceTransition(false, animated);
   if (to) to->beginAppearanceTransition(true, animated);
   transitioning_ = true;
-  scheduleTransition(
-      animated, [self = std::static_pointer_cast<UINavigationController>(shared_from_this()), from, to, releaseIfGone] {
-        self->transitioning_ = false;
-        if (from && from != self->topViewController() && from->viewIfLoaded())
-          from->viewIfLoaded()->removeFromSuperview();
-        if (from) from->endAppearanceTransition();
-        if (to) to->endAppearanceTransition();
-        releaseIfGone(from);
-      });
+  scheduleTransition(animated, [self = sharedFrom(this), from, to, releaseIfGone] {
+    self->transitioning_ = false;
+    if (from && from != self->topViewController() && from->viewIfLoaded()) from->viewIfLoaded()->removeFromSuperview();
+    if (from) from->endAppearanceTransition();
+    if (to) to->endAppearanceTransition();
+    releaseIfGone(from);
+  });
 }
 
 void UINavigationController::installView(const std::shared_ptr<UIViewController>& controller) {
@@ -157,12 +155,9 @@ void UINavigationController::relayout() {
 void UINavigationController::updateBar() {
   const auto top = topViewController();
   const auto below = stack_.size() >= 2 ? stack_[stack_.size() - 2] : nullptr;
+  auto goBack = [](UINavigationController& self) { self.popViewControllerAnimated(true); };
   bar_->showItems(top ? top->navigationItem() : nullptr, below ? below->navigationItem() : nullptr,
-                  [weak = weak_from_this()] {
-                    if (const auto self = std::static_pointer_cast<UINavigationController>(weak.lock())) {
-                      self->popViewControllerAnimated(true);
-                    }
-                  });
+                  weakBind(sharedFrom(this), goBack));
 }
 
 void UINavigationController::stackChanged() {

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/SharedFrom.h"
+#include "platform/foundation/WeakCallback.h"
 #include "platform/ui/RefreshHeaderView.h"
 
 namespace {
@@ -65,20 +67,20 @@ void UIScrollView::animateContentOffset(CGPoint target, std::function<void(UIScr
   }
   const uint64_t token = ++animationToken_;
   if (RunLoop::main().animationMode() == RunLoop::AnimationMode::Instant) {
-    RunLoop::main().post([weak = weak_from_this(), token, from, target, steps, completion = std::move(completion)] {
-      const auto self = std::static_pointer_cast<UIScrollView>(weak.lock());
-      for (int step = 1; self && step <= steps && self->animationToken_ == token; ++step) {
-        self->stepAnimation(token, from, target, step, steps, completion);
+    auto runCourse = [token, from, target, steps, completion = std::move(completion)](UIScrollView& self) {
+      for (int step = 1; step <= steps && self.animationToken_ == token; ++step) {
+        self.stepAnimation(token, from, target, step, steps, completion);
       }
-    });
+    };
+    RunLoop::main().post(weakBind(sharedFrom(this), std::move(runCourse)));
     return;
   }
   const double interval = kAnimationDuration / steps;
   for (int step = 1; step <= steps; ++step) {
-    RunLoop::main().after(interval * step, [weak = weak_from_this(), token, from, target, step, steps, completion] {
-      const auto self = std::static_pointer_cast<UIScrollView>(weak.lock());
-      if (self && self->animationToken_ == token) self->stepAnimation(token, from, target, step, steps, completion);
-    });
+    auto runStep = [token, from, target, step, steps, completion](UIScrollView& self) {
+      if (self.animationToken_ == token) self.stepAnimation(token, from, target, step, steps, completion);
+    };
+    RunLoop::main().after(interval * step, weakBind(sharedFrom(this), std::move(runStep)));
   }
 }
 

@@ -5,7 +5,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "platform/foundation/WeakCallback.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/UIView.h"
 
@@ -87,6 +89,11 @@ class UIScrollView : public UIView {
   // released past the header or from code), never a second time while the refresh runs; the end
   // of a refresh stores the date under the key in the user defaults. Adding again replaces it.
   void addHeader(std::function<void()> action, std::string dateKey);
+  // The member runs while the receiver lives, and nothing once it is gone.
+  template <class T, MemberFunction Member>
+  void addHeader(const std::shared_ptr<T>& receiver, Member member, std::string dateKey) {
+    addHeader(weakBind(receiver, member), std::move(dateKey));
+  }
   const std::shared_ptr<RefreshHeaderView>& refreshHeader() const { return header_; }
   void headerBeginRefreshing();
   // Harmless when no refresh runs.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/foundation/SharedFrom.h"
+#include "platform/foundation/WeakCallback.h"
 #include "platform/ui/UILayoutContainerView.h"
 #include "platform/ui/UINavigationController.h"
 
@@ -18,14 +20,11 @@ std::shared_ptr<UITabBarController> UITabBarController::create() { return std::m
 UITabBarController::UITabBarController() : tabBar_(UITabBar::create(tabBarFrameIn(kDefaultViewFrame))) {}
 
 void UITabBarController::loadView() {
-  auto container = UILayoutContainerView::create(kDefaultViewFrame, [weak = weak_from_this()] {
-    if (const auto self = std::static_pointer_cast<UITabBarController>(weak.lock())) self->relayout();
-  });
+  auto container =
+      UILayoutContainerView::create(kDefaultViewFrame, weakBind(sharedFrom(this), &UITabBarController::relayout));
   container->addSubview(tabBar_);
   setView(std::move(container));
-  tabBar_->setSelectionHandler([weak = weak_from_this()](size_t index) {
-    if (const auto self = std::static_pointer_cast<UITabBarController>(weak.lock())) self->setSelectedIndex(index);
-  });
+  tabBar_->setSelectionHandler(weakBind(sharedFrom(this), &UITabBarController::setSelectedIndex));
   relayout();
 }
 

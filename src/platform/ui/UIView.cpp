@@ -5,6 +5,7 @@
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/TypeName.h"
+#include "platform/foundation/WeakCallback.h"
 #include "platform/ui/LayoutResolver.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 
@@ -152,9 +153,9 @@ void UIView::removeConstraints(const NSLayoutConstraints& constraints) {
 void UIView::setNeedsLayout() {
   if (needsLayout_) return;
   needsLayout_ = true;
-  RunLoop::main().post([weak = weak_from_this()] {
-    if (const auto view = weak.lock(); view && view->needsLayout_) view->layoutIfNeeded();
-  });
+  RunLoop::main().post(weakBind(shared_from_this(), [](UIView& view) {
+    if (view.needsLayout_) view.layoutIfNeeded();
+  }));
 }
 
 void UIView::layoutIfNeeded() {

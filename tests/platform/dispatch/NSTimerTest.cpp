@@ -99,6 +99,31 @@ TEST_F(NSTimerTest, AnIntervalOfZeroIsTakenAsATenthOfAMillisecond) {
   EXPECT_EQ(fires.size(), 10u);
 }
 
+// A carousel that a timer turns; it logs each turn with the time to its owner's list.
+struct Carousel {
+  Carousel(VirtualTime& time, std::vector<double>& turns) : time(time), turns(turns) {}
+  void turn() { turns.push_back(time.elapsed()); }
+
+  VirtualTime& time;
+  std::vector<double>& turns;
+};
+
+TEST_F(NSTimerTest, ATimerWithAReceiverFiresWhileItLivesAndInvalidatesItselfOnTheFirstFireAfter) {
+  auto carousel = std::make_shared<Carousel>(time, fires);
+  std::weak_ptr<Carousel> weak = carousel;
+  auto timer = NSTimer::scheduledTimerWithTimeInterval(1.0, carousel, &Carousel::turn, true);
+
+  loop.advance(2.5);
+  carousel.reset();
+  EXPECT_TRUE(weak.expired()) << "the timer holds its receiver weakly";
+  EXPECT_TRUE(timer->isValid());
+  loop.advance(2.0);
+
+  EXPECT_EQ(fires, (std::vector<double>{1.0, 2.0}));
+  EXPECT_FALSE(timer->isValid());
+  EXPECT_TRUE(loop.pendingTimers().empty());
+}
+
 TEST_F(NSTimerTest, AResetOfTheLoopInvalidatesItsTimers) {
   auto timer = scheduleRecorder(1.0, true);
 

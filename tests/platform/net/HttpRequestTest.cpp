@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -173,6 +174,51 @@ TEST_F(HttpRequestTest, AConnectionRefusedIsAFailure) {
   EXPECT_EQ(outcome.failed, 1);
   ASSERT_TRUE(request->error());
   EXPECT_EQ(request->error()->code(), HttpRequest::ConnectionFailure);
+}
+
+// A screen that hears of its requests through members of every shape, counting what it heard in an
+// outcome that outlives it.
+struct Screen {
+  explicit Screen(Outcome& outcome) : outcome(outcome) {}
+  void finished(HttpRequest&) { ++outcome.finished; }
+  void failed() { ++outcome.failed; }
+  void headers(const Value&) { ++outcome.headers; }
+  void received(HttpRequest&, int64_t bytes) { outcome.bytes += bytes; }
+
+  Outcome& outcome;
+};
+
+std::shared_ptr<HttpRequest> startGetFor(const std::shared_ptr<Screen>& screen, const std::string& url) {
+  auto request = HttpRequest::requestWithURL(url);
+  request->setFinishedHandler(screen, &Screen::finished);
+  request->setFailedHandler(screen, &Screen::failed);
+  request->setResponseHeadersHandler(screen, &Screen::headers);
+  request->setBytesReceivedHandler(screen, &Screen::received);
+  request->startAsynchronous();
+  return request;
+}
+
+TEST_F(HttpRequestTest, HandlersWithAReceiverReachItWhileItLivesAndNothingOnceItIsGone) {
+  server.setText("/page", "body");
+  Outcome heard, unheard;
+  auto screen = std::make_shared<Screen>(heard);
+  auto closed = std::make_shared<Screen>(unheard);
+  const std::vector<std::shared_ptr<HttpRequest>> requests{startGetFor(screen, server.url("/page")),
+                                                           startGetFor(screen, "example.com/x"),
+                                                           startGetFor(closed, server.url("/page"))};
+  std::weak_ptr<Screen> weak = closed;
+  closed.reset();
+  EXPECT_TRUE(weak.expired()) << "a request in flight does not keep its receiver";
+
+  ASSERT_TRUE(RunLoop::main().runUntil(
+      [&] { return std::all_of(requests.begin(), requests.end(), [](const auto& r) { return r->isFinished(); }); },
+      15s));
+
+  EXPECT_EQ(heard.finished, 1);
+  EXPECT_EQ(heard.failed, 1);
+  EXPECT_EQ(heard.headers, 1);
+  EXPECT_EQ(heard.bytes, 4);
+  EXPECT_EQ(unheard.finished + unheard.failed + unheard.headers + unheard.bytes, 0);
 }
 
 TEST_F(HttpRequestTest, SynchronousGetReportsBeforeReturningWithoutRunningOtherMainLoopWork) {

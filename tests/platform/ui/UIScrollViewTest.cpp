@@ -205,6 +205,28 @@ TEST_F(RefreshHeaderTest, APullPastTheHeaderRefreshesOnTheNextPassAndNeverTwiceW
   EXPECT_EQ(actions, 2);
 }
 
+TEST_F(RefreshHeaderTest, AHeaderWithAReceiverRefreshesItWhileItLivesAndNothingOnceItIsGone) {
+  struct Screen {
+    int& refreshes;
+    void headerRefreshing() { ++refreshes; }
+  };
+  int refreshes = 0;
+  auto screen = std::make_shared<Screen>(Screen{refreshes});
+  list->addHeader(screen, &Screen::headerRefreshing, "list_view");
+
+  list->headerBeginRefreshing();
+  time.loop().runOnce();
+  EXPECT_EQ(refreshes, 1);
+
+  std::weak_ptr<Screen> weak = screen;
+  screen.reset();
+  EXPECT_TRUE(weak.expired());
+  list->headerEndRefreshing();
+  list->headerBeginRefreshing();
+  time.loop().runOnce();
+  EXPECT_EQ(refreshes, 1);
+}
+
 TEST_F(RefreshHeaderTest, TheEndOfARefreshStoresItsDateAndAnEndWithoutARefreshStoresNothing) {
   list->headerEndRefreshing();
   EXPECT_TRUE(NSUserDefaults::standardUserDefaults()->objectForKey("list_view").is_null());
