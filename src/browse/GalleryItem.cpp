@@ -1,5 +1,6 @@
 #include "browse/GalleryItem.h"
 
+#include "platform/foundation/SharedFrom.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 
@@ -11,16 +12,14 @@ std::shared_ptr<GalleryItem> GalleryItem::create(const CGRect& frame, int64_t pa
 
 void GalleryItem::buildItems() {
   const auto width = static_cast<float>(subItemSize_.width);
-  std::weak_ptr<GalleryItem> weakSelf = std::static_pointer_cast<GalleryItem>(shared_from_this());
+  const auto self = sharedFrom(this);
   for (int64_t i = 0; i < pageSize_; ++i) {
     const auto slotIndex = static_cast<float>(i);
     const float x = static_cast<float>(kSlotGap) * slotIndex + slotIndex * width;
     auto slotView = ItemImageView::create(CGRect::make(x, 0, subItemSize_.width, subItemSize_.height));
     slotView->setIndex(i);
     slotView->setUserInteractionEnabled(true);
-    slotView->addGestureRecognizer(UITapGestureRecognizer::create([weakSelf](UITapGestureRecognizer& recognizer) {
-      if (auto self = weakSelf.lock()) self->subItemClick(recognizer);
-    }));
+    slotView->addGestureRecognizer(UITapGestureRecognizer::create(self, &GalleryItem::subItemClick));
     addSubview(slotView);
   }
 }
@@ -52,10 +51,9 @@ void GalleryItem::loadingImages() {
     }
     slotView->setHidden(false);
     slotView->setLoading(true);
-    std::weak_ptr<ItemImageView> weakSlot = slotView;
-    slotView->setImageWithURL(imageUrls_[i], UIImage::imageNamed(placeholder_), [weakSlot](auto, auto) {
-      if (auto loadedSlot = weakSlot.lock()) loadedSlot->setLoading(false);
-    });
+    // The completion runs only while the slot lives.
+    slotView->setImageWithURL(imageUrls_[i], UIImage::imageNamed(placeholder_),
+                              [slot = slotView.get()](auto, auto) { slot->setLoading(false); });
   }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/SharedFrom.h"
+
 std::shared_ptr<GalleryWall> GalleryWall::create(const CGRect& frame, uint64_t pageSize) {
   auto gallery = std::make_shared<GalleryWall>(frame, pageSize);
   gallery->prepare();
@@ -29,7 +31,7 @@ void GalleryWall::prepare() {
   scrollview_->setPagingEnabled(true);
   scrollview_->setShowsHorizontalScrollIndicator(false);
   scrollview_->setShowsVerticalScrollIndicator(false);
-  scrollview_->setDelegate(std::static_pointer_cast<GalleryWall>(shared_from_this()));
+  scrollview_->setDelegate(sharedFrom(this));
   addSubview(scrollview_);
 }
 
@@ -64,7 +66,7 @@ std::shared_ptr<GalleryItem> GalleryWall::usableItemView() {
 
 std::shared_ptr<GalleryItem> GalleryWall::synthesizeItemView() {
   auto item = GalleryItem::create(scrollview_->bounds(), static_cast<int64_t>(pageSize_), subItemSize_);
-  item->setDelegate(std::static_pointer_cast<GalleryWall>(shared_from_this()));
+  item->setDelegate(sharedFrom(this));
   items_.push_back(item);
   scrollview_->addSubview(item);
   return item;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/util/UIView_AutoLayoutView.h"
+#include "platform/foundation/SharedFrom.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIFont.h"
 #include "platform/ui/UIScreen.h"
@@ -25,7 +26,7 @@ void ImageWall::viewsetup() {
   scrollview_->setPagingEnabled(true);
   scrollview_->setShowsHorizontalScrollIndicator(false);
   scrollview_->setShowsVerticalScrollIndicator(false);
-  scrollview_->setDelegate(std::static_pointer_cast<ImageWall>(shared_from_this()));
+  scrollview_->setDelegate(sharedFrom(this));
 
   viewBottom_ = Factory::newAutoLayoutView<UIView>();
   viewBottom_->setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
@@ -111,10 +112,7 @@ std::shared_ptr<WallImageItem> ImageWall::usablePhotoItem() {
 std::shared_ptr<WallImageItem> ImageWall::synthesizePhotoItem() {
   auto item = WallImageItem::create(scrollview_->bounds());
   item->setUserInteractionEnabled(true);
-  std::weak_ptr<ImageWall> weakSelf = std::static_pointer_cast<ImageWall>(shared_from_this());
-  item->addGestureRecognizer(UITapGestureRecognizer::create([weakSelf](UITapGestureRecognizer&) {
-    if (auto self = weakSelf.lock()) self->itemClick();
-  }));
+  item->addGestureRecognizer(UITapGestureRecognizer::create(sharedFrom(this), &ImageWall::itemClick));
   items_.push_back(item);
   scrollview_->addSubview(item);
   return item;
@@ -157,15 +155,7 @@ void ImageWall::beginCarousel() {
   auto wallDelegate = delegate();
   const double interval = wallDelegate && wallDelegate->implementsTimeOfCarousel() ? wallDelegate->timeOfCarousel(*this)
                                                                                    : kDefaultCarouselInterval;
-  std::weak_ptr<ImageWall> weakSelf = std::static_pointer_cast<ImageWall>(shared_from_this());
-  carouselTimer_ = NSTimer::scheduledTimerWithTimeInterval(interval, true, [weakSelf](NSTimer& timer) {
-    auto self = weakSelf.lock();
-    if (!self) {
-      timer.invalidate();
-      return;
-    }
-    self->autoplay();
-  });
+  carouselTimer_ = NSTimer::scheduledTimerWithTimeInterval(interval, sharedFrom(this), &ImageWall::autoplay, true);
 }
 
 void ImageWall::cancelCarousel() {

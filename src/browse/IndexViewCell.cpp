@@ -1,6 +1,7 @@
 #include "browse/IndexViewCell.h"
 
 #include "core/util/UIView_AutoLayoutView.h"
+#include "platform/foundation/SharedFrom.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIDevice.h"
@@ -50,7 +51,7 @@ void IndexViewCell::cellsetup() {
 
   const float width = contentWidth();
   gallery_ = GalleryWall::create(CGRect{{kSideSpace, kGalleryTop}, {width, 0}}, pageSize());
-  gallery_->setDataSource(std::static_pointer_cast<IndexViewCell>(shared_from_this()));
+  gallery_->setDataSource(sharedFrom(this));
   gallery_->setDelegate(galleryWallDelegate_.lock());
   addSubview(viewTop_);
   addSubview(gallery_);

@@ -7,10 +7,8 @@ std::shared_ptr<WallImageItem> WallImageItem::create(const CGRect& frame) {
 void WallImageItem::loadingImg() {
   if (loading_) return;
   loading_ = true;
-  std::weak_ptr<WallImageItem> weakSelf = std::static_pointer_cast<WallImageItem>(shared_from_this());
-  setImageWithURL(imageUrlStr_, UIImage::imageNamed(placeholder_), [weakSelf](auto, auto) {
-    if (auto self = weakSelf.lock()) self->loading_ = false;
-  });
+  // The completion runs only while this view lives.
+  setImageWithURL(imageUrlStr_, UIImage::imageNamed(placeholder_), [this](auto, auto) { loading_ = false; });
 }
 
 void WallImageItem::endLoading() {
