@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/PngCodec.h"
@@ -15,6 +17,14 @@ constexpr std::string_view kPngSuffix = ".png";
 bool isPlainName(const std::string& name) {
   return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
          name.front() != '.';
+}
+
+// 2 for "name@2x", 3 for "name@3x"; nothing for a name without a scale.
+std::optional<double> scaleSuffix(const std::string& name) {
+  for (const int scale : {2, 3}) {
+    if (name.size() > 3 && name.ends_with("@" + std::to_string(scale) + "x")) return scale;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -49,6 +59,12 @@ void NamedImageRegistry::reset() {
 
 std::shared_ptr<UIImage> NamedImageRegistry::load(const std::string& name) const {
   const auto folder = NSBundle::mainBundle()->resourcePath() / "images";
+  // A name that carries its scale ("LaunchImage@2x") names exactly that file.
+  if (const auto scale = scaleSuffix(name)) {
+    auto image = loadFile(folder / (name + ".png"), *scale);
+    if (image) image->name_ = name;
+    return image;
+  }
   auto image = loadFile(folder / (name + "@2x.png"), 2);
   if (!image) image = loadFile(folder / (name + ".png"), 1);
   if (image) image->name_ = name;

@@ -266,6 +266,14 @@ TEST_F(UIImageTest, NamedImagesPreferTheDoubleScaleFile) {
   EXPECT_EQ(single->scale(), 1);
   EXPECT_EQ(single->size(), (CGSize{124, 24}));
 
+  // A name that carries its scale, as launch images are named, is that file at that scale.
+  for (const char* scaled : {"both@2x", "both@2x.png"}) {
+    const auto image = UIImage::imageNamed(scaled);
+    ASSERT_NE(image, nullptr) << scaled;
+    EXPECT_EQ(image->scale(), 2) << scaled;
+    EXPECT_EQ(image->size(), (CGSize{12, 21})) << scaled;
+  }
+
   for (const char* unknown : {"missing", "", "../outside", "images/single", ".hidden"}) {
     EXPECT_EQ(UIImage::imageNamed(unknown), nullptr) << unknown;
   }
