@@ -1,6 +1,10 @@
 // The app: applies the launch environment, registers the storyboard and runs the application with
 // its delegate until the main loop stops. --dump prints what the window shows once start-up has
-// shown it; --exit-after SECONDS stops the loop after that long.
+// shown it; --exit-after SECONDS stops the loop after that long. --console takes device console
+// commands from standard input, --do "cmd; cmd" from its argument; either stops the app when its
+// commands are done.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -14,13 +18,15 @@
 #include "platform/foundation/AppHome.h"
 #include "platform/foundation/LaunchEnvironment.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DeviceConsole.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/ViewDriver.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: videoapp [--dump] [--exit-after SECONDS]\n";
+constexpr const char* kUsage =
+    "usage: videoapp [--dump] [--exit-after SECONDS] [--console | --do \"COMMAND; COMMAND...\"]\n";
 // How often the dump looks again for a window that start-up has not shown yet.
 constexpr double kDumpPollInterval = 0.1;
 // How long the shown window is left to take in the first replies before the dump.
@@ -29,6 +35,8 @@ constexpr double kDumpSettleDelay = 3.0;
 struct Options {
   bool dump = false;
   std::optional<double> exitAfter;
+  bool console = false;
+  std::optional<std::string> script;
 };
 
 std::optional<Options> parse(const std::vector<std::string>& arguments) {
@@ -41,10 +49,15 @@ std::optional<Options> parse(const std::vector<std::string>& arguments) {
       const double seconds = std::strtod(arguments[++i].c_str(), &end);
       if (*end != '\0' || !(seconds >= 0)) return std::nullopt;
       options.exitAfter = seconds;
+    } else if (arguments[i] == "--console") {
+      options.console = true;
+    } else if (arguments[i] == "--do" && i + 1 < arguments.size()) {
+      options.script = arguments[++i];
     } else {
       return std::nullopt;
     }
   }
+  if (options.console && options.script) return std::nullopt;
   return options;
 }
 
@@ -64,6 +77,18 @@ void dumpWhenShown() {
   RunLoop::main().after(kDumpSettleDelay, dumpWindow);
 }
 
+// The device console of --console or --do, if asked for; it stops the app once its commands are done.
+std::shared_ptr<DeviceConsole> startConsole(const Options& options) {
+  if (!options.console && !options.script) return nullptr;
+  auto console = DeviceConsole::create(std::cout, [] { RunLoop::main().stop(); });
+  if (options.script) {
+    console->runScript(*options.script);
+  } else {
+    console->readFrom(STDIN_FILENO);
+  }
+  return console;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,9 +102,10 @@ int main(int argc, char** argv) {
   AppHome::createFolders();
   auto storyboard = AppStoryboard::registerMain();
   auto& loop = RunLoop::main();
-  // Both are queued before launch, so they run on the loop's passes after start-up.
+  // These are queued before launch, so they run on the loop's passes after start-up.
   if (options->dump) loop.post(dumpWhenShown);
   if (options->exitAfter) loop.after(*options->exitAfter, [] { RunLoop::main().stop(); });
+  const auto console = startConsole(*options);
   const int status = Application::run([] { return AppDelegate::create(); },
                                       [&storyboard] { return storyboard->instantiateInitialViewController(); });
   // The app lets go of its delegate and screens while the services they hold still exist, not in

@@ -8,8 +8,11 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/net/NSString_DES.h"
@@ -101,6 +104,77 @@ TEST_F(DemoBackendProgramTest, RefusesWhatItCannotServe) {
     ChildProcess program(command(options), log);
     EXPECT_EQ(program.wait(10s), status) << options.front() << " " << options.back() << "\n" << readFile(log);
   }
+}
+
+// The text dumps in a program's output: each begins with a line "UIWindow" and goes on with the
+// indented lines after it.
+std::vector<std::string> dumpsIn(const std::string& output) {
+  std::vector<std::string> dumps;
+  bool inDump = false;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "UIWindow") {
+      dumps.emplace_back();
+      inDump = true;
+    } else if (!line.starts_with("  ")) {
+      inDump = false;
+    }
+    if (inDump) dumps.back() += line + "\n";
+  }
+  return dumps;
+}
+
+// The lines of the first view of the class in a dump, with those of its subviews.
+std::string subtreeOf(const std::string& dump, const std::string& className) {
+  std::string subtree;
+  std::optional<size_t> depth;
+  std::istringstream lines(dump);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t indent = line.find_first_not_of(' ');
+    const std::string_view shown = std::string_view(line).substr(indent);
+    if (!depth) {
+      if (shown != className && !shown.starts_with(className + " ")) continue;
+      depth = indent;
+    } else if (indent <= *depth) {
+      break;
+    }
+    subtree += line + "\n";
+  }
+  return subtree;
+}
+
+TEST_F(DemoBackendProgramTest, TheAppsDeviceConsoleTapsTheChannelsTab) {
+  const int port = freePort();
+  ChildProcess backend(command({"--address", "127.0.0.1:" + std::to_string(port), "--catalog", DEMO_CATALOG_DIR}), log);
+  ASSERT_EQ(RawHttp::statusOf(firstReply(backend, port, "/init.php?v=1.0&id=D&t=launch&p=0")), 200) << readFile(log);
+
+  const std::string host = "127.0.0.1:" + std::to_string(port);
+  const auto output = home.root() / "videoapp.log";
+  ChildProcess app({VIDEOAPP_PATH, "--do", "dump; tap 频道; wait 1; dump"}, output,
+                   {{"VIDEOAPP_HOME", (home.root() / "app").string()},
+                    {"VIDEOAPP_CONTENT_HOST", host},
+                    {"VIDEOAPP_REPORT_HOST", host},
+                    {"VIDEOAPP_STREAM_HOST", host}});
+  const auto status = app.wait(60s);
+  ASSERT_TRUE(status) << "videoapp did not end on its own\n" << readFile(output);
+  EXPECT_EQ(*status, 0) << readFile(output);
+
+  const auto dumps = dumpsIn(readFile(output));
+  ASSERT_EQ(dumps.size(), 2u) << readFile(output);
+  const auto shows = [](const std::string& dump, const std::string& pattern) {
+    return std::regex_search(dump, std::regex(pattern));
+  };
+  EXPECT_TRUE(shows(subtreeOf(dumps[0], "UINavigationBar"), R"(UILabel "首页")")) << dumps[0];
+  for (const std::string tab : {"首页", "频道", "本地", "更多"}) {
+    EXPECT_TRUE(shows(dumps[0], "UITabBarButton \"" + tab + "\"")) << tab << "\n" << dumps[0];
+  }
+  EXPECT_TRUE(shows(dumps[0], R"(UITabBarButton "首页".*\[selected\])")) << dumps[0];
+
+  // The channels screen is still an empty screen of its class: a bare view under its navigation bar.
+  EXPECT_TRUE(shows(dumps[1], R"(\n( +)UIView\n\1UINavigationBar\n)")) << dumps[1];
+  EXPECT_TRUE(shows(subtreeOf(dumps[1], "UINavigationBar"), R"(UILabel "频道")")) << dumps[1];
+  EXPECT_TRUE(shows(dumps[1], R"(UITabBarButton "频道".*\[selected\])")) << dumps[1];
+  EXPECT_FALSE(shows(dumps[1], R"(UITabBarButton "首页".*\[selected\])")) << dumps[1];
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,8 +14,12 @@
 // object goes away is killed and reaped.
 class ChildProcess {
  public:
+  // Variables set for the child on top of this process's environment.
+  using Environment = std::map<std::string, std::string>;
+
   // Starts arguments[0] (a path) with the rest as its arguments; running() tells whether it started.
-  explicit ChildProcess(const std::vector<std::string>& arguments, const std::filesystem::path& output = {});
+  explicit ChildProcess(const std::vector<std::string>& arguments, const std::filesystem::path& output = {},
+                        const Environment& environment = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

@@ -1,5 +1,7 @@
 #include "platform/foundation/Utf8.h"
 
+#include <algorithm>
+
 namespace {
 
 // Length of the well-formed UTF-8 sequence at the start of bytes, or 0 when it is malformed
@@ -50,6 +52,16 @@ size_t Utf8::utf16Length(std::string_view bytes) {
     bytes.remove_prefix(length == 0 ? 1 : length);
   }
   return units;
+}
+
+std::vector<std::string> Utf8::characters(std::string_view bytes) {
+  std::vector<std::string> characters;
+  while (!bytes.empty()) {
+    const size_t length = std::max<size_t>(sequenceLength(bytes), 1);
+    characters.emplace_back(bytes.substr(0, length));
+    bytes.remove_prefix(length);
+  }
+  return characters;
 }
 
 std::string Utf8::fromLatin1(std::string_view bytes) {

@@ -8,6 +8,7 @@
 #include "platform/foundation/WeakCallback.h"
 #include "platform/ui/LayoutResolver.h"
 #include "platform/ui/UITapGestureRecognizer.h"
+#include "platform/ui/UIWindow.h"
 
 std::shared_ptr<UIView> UIView::create(const CGRect& frame) { return std::make_shared<UIView>(frame); }
 
@@ -83,6 +84,12 @@ void UIView::insertAt(const std::shared_ptr<UIView>& view, size_t index) {
 void UIView::removeFromSuperview() {
   const auto parent = superview();
   if (!parent) return;
+  // Key input cannot go to a view that leaves its window.
+  if (const auto window = parent->window()) {
+    if (const auto responder = window->firstResponder(); responder && responder->isDescendantOfView(this)) {
+      responder->resignFirstResponder();
+    }
+  }
   std::unordered_set<const LayoutItem*> subtree;
   const auto collect = [&subtree](const UIView& root, const auto& self) -> void {
     subtree.insert(&root);
@@ -116,6 +123,16 @@ bool UIView::isDescendantOfView(const UIView* view) const {
   if (view == this) return true;
   const auto parent = superview();
   return parent && parent->isDescendantOfView(view);
+}
+
+std::shared_ptr<UIWindow> UIView::window() const {
+  auto top = std::const_pointer_cast<UIView>(weak_from_this().lock());
+  while (top) {
+    auto parent = top->superview();
+    if (!parent) break;
+    top = std::move(parent);
+  }
+  return std::dynamic_pointer_cast<UIWindow>(top);
 }
 
 std::shared_ptr<UIView> UIView::viewWithTag(long tag) {
@@ -225,6 +242,29 @@ CGPoint UIView::convertPointToView(CGPoint point, const UIView* view) const {
   const CGPoint from = originInRoot();
   const CGPoint to = view ? view->originInRoot() : CGPoint{};
   return {point.x + from.x - to.x, point.y + from.y - to.y};
+}
+
+// First responder ---------------------------------------------------------------------------------
+
+bool UIView::becomeFirstResponder() {
+  if (isFirstResponder()) return true;
+  const auto window = this->window();
+  if (!window || !canBecomeFirstResponder()) return false;
+  if (const auto current = window->firstResponder(); current && !current->resignFirstResponder()) return false;
+  window->firstResponder_ = weak_from_this();
+  return true;
+}
+
+bool UIView::resignFirstResponder() {
+  if (const auto window = this->window(); window && window->firstResponder().get() == this) {
+    window->firstResponder_.reset();
+  }
+  return true;
+}
+
+bool UIView::isFirstResponder() const {
+  const auto window = this->window();
+  return window && window->firstResponder().get() == this;
 }
 
 // Description -------------------------------------------------------------------------------------

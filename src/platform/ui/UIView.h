@@ -14,6 +14,7 @@
 #include "platform/ui/UIColor.h"
 
 class UITapGestureRecognizer;
+class UIWindow;
 
 enum class UIViewContentMode {
   ScaleToFill,
@@ -102,9 +103,12 @@ class UIView : public LayoutItem, public std::enable_shared_from_this<UIView> {
   void insertSubviewBelowSubview(const std::shared_ptr<UIView>& view, const std::shared_ptr<UIView>& sibling);
   void bringSubviewToFront(const std::shared_ptr<UIView>& view);
   void sendSubviewToBack(const std::shared_ptr<UIView>& view);
-  // Also drops every constraint that the old ancestors hold on this view or its subviews.
+  // Also drops every constraint that the old ancestors hold on this view or its subviews, and
+  // resigns the window's first responder when it is among them.
   void removeFromSuperview();
   bool isDescendantOfView(const UIView* view) const;
+  // The window at the root of this view's tree (the window itself for one); null when none.
+  std::shared_ptr<UIWindow> window() const;
   // This view or the first match depth first, back to front; null when none.
   std::shared_ptr<UIView> viewWithTag(long tag);
 
@@ -143,6 +147,15 @@ class UIView : public LayoutItem, public std::enable_shared_from_this<UIView> {
   // Converts a point in this view's coordinates to the coordinates of another view in the same
   // tree (null: the root of this tree).
   CGPoint convertPointToView(CGPoint point, const UIView* view) const;
+
+  // The first responder: the one view of a window that key input goes to (see UIKeyInput). A view
+  // becomes it only when it can and sits in a window, and only once the window's current one has
+  // resigned. Subclasses that start and end editing override become/resign and call the base.
+  virtual bool canBecomeFirstResponder() const { return false; }
+  virtual bool becomeFirstResponder();
+  // True also when the view was not the first responder.
+  virtual bool resignFirstResponder();
+  bool isFirstResponder() const;
 
   // The class's name as written in the code, for the text dump and messages.
   std::string className() const;

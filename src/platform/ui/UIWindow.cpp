@@ -44,3 +44,8 @@ std::shared_ptr<UIViewController> UIWindow::topViewController() const {
   }
   return top;
 }
+
+std::shared_ptr<UIView> UIWindow::firstResponder() const {
+  auto responder = firstResponder_.lock();
+  return responder && responder->isDescendantOfView(this) ? responder : nullptr;
+}

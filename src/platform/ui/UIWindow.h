@@ -25,9 +25,16 @@ class UIWindow : public UIView {
   // The controller whose orientations count: the root, or the last one presented over it.
   std::shared_ptr<UIViewController> topViewController() const;
 
+  // The view that key input goes to (see UIView::becomeFirstResponder); null when none, or when it
+  // has left this window since.
+  std::shared_ptr<UIView> firstResponder() const;
+
  private:
+  friend class UIView;  // becomes and resigns the first responder
+
   void installRoot();
 
   std::shared_ptr<UIViewController> root_;
   bool visible_ = false;
+  std::weak_ptr<UIView> firstResponder_;
 };

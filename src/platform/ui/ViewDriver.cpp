@@ -1,5 +1,7 @@
 #include "platform/ui/ViewDriver.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/ui/UIButton.h"
@@ -13,25 +15,35 @@
 
 namespace {
 
-bool fireRecognizers(UIView& view) {
-  bool fired = false;
-  // A copy: an action may change the view's recognisers.
-  for (const auto& recognizer : std::vector(view.gestureRecognizers())) {
-    if (!recognizer->isEnabled()) continue;
-    recognizer->recognize();
-    fired = true;
-  }
-  return fired;
+bool isEnabledControl(const std::shared_ptr<UIView>& view) {
+  const auto control = std::dynamic_pointer_cast<UIControl>(view);
+  return control && control->isEnabled();
 }
 
-// A tap on a cell's own area selects its row.
-bool selectRow(const std::shared_ptr<UIView>& view) {
+bool hasEnabledRecognizer(const UIView& view) {
+  const auto& recognizers = view.gestureRecognizers();
+  return std::any_of(recognizers.begin(), recognizers.end(),
+                     [](const auto& recognizer) { return recognizer->isEnabled(); });
+}
+
+void fireRecognizers(UIView& view) {
+  // A copy: an action may change the view's recognisers.
+  for (const auto& recognizer : std::vector(view.gestureRecognizers())) {
+    if (recognizer->isEnabled()) recognizer->recognize();
+  }
+}
+
+// A cell's own area selects its row: the table and the row, when the view is a cell of one.
+std::optional<std::pair<std::shared_ptr<UITableView>, NSIndexPath>> rowOf(const std::shared_ptr<UIView>& view) {
   const auto cell = std::dynamic_pointer_cast<UITableViewCell>(view);
-  const auto table = cell ? std::dynamic_pointer_cast<UITableView>(cell->superview()) : nullptr;
+  auto table = cell ? std::dynamic_pointer_cast<UITableView>(cell->superview()) : nullptr;
   const auto path = table ? table->indexPathForCell(*cell) : std::nullopt;
-  if (!path) return false;
-  table->tapRow(*path);
-  return true;
+  if (!path) return std::nullopt;
+  return std::pair{std::move(table), *path};
+}
+
+bool takesTap(const std::shared_ptr<UIView>& view) {
+  return isEnabledControl(view) || hasEnabledRecognizer(*view) || rowOf(view);
 }
 
 }  // namespace
@@ -72,8 +84,10 @@ std::vector<std::shared_ptr<UIView>> ViewDriver::findByText(const std::string& t
   visit([&](const std::shared_ptr<UIView>& view) {
     const auto label = std::dynamic_pointer_cast<UILabel>(view);
     const auto button = std::dynamic_pointer_cast<UIButton>(view);
+    const auto tab = std::dynamic_pointer_cast<UITabBarButton>(view);
     if (label && label->text() == text) found.push_back(view);
     if (button && button->currentTitle() == text) found.push_back(view);
+    if (tab && tab->item()->title() == text) found.push_back(view);
   });
   return found;
 }
@@ -86,17 +100,25 @@ bool ViewDriver::tap(const UIView& view) {
 }
 
 bool ViewDriver::tapAt(CGPoint point) {
-  if (!root_) return false;
+  const auto receiver = tapReceiverAt(point);
+  if (!receiver) return false;
+  if (isEnabledControl(receiver)) {
+    std::static_pointer_cast<UIControl>(receiver)->touchUpInside();
+  } else if (hasEnabledRecognizer(*receiver)) {
+    fireRecognizers(*receiver);
+  } else if (const auto row = rowOf(receiver)) {
+    row->first->tapRow(row->second);
+  }
+  return true;
+}
+
+std::shared_ptr<UIView> ViewDriver::tapReceiverAt(CGPoint point) const {
+  if (!root_) return nullptr;
   for (auto view = root_->hitTest(point); view; view = view->superview()) {
-    if (const auto control = std::dynamic_pointer_cast<UIControl>(view); control && control->isEnabled()) {
-      control->touchUpInside();
-      return true;
-    }
-    if (fireRecognizers(*view)) return true;
-    if (selectRow(view)) return true;
+    if (takesTap(view)) return view;
     if (view == root_) break;
   }
-  return false;
+  return nullptr;
 }
 
 bool ViewDriver::tapRow(const UITableView& table, const NSIndexPath& indexPath) {

@@ -38,7 +38,8 @@ class ViewDriver {
     auto found = findAll<T>();
     return found.empty() ? nullptr : found.front();
   }
-  // Labels whose text and buttons whose current title is exactly the text.
+  // Labels whose text, buttons whose current title and tab bar buttons whose title is exactly the
+  // text.
   std::vector<std::shared_ptr<UIView>> findByText(const std::string& text) const;
   std::shared_ptr<UIView> findByTag(long tag) const;
 
@@ -49,6 +50,8 @@ class ViewDriver {
   // recognisers, or the nearest table cell selects its row; a disabled control passes the tap on
   // up. False when nothing took the tap.
   bool tapAt(CGPoint point);
+  // The view that a tap at the point would reach (see tapAt), without tapping; null when none.
+  std::shared_ptr<UIView> tapReceiverAt(CGPoint point) const;
   // Taps through hit-testing on what shows a bar item (its custom view or the bar's button for
   // it), on a navigation bar's back button, and on the tab bar's button at the index. False when
   // that is not in the tree or nothing took the tap.

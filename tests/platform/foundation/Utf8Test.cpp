@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,6 +40,21 @@ TEST(Utf8Test, Utf16LengthCountsSurrogatePairsAndMalformedBytes) {
       {"\xE4\xB8", 2},
   };
   for (const auto& c : cases) EXPECT_EQ(Utf8::utf16Length(c.bytes), c.units) << c.bytes;
+}
+
+TEST(Utf8Test, CharactersAreCodePointsAndMalformedBytesStandAlone) {
+  using Characters = std::vector<std::string>;
+  const struct {
+    std::string bytes;
+    Characters characters;
+  } cases[] = {
+      {"", {}},
+      {"a b", {"a", " ", "b"}},
+      {"频道", {"频", "道"}},
+      {"a\xF0\x9F\x98\x80", {"a", "\xF0\x9F\x98\x80"}},
+      {"\xE4\xB8z", {"\xE4", "\xB8", "z"}},  // cut short before another character
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8::characters(c.bytes), c.characters) << c.bytes;
 }
 
 TEST(Utf8Test, FromLatin1WritesTwoBytesAboveAscii) {

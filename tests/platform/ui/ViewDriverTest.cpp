@@ -84,6 +84,13 @@ TEST_F(ViewDriverTest, FindsByClassTextAndTag) {
   EXPECT_EQ(driver.find<UIControl>(), close);
 }
 
+TEST_F(ViewDriverTest, TheTapReceiverIsNamedWithoutATap) {
+  EXPECT_EQ(driver.tapReceiverAt({180, 300}), close);
+  EXPECT_EQ(driver.tapReceiverAt({20, 300}), sheet) << "the title label passes the tap to the sheet's recogniser";
+  EXPECT_EQ(driver.tapReceiverAt({300, 10}), nullptr);
+  EXPECT_TRUE(taps.empty());
+}
+
 TEST_F(ViewDriverTest, TheDumpShowsVisibleViewsWithWhatTheyShow) {
   close->setSelected(true);
   auto gone = UILabel::create();

@@ -1,0 +1,101 @@
+#include "platform/ui/ConsoleCommandParser.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+using Verb = ConsoleCommand::Verb;
+
+constexpr std::string_view kBlanks = " \t\r\n";
+
+std::string_view trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::optional<size_t> positiveNumber(std::string_view text) {
+  size_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc{} || end != text.data() + text.size() || number == 0) return std::nullopt;
+  return number;
+}
+
+std::optional<double> seconds(std::string_view text) {
+  const std::string copy(text);
+  char* end = nullptr;
+  const double value = std::strtod(copy.c_str(), &end);
+  if (copy.empty() || *end != '\0' || !std::isfinite(value) || value < 0) return std::nullopt;
+  return value;
+}
+
+std::optional<SwipeDirection> direction(std::string_view text) {
+  static const std::map<std::string_view, SwipeDirection> directions{
+      {"up", SwipeDirection::Up},
+      {"down", SwipeDirection::Down},
+      {"left", SwipeDirection::Left},
+      {"right", SwipeDirection::Right},
+  };
+  const auto found = directions.find(text);
+  if (found == directions.end()) return std::nullopt;
+  return found->second;
+}
+
+ConsoleCommandParser::Result failure(std::string error) { return {std::nullopt, std::move(error)}; }
+
+ConsoleCommandParser::Result success(ConsoleCommand command) { return {std::move(command), {}}; }
+
+}  // namespace
+
+ConsoleCommandParser::Result ConsoleCommandParser::parse(std::string_view line) {
+  line = trimmed(line);
+  if (line.empty()) return {};
+  const size_t blank = line.find_first_of(kBlanks);
+  const std::string_view verb = line.substr(0, blank);
+  const std::string_view argument = blank == std::string_view::npos ? std::string_view{} : trimmed(line.substr(blank));
+
+  static const std::map<std::string_view, Verb> bare{
+      {"dump", Verb::Dump},     {"back", Verb::Back}, {"delete", Verb::Delete},
+      {"return", Verb::Return}, {"quit", Verb::Quit},
+  };
+  if (const auto found = bare.find(verb); found != bare.end()) {
+    if (!argument.empty()) return failure(std::string(verb) + " takes no argument");
+    return success({.verb = found->second});
+  }
+  if (verb == "tap" || verb == "type") {
+    if (argument.empty()) return failure(std::string(verb) + " needs a text");
+    return success({.verb = verb == "tap" ? Verb::Tap : Verb::Type, .text = std::string(argument)});
+  }
+  if (verb == "tap-tab") {
+    const auto tab = positiveNumber(argument);
+    if (!tab) return failure("tap-tab needs a tab number (1 for the leftmost tab)");
+    return success({.verb = Verb::TapTab, .tab = *tab});
+  }
+  if (verb == "swipe") {
+    const size_t end = argument.find_first_of(kBlanks);
+    const auto towards = direction(argument.substr(0, end));
+    if (!towards) return failure("swipe needs up, down, left or right");
+    const std::string_view over = end == std::string_view::npos ? std::string_view{} : trimmed(argument.substr(end));
+    return success({.verb = Verb::Swipe, .text = std::string(over), .direction = *towards});
+  }
+  if (verb == "wait") {
+    const auto span = seconds(argument);
+    if (!span) return failure("wait needs a number of seconds");
+    return success({.verb = Verb::Wait, .seconds = *span});
+  }
+  return failure("unknown command \"" + std::string(verb) +
+                 "\" (commands: dump, tap, tap-tab, back, type, delete, return, swipe, wait, quit)");
+}
+
+std::vector<std::string> ConsoleCommandParser::splitScript(std::string_view script) {
+  std::vector<std::string> lines;
+  while (true) {
+    const size_t separator = script.find(';');
+    lines.emplace_back(script.substr(0, separator));
+    if (separator == std::string_view::npos) return lines;
+    script.remove_prefix(separator + 1);
+  }
+}

@@ -1,0 +1,142 @@
+#include "platform/ui/DeviceConsole.h"
+
+#include <utility>
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/ui/ConsoleCommandParser.h"
+#include "platform/ui/TouchScreen.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIWindow.h"
+
+namespace {
+
+std::shared_ptr<UIWindow> shownKeyWindow() {
+  auto window = UIApplication::sharedApplication().keyWindow();
+  return window && window->isKeyWindow() ? window : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<DeviceConsole> DeviceConsole::create(std::ostream& out, std::function<void()> onFinished,
+                                                     WindowProvider window) {
+  return std::make_shared<DeviceConsole>(out, std::move(onFinished), std::move(window));
+}
+
+DeviceConsole::DeviceConsole(std::ostream& out, std::function<void()> onFinished, WindowProvider window)
+    : out_(out), onFinished_(std::move(onFinished)), window_(window ? std::move(window) : shownKeyWindow) {}
+
+void DeviceConsole::enqueue(std::string line) {
+  if (finished_) return;
+  lines_.push_back(std::move(line));
+  wake();
+}
+
+void DeviceConsole::endInput() {
+  inputEnded_ = true;
+  wake();
+}
+
+void DeviceConsole::runScript(std::string_view script) {
+  for (auto& line : ConsoleCommandParser::splitScript(script)) enqueue(std::move(line));
+  endInput();
+}
+
+void DeviceConsole::readFrom(int descriptor) {
+  const std::weak_ptr<DeviceConsole> weak = weak_from_this();
+  reader_ = std::make_unique<ConsoleLineReader>(
+      descriptor,
+      [weak](const std::string& line) {
+        if (const auto console = weak.lock()) console->enqueue(line);
+      },
+      [weak] {
+        if (const auto console = weak.lock()) console->endInput();
+      });
+}
+
+void DeviceConsole::wake() {
+  if (!scheduled_ && !finished_) scheduleNext(0);
+}
+
+void DeviceConsole::scheduleNext(double delay) {
+  scheduled_ = true;
+  RunLoop::main().after(delay, [weak = weak_from_this()] {
+    if (const auto console = weak.lock()) console->runNext();
+  });
+}
+
+void DeviceConsole::runNext() {
+  scheduled_ = false;
+  if (finished_) return;
+  if (lines_.empty()) {
+    if (inputEnded_) finish();
+    return;
+  }
+  const std::string line = std::move(lines_.front());
+  lines_.pop_front();
+  const auto parsed = ConsoleCommandParser::parse(line);
+  double delay = 0;
+  if (parsed.command) {
+    delay = run(*parsed.command);
+  } else if (!parsed.error.empty()) {
+    printError(parsed.error);
+  }
+  if (!finished_) scheduleNext(delay);
+}
+
+double DeviceConsole::run(const ConsoleCommand& command) {
+  using Verb = ConsoleCommand::Verb;
+  if (command.verb == Verb::Quit) {
+    finish();
+    return 0;
+  }
+  if (command.verb == Verb::Wait) return command.seconds;
+  const auto window = window_();
+  if (!window) {
+    printError("no window on screen");
+    return 0;
+  }
+  TouchScreen screen(window);
+  TouchScreen::Failure failure;
+  switch (command.verb) {
+    case Verb::Dump:
+      out_ << screen.dump() << std::flush;
+      break;
+    case Verb::Tap:
+      failure = screen.tap(command.text);
+      break;
+    case Verb::TapTab:
+      failure = screen.tapTab(command.tab);
+      break;
+    case Verb::Back:
+      failure = screen.back();
+      break;
+    case Verb::Type:
+      failure = screen.type(command.text);
+      break;
+    case Verb::Delete:
+      failure = screen.deleteBackward();
+      break;
+    case Verb::Return:
+      failure = screen.pressReturn();
+      break;
+    case Verb::Swipe:
+      failure = screen.swipe(command.direction, command.text);
+      break;
+    case Verb::Wait:
+    case Verb::Quit:
+      break;
+  }
+  if (failure) printError(*failure);
+  return 0;
+}
+
+void DeviceConsole::printError(std::string_view message) { out_ << kErrorPrefix << message << '\n' << std::flush; }
+
+void DeviceConsole::finish() {
+  if (finished_) return;
+  finished_ = true;
+  lines_.clear();
+  // Stops the reader thread; lines it already handed over find the console finished.
+  reader_.reset();
+  if (onFinished_) onFinished_();
+}

@@ -1,0 +1,187 @@
+#include "platform/ui/TouchScreen.h"
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <utility>
+
+#include "platform/foundation/Utf8.h"
+#include "platform/ui/UIKeyInput.h"
+#include "platform/ui/UINavigationBar.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UITabBar.h"
+#include "platform/ui/UIViewController.h"
+#include "platform/ui/UIWindow.h"
+
+namespace {
+
+bool scrollsAlong(const UIScrollView& view, SwipeDirection direction) {
+  const CGSize bounds = view.bounds().size;
+  const CGSize content = view.contentSize();
+  if (direction == SwipeDirection::Left || direction == SwipeDirection::Right) return content.width > bounds.width;
+  // A refresh header can be pulled down even when the content fits.
+  return content.height > bounds.height || view.refreshHeader() != nullptr;
+}
+
+// The finger's way across the screen for a swipe over the given size.
+CGPoint fingerTranslation(SwipeDirection direction, CGSize size) {
+  const CGFloat across = size.width * TouchScreen::kSwipeFraction;
+  const CGFloat down = size.height * TouchScreen::kSwipeFraction;
+  switch (direction) {
+    case SwipeDirection::Up:
+      return {0, -down};
+    case SwipeDirection::Down:
+      return {0, down};
+    case SwipeDirection::Left:
+      return {-across, 0};
+    case SwipeDirection::Right:
+      return {across, 0};
+  }
+  return {};
+}
+
+std::string noViewShows(const std::string& text) { return "no visible view shows \"" + text + "\""; }
+
+bool isRelated(const UIView& one, const UIView& other) {
+  return one.isDescendantOfView(&other) || other.isDescendantOfView(&one);
+}
+
+// The keyboard's keys reach the first responder when it takes key input.
+TouchScreen::Failure pressKeys(const UIWindow& window,
+                               const std::function<void(UIView& responder, UIKeyInput& input)>& press) {
+  const auto responder = window.firstResponder();
+  if (!responder) return "no first responder takes the keys";
+  const auto input = std::dynamic_pointer_cast<UIKeyInput>(responder);
+  if (!input) return "the first responder (" + responder->className() + ") takes no key input";
+  press(*responder, *input);
+  return std::nullopt;
+}
+
+}  // namespace
+
+TouchScreen::TouchScreen(std::shared_ptr<UIWindow> window) : window_(std::move(window)), driver_(window_) {}
+
+std::string TouchScreen::dump() const { return driver_.dump(); }
+
+TouchScreen::Failure TouchScreen::tap(const std::string& text) {
+  const auto shown = visibleViewsShowing(text);
+  if (shown.empty()) return noViewShows(text);
+  const auto reached = std::find_if(shown.begin(), shown.end(), [this](const auto& view) {
+    const auto receiver = driver_.tapReceiverAt(centreOf(*view));
+    return receiver && isRelated(*receiver, *view);
+  });
+  const auto& target = reached != shown.end() ? *reached : shown.front();
+  if (!driver_.tap(*target)) return "nothing takes a tap on \"" + text + "\"";
+  return std::nullopt;
+}
+
+TouchScreen::Failure TouchScreen::tapTab(size_t number) {
+  // The outermost tab bar: the root's.
+  const auto bar = driver_.find<UITabBar>();
+  if (!bar || !isVisible(*bar)) return "no tab bar on screen";
+  const size_t count = bar->buttons().size();
+  if (number < 1 || number > count) {
+    return "no tab " + std::to_string(number) + " (the tab bar has " + std::to_string(count) + ")";
+  }
+  if (!driver_.tapTab(number - 1)) return "nothing takes a tap on tab " + std::to_string(number);
+  return std::nullopt;
+}
+
+TouchScreen::Failure TouchScreen::back() {
+  std::shared_ptr<UIView> screen = window_;
+  if (const auto top = window_->topViewController(); top && top->isViewLoaded()) {
+    if (const auto& view = top->viewIfLoaded(); view->isDescendantOfView(window_.get())) screen = view;
+  }
+  std::shared_ptr<UINavigationBar> frontmost;
+  for (const auto& bar : ViewDriver(screen).findAll<UINavigationBar>()) {
+    if (isVisible(*bar)) frontmost = bar;
+  }
+  const auto button = frontmost ? frontmost->backButton() : nullptr;
+  if (!button || !isVisible(*button)) return "nothing to go back to";
+  if (!driver_.tap(*button)) return "nothing takes a tap on the back button";
+  return std::nullopt;
+}
+
+TouchScreen::Failure TouchScreen::type(const std::string& text) {
+  return pressKeys(*window_, [&text](UIView& responder, UIKeyInput& input) {
+    for (const auto& character : Utf8::characters(text)) {
+      // A key press may end the editing (a delegate that resigns); later keys go nowhere.
+      if (!responder.isFirstResponder()) return;
+      input.insertText(character);
+    }
+  });
+}
+
+TouchScreen::Failure TouchScreen::deleteBackward() {
+  return pressKeys(*window_, [](UIView&, UIKeyInput& input) { input.deleteBackward(); });
+}
+
+TouchScreen::Failure TouchScreen::pressReturn() {
+  return pressKeys(*window_, [](UIView&, UIKeyInput& input) { input.returnKeyPressed(); });
+}
+
+TouchScreen::Failure TouchScreen::swipe(SwipeDirection direction, const std::string& over) {
+  const CGRect screen = window_->bounds();
+  CGPoint start{screen.midX(), screen.midY()};
+  if (!over.empty()) {
+    const auto shown = visibleViewsShowing(over);
+    if (shown.empty()) return noViewShows(over);
+    start = centreOf(*shown.front());
+  }
+  const auto scrollView = scrollViewFor(direction, start);
+  if (!scrollView) return "no scroll view on screen";
+  const CGPoint finger = fingerTranslation(direction, visibleSize(*scrollView));
+  ViewDriver::drag(*scrollView, finger);
+  // The content offset moves against the finger, and so does the release's velocity.
+  ViewDriver::release(*scrollView, {.velocity = {-finger.x / kSwipeDuration, -finger.y / kSwipeDuration}});
+  return std::nullopt;
+}
+
+bool TouchScreen::isVisible(const UIView& view) const {
+  const CGRect bounds = view.bounds();
+  CGPoint centre{bounds.midX(), bounds.midY()};
+  std::shared_ptr<const UIView> held;
+  for (const UIView* current = &view;;) {
+    if (current->isHidden() || current->alpha() < 0.01 || !current->bounds().contains(centre)) return false;
+    if (current == window_.get()) return true;
+    auto parent = current->superview();
+    if (!parent) return false;
+    centre = current->convertPointToView(centre, parent.get());
+    held = std::move(parent);
+    current = held.get();
+  }
+}
+
+CGPoint TouchScreen::centreOf(const UIView& view) const {
+  const CGRect bounds = view.bounds();
+  return view.convertPointToView({bounds.midX(), bounds.midY()}, window_.get());
+}
+
+std::vector<std::shared_ptr<UIView>> TouchScreen::visibleViewsShowing(const std::string& text) const {
+  auto views = driver_.findByText(text);
+  std::erase_if(views, [this](const auto& view) { return !isVisible(*view); });
+  return views;
+}
+
+std::shared_ptr<UIScrollView> TouchScreen::scrollViewFor(SwipeDirection direction, CGPoint start) const {
+  std::vector<std::shared_ptr<UIScrollView>> candidates;
+  for (auto view = window_->hitTest(start); view; view = view->superview()) {
+    const auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view);
+    if (scrollView && scrollView->isScrollEnabled()) candidates.push_back(scrollView);
+  }
+  if (candidates.empty()) {
+    const auto all = driver_.findAll<UIScrollView>();
+    std::copy_if(all.rbegin(), all.rend(), std::back_inserter(candidates),
+                 [this](const auto& scrollView) { return scrollView->isScrollEnabled() && isVisible(*scrollView); });
+  }
+  if (candidates.empty()) return nullptr;
+  const auto along = std::find_if(candidates.begin(), candidates.end(),
+                                  [direction](const auto& scrollView) { return scrollsAlong(*scrollView, direction); });
+  return along != candidates.end() ? *along : candidates.front();
+}
+
+CGSize TouchScreen::visibleSize(const UIView& view) const {
+  const CGRect bounds = view.bounds();
+  const CGRect onScreen{view.convertPointToView(bounds.origin, window_.get()), bounds.size};
+  return onScreen.intersection(window_->bounds()).size;
+}

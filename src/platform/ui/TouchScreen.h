@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Geometry.h"
+#include "platform/ui/ViewDriver.h"
+
+class UIScrollView;
+class UIView;
+class UIWindow;
+
+// Where a swipe's finger moves: "up" moves the content up, as on a phone.
+enum class SwipeDirection { Up, Down, Left, Right };
+
+// A window's screen under a person's finger and keyboard: every touch goes through hit-testing
+// from the window, every key to the window's first responder, so the app sees only what a person
+// could do. A view counts as visible when neither it nor an ancestor is hidden or transparent and
+// its centre lies within the bounds of each ancestor (on screen, not scrolled out of view).
+// Main thread only.
+class TouchScreen {
+ public:
+  // What went wrong, in a line a person reads; nothing when the action was done.
+  using Failure = std::optional<std::string>;
+
+  // Most of a scroll view's visible size is what a swipe moves, in this time.
+  static constexpr CGFloat kSwipeFraction = 0.8;
+  static constexpr double kSwipeDuration = 0.2;
+
+  explicit TouchScreen(std::shared_ptr<UIWindow> window);
+
+  // The window's text dump.
+  std::string dump() const;
+  // Taps the centre of the first visible view showing the text (see ViewDriver::findByText) that
+  // the tap reaches, reading the tree back to front; when the tap reaches none of them (each is
+  // covered), the centre of the first one, where whatever covers it takes the tap.
+  Failure tap(const std::string& text);
+  // Taps the tab's button on the window's tab bar; number 1 is the leftmost tab.
+  Failure tapTab(size_t number);
+  // Taps the back button of the frontmost navigation bar of the frontmost screen (a presented one
+  // when shown).
+  Failure back();
+  // Key presses into the first responder: one per character, while it stays first responder.
+  Failure type(const std::string& text);
+  Failure deleteBackward();
+  Failure pressReturn();
+  // A finger drags a scroll view by most of its visible size, then leaves it at a swipe's speed.
+  // The finger starts at the screen's centre, or on the first visible view showing the text `over`.
+  // The scroll view is the innermost one under the finger, else the frontmost visible one; among
+  // those, one that can scroll along the swipe comes first.
+  Failure swipe(SwipeDirection direction, const std::string& over = {});
+
+ private:
+  bool isVisible(const UIView& view) const;
+  CGPoint centreOf(const UIView& view) const;
+  std::vector<std::shared_ptr<UIView>> visibleViewsShowing(const std::string& text) const;
+  std::shared_ptr<UIScrollView> scrollViewFor(SwipeDirection direction, CGPoint start) const;
+  CGSize visibleSize(const UIView& view) const;
+
+  std::shared_ptr<UIWindow> window_;
+  ViewDriver driver_;
+};

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/ConsoleCommandParser.h"
+
+namespace {
+
+using Verb = ConsoleCommand::Verb;
+
+TEST(ConsoleCommandParserTest, ReadsEachCommandWithItsArgument) {
+  const struct {
+    std::string line;
+    ConsoleCommand command;
+  } cases[] = {
+      {"dump", {.verb = Verb::Dump}},
+      {"  back \r", {.verb = Verb::Back}},
+      {"tap 频道", {.verb = Verb::Tap, .text = "频道"}},
+      {"tap  two  words ", {.verb = Verb::Tap, .text = "two  words"}},
+      {"type 你好 a", {.verb = Verb::Type, .text = "你好 a"}},
+      {"delete", {.verb = Verb::Delete}},
+      {"return", {.verb = Verb::Return}},
+      {"tap-tab 2", {.verb = Verb::TapTab, .tab = 2}},
+      {"swipe up", {.verb = Verb::Swipe, .direction = SwipeDirection::Up}},
+      {"swipe right 热播 剧集", {.verb = Verb::Swipe, .text = "热播 剧集", .direction = SwipeDirection::Right}},
+      {"wait 1.5", {.verb = Verb::Wait, .seconds = 1.5}},
+      {"wait 0", {.verb = Verb::Wait, .seconds = 0}},
+      {"quit", {.verb = Verb::Quit}},
+  };
+  for (const auto& [line, expected] : cases) {
+    const auto result = ConsoleCommandParser::parse(line);
+    ASSERT_TRUE(result.command) << line << ": " << result.error;
+    EXPECT_EQ(result.command->verb, expected.verb) << line;
+    EXPECT_EQ(result.command->text, expected.text) << line;
+    EXPECT_EQ(result.command->tab, expected.tab) << line;
+    EXPECT_EQ(result.command->direction, expected.direction) << line;
+    EXPECT_EQ(result.command->seconds, expected.seconds) << line;
+  }
+}
+
+TEST(ConsoleCommandParserTest, ABlankLineIsNoCommandAndNoError) {
+  for (const std::string line : {"", "   ", "\t\r"}) {
+    const auto result = ConsoleCommandParser::parse(line);
+    EXPECT_FALSE(result.command);
+    EXPECT_EQ(result.error, "");
+  }
+}
+
+TEST(ConsoleCommandParserTest, RefusesWhatIsNoCommandWithALineThatSaysWhy) {
+  const std::string commands = " (commands: dump, tap, tap-tab, back, type, delete, return, swipe, wait, quit)";
+  const struct {
+    std::string line;
+    std::string error;
+  } cases[] = {
+      {"bogus", "unknown command \"bogus\"" + commands},
+      {"Dump", "unknown command \"Dump\"" + commands},
+      {"tap", "tap needs a text"},
+      {"type   ", "type needs a text"},
+      {"dump now", "dump takes no argument"},
+      {"tap-tab", "tap-tab needs a tab number (1 for the leftmost tab)"},
+      {"tap-tab 0", "tap-tab needs a tab number (1 for the leftmost tab)"},
+      {"tap-tab -1", "tap-tab needs a tab number (1 for the leftmost tab)"},
+      {"tap-tab 2x", "tap-tab needs a tab number (1 for the leftmost tab)"},
+      {"swipe", "swipe needs up, down, left or right"},
+      {"swipe sideways", "swipe needs up, down, left or right"},
+      {"wait", "wait needs a number of seconds"},
+      {"wait -1", "wait needs a number of seconds"},
+      {"wait soon", "wait needs a number of seconds"},
+      {"wait inf", "wait needs a number of seconds"},
+  };
+  for (const auto& [line, error] : cases) {
+    const auto result = ConsoleCommandParser::parse(line);
+    EXPECT_FALSE(result.command) << line;
+    EXPECT_EQ(result.error, error) << line;
+  }
+}
+
+TEST(ConsoleCommandParserTest, AScriptSplitsAtSemicolons) {
+  EXPECT_EQ(ConsoleCommandParser::splitScript("dump; tap 频道;wait 1; dump"),
+            (std::vector<std::string>{"dump", " tap 频道", "wait 1", " dump"}));
+  EXPECT_EQ(ConsoleCommandParser::splitScript(""), std::vector<std::string>{""});
+  EXPECT_EQ(ConsoleCommandParser::splitScript("dump;"), (std::vector<std::string>{"dump", ""}));
+}
+
+}  // namespace
