@@ -3,15 +3,15 @@
 #include <chrono>
 
 #include "browse/DetailViewController.h"
+#include "core/context/AppContext.h"
+#include "core/context/AppSettings.h"
 #include "core/net/Communication.h"
 #include "core/util/UIColor_Hex.h"
 #include "core/util/UIView_AutoLayoutView.h"
-#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIApplication.h"
-#include "platform/ui/UIApplicationDelegate.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIFont.h"
@@ -29,7 +29,7 @@ constexpr CGFloat kNoticePadding = 10;
 constexpr CGFloat kCloseSize = 15;
 
 std::string scriptAddress(const char* script) {
-  return "http://" + NSBundle::mainBundle()->contentHost().authority() + "/" + script;
+  return AppSettings::current().scriptAddress(AppSettings::Backend::Content, script);
 }
 
 double secondsSince1970() { return std::chrono::duration<double>(NSDate::now().time_since_epoch()).count(); }
@@ -67,10 +67,6 @@ std::string HomeViewController::focusAddress() { return scriptAddress(kFocusScri
 
 std::string HomeViewController::listsAddress() { return scriptAddress(kListsScript); }
 
-const StartupContent* HomeViewController::startupContent() {
-  return dynamic_cast<const StartupContent*>(UIApplication::sharedApplication().delegate().get());
-}
-
 void HomeViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   focusData_ = Value::array();
@@ -85,19 +81,18 @@ void HomeViewController::viewDidLoad() {
   });
   navigationItem()->setRightBarButtonItem(UIBarButtonItem::createWithCustomView(favorite));
 
-  const auto* content = startupContent();
-  setupWebAdButton(content);
+  setupWebAdButton();
   UIApplication::sharedApplication().setStatusBarHidden(false);
   comm_ = Communication::init(std::static_pointer_cast<HomeViewController>(shared_from_this()));
   viewsetup();
-  decideNotice(content);
+  decideNotice();
   layoutBands();
   loadData();
 }
 
-void HomeViewController::setupWebAdButton(const StartupContent* content) {
-  if (!content) return;
-  const auto& pages = content->adWebPage();
+void HomeViewController::setupWebAdButton() {
+  const auto context = AppContext::current();
+  const auto& pages = context->adWebPage();
   if (!pages.is_object() || !pages.contains("index")) return;
   homeWebAd_ = pages["index"];
 
@@ -233,8 +228,8 @@ void HomeViewController::layoutBands() {
   tableview_->setFrame(CGRect{{0, tableTop}, {bounds.size.width, tableHeight > 0 ? tableHeight : 0}});
 }
 
-void HomeViewController::decideNotice(const StartupContent* content) {
-  const auto notice = content ? content->notice() : nullptr;
+void HomeViewController::decideNotice() {
+  const auto notice = AppContext::current()->notice();
   const auto stored = NSUserDefaults::standardUserDefaults()->objectForKey(kNoticeReadKey);
   const auto read = stored.is_object() ? Notice::initWithDic(stored) : nullptr;
   if (!notice || (read && read->noticeid == notice->noticeid)) {
@@ -253,8 +248,7 @@ void HomeViewController::closeNotice() {
   noticeConstraint_->setConstant(0);
   layoutBands();
   lbNotices_->setText("");
-  const auto* content = startupContent();
-  const auto notice = content ? content->notice() : nullptr;
+  const auto notice = AppContext::current()->notice();
   if (!notice) return;
   auto defaults = NSUserDefaults::standardUserDefaults();
   defaults->setObject(notice->toDictionary(), kNoticeReadKey);

@@ -113,6 +113,35 @@ TEST_F(StartupTest, ATypeMismatchMidwayTurnsReviewOffAndKeepsWhatWasSet) {
   EXPECT_EQ(tabImages(), kAllTabs);
 }
 
+TEST_F(StartupTest, ANoticeThatIsNoDictionaryIsNoNoticeAndSpoilsNothing) {
+  for (const Value& notice : {Value(nullptr), Value("notice"), Value::array({"notice"})}) {
+    SCOPED_TRACE(notice.dump());
+    UIApplication::sharedApplication().reset();
+    launchWith({{"inreview", true}, {"notice", notice}, {"openurl_blacklists", {"http://x"}}});
+
+    EXPECT_TRUE(delegate->inReview());
+    EXPECT_FALSE(delegate->notice());
+    EXPECT_EQ(delegate->app_black_list(), std::vector<std::string>{"http://x"});
+    EXPECT_EQ(tabImages(), kReviewTabs);
+  }
+}
+
+TEST_F(StartupTest, AnUnusableFirstAdRecordWithdrawsReviewAfterTheShellIsShown) {
+  launchWith({{"inreview", true}, {"adv", {"not a record"}}});
+
+  EXPECT_TRUE(delegate->window()->isKeyWindow());
+  // The shell was built while review mode still stood.
+  EXPECT_EQ(tabImages(), kReviewTabs);
+  EXPECT_FALSE(delegate->inReview());
+  EXPECT_TRUE(delegate->currentAdConfig().is_null());
+}
+
+TEST_F(StartupTest, TheDelegateIsTheAppsContext) {
+  launchWith({{"showshare", true}});
+  EXPECT_EQ(AppContext::current(), delegate);
+  EXPECT_TRUE(AppContext::current()->showShare());
+}
+
 TEST_F(StartupTest, AStatusOtherThan200StillSetsTheSwitches) {
   server.setEnvelope("/init.php", {{"showshare", true}}, 500);
   launch();
@@ -158,7 +187,7 @@ TEST_F(StartupTest, CreatesTheStoresOnAFreshHomeAndLeavesThemAloneLater) {
 TEST_F(StartupTest, StartsAnalyticsAndRegistersForPushesBySystemVersion) {
   launchWith(Value::object());
   const auto bundle = NSBundle::mainBundle();
-  EXPECT_EQ(UsageAnalytics::shared().appKey(), bundle->analyticsAppKey());
+  EXPECT_EQ(UsageAnalytics::shared().appKey(), AppSettings::current().analyticsAppKey());
   EXPECT_EQ(UsageAnalytics::shared().appVersion(), bundle->shortVersion());
   using Kind = UIApplication::RegistrationKind;
   auto& application = UIApplication::sharedApplication();
