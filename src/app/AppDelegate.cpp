@@ -13,6 +13,7 @@
 #include "core/store/PListHandle.h"
 #include "core/store/SqliteHandle.h"
 #include "core/util/CommonFunction.h"
+#include "core/util/UINavigationBar_CustomBackground.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLog.h"
@@ -66,6 +67,8 @@ std::shared_ptr<AppDelegate> AppDelegate::create() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching(UIApplication& application, const Value& launchOptions) {
+  // Before the window shows: every navigation bar takes the look as it is placed on screen.
+  UINavigationBar_CustomBackground::applyAppearance();
   application.setStatusBarHidden(false);
   application.setStatusBarStyle(UIStatusBarStyle::LightContent);
   registerForNotifications(application);

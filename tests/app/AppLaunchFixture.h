@@ -21,6 +21,7 @@
 #include "platform/ui/AlertStack.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
+#include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UIWindow.h"
 #include "support/FakeBackend.h"
@@ -54,6 +55,7 @@ class AppLaunchFixture : public ::testing::Test {
     NSNotificationCenter::defaultCenter().reset();
     UIDevice::currentDevice().reset();
     UIStoryboard::resetRegistry();
+    UINavigationBar::resetAppearance();
   }
 
   static void useBackendHost(const std::string& host) {

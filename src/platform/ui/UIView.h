@@ -104,6 +104,9 @@ class UIView : public LayoutItem, public std::enable_shared_from_this<UIView> {
   void sendSubviewToBack(const std::shared_ptr<UIView>& view);
   // Also drops every constraint that the old ancestors hold on this view or its subviews.
   void removeFromSuperview();
+  // Called on a view after an add or insert placed it in a superview; bringing it to the front
+  // or sending it to the back does not.
+  virtual void didMoveToSuperview() {}
   bool isDescendantOfView(const UIView* view) const;
   // This view or the first match depth first, back to front; null when none.
   std::shared_ptr<UIView> viewWithTag(long tag);
