@@ -43,12 +43,17 @@ std::string textAt(const Value& entry, const char* key) {
   return found != entry.end() && found->is_string() ? found->get<std::string>() : "";
 }
 
-// "id" as the detail screen takes it: a text stays, a number becomes its decimal text.
-std::string idText(const Value& entry) {
-  if (!entry.is_object()) return {};
-  const auto found = entry.find("id");
-  if (found == entry.end() || found->is_null()) return {};
-  return found->is_string() ? found->get<std::string>() : found->dump();
+// "id" as the detail screen takes it: a text stays, a number becomes its decimal text. Nothing
+// for an entry without one, which then opens no detail screen.
+std::optional<std::string> idText(const Value& entry) {
+  const Value& id = valueForKey(entry, "id");
+  if (id.is_number()) return describe(id);
+  if (!id.is_string() || id.get_ref<const std::string&>().empty()) return std::nullopt;
+  return id.get<std::string>();
+}
+
+void showDetail(UIViewController& screen, const Value& entry) {
+  if (const auto id = idText(entry)) screen.performSegueWithIdentifier("toDetail", *id);
 }
 
 // The reply's list; a reply without an array there empties the list.
@@ -328,7 +333,7 @@ std::string HomeViewController::showTitleAtIndex(ImageWall& /*wall*/, uint64_t i
 
 void HomeViewController::imageItemDidClick(ImageWall& /*wall*/, uint64_t imageIndex) {
   if (imageIndex >= focusData_.size()) return;
-  performSegueWithIdentifier("toDetail", idText(focusData_[imageIndex]));
+  showDetail(*this, focusData_[imageIndex]);
 }
 
 bool HomeViewController::allowCarousel(ImageWall& /*wall*/) { return true; }
@@ -378,5 +383,5 @@ void HomeViewController::galleryWallSubItemDidClick(GalleryWall& gallery, int64_
   const auto& entry = listData_[row];
   const auto posters = entry.is_object() ? entry.find("data") : entry.end();
   if (posters == entry.end() || !posters->is_array() || static_cast<size_t>(index) >= posters->size()) return;
-  performSegueWithIdentifier("toDetail", idText((*posters)[static_cast<size_t>(index)]));
+  showDetail(*this, (*posters)[static_cast<size_t>(index)]);
 }

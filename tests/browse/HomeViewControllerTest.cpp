@@ -191,6 +191,38 @@ TEST_F(HomeViewControllerTest, PosterTapsPerformToDetailWithTheirId) {
   EXPECT_EQ(pushedVid(), "b2");
 }
 
+TEST_F(HomeViewControllerTest, EntriesWithoutAnIdOpenNothing) {
+  struct Case {
+    const char* name;
+    std::optional<Value> id;  // nothing: the entry has no "id"
+    const char* opened;
+  };
+  for (const Case& entry :
+       {Case{"missing", std::nullopt, "<none>"}, Case{"null", Value(nullptr), "<none>"},
+        Case{"empty", Value(""), "<none>"}, Case{"number", Value(12), "12"}, Case{"text", Value("x7"), "x7"}}) {
+    SCOPED_TRACE(entry.name);
+    Value item = {{"img", "http://127.0.0.1:1/p.png"}, {"title", "T"}};
+    if (entry.id) item["id"] = *entry.id;
+    server.setEnvelope("/index_focus.php", Value::array({item}));
+    server.setEnvelope("/index_lists.php", Value::array({{{"title", "L"}, {"data", Value::array({item})}}}));
+    UIApplication::sharedApplication().reset();
+    launch();
+    ASSERT_TRUE(loaded(1, 1));
+
+    home->imageItemDidClick(*home->imgWall(), 0);
+    time.loop().advance(1);
+    EXPECT_EQ(pushedVid(), entry.opened) << "carousel";
+    navigation->popToRootViewControllerAnimated(false);
+    time.loop().advance(1);
+
+    auto row = std::dynamic_pointer_cast<IndexViewCell>(home->tableview()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(row);
+    home->galleryWallSubItemDidClick(*row->gallery(), 0);
+    time.loop().advance(1);
+    EXPECT_EQ(pushedVid(), entry.opened) << "poster";
+  }
+}
+
 TEST_F(HomeViewControllerTest, GalleryPageMovesOnlyItsRowsIndicator) {
   launch();
   ASSERT_TRUE(loaded(2, 2));
