@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/foundation/NSBundle.h"
+#include "core/context/AppSettings.h"
 
 DemoOptions DemoOptions::parse(const std::vector<std::string>& arguments, std::filesystem::path defaultCatalog) {
   DemoOptions options;
@@ -22,7 +22,7 @@ DemoOptions DemoOptions::parse(const std::vector<std::string>& arguments, std::f
       options.catalog = value;
       continue;
     }
-    const auto host = NSBundle::Host::parse(value, kDefaultPort);
+    const auto host = AppSettings::Host::parse(value, kDefaultPort);
     if (!host) throw std::invalid_argument("the address \"" + value + "\" is not HOST:PORT");
     options.address = host->name;
     options.port = host->port;

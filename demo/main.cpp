@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/context/AppSettings.h"
 #include "demo/BackendCatalog.h"
 #include "demo/BackendServer.h"
 #include "demo/DemoOptions.h"
-#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLog.h"
 
 namespace {
@@ -30,7 +30,7 @@ int serve(const DemoOptions& options) {
   const sigset_t signals = stopSignals();
   // Blocked before the server's threads exist, so they inherit the mask and only sigwait sees the signals.
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  BackendServer server(NSBundle::mainBundle()->backendKey(), options.address, options.port);
+  BackendServer server(AppSettings::current().backendKey(), options.address, options.port);
   server.setKeepsRequests(false);
   server.setRequestObserver(
       [](const BackendServer::RecordedRequest& request) { NSLog("%@ %@", request.method, request.path); });

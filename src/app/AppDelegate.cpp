@@ -7,11 +7,13 @@
 #include "app/AppStoryboard.h"
 #include "browse/DetailViewController.h"
 #include "cache/DownloadControl.h"
+#include "core/context/AppSettings.h"
 #include "core/net/Communication.h"
 #include "core/net/NSString_DES.h"
 #include "core/store/PListHandle.h"
 #include "core/store/SqliteHandle.h"
 #include "core/util/CommonFunction.h"
+#include "core/util/UINavigationBar_CustomBackground.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLog.h"
@@ -31,38 +33,6 @@ namespace {
 // Badge, sound and alert.
 constexpr unsigned long kNotificationTypes = 7;
 constexpr double kDetailPushDelay = 0.2;
-
-std::string backendAddress(const NSBundle::Host& host, const std::string& script) {
-  return "http://" + host.authority() + "/" + script;
-}
-
-// The entry under key, or nothing when the reply lacks it. A reply that is no dictionary fails
-// here, as every read of the start-up guard does on a type it cannot use.
-std::optional<Value> entry(const Value& data, const std::string& key) {
-  if (!data.is_object()) throw std::runtime_error("start-up reply is not a dictionary");
-  const auto found = data.find(key);
-  if (found == data.end()) return std::nullopt;
-  return *found;
-}
-
-// A missing switch is off; null, arrays and dictionaries have no truth value.
-bool switchValue(const Value& data, const std::string& key) {
-  const auto value = entry(data, key);
-  if (!value) return false;
-  if (!value->is_boolean() && !value->is_number() && !value->is_string()) {
-    throw std::runtime_error("start-up switch \"" + key + "\" has no truth value");
-  }
-  return boolValue(*value);
-}
-
-std::vector<std::string> textEntries(const Value& list) {
-  std::vector<std::string> texts;
-  if (!list.is_array()) return texts;
-  for (const auto& element : list) {
-    if (element.is_string()) texts.push_back(element.get<std::string>());
-  }
-  return texts;
-}
 
 // The title id of a push: a whole number, given as a number or as the text of one; nothing for
 // 0 and for anything else, so that no detail screen opens on a made-up id.
@@ -90,9 +60,15 @@ std::shared_ptr<UITabBarController> rootTabBar(const std::shared_ptr<UIWindow>& 
 
 }  // namespace
 
-std::shared_ptr<AppDelegate> AppDelegate::create() { return std::shared_ptr<AppDelegate>(new AppDelegate()); }
+std::shared_ptr<AppDelegate> AppDelegate::create() {
+  std::shared_ptr<AppDelegate> delegate(new AppDelegate());
+  AppContext::install(delegate);
+  return delegate;
+}
 
 bool AppDelegate::applicationDidFinishLaunching(UIApplication& application, const Value& launchOptions) {
+  // Before the window shows: every navigation bar takes the look as it is placed on screen.
+  UINavigationBar_CustomBackground::applyAppearance();
   application.setStatusBarHidden(false);
   application.setStatusBarStyle(UIStatusBarStyle::LightContent);
   registerForNotifications(application);
@@ -124,9 +100,8 @@ void AppDelegate::registerForNotifications(UIApplication& application) {
 
 void AppDelegate::createStores() {
   PListHandle::createStartupFiles();
-  const auto bundle = NSBundle::mainBundle();
-  UsageAnalytics::shared().startWithAppkey(bundle->analyticsAppKey());
-  UsageAnalytics::shared().setAppVersion(bundle->shortVersion());
+  UsageAnalytics::shared().startWithAppkey(AppSettings::current().analyticsAppKey());
+  UsageAnalytics::shared().setAppVersion(NSBundle::mainBundle()->shortVersion());
   SqliteHandle::initDatabase();
   DownloadControl::sharedInstance();
 }
@@ -135,8 +110,8 @@ void AppDelegate::requestStartupSwitches() {
   NSNotificationCenter::defaultCenter().addObserver<AppDelegate>(
       shared_from_this(), kReachabilityChangedNotification, nullptr,
       [](AppDelegate& self, const NSNotification& note) { self.reachabilityChanged(note); });
-  const auto bundle = NSBundle::mainBundle();
-  hostReach_ = Reachability::reachabilityWithHostName(bundle->probeHost());
+  const auto settings = AppSettings::current();
+  hostReach_ = Reachability::reachabilityWithHostName(settings.probeHost());
   hostReach_->startNotifier();
 
   Value params = Value::object();
@@ -146,58 +121,33 @@ void AppDelegate::requestStartupSwitches() {
   comm_ = Communication::create();
   comm_->setIsSync(true);
   comm_->setNeedDecrypt(true);
-  comm_->startRequestGet(backendAddress(bundle->contentHost(), "init.php"), std::nullopt, params);
+  comm_->startRequestGet(settings.scriptAddress(AppSettings::Backend::Content, "init.php"), std::nullopt, params);
 
   // The envelope's status is not looked at: whatever data the reply carries counts.
   const auto& reply = comm_->apiRes();
-  readStartupSwitches(reply ? reply->data.value : Value());
+  applyStartupSwitches(reply ? reply->data.value : Value());
 }
 
-void AppDelegate::readStartupSwitches(const Value& data) {
-  // No reply at all leaves every switch at its default.
-  if (data.is_null()) return;
-  inReview_ = switchValue(data, "inreview");
-  showShare_ = switchValue(data, "showshare");
-  // Later screens index into these, so a value of another kind is not kept.
-  const auto pagead = entry(data, "pagead");
-  adWebPage_ = pagead && pagead->is_object() ? *pagead : Value();
-  readShareList(data);
-  const auto notice = entry(data, "notice");
-  if (notice && !notice->is_object()) throw std::runtime_error("start-up notice is not a dictionary");
-  notice_ = notice ? Notice::initWithDic(*notice) : nullptr;
-  const auto blackList = entry(data, "openurl_blacklists");
-  app_black_list_ = blackList ? textEntries(*blackList) : std::vector<std::string>();
-  readAdList(data);
-}
-
-void AppDelegate::readShareList(const Value& data) {
-  share_list_.clear();
-  const auto shares = entry(data, "share");
-  if (!shares) return;
-  if (!shares->is_object()) throw std::runtime_error("start-up share list is not a dictionary");
-  for (const auto& [type, record] : shares->items()) {
-    auto share = ShareObj::initWithDic(record);
-    if (!share) throw std::runtime_error("start-up share entry \"" + type + "\" is not a dictionary");
-    share->shareType = type;
-    share_list_.push_back(share);
-    if (type == "weixin") WeChatClient::shared().registerApp(share->appid.value_or(""));
+void AppDelegate::applyStartupSwitches(const Value& data) {
+  switches_ = StartupSwitches::read(data);
+  inReview_ = switches_.inReview;
+  for (const auto& share : switches_.share_list) {
+    if (share->shareType == "weixin") WeChatClient::shared().registerApp(share->appid.value_or(""));
   }
+  showAdSources();
+  // Review mode is withdrawn only now: the shell shown for the ad sources is built with what the
+  // reply said.
+  if (!switches_.mismatch) return;
+  NSLog("start-up reply not usable from \"%@\" on", *switches_.mismatch);
+  inReview_ = switches_.reviewMode();
 }
 
-void AppDelegate::readAdList(const Value& data) {
-  const auto adv = entry(data, "adv");
-  if (!adv) return;
-  if (!adv->is_array()) throw std::runtime_error("start-up ad list is not an array");
-  if (adv->empty()) return;
+void AppDelegate::showAdSources() {
+  if (!switches_.hasAdSources) return;
   // The splash needs the window (and so the tab shell) on screen before it covers it.
   if (window()) window()->makeKeyAndVisible();
   adBgColor_ = UIColor::colorWithPatternImage(nullptr);
-  const Value& first = adv->front();
-  if (!first.is_object()) throw std::runtime_error("start-up ad record is not a dictionary");
-  currentAdConfig_ = first;
-  const Value& adId = valueForKey(first, "id");
-  adIdStr_ = describe(adId);
-  startSplash(integerValue(adId));
+  if (switches_.currentAdConfig.is_object()) startSplash(integerValue(valueForKey(switches_.currentAdConfig, "id")));
 }
 
 void AppDelegate::startSplash(long /*adId*/) {
@@ -255,17 +205,19 @@ void AppDelegate::notificationsHandle(const Value& payload, bool /*launchApp*/) 
 void AppDelegate::applicationDidRegisterForRemoteNotifications(UIApplication& /*application*/,
                                                                const DeviceToken& token) {
   appToken_ = token.description();
-  const auto bundle = NSBundle::mainBundle();
-  const auto enciphered = NSString_DES::encryptUseDESWithkey(appToken_, bundle->backendKey());
+  const auto settings = AppSettings::current();
+  const auto enciphered = NSString_DES::encryptUseDESWithkey(appToken_, settings.backendKey());
   // Without the cipher the backend could not read the token; the failure is already logged.
   if (!enciphered) return;
   if (!comm_) comm_ = Communication::create();
   comm_->setIsSync(false);
+  const auto bundle = NSBundle::mainBundle();
   Value fields = Value::object();
   fields["v"] = bundle->shortVersion();
   fields["dt"] = *enciphered;
   fields["bid"] = bundle->bundleIdentifier();
-  comm_->startRequestPost(backendAddress(bundle->reportHost(), "add_device_kelpowin.php"), std::nullopt, fields);
+  comm_->startRequestPost(settings.scriptAddress(AppSettings::Backend::Report, "add_device_kelpowin.php"), std::nullopt,
+                          fields);
 }
 
 void AppDelegate::reachabilityChanged(const NSNotification& /*notification*/) {

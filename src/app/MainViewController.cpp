@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "platform/ui/UIApplication.h"
-#include "platform/ui/UIApplicationDelegate.h"
+#include "core/context/AppContext.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UITabBarItem.h"
@@ -30,23 +29,15 @@ void MainViewController::viewDidLoad() {
     item->setSelectedImage(originalImage(name + "_cur"));
     item->setTitleTextAttributes(selectedTitle, UIControlStateSelected);
   }
-  const auto* flags = switches();
-  if (flags && flags->inReview() && tabs.size() > kLocalTabIndex) {
+  if (AppContext::current()->inReview() && tabs.size() > kLocalTabIndex) {
     auto kept = tabs;
     kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(kLocalTabIndex));
     setViewControllers(std::move(kept));
   }
 }
 
-bool MainViewController::shouldAutorotate() const {
-  const auto* flags = switches();
-  return !(flags && flags->inPlayer());
-}
+bool MainViewController::shouldAutorotate() const { return !AppContext::current()->inPlayer(); }
 
 UIInterfaceOrientationMask MainViewController::supportedInterfaceOrientations() const {
   return UIInterfaceOrientationMaskPortrait;
-}
-
-const AppSwitches* MainViewController::switches() {
-  return dynamic_cast<const AppSwitches*>(UIApplication::sharedApplication().delegate().get());
 }

@@ -4,12 +4,10 @@
 #include <cstddef>
 #include <memory>
 
-#include "app/AppSwitches.h"
 #include "platform/ui/UITabBarController.h"
 
 // The tab shell: home, channels, local library and settings, each a navigation controller with
-// its screen as root (AppStoryboard builds them). It reads the switches from the application
-// delegate (UIApplication's delegate, when it is an AppSwitches).
+// its screen as root (AppStoryboard builds them). It reads the switches from the app's context.
 class MainViewController : public UITabBarController {
  public:
   static constexpr size_t kTabCount = 4;
@@ -23,7 +21,4 @@ class MainViewController : public UITabBarController {
   void viewDidLoad() override;
   bool shouldAutorotate() const override;
   UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
-
- private:
-  static const AppSwitches* switches();
 };

@@ -14,9 +14,9 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppStoryboard.h"
+#include "core/context/AppSettings.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/AppHome.h"
-#include "platform/foundation/LaunchEnvironment.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DeviceConsole.h"
 #include "platform/ui/UIApplication.h"
@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
-  LaunchEnvironment::apply();
+  AppHome::applyEnvironment();
+  AppSettings::applyEnvironment();
   // A phone gives every app its home folders before it starts.
   AppHome::createFolders();
   auto storyboard = AppStoryboard::registerMain();

@@ -3,15 +3,15 @@
 #include <chrono>
 
 #include "browse/DetailViewController.h"
+#include "core/context/AppContext.h"
+#include "core/context/AppSettings.h"
 #include "core/net/Communication.h"
 #include "core/util/UIColor_Hex.h"
 #include "core/util/UIView_AutoLayoutView.h"
-#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIApplication.h"
-#include "platform/ui/UIApplicationDelegate.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIFont.h"
@@ -29,7 +29,7 @@ constexpr CGFloat kNoticePadding = 10;
 constexpr CGFloat kCloseSize = 15;
 
 std::string scriptAddress(const char* script) {
-  return "http://" + NSBundle::mainBundle()->contentHost().authority() + "/" + script;
+  return AppSettings::current().scriptAddress(AppSettings::Backend::Content, script);
 }
 
 double secondsSince1970() { return std::chrono::duration<double>(NSDate::now().time_since_epoch()).count(); }
@@ -43,12 +43,17 @@ std::string textAt(const Value& entry, const char* key) {
   return found != entry.end() && found->is_string() ? found->get<std::string>() : "";
 }
 
-// "id" as the detail screen takes it: a text stays, a number becomes its decimal text.
-std::string idText(const Value& entry) {
-  if (!entry.is_object()) return {};
-  const auto found = entry.find("id");
-  if (found == entry.end() || found->is_null()) return {};
-  return found->is_string() ? found->get<std::string>() : found->dump();
+// "id" as the detail screen takes it: a text stays, a number becomes its decimal text. Nothing
+// for an entry without one, which then opens no detail screen.
+std::optional<std::string> idText(const Value& entry) {
+  const Value& id = valueForKey(entry, "id");
+  if (id.is_number()) return describe(id);
+  if (!id.is_string() || id.get_ref<const std::string&>().empty()) return std::nullopt;
+  return id.get<std::string>();
+}
+
+void showDetail(UIViewController& screen, const Value& entry) {
+  if (const auto id = idText(entry)) screen.performSegueWithIdentifier("toDetail", *id);
 }
 
 // The reply's list; a reply without an array there empties the list.
@@ -67,10 +72,6 @@ std::string HomeViewController::focusAddress() { return scriptAddress(kFocusScri
 
 std::string HomeViewController::listsAddress() { return scriptAddress(kListsScript); }
 
-const StartupContent* HomeViewController::startupContent() {
-  return dynamic_cast<const StartupContent*>(UIApplication::sharedApplication().delegate().get());
-}
-
 void HomeViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   focusData_ = Value::array();
@@ -85,19 +86,18 @@ void HomeViewController::viewDidLoad() {
   });
   navigationItem()->setRightBarButtonItem(UIBarButtonItem::createWithCustomView(favorite));
 
-  const auto* content = startupContent();
-  setupWebAdButton(content);
+  setupWebAdButton();
   UIApplication::sharedApplication().setStatusBarHidden(false);
   comm_ = Communication::init(std::static_pointer_cast<HomeViewController>(shared_from_this()));
   viewsetup();
-  decideNotice(content);
+  decideNotice();
   layoutBands();
   loadData();
 }
 
-void HomeViewController::setupWebAdButton(const StartupContent* content) {
-  if (!content) return;
-  const auto& pages = content->adWebPage();
+void HomeViewController::setupWebAdButton() {
+  const auto context = AppContext::current();
+  const auto& pages = context->adWebPage();
   if (!pages.is_object() || !pages.contains("index")) return;
   homeWebAd_ = pages["index"];
 
@@ -233,8 +233,8 @@ void HomeViewController::layoutBands() {
   tableview_->setFrame(CGRect{{0, tableTop}, {bounds.size.width, tableHeight > 0 ? tableHeight : 0}});
 }
 
-void HomeViewController::decideNotice(const StartupContent* content) {
-  const auto notice = content ? content->notice() : nullptr;
+void HomeViewController::decideNotice() {
+  const auto notice = AppContext::current()->notice();
   const auto stored = NSUserDefaults::standardUserDefaults()->objectForKey(kNoticeReadKey);
   const auto read = stored.is_object() ? Notice::initWithDic(stored) : nullptr;
   if (!notice || (read && read->noticeid == notice->noticeid)) {
@@ -253,8 +253,7 @@ void HomeViewController::closeNotice() {
   noticeConstraint_->setConstant(0);
   layoutBands();
   lbNotices_->setText("");
-  const auto* content = startupContent();
-  const auto notice = content ? content->notice() : nullptr;
+  const auto notice = AppContext::current()->notice();
   if (!notice) return;
   auto defaults = NSUserDefaults::standardUserDefaults();
   defaults->setObject(notice->toDictionary(), kNoticeReadKey);
@@ -334,7 +333,7 @@ std::string HomeViewController::showTitleAtIndex(ImageWall& /*wall*/, uint64_t i
 
 void HomeViewController::imageItemDidClick(ImageWall& /*wall*/, uint64_t imageIndex) {
   if (imageIndex >= focusData_.size()) return;
-  performSegueWithIdentifier("toDetail", idText(focusData_[imageIndex]));
+  showDetail(*this, focusData_[imageIndex]);
 }
 
 bool HomeViewController::allowCarousel(ImageWall& /*wall*/) { return true; }
@@ -384,5 +383,5 @@ void HomeViewController::galleryWallSubItemDidClick(GalleryWall& gallery, int64_
   const auto& entry = listData_[row];
   const auto posters = entry.is_object() ? entry.find("data") : entry.end();
   if (posters == entry.end() || !posters->is_array() || static_cast<size_t>(index) >= posters->size()) return;
-  performSegueWithIdentifier("toDetail", idText((*posters)[static_cast<size_t>(index)]));
+  showDetail(*this, (*posters)[static_cast<size_t>(index)]);
 }

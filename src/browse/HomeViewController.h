@@ -11,7 +11,6 @@
 #include "browse/IndexViewCell.h"
 #include "core/net/RequestDelegate.h"
 #include "core/util/BaseViewController.h"
-#include "core/util/StartupContent.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIButton.h"
@@ -94,13 +93,12 @@ class HomeViewController : public BaseViewController,
   void galleryWallSubItemDidClick(GalleryWall& gallery, int64_t index) override;
 
  private:
-  void setupWebAdButton(const StartupContent* content);
+  void setupWebAdButton();
   static bool badgeDue();
   void viewsetup();
-  void decideNotice(const StartupContent* content);
+  void decideNotice();
   // Search entry, notice bar and table, top to bottom between the layout guides.
   void layoutBands();
-  static const StartupContent* startupContent();
 
   std::shared_ptr<Communication> comm_;
   Value focusData_ = Value::array();

@@ -1,10 +1,10 @@
 #include "cache/CacheFolder.h"
 
+#include "core/context/AppSettings.h"
 #include "core/net/NSString_MD5.h"
 #include "core/util/CommonFunction.h"
 #include "platform/foundation/AppHome.h"
 #include "platform/foundation/Format.h"
-#include "platform/foundation/NSBundle.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ std::filesystem::path CacheFolder::mp4TemporaryPath(const std::filesystem::path&
 }
 
 std::string CacheFolder::loopbackBase() {
-  return "http://127.0.0.1:" + std::to_string(NSBundle::mainBundle()->loopbackPort());
+  return "http://127.0.0.1:" + std::to_string(AppSettings::current().loopbackPort());
 }
 
 std::string CacheFolder::loopbackAddress(const std::string& site, const std::string& videoid,

@@ -7,7 +7,7 @@
 
 namespace {
 
-class FakePlayer : public PlayerScreen {
+class FakePlayer : public AppContext::Player {
  public:
   void event_touch_close() override { ++closes; }
   void playerDidBecomeActive() override { ++activations; }
@@ -185,7 +185,8 @@ TEST_F(ServicesTest, TheTokenIsRegisteredWithItsFieldsInOrderAndEnciphered) {
   EXPECT_EQ(request.form[0], (std::pair<std::string, std::string>{"app", bundle->bundleIdentifier()}));
   EXPECT_EQ(request.form[1], (std::pair<std::string, std::string>{"v", bundle->shortVersion()}));
   EXPECT_EQ(request.form[2].first, "dt");
-  EXPECT_EQ(NSString_DES::decryptUseDESWithkey(request.form[2].second, bundle->backendKey()), "<01ab02cd ef>");
+  EXPECT_EQ(NSString_DES::decryptUseDESWithkey(request.form[2].second, AppSettings::current().backendKey()),
+            "<01ab02cd ef>");
   EXPECT_EQ(request.form[3], (std::pair<std::string, std::string>{"bid", bundle->bundleIdentifier()}));
 }
 

@@ -3,8 +3,11 @@
 #include "app/AppLaunchFixture.h"
 #include "browse/DetailViewController.h"
 #include "core/store/PListHandle.h"
+#include "core/util/UINavigationBar_CustomBackground.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/VendorIdentifier.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
 
 namespace {
@@ -13,6 +16,21 @@ using StartupTest = AppLaunchFixture;
 
 const std::vector<std::string> kAllTabs{"home", "list", "local", "setting"};
 const std::vector<std::string> kReviewTabs{"home", "list", "setting"};
+
+// The bar's look as a person sees it: its tint and the colour of the title it shows.
+void expectAppLook(const UINavigationBar& bar) {
+  EXPECT_EQ(bar.barTintColor(), UINavigationBar_CustomBackground::barTintColor());
+  ASSERT_TRUE(bar.titleTextAttributes());
+  EXPECT_EQ(bar.titleTextAttributes()->foregroundColor, UIColor::whiteColor());
+  std::shared_ptr<UILabel> title;
+  for (const auto& view : bar.subviews()) {
+    if (auto label = std::dynamic_pointer_cast<UILabel>(view); label && label->text() == bar.displayedTitle()) {
+      title = label;
+    }
+  }
+  ASSERT_TRUE(title) << bar.displayedTitle();
+  EXPECT_EQ(title->textColor(), UIColor::whiteColor()) << bar.displayedTitle();
+}
 
 TEST_F(StartupTest, AsksInitWithTheStandardParametersThenIdTAndP) {
   launchWith(Value::object());
@@ -113,6 +131,65 @@ TEST_F(StartupTest, ATypeMismatchMidwayTurnsReviewOffAndKeepsWhatWasSet) {
   EXPECT_EQ(tabImages(), kAllTabs);
 }
 
+TEST_F(StartupTest, ANoticeThatIsNoDictionaryIsNoNoticeAndSpoilsNothing) {
+  for (const Value& notice : {Value(nullptr), Value("notice"), Value::array({"notice"})}) {
+    SCOPED_TRACE(notice.dump());
+    UIApplication::sharedApplication().reset();
+    launchWith({{"inreview", true}, {"notice", notice}, {"openurl_blacklists", {"http://x"}}});
+
+    EXPECT_TRUE(delegate->inReview());
+    EXPECT_FALSE(delegate->notice());
+    EXPECT_EQ(delegate->app_black_list(), std::vector<std::string>{"http://x"});
+    EXPECT_EQ(tabImages(), kReviewTabs);
+  }
+}
+
+TEST_F(StartupTest, AnUnusableFirstAdRecordWithdrawsReviewAfterTheShellIsShown) {
+  launchWith({{"inreview", true}, {"adv", {"not a record"}}});
+
+  EXPECT_TRUE(delegate->window()->isKeyWindow());
+  // The shell was built while review mode still stood.
+  EXPECT_EQ(tabImages(), kReviewTabs);
+  EXPECT_FALSE(delegate->inReview());
+  EXPECT_TRUE(delegate->currentAdConfig().is_null());
+}
+
+TEST_F(StartupTest, TheDelegateIsTheAppsContext) {
+  launchWith({{"showshare", true}});
+  EXPECT_EQ(AppContext::current(), delegate);
+  EXPECT_TRUE(AppContext::current()->showShare());
+}
+
+TEST_F(StartupTest, EveryNavigationBarHasTheAppLook) {
+  launchWith(Value::object());
+  const auto tabs = shell();
+  for (size_t index = 0; index < tabs->viewControllers().size(); ++index) {
+    tabs->setSelectedIndex(index);
+    const auto navigation = std::dynamic_pointer_cast<UINavigationController>(tabs->selectedViewController());
+    ASSERT_TRUE(navigation);
+    SCOPED_TRACE(navigation->topViewController()->title());
+    expectAppLook(*navigation->navigationBar());
+  }
+
+  tabs->setSelectedIndex(0);
+  const auto home = std::dynamic_pointer_cast<UINavigationController>(tabs->selectedViewController());
+  ASSERT_TRUE(home->topViewController()->performSegueWithIdentifier("toDetail", std::string("9")));
+  time.loop().advance(UIViewController::kTransitionDuration);
+  ASSERT_TRUE(std::dynamic_pointer_cast<DetailViewController>(home->topViewController()));
+  expectAppLook(*home->navigationBar());
+
+  // The web page comes in a navigation controller of its own, made long after start-up.
+  home->popViewControllerAnimated(false);
+  time.loop().advance(UIViewController::kTransitionDuration);
+  ASSERT_TRUE(home->topViewController()->performSegueWithIdentifier("toWeb"));
+  time.loop().advance(UIViewController::kTransitionDuration);
+  const auto web = std::dynamic_pointer_cast<UINavigationController>(tabs->presentedViewController());
+  ASSERT_TRUE(web);
+  EXPECT_EQ(web->navigationBar()->barTintColor(), UINavigationBar_CustomBackground::barTintColor());
+  ASSERT_TRUE(web->navigationBar()->titleTextAttributes());
+  EXPECT_EQ(web->navigationBar()->titleTextAttributes()->foregroundColor, UIColor::whiteColor());
+}
+
 TEST_F(StartupTest, AStatusOtherThan200StillSetsTheSwitches) {
   server.setEnvelope("/init.php", {{"showshare", true}}, 500);
   launch();
@@ -158,7 +235,7 @@ TEST_F(StartupTest, CreatesTheStoresOnAFreshHomeAndLeavesThemAloneLater) {
 TEST_F(StartupTest, StartsAnalyticsAndRegistersForPushesBySystemVersion) {
   launchWith(Value::object());
   const auto bundle = NSBundle::mainBundle();
-  EXPECT_EQ(UsageAnalytics::shared().appKey(), bundle->analyticsAppKey());
+  EXPECT_EQ(UsageAnalytics::shared().appKey(), AppSettings::current().analyticsAppKey());
   EXPECT_EQ(UsageAnalytics::shared().appVersion(), bundle->shortVersion());
   using Kind = UIApplication::RegistrationKind;
   auto& application = UIApplication::sharedApplication();

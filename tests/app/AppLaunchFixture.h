@@ -10,6 +10,7 @@
 #include "app/AppStoryboard.h"
 #include "app/MainViewController.h"
 #include "cache/DownloadControl.h"
+#include "core/context/AppSettings.h"
 #include "core/store/SqliteHandle.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/AlertStack.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
+#include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UIWindow.h"
 #include "support/FakeBackend.h"
@@ -53,13 +55,14 @@ class AppLaunchFixture : public ::testing::Test {
     NSNotificationCenter::defaultCenter().reset();
     UIDevice::currentDevice().reset();
     UIStoryboard::resetRegistry();
+    UINavigationBar::resetAppearance();
   }
 
   static void useBackendHost(const std::string& host) {
     NSBundle::setMainBundle(nullptr);
     const auto bundle = NSBundle::mainBundle();
-    NSBundle::setMainBundle(
-        bundle->withSetting(NSBundle::kContentHostKey, host)->withSetting(NSBundle::kReportHostKey, host));
+    const auto content = AppSettings::bundleWithSetting(*bundle, AppSettings::kContentHostKey, host);
+    NSBundle::setMainBundle(AppSettings::bundleWithSetting(*content, AppSettings::kReportHostKey, host));
   }
 
   // The start-up reply's data, sent in an envelope.
@@ -85,6 +88,6 @@ class AppLaunchFixture : public ::testing::Test {
 
   TempHome home;
   VirtualTime time;
-  FakeBackend server{NSBundle::mainBundle()->backendKey()};
+  FakeBackend server{AppSettings::current().backendKey()};
   std::shared_ptr<AppDelegate> delegate;
 };

@@ -21,20 +21,12 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UITabBarItem.h"
 #include "platform/ui/UIWindow.h"
+#include "support/StubAppContext.h"
 #include "support/TempHome.h"
 #include "support/VirtualTime.h"
 #include "user/MyFavViewController.h"
 
 namespace {
-
-class SwitchesDelegate : public UIApplicationDelegate, public AppSwitches {
- public:
-  bool inReview() const override { return review; }
-  bool inPlayer() const override { return player; }
-
-  bool review = false;
-  bool player = false;
-};
 
 class MainViewControllerTest : public ::testing::Test {
  protected:
@@ -56,7 +48,8 @@ class MainViewControllerTest : public ::testing::Test {
   // The home tab asks the backend as it loads, which reads the device id from the app home.
   TempHome home;
   VirtualTime time;
-  std::shared_ptr<SwitchesDelegate> delegate = std::make_shared<SwitchesDelegate>();
+  std::shared_ptr<UIApplicationDelegate> delegate = std::make_shared<UIApplicationDelegate>();
+  std::shared_ptr<StubAppContext> context = StubAppContext::create();
 };
 
 struct Tab {
@@ -82,7 +75,7 @@ TEST_F(MainViewControllerTest, TheShellHasItsTabsInOrderAndLeavesOutTheLocalLibr
   for (const auto& [review, expected] : {Case{false, {home, channels, local, settings}},
                                          Case{true, {home, channels, settings}}}) {
     SCOPED_TRACE(review ? "in review" : "not in review");
-    delegate->review = review;
+    context->switches.inReview = review;
     auto shell = launch();
 
     std::vector<Tab> tabs;
@@ -109,7 +102,7 @@ TEST_F(MainViewControllerTest, TheShellStaysPortraitAndTurnsOnlyWithoutThePlayer
   auto shell = launch();
   EXPECT_EQ(shell->supportedInterfaceOrientations(), UIInterfaceOrientationMaskPortrait);
   EXPECT_TRUE(shell->shouldAutorotate());
-  delegate->player = true;
+  context->playerOnScreen = true;
   EXPECT_FALSE(shell->shouldAutorotate());
 }
 

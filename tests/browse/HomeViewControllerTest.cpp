@@ -8,6 +8,7 @@
 #include "browse/DetailViewController.h"
 #include "browse/HomeViewController.h"
 #include "browse/IndexViewCell.h"
+#include "core/context/AppSettings.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/ui/ImageCache.h"
@@ -18,21 +19,13 @@
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/ViewDriver.h"
 #include "support/FakeBackend.h"
+#include "support/StubAppContext.h"
 #include "support/TempHome.h"
 #include "support/VirtualTime.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// The start-up reply's part the home screen reads, without the rest of the app.
-class StartupStub : public UIApplicationDelegate, public StartupContent {
- public:
-  std::shared_ptr<Notice> noticeValue;
-  Value pages;
-  const std::shared_ptr<Notice>& notice() const override { return noticeValue; }
-  const Value& adWebPage() const override { return pages; }
-};
 
 Value poster(const std::string& id, const std::string& title) {
   return {{"img", "http://127.0.0.1:1/" + id + ".png"}, {"title", title}, {"id", id}};
@@ -62,7 +55,7 @@ class HomeViewControllerTest : public ::testing::Test {
     NSUserDefaults::resetStandardUserDefaults();
     NSBundle::setMainBundle(nullptr);
     const auto bundle = NSBundle::mainBundle();
-    NSBundle::setMainBundle(bundle->withSetting(NSBundle::kContentHostKey, server.host()));
+    NSBundle::setMainBundle(AppSettings::bundleWithSetting(*bundle, AppSettings::kContentHostKey, server.host()));
     setReplies();
   }
   void setReplies() {
@@ -85,11 +78,11 @@ class HomeViewControllerTest : public ::testing::Test {
     UIStoryboard::registerStoryboard(storyboard);
     home = std::dynamic_pointer_cast<HomeViewController>(storyboard->instantiateViewControllerWithIdentifier("Home"));
     navigation = UINavigationController::create(home);
-    UIApplication::sharedApplication().launch(startup, navigation);
+    UIApplication::sharedApplication().launch(delegate, navigation);
     home->loadViewIfNeeded();
     layout();
   }
-  void layout() { startup->window()->layoutIfNeeded(); }
+  void layout() { delegate->window()->layoutIfNeeded(); }
 
   // Pumps the main loop until the condition holds, bounded in real time.
   bool until(const std::function<bool()>& condition) { return time.loop().runUntil(condition, 10s); }
@@ -107,8 +100,9 @@ class HomeViewControllerTest : public ::testing::Test {
 
   TempHome tempHome;
   VirtualTime time;
-  FakeBackend server{NSBundle::mainBundle()->backendKey()};
-  std::shared_ptr<StartupStub> startup = std::make_shared<StartupStub>();
+  FakeBackend server{AppSettings::current().backendKey()};
+  std::shared_ptr<UIApplicationDelegate> delegate = std::make_shared<UIApplicationDelegate>();
+  std::shared_ptr<StubAppContext> context = StubAppContext::create();
   std::shared_ptr<HomeViewController> home;
   std::shared_ptr<UINavigationController> navigation;
 };
@@ -197,6 +191,38 @@ TEST_F(HomeViewControllerTest, PosterTapsPerformToDetailWithTheirId) {
   EXPECT_EQ(pushedVid(), "b2");
 }
 
+TEST_F(HomeViewControllerTest, EntriesWithoutAnIdOpenNothing) {
+  struct Case {
+    const char* name;
+    std::optional<Value> id;  // nothing: the entry has no "id"
+    const char* opened;
+  };
+  for (const Case& entry :
+       {Case{"missing", std::nullopt, "<none>"}, Case{"null", Value(nullptr), "<none>"},
+        Case{"empty", Value(""), "<none>"}, Case{"number", Value(12), "12"}, Case{"text", Value("x7"), "x7"}}) {
+    SCOPED_TRACE(entry.name);
+    Value item = {{"img", "http://127.0.0.1:1/p.png"}, {"title", "T"}};
+    if (entry.id) item["id"] = *entry.id;
+    server.setEnvelope("/index_focus.php", Value::array({item}));
+    server.setEnvelope("/index_lists.php", Value::array({{{"title", "L"}, {"data", Value::array({item})}}}));
+    UIApplication::sharedApplication().reset();
+    launch();
+    ASSERT_TRUE(loaded(1, 1));
+
+    home->imageItemDidClick(*home->imgWall(), 0);
+    time.loop().advance(1);
+    EXPECT_EQ(pushedVid(), entry.opened) << "carousel";
+    navigation->popToRootViewControllerAnimated(false);
+    time.loop().advance(1);
+
+    auto row = std::dynamic_pointer_cast<IndexViewCell>(home->tableview()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(row);
+    home->galleryWallSubItemDidClick(*row->gallery(), 0);
+    time.loop().advance(1);
+    EXPECT_EQ(pushedVid(), entry.opened) << "poster";
+  }
+}
+
 TEST_F(HomeViewControllerTest, GalleryPageMovesOnlyItsRowsIndicator) {
   launch();
   ASSERT_TRUE(loaded(2, 2));
@@ -222,7 +248,7 @@ TEST_F(HomeViewControllerTest, BadgeIsDueWhenMissingOrTwelveHoursOld) {
     auto defaults = NSUserDefaults::standardUserDefaults();
     defaults->removeObjectForKey(HomeViewController::kWebAdClickTimeKey);
     if (entry.agoSeconds) defaults->setDouble(now - *entry.agoSeconds, HomeViewController::kWebAdClickTimeKey);
-    startup->pages = {{"index", {{"title", "新"}, {"link", "http://promo.invalid/"}}}};
+    context->switches.adWebPage = {{"index", {{"title", "新"}, {"link", "http://promo.invalid/"}}}};
     launch();
     ASSERT_TRUE(home->navigationItem()->leftBarButtonItem());
     EXPECT_EQ(home->btn_badge() != nullptr, entry.badge);
@@ -240,7 +266,7 @@ TEST_F(HomeViewControllerTest, BadgeIsDueWhenMissingOrTwelveHoursOld) {
 }
 
 TEST_F(HomeViewControllerTest, NoIndexWebAdLeavesNoLeftButton) {
-  startup->pages = {{"detail", {{"title", "x"}, {"link", "http://promo.invalid/"}}}};
+  context->switches.adWebPage = {{"detail", {{"title", "x"}, {"link", "http://promo.invalid/"}}}};
   launch();
   EXPECT_FALSE(home->navigationItem()->leftBarButtonItem());
   EXPECT_FALSE(home->btn_badge());
@@ -261,7 +287,7 @@ TEST_F(HomeViewControllerTest, NoticeShowsUnlessThatIdWasClosed) {
     defaults->removeObjectForKey(HomeViewController::kNoticeReadKey);
     if (entry.storedId)
       defaults->setObject(notice(*entry.storedId)->toDictionary(), HomeViewController::kNoticeReadKey);
-    startup->noticeValue = entry.current;
+    context->switches.notice = entry.current;
     launch();
     EXPECT_EQ(home->noticeConstraint()->constant(), entry.shown ? HomeViewController::kNoticeHeight : 0);
     EXPECT_EQ(home->btn_close_notices()->isHidden(), !entry.shown);
@@ -273,7 +299,7 @@ TEST_F(HomeViewControllerTest, NoticeShowsUnlessThatIdWasClosed) {
 }
 
 TEST_F(HomeViewControllerTest, ClosedNoticeStaysClosedAfterRestart) {
-  startup->noticeValue = notice(9);
+  context->switches.notice = notice(9);
   launch();
   ASSERT_FALSE(home->btn_close_notices()->isHidden());
   ASSERT_TRUE(ViewDriver(*home).tap(*home->btn_close_notices()));

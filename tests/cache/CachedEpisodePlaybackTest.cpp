@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "DownloadEngineFixture.h"
+#include "core/context/AppSettings.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/net/LoopbackFileServer.h"
 #include "support/ChildProcess.h"
@@ -73,7 +74,8 @@ TEST_F(CachedEpisodePlaybackTest, FinishedEpisodePlaysFromTheCacheToTheEnd) {
   cache.setDocumentRoot(home.documents() / "http");
   ASSERT_TRUE(cache.start());
   // The local playlist names its segments on the cache server's port.
-  NSBundle::setMainBundle(NSBundle::mainBundle()->withSetting(NSBundle::kLoopbackPortKey, Value(cache.listeningPort())));
+  NSBundle::setMainBundle(AppSettings::bundleWithSetting(*NSBundle::mainBundle(), AppSettings::kLoopbackPortKey,
+                                                         Value(cache.listeningPort())));
 
   const std::string originUrl = "http://127.0.0.1:" + std::to_string(origin.listeningPort()) + "/index.m3u8";
   const auto video = episode("play", originUrl);

@@ -5,12 +5,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/context/AppSettings.h"
 #include "core/model/Notice.h"
 #include "core/model/ShareObj.h"
 #include "core/net/NSString_DES.h"
 #include "demo/BackendCatalog.h"
 #include "demo/BackendServer.h"
-#include "platform/foundation/NSBundle.h"
 #include "support/RawHttp.h"
 #include "support/TempHome.h"
 
@@ -45,7 +45,7 @@ class DemoCatalogTest : public ::testing::Test {
     return envelope.value("data", Value());
   }
 
-  const std::string key = NSBundle::mainBundle()->backendKey();
+  const std::string key = AppSettings::current().backendKey();
   BackendServer server{key};
 };
 

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/context/AppSettings.h"
 #include "core/net/NSString_DES.h"
-#include "platform/foundation/NSBundle.h"
 #include "support/ChildProcess.h"
 #include "support/RawHttp.h"
 #include "support/TempHome.h"
@@ -71,7 +71,7 @@ TEST_F(DemoBackendProgramTest, ServesTheCatalogOnTheGivenPortAndStopsOnSigterm) 
 
   const std::string reply = firstReply(program, port, "/init.php?v=1.0&id=D&t=launch&p=0");
   ASSERT_EQ(RawHttp::statusOf(reply), 200) << readFile(log);
-  const std::string key = NSBundle::mainBundle()->backendKey();
+  const std::string key = AppSettings::current().backendKey();
   const auto plain = NSString_DES::decryptUseDESWithkey(RawHttp::bodyOf(reply), key);
   ASSERT_TRUE(plain);
   EXPECT_EQ(Value::parse(*plain).value("status", 0), 200);

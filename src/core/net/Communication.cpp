@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/net/NSString_DES.h"
+#include "core/context/AppSettings.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/VendorIdentifier.h"
 #include "platform/net/HttpFormRequest.h"
@@ -99,7 +100,7 @@ void Communication::cancelRequest() {
 
 std::shared_ptr<ApiResponse> Communication::envelopeOf(const std::string& body) const {
   if (!needDecrypt_) return ApiResponse::initWithJson(body);
-  const auto plain = NSString_DES::decryptUseDESWithkey(body, NSBundle::mainBundle()->backendKey());
+  const auto plain = NSString_DES::decryptUseDESWithkey(body, AppSettings::current().backendKey());
   return plain ? ApiResponse::initWithJson(*plain) : nullptr;
 }
 

@@ -7,7 +7,7 @@ class UINavigationBar_CustomBackground {
  public:
   static UIColor barTintColor();
 
-  // Sets the look in the appearance of all bars, so that every bar made afterwards has it. The
-  // start-up calls it once, before the first bar is made.
+  // Sets the look in the appearance of all bars, which every bar takes when it is placed in a
+  // view hierarchy. The start-up calls it once, before the window shows.
   static void applyAppearance();
 };

@@ -1,5 +1,6 @@
 #include "platform/foundation/AppHome.h"
 
+#include <cstdlib>
 #include <mutex>
 #include <system_error>
 
@@ -27,6 +28,11 @@ std::filesystem::path AppHome::root() {
 void AppHome::setRoot(const std::filesystem::path& root) {
   std::lock_guard lock(rootMutex());
   rootPath() = std::filesystem::absolute(root);
+}
+
+void AppHome::applyEnvironment() {
+  const char* home = std::getenv("VIDEOAPP_HOME");
+  if (home && *home) setRoot(home);
 }
 
 std::filesystem::path AppHome::documents() { return root() / "Documents"; }

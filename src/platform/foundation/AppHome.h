@@ -10,6 +10,8 @@ class AppHome {
  public:
   static std::filesystem::path root();
   static void setRoot(const std::filesystem::path& root);
+  // Moves the home to VIDEOAPP_HOME when it is set and not empty (the demo and tests use it).
+  static void applyEnvironment();
 
   static std::filesystem::path documents();
   static std::filesystem::path library();

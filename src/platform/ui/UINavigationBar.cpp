@@ -24,8 +24,7 @@ std::shared_ptr<UINavigationBar> UINavigationBar::create(const CGRect& frame) {
   return std::make_shared<UINavigationBar>(frame);
 }
 
-UINavigationBar::UINavigationBar(const CGRect& frame)
-    : UIView(frame), barTintColor_(appearance().barTintColor), titleTextAttributes_(appearance().titleTextAttributes) {}
+UINavigationBar::UINavigationBar(const CGRect& frame) : UIView(frame) {}
 
 void UINavigationBar::showItems(std::shared_ptr<UINavigationItem> top, std::shared_ptr<UINavigationItem> below,
                                 std::function<void()> onBack) {
@@ -152,6 +151,18 @@ void UINavigationBar::layoutSubviews() {
     const CGFloat x = std::clamp((barSize.width - size.width) / 2, left, std::max(left, right - size.width));
     centredAt(*titleView_, x);
   }
+}
+
+void UINavigationBar::didMoveToSuperview() {
+  const auto& shared = appearance();
+  if (!barTintColor_) barTintColor_ = shared.barTintColor;
+  if (!shared.titleTextAttributes) return;
+  TextAttributes title = titleTextAttributes_.value_or(TextAttributes{});
+  if (!title.foregroundColor) title.foregroundColor = shared.titleTextAttributes->foregroundColor;
+  if (!title.font) title.font = shared.titleTextAttributes->font;
+  titleTextAttributes_ = title;
+  // The title shown already takes the new attributes.
+  rebuild();
 }
 
 UINavigationBarAppearance& UINavigationBar::appearance() {

@@ -12,7 +12,8 @@
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIView.h"
 
-// What the appearance of all navigation bars sets: applies to bars made afterwards.
+// What the appearance of all navigation bars sets. A bar takes it when it is placed in a view
+// hierarchy, for each part of its look that code has not set on the bar itself.
 struct UINavigationBarAppearance {
   std::optional<UIColor> barTintColor;
   std::optional<TextAttributes> titleTextAttributes;
@@ -53,6 +54,8 @@ class UINavigationBar : public UIView {
   std::string displayedTitle() const;
 
   void layoutSubviews() override;
+  // Takes the appearance.
+  void didMoveToSuperview() override;
 
   static UINavigationBarAppearance& appearance();
   static void resetAppearance();

@@ -72,13 +72,15 @@ void UIView::insertAt(const std::shared_ptr<UIView>& view, size_t index) {
   if (!view || view.get() == this || isDescendantOfView(view.get())) return;
   // Keeps the view alive while it leaves its old place, which may be in this very list.
   const std::shared_ptr<UIView> keep = view;
-  if (keep->superview().get() == this) {
+  const bool joins = keep->superview().get() != this;
+  if (!joins) {
     std::erase(subviews_, keep);
   } else {
     keep->removeFromSuperview();
   }
   subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), keep);
   keep->superview_ = weak_from_this();
+  if (joins) keep->didMoveToSuperview();
 }
 
 void UIView::removeFromSuperview() {

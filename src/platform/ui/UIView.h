@@ -106,6 +106,9 @@ class UIView : public LayoutItem, public std::enable_shared_from_this<UIView> {
   // Also drops every constraint that the old ancestors hold on this view or its subviews, and
   // resigns the window's first responder when it is among them.
   void removeFromSuperview();
+  // Called on a view after an add or insert placed it in a superview; bringing it to the front
+  // or sending it to the back does not.
+  virtual void didMoveToSuperview() {}
   bool isDescendantOfView(const UIView* view) const;
   // The window at the root of this view's tree (the window itself for one); null when none.
   std::shared_ptr<UIWindow> window() const;

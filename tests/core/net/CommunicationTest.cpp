@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/context/AppSettings.h"
 #include "core/net/Communication.h"
 #include "core/net/NSString_DES.h"
 #include "platform/dispatch/RunLoop.h"
@@ -61,7 +62,7 @@ class CommunicationTest : public ::testing::Test {
   }
 
   TempHome home;
-  FakeBackend server{NSBundle::mainBundle()->backendKey()};
+  FakeBackend server{AppSettings::current().backendKey()};
   std::shared_ptr<RecordingDelegate> delegate;
   std::shared_ptr<Communication> communication;
 };
@@ -93,7 +94,7 @@ TEST_F(CommunicationTest, GetAppendsTheStandardParametersThenTheCallersEncoded) 
 }
 
 TEST_F(CommunicationTest, TheSuccessRuleDecidesOnTheEnvelopeNotTheHttpStatus) {
-  const std::string key = NSBundle::mainBundle()->backendKey();
+  const std::string key = AppSettings::current().backendKey();
   const auto enciphered = [&](const std::string& text) { return NSString_DES::encryptUseDESWithkey(text, key).value(); };
   struct Case {
     std::string name;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "support/LogCapture.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -31,6 +32,19 @@ TEST(AppHomeTest, AFileWhereAFolderBelongsFailsAndIsLogged) {
   EXPECT_FALSE(AppHome::createFolders());
   EXPECT_TRUE(log.contains("cannot create folder"));
   EXPECT_TRUE(fs::is_regular_file(AppHome::caches()));
+}
+
+TEST(AppHomeTest, VideoappHomeMovesTheHomeUnlessEmpty) {
+  TempHome home;
+  ScopedEnvironment environment;
+  environment.set("VIDEOAPP_HOME", "");
+  AppHome::applyEnvironment();
+  EXPECT_EQ(AppHome::root(), home.root());
+
+  const auto other = home.root() / "other";
+  environment.set("VIDEOAPP_HOME", other.c_str());
+  AppHome::applyEnvironment();
+  EXPECT_EQ(AppHome::root(), other);
 }
 
 }  // namespace
