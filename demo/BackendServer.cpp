@@ -9,7 +9,7 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "core/net/NSString_DES.h"
+#include "core/crypto/NSString_DES.h"
 #include "platform/net/PercentEncoding.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "core/model/Notice.h"
 #include "core/model/ShareObj.h"
 #include "core/model/StartupSwitches.h"
-#include "core/util/ShareReturnHandler.h"
+#include "core/context/ShareReturnHandler.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIApplicationDelegate.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/util/BaseViewController.h"
+#include "core/ui/BaseViewController.h"
 
 // The channels tab.
 class CategoryViewController : public BaseViewController {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "core/util/BaseViewController.h"
+#include "core/ui/BaseViewController.h"
 
 // The title detail screen.
 class DetailViewController : public BaseViewController {

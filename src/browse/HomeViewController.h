@@ -10,7 +10,7 @@
 #include "browse/ImageWallDeletegate.h"
 #include "browse/IndexViewCell.h"
 #include "core/net/RequestDelegate.h"
-#include "core/util/BaseViewController.h"
+#include "core/ui/BaseViewController.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIButton.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/util/UIView_AutoLayoutView.h"
+#include "core/ui/UIView_AutoLayoutView.h"
 #include "platform/foundation/SharedFrom.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIFont.h"
@@ -21,7 +21,7 @@ ImageWall::~ImageWall() {
 }
 
 void ImageWall::viewsetup() {
-  using Factory = UIView_AutoLayoutView;
+  namespace Factory = UIView_AutoLayoutView;
   scrollview_ = Factory::newAutoLayoutView<UIScrollView>();
   scrollview_->setPagingEnabled(true);
   scrollview_->setShowsHorizontalScrollIndicator(false);

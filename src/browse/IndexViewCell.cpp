@@ -1,6 +1,6 @@
 #include "browse/IndexViewCell.h"
 
-#include "core/util/UIView_AutoLayoutView.h"
+#include "core/ui/UIView_AutoLayoutView.h"
 #include "platform/foundation/SharedFrom.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIColor.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "browse/GalleryWall.h"
-#include "core/util/BaseCell.h"
+#include "core/ui/BaseCell.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPageControl.h"

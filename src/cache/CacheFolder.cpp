@@ -1,7 +1,7 @@
 #include "cache/CacheFolder.h"
 
 #include "core/context/AppSettings.h"
-#include "core/net/NSString_MD5.h"
+#include "core/crypto/NSString_MD5.h"
 #include "core/util/CommonFunction.h"
 #include "platform/foundation/AppHome.h"
 #include "platform/foundation/Format.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/util/BaseViewController.h"
+#include "core/ui/BaseViewController.h"
 
 // The local library tab: cached and caching videos.
 class LocalViewController : public BaseViewController {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/util/BaseViewController.h"
+#include "core/ui/BaseViewController.h"
 
 // The settings tab.
 class SettingViewController : public BaseViewController {

@@ -1,7 +1,7 @@
 #include "app/AppLaunchFixture.h"
 #include "browse/DetailViewController.h"
 #include "cache/VideoDownloader.h"
-#include "core/net/NSString_DES.h"
+#include "core/crypto/NSString_DES.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/UINavigationController.h"
 

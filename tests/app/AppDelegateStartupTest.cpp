@@ -3,7 +3,7 @@
 #include "app/AppLaunchFixture.h"
 #include "browse/DetailViewController.h"
 #include "core/store/PListHandle.h"
-#include "core/util/UINavigationBar_CustomBackground.h"
+#include "core/ui/UINavigationBar_CustomBackground.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/VendorIdentifier.h"
 #include "platform/ui/UILabel.h"

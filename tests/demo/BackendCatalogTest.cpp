@@ -8,7 +8,7 @@
 #include "core/context/AppSettings.h"
 #include "core/model/Notice.h"
 #include "core/model/ShareObj.h"
-#include "core/net/NSString_DES.h"
+#include "core/crypto/NSString_DES.h"
 #include "demo/BackendCatalog.h"
 #include "demo/BackendServer.h"
 #include "support/RawHttp.h"

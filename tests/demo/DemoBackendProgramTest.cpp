@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/context/AppSettings.h"
-#include "core/net/NSString_DES.h"
+#include "core/crypto/NSString_DES.h"
 #include "support/ChildProcess.h"
 #include "support/RawHttp.h"
 #include "support/TempHome.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/model/Notice.h"
-#include "core/util/ShareReturnHandler.h"
+#include "core/context/ShareReturnHandler.h"
 #include "platform/foundation/Value.h"
 
 // What the screens read from and tell the application delegate: the start-up switches, the push

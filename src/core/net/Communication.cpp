@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/net/NSString_DES.h"
+#include "core/crypto/NSString_DES.h"
 #include "core/context/AppSettings.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/VendorIdentifier.h"

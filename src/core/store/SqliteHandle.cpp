@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-#include "core/net/NSString_MD5.h"
+#include "core/crypto/NSString_MD5.h"
 #include "core/store/SqliteStatement.h"
 #include "core/util/CommonFunction.h"
 #include "platform/foundation/AppHome.h"

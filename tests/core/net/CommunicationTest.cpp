@@ -2,7 +2,7 @@
 
 #include "core/context/AppSettings.h"
 #include "core/net/Communication.h"
-#include "core/net/NSString_DES.h"
+#include "core/crypto/NSString_DES.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/VendorIdentifier.h"

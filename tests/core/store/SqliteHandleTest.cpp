@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/net/NSString_MD5.h"
+#include "core/crypto/NSString_MD5.h"
 #include "core/store/SqliteHandle.h"
 #include "core/store/SqliteStatement.h"
 #include "core/util/CommonFunction.h"

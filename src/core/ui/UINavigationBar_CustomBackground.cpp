@@ -1,4 +1,4 @@
-#include "core/util/UINavigationBar_CustomBackground.h"
+#include "core/ui/UINavigationBar_CustomBackground.h"
 
 #include "platform/ui/UINavigationBar.h"
 

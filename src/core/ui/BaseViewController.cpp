@@ -1,6 +1,6 @@
-#include "core/util/BaseViewController.h"
+#include "core/ui/BaseViewController.h"
 
-#include "core/util/UIView_AutoLayoutView.h"
+#include "core/ui/UIView_AutoLayoutView.h"
 #include "platform/kits/UsageAnalytics.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIBarButtonItem.h"

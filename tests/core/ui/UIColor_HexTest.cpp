@@ -1,4 +1,4 @@
-#include "core/util/UIColor_Hex.h"
+#include "core/ui/UIColor_Hex.h"
 
 #include <gtest/gtest.h>
 

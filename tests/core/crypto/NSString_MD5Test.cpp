@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/net/NSString_MD5.h"
+#include "core/crypto/NSString_MD5.h"
 #include "support/TempHome.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "core/util/ListViewCell.h"
+#include "core/ui/ListViewCell.h"
 
 #include <utility>
 
 #include "core/model/VideoFavorite.h"
 #include "core/model/VideoInfo.h"
-#include "core/util/UIView_AutoLayoutView.h"
+#include "core/ui/UIView_AutoLayoutView.h"
 #include "platform/foundation/Format.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIFont.h"

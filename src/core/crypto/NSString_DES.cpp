@@ -1,4 +1,4 @@
-#include "core/net/NSString_DES.h"
+#include "core/crypto/NSString_DES.h"
 
 #include <nettle/des.h>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/net/NSString_DES.h"
+#include "core/crypto/NSString_DES.h"
 #include "platform/foundation/Base64.h"
 #include "support/LogCapture.h"
 

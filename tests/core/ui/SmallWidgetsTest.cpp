@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "core/util/CornersLayer.h"
-#include "core/util/StarLabel.h"
-#include "core/util/VerLayoutButton.h"
+#include "core/ui/CornersLayer.h"
+#include "core/ui/StarLabel.h"
+#include "core/ui/VerLayoutButton.h"
 #include "platform/ui/CGContext.h"
 #include "platform/ui/UIFont.h"
 #include "platform/ui/UIImage.h"

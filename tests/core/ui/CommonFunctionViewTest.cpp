@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/util/CommonFunction.h"
+#include "core/ui/CommonFunctionView.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIButton.h"

@@ -1,4 +1,4 @@
-#include "core/util/UIButton_WithIndexPath.h"
+#include "core/ui/UIButton_WithIndexPath.h"
 
 #include <any>
 

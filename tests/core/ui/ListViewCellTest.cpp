@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/model/VideoFavorite.h"
-#include "core/util/ListViewCell.h"
+#include "core/ui/ListViewCell.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIScreen.h"

@@ -1,4 +1,4 @@
-#include "core/util/VerLayoutButton.h"
+#include "core/ui/VerLayoutButton.h"
 
 void VerLayoutButton::layoutSubviews() {
   UIButton::layoutSubviews();

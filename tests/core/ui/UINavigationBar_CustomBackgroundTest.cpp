@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/util/UINavigationBar_CustomBackground.h"
+#include "core/ui/UINavigationBar_CustomBackground.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationItem.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/util/UIButton_WithIndexPath.h"
+#include "core/ui/UIButton_WithIndexPath.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/util/VerLayoutButton.h"
+#include "core/ui/VerLayoutButton.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UIViewController.h"
 

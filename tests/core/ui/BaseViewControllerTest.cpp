@@ -1,4 +1,4 @@
-#include "core/util/BaseViewController.h"
+#include "core/ui/BaseViewController.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/net/NSString_MD5.h"
+#include "core/crypto/NSString_MD5.h"
 
 #include <nettle/md5.h>
 

@@ -1,6 +1,6 @@
-#include "core/util/StarLabel.h"
+#include "core/ui/StarLabel.h"
 
-#include "core/util/UIView_AutoLayoutView.h"
+#include "core/ui/UIView_AutoLayoutView.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIImage.h"
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "core/util/BaseCell.h"
-#include "core/util/StarLabel.h"
+#include "core/ui/BaseCell.h"
+#include "core/ui/StarLabel.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"

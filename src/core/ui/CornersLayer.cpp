@@ -1,4 +1,4 @@
-#include "core/util/CornersLayer.h"
+#include "core/ui/CornersLayer.h"
 
 #include "platform/ui/CGContext.h"
 
