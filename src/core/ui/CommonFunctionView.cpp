@@ -50,7 +50,9 @@ std::shared_ptr<UIImage> CommonFunction::imageCompress(const std::shared_ptr<UII
 
 std::shared_ptr<UIImage> CommonFunction::createImageFromColor(const UIColor& color, CGSize size) {
   if (!(size.width >= 1 && size.height >= 1)) return nullptr;
-  const auto channel = [](double value) { return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255)); };
+  const auto channel = [](double value) {
+    return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255));
+  };
   Bitmap bitmap(static_cast<size_t>(size.width), static_cast<size_t>(size.height));
   bitmap.fill({channel(color.red()), channel(color.green()), channel(color.blue()), channel(color.alpha())});
   return UIImage::imageWithBitmap(std::move(bitmap));

@@ -19,7 +19,7 @@ std::string m3u8MD5(const Value& videoId, const Value& site, const Value& number
 // log line) when it cannot be made, for example because a file stands in the way, or when the
 // relative path would leave the base (it is built from backend texts).
 std::optional<std::filesystem::path> createSubDocumentDirectory(const std::filesystem::path& base,
-                                                                       const std::string& relativePath);
+                                                                const std::string& relativePath);
 
 // "1023.00KB", "1.00MB", "1.00GB"; computed in 32-bit floating point, as the stored sizes were.
 std::string formartFileKBSize(int32_t kilobytes);
