@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/crypto/NSString_DES.h"
 #include "core/context/AppSettings.h"
+#include "core/crypto/NSString_DES.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/VendorIdentifier.h"
 #include "platform/net/HttpFormRequest.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/context/AppSettings.h"
-#include "core/net/Communication.h"
 #include "core/crypto/NSString_DES.h"
+#include "core/net/Communication.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/VendorIdentifier.h"
