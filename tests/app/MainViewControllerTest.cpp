@@ -54,7 +54,7 @@ class MainViewControllerTest : public ::testing::Test {
   }
 
   // The home tab asks the backend as it loads, which reads the device id from the app home.
-  TempHome home;
+  TempHome appHome;
   VirtualTime time;
   std::shared_ptr<SwitchesDelegate> delegate = std::make_shared<SwitchesDelegate>();
 };
