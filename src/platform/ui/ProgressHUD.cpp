@@ -1,5 +1,6 @@
 #include "platform/ui/ProgressHUD.h"
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/RunLoop.h"
 
 std::shared_ptr<ProgressHUD> ProgressHUD::create(const std::shared_ptr<UIView>& view) {
@@ -27,6 +28,7 @@ ProgressHUD::ProgressHUD(const CGRect& frame) : UIView(frame) {
 }
 
 void ProgressHUD::show(bool animated) {
+  MainThread::assertCurrent();
   ++transition_;
   showing_ = true;
   // As with any view animation, the final alpha holds at once; a fade in has no completion work.
@@ -35,6 +37,7 @@ void ProgressHUD::show(bool animated) {
 }
 
 void ProgressHUD::hide(bool animated) {
+  MainThread::assertCurrent();
   if (!showing_) return;
   showing_ = false;
   const auto transition = ++transition_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/TypeName.h"
 #include "platform/ui/LayoutResolver.h"
@@ -35,7 +36,10 @@ void UIView::setCenter(CGPoint center) {
 
 // Tree --------------------------------------------------------------------------------------------
 
-void UIView::addSubview(const std::shared_ptr<UIView>& view) { insertAt(view, subviews_.size()); }
+void UIView::addSubview(const std::shared_ptr<UIView>& view) {
+  MainThread::assertCurrent();
+  insertAt(view, subviews_.size());
+}
 
 void UIView::insertSubviewAtIndex(const std::shared_ptr<UIView>& view, size_t index) { insertAt(view, index); }
 
@@ -80,6 +84,7 @@ void UIView::insertAt(const std::shared_ptr<UIView>& view, size_t index) {
 }
 
 void UIView::removeFromSuperview() {
+  MainThread::assertCurrent();
   const auto parent = superview();
   if (!parent) return;
   std::unordered_set<const LayoutItem*> subtree;

@@ -7,6 +7,7 @@
 #include "platform/foundation/VendorIdentifier.h"
 #include "platform/net/HttpRequest.h"
 #include "support/FakeBackend.h"
+#include "support/OffMainThread.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -236,6 +237,13 @@ TEST_F(CommunicationTest, RepliesOnOneClientAreToldApartByRequestKeyAndADelegate
   quiet->setIsSync(true);
   quiet->startRequestGet(server.url("/index_focus.php"), std::nullopt);
   EXPECT_EQ(quiet->apiRes()->data.value, "focus");
+}
+
+TEST_F(CommunicationTest, StartingARequestOffTheMainThreadAborts) {
+  expectEachAbortsOffTheMainThread({
+      {"Communication::startRequestGet", [&] { communication->startRequestGet(server.url("/detail.php"), "a"); }},
+      {"Communication::startRequestPost", [&] { communication->startRequestPost(server.url("/fav.php"), "b"); }},
+  });
 }
 
 }  // namespace
