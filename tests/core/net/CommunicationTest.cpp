@@ -8,6 +8,7 @@
 #include "platform/net/HttpRequest.h"
 #include "support/FakeBackend.h"
 #include "support/OffMainThread.h"
+#include "support/RefusingPort.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -136,12 +137,8 @@ TEST_F(CommunicationTest, ATransportFailureKeepsTheLastEnvelope) {
   const auto before = communication->apiRes();
   ASSERT_TRUE(before);
 
-  int closedPort = 0;
-  {
-    FakeBackend gone;
-    closedPort = gone.port();
-  }
-  communication->startRequestGet("http://127.0.0.1:" + std::to_string(closedPort) + "/x.php", std::nullopt);
+  const RefusingPort closed;
+  communication->startRequestGet("http://127.0.0.1:" + std::to_string(closed.port()) + "/x.php", std::nullopt);
   ASSERT_TRUE(waitForEndings(2));
   EXPECT_EQ(delegate->calls.back().kind, "failed");
   EXPECT_EQ(delegate->calls.back().response, nullptr);
