@@ -46,7 +46,7 @@ class MainViewControllerTest : public ::testing::Test {
   }
 
   // The home tab asks the backend as it loads, which reads the device id from the app home.
-  TempHome home;
+  TempHome appHome;
   VirtualTime time;
   std::shared_ptr<UIApplicationDelegate> delegate = std::make_shared<UIApplicationDelegate>();
   std::shared_ptr<StubAppContext> context = StubAppContext::create();
