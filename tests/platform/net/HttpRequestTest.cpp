@@ -176,7 +176,7 @@ TEST_F(HttpRequestTest, AConnectionRefusedIsAFailure) {
 // A screen that hears of its requests through members of every shape, counting what it heard in an
 // outcome that outlives it.
 struct Screen {
-  explicit Screen(Outcome& outcome) : outcome(outcome) {}
+  explicit Screen(Outcome& heard) : outcome(heard) {}
   void finished(HttpRequest&) { ++outcome.finished; }
   void failed() { ++outcome.failed; }
   void headers(const Value&) { ++outcome.headers; }
