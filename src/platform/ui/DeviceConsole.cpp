@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/WeakCallback.h"
 #include "platform/ui/ConsoleCommandParser.h"
 #include "platform/ui/TouchScreen.h"
 #include "platform/ui/UIApplication.h"
@@ -42,15 +43,9 @@ void DeviceConsole::runScript(std::string_view script) {
 }
 
 void DeviceConsole::readFrom(int descriptor) {
-  const std::weak_ptr<DeviceConsole> weak = weak_from_this();
-  reader_ = std::make_unique<ConsoleLineReader>(
-      descriptor,
-      [weak](const std::string& line) {
-        if (const auto console = weak.lock()) console->enqueue(line);
-      },
-      [weak] {
-        if (const auto console = weak.lock()) console->endInput();
-      });
+  const auto self = shared_from_this();
+  reader_ = std::make_unique<ConsoleLineReader>(descriptor, weakBind(self, &DeviceConsole::enqueue),
+                                                weakBind(self, &DeviceConsole::endInput));
 }
 
 void DeviceConsole::wake() {
@@ -59,9 +54,7 @@ void DeviceConsole::wake() {
 
 void DeviceConsole::scheduleNext(double delay) {
   scheduled_ = true;
-  RunLoop::main().after(delay, [weak = weak_from_this()] {
-    if (const auto console = weak.lock()) console->runNext();
-  });
+  RunLoop::main().after(delay, weakBind(shared_from_this(), &DeviceConsole::runNext));
 }
 
 void DeviceConsole::runNext() {
