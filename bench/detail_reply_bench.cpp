@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/crypto/NSString_DES.h"
 #include "core/model/SiteInfo.h"
 #include "core/model/SiteSubMovie.h"
 #include "core/model/VideoInfo.h"
-#include "core/crypto/NSString_DES.h"
 #include "core/util/CommonFunction.h"
 #include "platform/foundation/Value.h"
 

@@ -8,17 +8,18 @@
 #include "browse/DetailViewController.h"
 #include "cache/DownloadControl.h"
 #include "core/context/AppSettings.h"
-#include "core/net/Communication.h"
 #include "core/crypto/NSString_DES.h"
+#include "core/net/Communication.h"
 #include "core/store/PListHandle.h"
 #include "core/store/SqliteHandle.h"
-#include "core/util/CommonFunction.h"
 #include "core/ui/UINavigationBar_CustomBackground.h"
+#include "core/util/CommonFunction.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/VendorIdentifier.h"
+#include "platform/foundation/WeakCallback.h"
 #include "platform/kits/UsageAnalytics.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/UIApplication.h"
@@ -190,8 +191,8 @@ void AppDelegate::notificationsHandle(const Value& payload, bool /*launchApp*/) 
 
   const auto titleId = pushedTitleId(videoId);
   if (!titleId) return;
-  RunLoop::main().after(kDetailPushDelay, [tabs, titleId = *titleId] {
-    const auto navigation = std::dynamic_pointer_cast<UINavigationController>(tabs->selectedViewController());
+  RunLoop::main().after(kDetailPushDelay, weakBind(tabs, [titleId = *titleId](UITabBarController& shell) {
+    const auto navigation = std::dynamic_pointer_cast<UINavigationController>(shell.selectedViewController());
     const auto storyboard = UIStoryboard::storyboardWithName(AppStoryboard::kName);
     if (!navigation || !storyboard) return;
     const auto detail = std::dynamic_pointer_cast<DetailViewController>(
@@ -199,7 +200,7 @@ void AppDelegate::notificationsHandle(const Value& payload, bool /*launchApp*/) 
     if (!detail) return;
     detail->setVid(titleId);
     navigation->pushViewController(detail, true);
-  });
+  }));
 }
 
 void AppDelegate::applicationDidRegisterForRemoteNotifications(UIApplication& /*application*/,

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/context/AppContext.h"
+#include "core/context/ShareReturnHandler.h"
 #include "core/model/Notice.h"
 #include "core/model/ShareObj.h"
 #include "core/model/StartupSwitches.h"
-#include "core/context/ShareReturnHandler.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIApplicationDelegate.h"

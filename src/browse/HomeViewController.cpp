@@ -10,6 +10,7 @@
 #include "core/ui/UIView_AutoLayoutView.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/SharedFrom.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIBarButtonItem.h"
@@ -80,15 +81,12 @@ void HomeViewController::viewDidLoad() {
   auto favorite = UIButton::buttonWithType(UIButtonType::Custom);
   favorite->setFrame(CGRect{{0, 0}, {22, 22}});
   favorite->setImage(UIImage::imageNamed("icon_favorite_selecetd"), UIControlStateNormal);
-  std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
-  favorite->addTarget(UIControlEventTouchUpInside, [weak](UIControl&) {
-    if (auto self = weak.lock()) self->btn_event_tofavorite();
-  });
+  favorite->addTarget(sharedFrom(this), &HomeViewController::btn_event_tofavorite, UIControlEventTouchUpInside);
   navigationItem()->setRightBarButtonItem(UIBarButtonItem::createWithCustomView(favorite));
 
   setupWebAdButton();
   UIApplication::sharedApplication().setStatusBarHidden(false);
-  comm_ = Communication::init(std::static_pointer_cast<HomeViewController>(shared_from_this()));
+  comm_ = Communication::init(sharedFrom(this));
   viewsetup();
   decideNotice();
   layoutBands();
@@ -110,10 +108,7 @@ void HomeViewController::setupWebAdButton() {
   button->layer()->setCornerRadius(17);
   button->layer()->setBorderWidth(1);
   button->layer()->setBorderColor(UIColor::whiteColor());
-  std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
-  button->addTarget(UIControlEventTouchUpInside, [weak](UIControl&) {
-    if (auto self = weak.lock()) self->btn_event_toWebAd();
-  });
+  button->addTarget(sharedFrom(this), &HomeViewController::btn_event_toWebAd, UIControlEventTouchUpInside);
   container->addSubview(button);
 
   if (badgeDue()) {
@@ -139,16 +134,14 @@ bool HomeViewController::badgeDue() {
 
 void HomeViewController::viewsetup() {
   const CGFloat width = UIScreen::mainScreen().bounds().size.width;
-  std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+  const auto self = sharedFrom(this);
 
   // The three bands are stacked by layoutBands(): the constraint resolver does not settle a chain
   // between the layout guides.
   viewSearch_ = UIView::create();
   viewSearch_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
   viewSearch_->setUserInteractionEnabled(true);
-  viewSearch_->addGestureRecognizer(UITapGestureRecognizer::create([weak](UITapGestureRecognizer&) {
-    if (auto self = weak.lock()) self->toSearchView();
-  }));
+  viewSearch_->addGestureRecognizer(UITapGestureRecognizer::create(self, &HomeViewController::toSearchView));
   // The search bar only draws the entry; taps go to the area around it.
   barSearch_ = UIView_AutoLayoutView::newAutoLayoutView<UILabel>();
   barSearch_->setText("输入关键字，你懂的！");
@@ -170,28 +163,22 @@ void HomeViewController::viewsetup() {
   lbNotices_->setPreferredMaxLayoutWidth(width - 45);
   btnCloseNotices_ = UIView_AutoLayoutView::newAutoLayoutView<UIButton>(UIButtonType::Custom);
   btnCloseNotices_->setImage(UIImage::imageNamed("ad_cancel"), UIControlStateNormal);
-  btnCloseNotices_->addTarget(UIControlEventTouchUpInside, [weak](UIControl&) {
-    if (auto self = weak.lock()) self->closeNotice();
-  });
+  btnCloseNotices_->addTarget(self, &HomeViewController::closeNotice, UIControlEventTouchUpInside);
   viewNotices_->addSubview(lbNotices_);
   viewNotices_->addSubview(btnCloseNotices_);
 
   tableview_ = UITableView::create();
   tableview_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-  tableview_->setDataSource(std::static_pointer_cast<HomeViewController>(shared_from_this()));
-  tableview_->setDelegate(std::static_pointer_cast<HomeViewController>(shared_from_this()));
+  tableview_->setDataSource(self);
+  tableview_->setDelegate(self);
   tableview_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
 
   imgWall_ = ImageWall::create(CGRect{{0, 0}, {width, width * 0.48}});
   imgWall_->setBackgroundColor(greyLevel(239));
-  imgWall_->setDataSource(std::static_pointer_cast<HomeViewController>(shared_from_this()));
-  imgWall_->setDelegate(std::static_pointer_cast<HomeViewController>(shared_from_this()));
+  imgWall_->setDataSource(self);
+  imgWall_->setDelegate(self);
   tableview_->setTableHeaderView(imgWall_);
-  tableview_->addHeader(
-      [weak] {
-        if (auto self = weak.lock()) self->headerRereshing();
-      },
-      kRefreshDateKey);
+  tableview_->addHeader(self, &HomeViewController::headerRereshing, kRefreshDateKey);
 
   const auto& root = view();
   root->addSubview(viewSearch_);
@@ -349,7 +336,7 @@ std::shared_ptr<UITableViewCell> HomeViewController::cellForRowAtIndexPath(UITab
   auto cell = std::dynamic_pointer_cast<IndexViewCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
   if (!cell) {
     cell = IndexViewCell::initReuseIdentifier(kCellIdentifier,
-                                              std::static_pointer_cast<HomeViewController>(shared_from_this()));
+                                              sharedFrom(this));
   }
   const auto row = static_cast<size_t>(indexPath.row);
   cell->valueForCell(row < listData_.size() ? listData_[row] : Value::object());
@@ -369,12 +356,12 @@ std::shared_ptr<IndexViewCell> HomeViewController::recursionSuperView(const std:
 }
 
 void HomeViewController::galleryWallDidChangePage(GalleryWall& gallery, uint64_t pageIndex) {
-  const auto cell = recursionSuperView(std::static_pointer_cast<UIView>(gallery.shared_from_this()));
+  const auto cell = recursionSuperView(sharedFrom<UIView>(&gallery));
   if (cell) cell->page_control()->setCurrentPage(static_cast<long>(pageIndex));
 }
 
 void HomeViewController::galleryWallSubItemDidClick(GalleryWall& gallery, int64_t index) {
-  const auto cell = recursionSuperView(std::static_pointer_cast<UIView>(gallery.shared_from_this()));
+  const auto cell = recursionSuperView(sharedFrom<UIView>(&gallery));
   if (!cell || index < 0) return;
   const auto path = tableview_->indexPathForCell(*cell);
   if (!path) return;

@@ -77,55 +77,60 @@ void VideoDownloader::main() {
   if (!video) return;
   const std::string key = CommonFunction::m3u8MD5(textOf(video->videoid), textOf(video->site), textOf(video->number));
   video->m3u8UrlMd5 = key;
+  // Once its requests are queued the video may end, or be paused, before the answer runs on the main
+  // thread; that stop clears the delegate and the segment list. So the answer goes to the delegate
+  // the add was given, and is read from where the start step left the video.
+  std::weak_ptr<AddDownloadDelegate> delegate;
+  {
+    std::lock_guard lock(mutex_);
+    delegate = addDelegate_;
+  }
   reportingAdd_ = true;
-  download(key);
+  const auto started = download(key);
   auto self = shared_from_this();
-  RunLoop::main().performOnMainThreadAndWait([self] {
-    self->finishAddDownload();
+  RunLoop::main().performOnMainThreadAndWait([self, delegate, started] {
+    self->finishAddDownload(delegate, started);
     self->reportingAdd_ = false;
   });
   reportingAdd_ = false;
 }
 
-void VideoDownloader::download(const std::string& m3u8Md5) {
+VideoDownloader::StartResult VideoDownloader::download(const std::string& m3u8Md5) {
   auto video = videoCached();
   auto manager = manager_.lock();
-  if (!video || !manager) return;
+  if (!video || !manager) return StartResult::Skipped;
   video->m3u8UrlMd5 = m3u8Md5;
   const auto folder = CacheFolder::episodeFolder(textOf(video->site), textOf(video->videoid), textOf(video->number));
-  if (!folder) return;
-  if (!manager->claim(m3u8Md5, shared_from_this())) {
-    std::lock_guard lock(mutex_);
-    claimRefused_ = true;
-    return;
-  }
+  if (!folder) return StartResult::Skipped;
+  if (!manager->claim(m3u8Md5, shared_from_this())) return StartResult::Busy;
   ClaimGuard claim(manager, m3u8Md5, this);
   // The claim makes this the folder's only writer, so what a killed run's writes left is garbage.
   AtomicFile::removeLeftovers(*folder);
 
-  if (!DownloadControl::canPlayDownloadByNetworkConfigure()) return;
+  if (!DownloadControl::canPlayDownloadByNetworkConfigure()) return StartResult::Skipped;
   if (isCompleted()) {
     finishVideo();
-    return;
+    return StartResult::Skipped;
   }
   if (video->isMp4) {
     fetchMp4();
-    if (mp4FileSize() < 1) return;
+    if (mp4FileSize() < 1) return StartResult::Skipped;
   } else {
     fetchTsFiles();
-    if (tsUrlArray().empty()) return;
+    if (tsUrlArray().empty()) return StartResult::Skipped;
   }
 
   const auto state = manager->enter(m3u8Md5, this);
-  if (!state) return;
+  if (!state) return StartResult::Taken;
   claim.keep();
-  if (*state == DownloadControl::EntryState::Waiting) return;
+  if (*state == DownloadControl::EntryState::Waiting) return StartResult::Taken;
   {
     std::lock_guard lock(mutex_);
     lasteUpdate_ = now();
   }
   HttpRequest::setDefaultUserAgentString(kDownloadUserAgent);
   queueRequests(m3u8Md5);
+  return StartResult::Taken;
 }
 
 void VideoDownloader::queueRequests(const std::string& m3u8Md5) {
@@ -275,22 +280,19 @@ void VideoDownloader::fetchMp4() {
   mp4FileSize_ = size;
 }
 
-void VideoDownloader::finishAddDownload() {
+void VideoDownloader::finishAddDownload(const std::weak_ptr<AddDownloadDelegate>& delegate, StartResult started) {
   std::optional<NSError> error;
-  bool refused = false;
-  {
-    std::lock_guard lock(mutex_);
-    refused = claimRefused_;
+  // A video taken answers no error whatever its rows say now: its own requests may have finished it.
+  if (started != StartResult::Taken) {
+    if (isCompleted()) {
+      error = NSError(kAppErrorDomain, 1, kErrorExists);
+    } else if (started == StartResult::Busy) {
+      error = NSError(kAppErrorDomain, 1, kErrorBusy);
+    } else {
+      error = NSError(kAppErrorDomain, 2, kErrorInvalid);
+    }
   }
-  const auto video = videoCached();
-  if (isCompleted()) {
-    error = NSError(kAppErrorDomain, 1, kErrorExists);
-  } else if (refused) {
-    error = NSError(kAppErrorDomain, 1, kErrorBusy);
-  } else if (!video || (video->isMp4 ? mp4FileSize() < 1 : tsUrlArray().empty())) {
-    error = NSError(kAppErrorDomain, 2, kErrorInvalid);
-  }
-  if (auto delegate = addDelegate()) delegate->addDownloadFinished(shared_from_this(), error);
+  if (auto receiver = delegate.lock()) receiver->addDownloadFinished(shared_from_this(), error);
 }
 
 void VideoDownloader::requestDone(HttpRequest& request) {

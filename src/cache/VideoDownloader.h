@@ -34,6 +34,11 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   static constexpr double kPlaylistTimeOut = 10.0;
   static constexpr double kMp4ProbeTimeOut = 30.0;
 
+  // Where a start step left the video. Skipped: nothing to fetch, not allowed, or already
+  // finished; Busy: another downloader holds the key; Taken: registered with something to fetch,
+  // and active or waiting (unless paused meanwhile).
+  enum class StartResult { Skipped, Busy, Taken };
+
   explicit VideoDownloader(std::weak_ptr<DownloadControl> manager);
   // A downloader for a cached video, its record read from the download database; none when the
   // database has no row for the key.
@@ -42,8 +47,8 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   ~VideoDownloader() override;
 
   // The start step: claims the key, finds what is left to fetch and enters the manager's table as
-  // active (requests queued) or waiting, or not at all.
-  void download(const std::string& m3u8Md5);
+  // active (requests queued) or waiting, or not at all, and says which for the add's answer.
+  StartResult download(const std::string& m3u8Md5);
   // Stops silently: requests cancelled with no callback, delegates cleared.
   void cancelDownload();
   // No pending row and at least one done row.
@@ -54,7 +59,6 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   void fetchTsFiles();
   void fetchTsFilesFromM3u8Contents(const std::string& contents);
   void fetchMp4();
-  void finishAddDownload();
 
   // Request callbacks, on the main thread.
   void requestDone(HttpRequest& request);
@@ -86,6 +90,8 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   void main() override;
 
  private:
+  // Main thread: sends the add's outcome to its delegate.
+  void finishAddDownload(const std::weak_ptr<AddDownloadDelegate>& delegate, StartResult started);
   std::string videoKey() const;
   void queueRequests(const std::string& m3u8Md5);
   std::shared_ptr<HttpRequest> makeRequest(const std::string& url);
@@ -109,7 +115,6 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   std::weak_ptr<DownloadingDelegate> delegate_;
   bool isWaiting_ = false;
   bool stopped_ = false;
-  bool claimRefused_ = false;
   std::shared_ptr<HttpRequestQueue> queue_;
   std::vector<TsEntry> tsUrlArray_;
   int64_t mp4FileSize_ = 0;

@@ -178,16 +178,16 @@ TEST_F(StartupTest, EveryNavigationBarHasTheAppLook) {
   }
 
   tabs->setSelectedIndex(0);
-  const auto home = std::dynamic_pointer_cast<UINavigationController>(tabs->selectedViewController());
-  ASSERT_TRUE(home->topViewController()->performSegueWithIdentifier("toDetail", std::string("9")));
+  const auto homeTab = std::dynamic_pointer_cast<UINavigationController>(tabs->selectedViewController());
+  ASSERT_TRUE(homeTab->topViewController()->performSegueWithIdentifier("toDetail", std::string("9")));
   time.loop().advance(UIViewController::kTransitionDuration);
-  ASSERT_TRUE(std::dynamic_pointer_cast<DetailViewController>(home->topViewController()));
-  expectAppLook(*home->navigationBar());
+  ASSERT_TRUE(std::dynamic_pointer_cast<DetailViewController>(homeTab->topViewController()));
+  expectAppLook(*homeTab->navigationBar());
 
   // The web page comes in a navigation controller of its own, made long after start-up.
-  home->popViewControllerAnimated(false);
+  homeTab->popViewControllerAnimated(false);
   time.loop().advance(UIViewController::kTransitionDuration);
-  ASSERT_TRUE(home->topViewController()->performSegueWithIdentifier("toWeb"));
+  ASSERT_TRUE(homeTab->topViewController()->performSegueWithIdentifier("toWeb"));
   time.loop().advance(UIViewController::kTransitionDuration);
   const auto web = std::dynamic_pointer_cast<UINavigationController>(tabs->presentedViewController());
   ASSERT_TRUE(web);

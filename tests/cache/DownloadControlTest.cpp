@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "DownloadEngineFixture.h"
 #include "core/store/PListHandle.h"
@@ -142,6 +144,28 @@ TEST_F(DownloadEngineTest, TwoQuickAddsOfANewEpisodeRefuseTheSecond) {
   EXPECT_EQ(addRecorder->calls[1].error->localizedDescription(), "该资源正在缓存！");
   EXPECT_EQ(manager()->downloadVideos().size(), 1u);
   EXPECT_EQ(server.requestsFor("/q/index.m3u8").size(), 1u);
+}
+
+// A video's own end and a pause both stop its downloader, which clears its delegates and drops its
+// segment list; either may come before the add's answer has run on the main thread.
+TEST_F(DownloadEngineTest, AnAddWhoseVideoIsPausedBeforeItsAnswerRunsStillAnswersOnce) {
+  const auto video = episode("8", serveEpisode("s", 2, 2.0));
+  manager()->addDownload(video, addRecorder);
+  // The main loop is not pumped here, so the answer cannot run before the pause.
+  auto isActive = [&] {
+    const auto downloader = manager()->downloaderForKey(keyOf(*video));
+    return downloader && downloader->hasRequests();
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!isActive() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_TRUE(isActive());
+  manager()->cancelDownload(keyOf(*video));
+
+  ASSERT_TRUE(pumpUntil([&] { return manager()->addQueue().operationCount() == 0; }));
+  ASSERT_EQ(addRecorder->calls.size(), 1u);
+  EXPECT_TRUE(addRecorder->calls[0].downloader);
+  EXPECT_FALSE(addRecorder->calls[0].error);
+  EXPECT_TRUE(manager()->downloadVideos().empty());
 }
 
 TEST_F(DownloadEngineTest, RacingAddsAndResumesNeverMakeTwoDownloadersOrTwoActiveVideos) {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/context/AppSettings.h"
+#include "core/crypto/NSString_DES.h"
 #include "core/model/Notice.h"
 #include "core/model/ShareObj.h"
-#include "core/crypto/NSString_DES.h"
 #include "demo/BackendCatalog.h"
 #include "demo/BackendServer.h"
 #include "support/RawHttp.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/model/Notice.h"
 #include "core/context/ShareReturnHandler.h"
+#include "core/model/Notice.h"
 #include "platform/foundation/Value.h"
 
 // What the screens read from and tell the application delegate: the start-up switches, the push

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "core/crypto/NSString_DES.h"
 #include "core/context/AppSettings.h"
+#include "core/crypto/NSString_DES.h"
+#include "platform/dispatch/MainThread.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/VendorIdentifier.h"
 #include "platform/net/HttpFormRequest.h"
@@ -48,6 +49,7 @@ std::string Communication::addressWithStandardParameters(const std::string& addr
 
 void Communication::startRequestGet(const std::string& address, const std::optional<std::string>& requestKey,
                                     const Value& params) {
+  MainThread::assertCurrent();
   urlStr_ = webFetch_ ? address : addressWithStandardParameters(address, params);
   requestParams_ = params;
   getRequest_ = HttpRequest::requestWithURL(urlStr_);
@@ -66,6 +68,7 @@ void Communication::startRequestGet(const std::string& address, const std::optio
 
 void Communication::startRequestPost(const std::string& address, const std::optional<std::string>& requestKey,
                                      const Value& params) {
+  MainThread::assertCurrent();
   urlStr_ = address;
   requestParams_ = params;
   postRequest_ = HttpFormRequest::requestWithURL(address);

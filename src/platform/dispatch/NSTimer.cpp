@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/dispatch/MainThread.h"
+
 namespace {
 
 constexpr std::chrono::nanoseconds kShortestInterval = std::chrono::microseconds(100);
@@ -10,6 +12,7 @@ constexpr std::chrono::nanoseconds kShortestInterval = std::chrono::microseconds
 }  // namespace
 
 std::shared_ptr<NSTimer> NSTimer::scheduledTimerWithTimeInterval(double interval, bool repeats, Callback callback) {
+  MainThread::assertCurrent();
   const auto period = interval > 0 ? std::max(Clock::toNanoseconds(interval), kShortestInterval) : kShortestInterval;
   std::shared_ptr<NSTimer> timer(new NSTimer(period, repeats, std::move(callback)));
   if (timer->isValid()) timer->scheduleNextFire();

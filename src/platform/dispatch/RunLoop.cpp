@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/NSTimer.h"
 
 namespace {
@@ -38,7 +39,7 @@ RunLoop& RunLoop::main() {
   return *loop;
 }
 
-RunLoop::RunLoop() : mainThread_(std::this_thread::get_id()) {}
+RunLoop::RunLoop() = default;
 
 void RunLoop::reset() {
   WorkList dropped;
@@ -49,15 +50,12 @@ void RunLoop::reset() {
     animationMode_ = AnimationMode::Timed;
     ++generation_;
   }
-  markMainThread();
   for (auto& [key, work] : dropped) {
     if (work.timer) work.timer->invalidate();
   }
 }
 
-bool RunLoop::isMainThread() const { return mainThread_.load() == std::this_thread::get_id(); }
-
-void RunLoop::markMainThread() { mainThread_.store(std::this_thread::get_id()); }
+bool RunLoop::isMainThread() const { return MainThread::isCurrent(); }
 
 void RunLoop::post(Task task) { after(0, std::move(task)); }
 
@@ -67,6 +65,7 @@ void RunLoop::after(double seconds, Task task) {
 }
 
 void RunLoop::schedulePerform(ObjectId target, std::string selector, Value argument, double delay, Task task) {
+  MainThread::assertCurrent();
   schedule(delay, Work{.task = std::move(task),
                        .target = target,
                        .selector = std::move(selector),
@@ -124,7 +123,7 @@ bool RunLoop::performOnMainThreadAndWait(const Task& task) {
 }
 
 void RunLoop::run() {
-  markMainThread();
+  MainThread::assertCurrent();
   for (;;) {
     runOnce();
     std::unique_lock lock(mutex_);
@@ -146,7 +145,7 @@ void RunLoop::stop() {
 }
 
 size_t RunLoop::runOnce() {
-  markMainThread();
+  MainThread::assertCurrent();
   const auto now = Clock::current()->now();
   uint64_t sequenceLimit = 0;
   {
@@ -164,7 +163,7 @@ size_t RunLoop::runOnce() {
 void RunLoop::advance(double seconds) {
   auto clock = std::dynamic_pointer_cast<VirtualClock>(Clock::current());
   if (!clock) throw std::logic_error("RunLoop::advance needs the virtual clock");
-  markMainThread();
+  MainThread::assertCurrent();
   const auto end = clock->now() + Clock::toNanoseconds(clampDelay(seconds));
   while (auto node = takeDue(end, std::numeric_limits<uint64_t>::max())) {
     clock->advanceTo(node->key().due);

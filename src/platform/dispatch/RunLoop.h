@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <compare>
 #include <condition_variable>
@@ -11,7 +10,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -32,7 +30,8 @@ class NSTimer;
 // cancelled or are invalidated. A cancel means no callback follows, even when it is called from
 // inside another callback of the same pass.
 //
-// Cancelling, timers and the test API belong to the main thread; post(), after() and
+// Cancelling, timers and the test API belong to the main thread (debug builds abort when a pass,
+// a timer or a perform request starts on another one); post(), after() and
 // performOnMainThreadAndWait() may be called from any thread. Nothing here ever runs a nested
 // pass, so synchronous work on the main thread delays everything that falls due meanwhile.
 class RunLoop {
@@ -43,11 +42,11 @@ class RunLoop {
   static RunLoop& main();
 
   // For tests: drops all pending work (its timers become invalid, a worker waiting in
-  // performOnMainThreadAndWait is released), forgets a stop request, restores timed animations and
-  // makes the calling thread the main thread. Install the test's clock before calling it.
+  // performOnMainThreadAndWait is released), forgets a stop request and restores timed animations.
+  // Install the test's clock before calling it.
   void reset();
 
-  // The thread that runs the loop: the last one to pump it (first, the one that created it).
+  // The thread that runs the loop: the process's first thread (MainThread::isCurrent()).
   bool isMainThread() const;
 
   void post(Task task);
@@ -129,7 +128,6 @@ class RunLoop {
   std::optional<WorkList::node_type> takeDue(Clock::TimePoint limit, uint64_t sequenceLimit);
   bool hasDueLocked(Clock::TimePoint now) const;
   void waitForWork(std::unique_lock<std::mutex>& lock, std::optional<std::chrono::steady_clock::time_point> until);
-  void markMainThread();
   static void execute(Work& work);
 
   mutable std::mutex mutex_;
@@ -139,5 +137,4 @@ class RunLoop {
   uint64_t generation_ = 0;  // moves on every schedule and stop, to wake a waiting loop
   bool stopRequested_ = false;
   AnimationMode animationMode_ = AnimationMode::Timed;
-  std::atomic<std::thread::id> mainThread_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIAlertView.h"
 
@@ -11,6 +12,7 @@ AlertStack& AlertStack::shared() {
 }
 
 void AlertStack::push(std::shared_ptr<AlertPresentation> presentation) {
+  MainThread::assertCurrent();
   if (!presentation || contains(presentation.get())) return;
   shown_.push_back(std::move(presentation));
 }

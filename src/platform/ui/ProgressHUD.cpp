@@ -1,5 +1,6 @@
 #include "platform/ui/ProgressHUD.h"
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/SharedFrom.h"
 #include "platform/foundation/WeakCallback.h"
@@ -29,6 +30,7 @@ ProgressHUD::ProgressHUD(const CGRect& frame) : UIView(frame) {
 }
 
 void ProgressHUD::show(bool animated) {
+  MainThread::assertCurrent();
   ++transition_;
   showing_ = true;
   // As with any view animation, the final alpha holds at once; a fade in has no completion work.
@@ -37,6 +39,7 @@ void ProgressHUD::show(bool animated) {
 }
 
 void ProgressHUD::hide(bool animated) {
+  MainThread::assertCurrent();
   if (!showing_) return;
   showing_ = false;
   const auto transition = ++transition_;

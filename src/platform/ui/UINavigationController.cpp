@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/SharedFrom.h"
 #include "platform/foundation/WeakCallback.h"
@@ -56,6 +57,7 @@ void UINavigationController::setViewControllers(Stack controllers) {
 }
 
 bool UINavigationController::pushViewController(std::shared_ptr<UIViewController> controller, bool animated) {
+  MainThread::assertCurrent();
   if (!controller || refuseDuringTransition("push")) return false;
   if (controller->parentViewController() || controller->presentingViewController()) {
     NSLog("Pushing %@, which is already shown, is not supported", controller->className());
@@ -70,6 +72,7 @@ bool UINavigationController::pushViewController(std::shared_ptr<UIViewController
 }
 
 std::shared_ptr<UIViewController> UINavigationController::popViewControllerAnimated(bool animated) {
+  MainThread::assertCurrent();
   if (stack_.size() < 2 || refuseDuringTransition("pop")) return nullptr;
   auto popped = stack_.back();
   stack_.pop_back();
@@ -79,6 +82,7 @@ std::shared_ptr<UIViewController> UINavigationController::popViewControllerAnima
 }
 
 UINavigationController::Stack UINavigationController::popToRootViewControllerAnimated(bool animated) {
+  MainThread::assertCurrent();
   if (stack_.size() < 2 || refuseDuringTransition("pop")) return {};
   const auto from = topViewController();
   Stack popped(stack_.begin() + 1, stack_.end());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/TypeName.h"
 #include "platform/foundation/WeakCallback.h"
@@ -37,7 +38,10 @@ void UIView::setCenter(CGPoint center) {
 
 // Tree --------------------------------------------------------------------------------------------
 
-void UIView::addSubview(const std::shared_ptr<UIView>& view) { insertAt(view, subviews_.size()); }
+void UIView::addSubview(const std::shared_ptr<UIView>& view) {
+  MainThread::assertCurrent();
+  insertAt(view, subviews_.size());
+}
 
 void UIView::insertSubviewAtIndex(const std::shared_ptr<UIView>& view, size_t index) { insertAt(view, index); }
 
@@ -84,6 +88,7 @@ void UIView::insertAt(const std::shared_ptr<UIView>& view, size_t index) {
 }
 
 void UIView::removeFromSuperview() {
+  MainThread::assertCurrent();
   const auto parent = superview();
   if (!parent) return;
   // Key input cannot go to a view that leaves its window.

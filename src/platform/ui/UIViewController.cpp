@@ -1,5 +1,6 @@
 #include "platform/ui/UIViewController.h"
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/TypeName.h"
@@ -22,6 +23,7 @@ UIViewController::~UIViewController() = default;
 
 const std::shared_ptr<UIView>& UIViewController::view() {
   if (view_) return view_;
+  MainThread::assertCurrent();
   loadView();
   if (!view_) view_ = UIView::create(kDefaultViewFrame);
   viewDidLoad();
@@ -143,6 +145,7 @@ std::shared_ptr<UIViewController> UIViewController::presentingViewController() c
 
 bool UIViewController::presentViewController(std::shared_ptr<UIViewController> controller, bool animated,
                                              std::function<void()> completion) {
+  MainThread::assertCurrent();
   if (!controller) return false;
   const auto presenter = outermostController();
   if (presenter->presented_) {
@@ -188,6 +191,7 @@ bool UIViewController::presentViewController(std::shared_ptr<UIViewController> c
 }
 
 bool UIViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
+  MainThread::assertCurrent();
   const auto outermost = outermostController();
   auto presenter = outermost;
   auto presented = outermost->presented_;

@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "core/context/AppSettings.h"
-#include "core/net/Communication.h"
 #include "core/crypto/NSString_DES.h"
+#include "core/net/Communication.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/VendorIdentifier.h"
 #include "platform/net/HttpRequest.h"
 #include "support/FakeBackend.h"
+#include "support/OffMainThread.h"
+#include "support/RefusingPort.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -136,12 +138,8 @@ TEST_F(CommunicationTest, ATransportFailureKeepsTheLastEnvelope) {
   const auto before = communication->apiRes();
   ASSERT_TRUE(before);
 
-  int closedPort = 0;
-  {
-    FakeBackend gone;
-    closedPort = gone.port();
-  }
-  communication->startRequestGet("http://127.0.0.1:" + std::to_string(closedPort) + "/x.php", std::nullopt);
+  const RefusingPort closed;
+  communication->startRequestGet("http://127.0.0.1:" + std::to_string(closed.port()) + "/x.php", std::nullopt);
   ASSERT_TRUE(waitForEndings(2));
   EXPECT_EQ(delegate->calls.back().kind, "failed");
   EXPECT_EQ(delegate->calls.back().response, nullptr);
@@ -237,6 +235,13 @@ TEST_F(CommunicationTest, RepliesOnOneClientAreToldApartByRequestKeyAndADelegate
   quiet->setIsSync(true);
   quiet->startRequestGet(server.url("/index_focus.php"), std::nullopt);
   EXPECT_EQ(quiet->apiRes()->data.value, "focus");
+}
+
+TEST_F(CommunicationTest, StartingARequestOffTheMainThreadAborts) {
+  expectEachAbortsOffTheMainThread({
+      {"Communication::startRequestGet", [&] { communication->startRequestGet(server.url("/detail.php"), "a"); }},
+      {"Communication::startRequestPost", [&] { communication->startRequestPost(server.url("/fav.php"), "b"); }},
+  });
 }
 
 }  // namespace

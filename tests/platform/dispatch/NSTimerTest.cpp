@@ -101,7 +101,7 @@ TEST_F(NSTimerTest, AnIntervalOfZeroIsTakenAsATenthOfAMillisecond) {
 
 // A carousel that a timer turns; it logs each turn with the time to its owner's list.
 struct Carousel {
-  Carousel(VirtualTime& time, std::vector<double>& turns) : time(time), turns(turns) {}
+  Carousel(VirtualTime& clock, std::vector<double>& log) : time(clock), turns(log) {}
   void turn() { turns.push_back(time.elapsed()); }
 
   VirtualTime& time;

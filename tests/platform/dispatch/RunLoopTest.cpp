@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                      loop.cancelPreviousPerformRequestsWithTarget(player, "replacePlayerItem", nullptr);
                    },
                    {"controlBarDisplay:(false)", "controlBarDisplay:(true)"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(RunLoopTest, PendingPerformCountAndCancelReleaseTheTarget) {
   auto player = std::make_shared<Player>();

@@ -11,7 +11,7 @@ namespace {
 
 // An observer that writes "<its name>:<notification name>" to a shared log.
 struct Screen {
-  Screen(std::string name, std::vector<std::string>& log) : name(std::move(name)), log(log) {}
+  Screen(std::string screenName, std::vector<std::string>& sharedLog) : name(std::move(screenName)), log(sharedLog) {}
   std::string name;
   std::vector<std::string>& log;
 };

@@ -14,7 +14,7 @@ struct Sender {};
 
 // Writes which member ran, and with what, to a log that outlives it.
 struct Receiver {
-  explicit Receiver(std::vector<std::string>& log) : log(log) {}
+  explicit Receiver(std::vector<std::string>& sink) : log(sink) {}
   void nothing() { log.push_back("nothing"); }
   void fromSender(Sender&) { log.push_back("sender"); }
   void withValue(int value) { log.push_back("value " + std::to_string(value)); }

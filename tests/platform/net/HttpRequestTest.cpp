@@ -9,6 +9,7 @@
 #include "platform/net/HttpFormRequest.h"
 #include "platform/net/HttpRequest.h"
 #include "support/FakeBackend.h"
+#include "support/RefusingPort.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -163,13 +164,9 @@ TEST_F(HttpRequestTest, AnAddressThatDoesNotParseEndsInTheFailureCallback) {
 }
 
 TEST_F(HttpRequestTest, AConnectionRefusedIsAFailure) {
-  int closedPort = 0;
-  {
-    FakeBackend gone;
-    closedPort = gone.port();
-  }
+  const RefusingPort closed;
   Outcome outcome;
-  auto request = startGet("http://127.0.0.1:" + std::to_string(closedPort) + "/x", outcome);
+  auto request = startGet("http://127.0.0.1:" + std::to_string(closed.port()) + "/x", outcome);
   ASSERT_TRUE(waitForEnd(outcome));
   EXPECT_EQ(outcome.failed, 1);
   ASSERT_TRUE(request->error());
@@ -179,7 +176,7 @@ TEST_F(HttpRequestTest, AConnectionRefusedIsAFailure) {
 // A screen that hears of its requests through members of every shape, counting what it heard in an
 // outcome that outlives it.
 struct Screen {
-  explicit Screen(Outcome& outcome) : outcome(outcome) {}
+  explicit Screen(Outcome& heard) : outcome(heard) {}
   void finished(HttpRequest&) { ++outcome.finished; }
   void failed() { ++outcome.failed; }
   void headers(const Value&) { ++outcome.headers; }

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"UpWithoutCarrier", {{"eth0", IFF_UP, AF_INET}}, NetworkStatus::NotReachable},
         ReadingCase{"LinkLayerAddressOnly", {{"eth0", kUp, AF_PACKET}}, NetworkStatus::NotReachable},
         ReadingCase{"NoAddress", {{"tun0", kUp, 0}}, NetworkStatus::NotReachable}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& test) { return std::string(test.param.label); });
 
 TEST(NetworkStateTest, ASetStateHoldsUntilClearedAndListenersHearBoth) {
   std::vector<NetworkStatus> heard;

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Kind::LocalWiFi,
                    {Status::ReachableViaWWAN, Status::NotReachable, Status::ReachableViaWiFi},
                    {Status::NotReachable, Status::ReachableViaWiFi}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& test) { return std::string(test.param.label); });
 
 TEST_F(ReachabilityTest, CurrentStatusOfEachMonitorFollowsTheSetState) {
   struct Row {

@@ -95,7 +95,7 @@ TEST_F(VisualFormat, EachConstructBecomesItsConstraintRecords) {
       {"V:[a]-half-[b]", {{"b", A::Top, R::Equal, "a", A::Bottom, 0.5}}},
       {" H: | - 10 - [ a ] ", {{"a", A::Leading, R::Equal, "|", A::Leading, 10}}},
   };
-  for (const auto& c : cases) EXPECT_EQ(parse(c.format), c.expected) << c.format;
+  for (const auto& test : cases) EXPECT_EQ(parse(test.format), test.expected) << test.format;
 }
 
 TEST_F(VisualFormat, AlignOptionsRelateEachViewToThePreviousOne) {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/foundation/NSNotificationCenter.h"
-#include "platform/ui/Application.h"
 #include "platform/kits/WeChatClient.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewController.h"

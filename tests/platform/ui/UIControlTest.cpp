@@ -10,7 +10,7 @@ namespace {
 
 // A screen that receives a control's actions and logs them to a list that outlives it.
 struct Screen {
-  explicit Screen(std::vector<std::string>& log) : log(log) {}
+  explicit Screen(std::vector<std::string>& sink) : log(sink) {}
   void tapped() { log.push_back("tapped"); }
   void tappedBy(UIControl& sender) { log.push_back("tapped by " + std::to_string(sender.tag())); }
 

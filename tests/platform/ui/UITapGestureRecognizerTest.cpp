@@ -12,7 +12,7 @@ namespace {
 
 // A screen that receives a recogniser's taps and logs them to a list that outlives it.
 struct Screen {
-  explicit Screen(std::vector<std::string>& log) : log(log) {}
+  explicit Screen(std::vector<std::string>& sink) : log(sink) {}
   void tapped() { log.push_back("tapped"); }
   void tappedOn(UITapGestureRecognizer& recognizer) { log.push_back("on " + std::to_string(recognizer.view()->tag())); }
 

@@ -1,0 +1,17 @@
+#pragma once
+
+// A 127.0.0.1 port that refuses every connection while this lives: its socket is bound but never
+// listens, so no other server (of this test or of one running beside it) can take the port.
+class RefusingPort {
+ public:
+  RefusingPort();
+  ~RefusingPort();
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+
+  int port() const { return port_; }
+
+ private:
+  int socket_ = -1;
+  int port_ = 0;
+};
