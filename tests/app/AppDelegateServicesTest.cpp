@@ -1,8 +1,16 @@
 #include "app/AppLaunchFixture.h"
 #include "browse/DetailViewController.h"
+#include "cache/DownloadControl.h"
 #include "cache/VideoDownloader.h"
+#include "core/context/AppSettings.h"
 #include "core/crypto/NSString_DES.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/kits/UsageAnalytics.h"
+#include "platform/kits/WeChatClient.h"
+#include "platform/net/NetworkState.h"
+#include "platform/ui/AlertStack.h"
 #include "platform/ui/UINavigationController.h"
 
 namespace {

@@ -2,10 +2,16 @@
 
 #include "app/AppLaunchFixture.h"
 #include "browse/DetailViewController.h"
+#include "core/context/AppSettings.h"
 #include "core/store/PListHandle.h"
+#include "core/store/SqliteHandle.h"
 #include "core/ui/UINavigationBar_CustomBackground.h"
+#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/VendorIdentifier.h"
+#include "platform/kits/UsageAnalytics.h"
+#include "platform/kits/WeChatClient.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
@@ -54,7 +60,7 @@ TEST_F(StartupTest, ShowsTheTabShellWithItsImagesAndLeavesOutTheLocalTabInReview
   EXPECT_EQ(tabImages(), kAllTabs);
   EXPECT_EQ(shell()->tabBar()->items()[0]->selectedImage()->name(), "home_cur");
 
-  UIApplication::sharedApplication().reset();
+  restart();
   launchWith({{"inreview", true}});
   EXPECT_EQ(tabImages(), kReviewTabs);
 }
@@ -72,7 +78,7 @@ TEST_F(StartupTest, InreviewIsReadAsATruthValue) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    UIApplication::sharedApplication().reset();
+    restart();
     launchWith(c.data);
     EXPECT_EQ(delegate->inReview(), c.review);
     EXPECT_EQ(tabImages(), c.review ? kReviewTabs : kAllTabs);
@@ -134,7 +140,7 @@ TEST_F(StartupTest, ATypeMismatchMidwayTurnsReviewOffAndKeepsWhatWasSet) {
 TEST_F(StartupTest, ANoticeThatIsNoDictionaryIsNoNoticeAndSpoilsNothing) {
   for (const Value& notice : {Value(nullptr), Value("notice"), Value::array({"notice"})}) {
     SCOPED_TRACE(notice.dump());
-    UIApplication::sharedApplication().reset();
+    restart();
     launchWith({{"inreview", true}, {"notice", notice}, {"openurl_blacklists", {"http://x"}}});
 
     EXPECT_TRUE(delegate->inReview());
@@ -197,7 +203,7 @@ TEST_F(StartupTest, AStatusOtherThan200StillSetsTheSwitches) {
 }
 
 TEST_F(StartupTest, WithoutAServerEverySwitchIsOffAndTheShellShows) {
-  useBackendHost("127.0.0.1:1");
+  AppSandbox::setBackendHost("127.0.0.1:1");
   launch();
 
   EXPECT_FALSE(delegate->inReview());
@@ -223,9 +229,7 @@ TEST_F(StartupTest, CreatesTheStoresOnAFreshHomeAndLeavesThemAloneLater) {
 
   PListHandle::addObjectToArray("Favorite.plist", {{"vid", "7"}});
   PListHandle::addObjectToArray("Wifi3GConfig.plist", true);
-  UIApplication::sharedApplication().reset();
-  DownloadControl::resetSharedInstance();
-  SqliteHandle::closeDatabase();
+  restart();
   launchWith(Value::object());
 
   EXPECT_EQ(PropertyList::read(PListHandle::plistPath("Favorite.plist")), Value({{{"vid", "7"}}}));
@@ -244,7 +248,7 @@ TEST_F(StartupTest, StartsAnalyticsAndRegistersForPushesBySystemVersion) {
       (std::vector<UIApplication::Registration>{{Kind::UserNotificationSettings, 7}, {Kind::RemoteNotifications, 0}}));
   EXPECT_EQ(application.statusBar(), (UIApplication::StatusBar{false, UIStatusBarStyle::LightContent}));
 
-  application.reset();
+  restart();
   UIDevice::currentDevice().setSystemVersion("7.1.2");
   launchWith(Value::object());
   EXPECT_EQ(application.notificationRegistrations(),

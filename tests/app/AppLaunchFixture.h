@@ -9,62 +9,14 @@
 #include "app/AppDelegate.h"
 #include "app/AppStoryboard.h"
 #include "app/MainViewController.h"
-#include "cache/DownloadControl.h"
-#include "core/context/AppSettings.h"
-#include "core/store/SqliteHandle.h"
-#include "platform/foundation/NSBundle.h"
-#include "platform/foundation/NSNotificationCenter.h"
-#include "platform/kits/UsageAnalytics.h"
-#include "platform/kits/WeChatClient.h"
-#include "platform/kits/WeiboClient.h"
-#include "platform/net/NetworkState.h"
-#include "platform/ui/AlertStack.h"
 #include "platform/ui/UIApplication.h"
-#include "platform/ui/UIDevice.h"
-#include "platform/ui/UINavigationBar.h"
-#include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UIWindow.h"
-#include "support/FakeBackend.h"
-#include "support/TempHome.h"
-#include "support/VirtualTime.h"
+#include "support/AppSandbox.h"
 
-// Launches the app against a fake backend in a fresh home, on the virtual clock, with every
-// process-wide stand-in reset before and after.
+// Launches the app in an AppSandbox: a fresh process, home and clock, with the fake backend as its
+// backend.
 class AppLaunchFixture : public ::testing::Test {
  protected:
-  AppLaunchFixture() {
-    resetProcessState();
-    NetworkState::set(NetworkStatus::ReachableViaWiFi);
-    useBackendHost(server.host());
-  }
-  ~AppLaunchFixture() override {
-    UIApplication::sharedApplication().reset();
-    DownloadControl::resetSharedInstance();
-    SqliteHandle::closeDatabase();
-    resetProcessState();
-    NetworkState::clear();
-    NSBundle::setMainBundle(nullptr);
-  }
-
-  static void resetProcessState() {
-    UIApplication::sharedApplication().reset();
-    AlertStack::shared().reset();
-    UsageAnalytics::shared().reset();
-    WeChatClient::shared().reset();
-    WeiboClient::shared().reset();
-    NSNotificationCenter::defaultCenter().reset();
-    UIDevice::currentDevice().reset();
-    UIStoryboard::resetRegistry();
-    UINavigationBar::resetAppearance();
-  }
-
-  static void useBackendHost(const std::string& host) {
-    NSBundle::setMainBundle(nullptr);
-    const auto bundle = NSBundle::mainBundle();
-    const auto content = AppSettings::bundleWithSetting(*bundle, AppSettings::kContentHostKey, host);
-    NSBundle::setMainBundle(AppSettings::bundleWithSetting(*content, AppSettings::kReportHostKey, host));
-  }
-
   // The start-up reply's data, sent in an envelope.
   void launchWith(const Value& data, const Value& launchOptions = nullptr) {
     server.setEnvelope("/init.php", data);
@@ -86,8 +38,11 @@ class AppLaunchFixture : public ::testing::Test {
     return names;
   }
 
-  TempHome home;
-  VirtualTime time;
-  FakeBackend server{AppSettings::current().backendKey()};
+  // A launch after this one starts a new process in the same home.
+  void restart() { sandbox.restart(); }
+
+  AppSandbox sandbox;
+  FakeBackend& server = sandbox.server();
+  VirtualTime& time = sandbox.time();
   std::shared_ptr<AppDelegate> delegate;
 };

@@ -10,46 +10,29 @@
 #include "browse/DetailViewController.h"
 #include "browse/SearchViewController.h"
 #include "browse/WebViewController.h"
-#include "platform/ui/UIApplication.h"
-#include "platform/ui/UIApplicationDelegate.h"
-#include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
-#include "platform/ui/UIScreen.h"
 #include "platform/ui/UITabBarItem.h"
 #include "platform/ui/UIWindow.h"
-#include "support/StubAppContext.h"
-#include "support/TempHome.h"
-#include "support/VirtualTime.h"
+#include "support/ScreenHarness.h"
 #include "user/MyFavViewController.h"
 
 namespace {
 
 class MainViewControllerTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    UIApplication::sharedApplication().reset();
-    UIStoryboard::resetRegistry();
-    UIBarButtonItem::resetAppearance();
-    UIScreen::mainScreen().reset();
-  }
-
   std::shared_ptr<MainViewController> launch() {
     auto shell = std::dynamic_pointer_cast<MainViewController>(
         AppStoryboard::registerMain()->instantiateInitialViewController());
-    UIApplication::sharedApplication().launch(delegate, shell);
-    time.loop().runOnce();
+    harness.show(shell, ScreenHarness::Host::Window);
     return shell;
   }
 
-  // The home tab asks the backend as it loads, which reads the device id from the app home.
-  TempHome appHome;
-  VirtualTime time;
-  std::shared_ptr<UIApplicationDelegate> delegate = std::make_shared<UIApplicationDelegate>();
-  std::shared_ptr<StubAppContext> context = StubAppContext::create();
+  ScreenHarness harness;
+  StubAppContext& context = harness.context();
 };
 
 struct Tab {
@@ -75,7 +58,7 @@ TEST_F(MainViewControllerTest, TheShellHasItsTabsInOrderAndLeavesOutTheLocalLibr
   for (const auto& [review, expected] : {Case{false, {home, channels, local, settings}},
                                          Case{true, {home, channels, settings}}}) {
     SCOPED_TRACE(review ? "in review" : "not in review");
-    context->switches.inReview = review;
+    context.switches.inReview = review;
     auto shell = launch();
 
     std::vector<Tab> tabs;
@@ -93,8 +76,8 @@ TEST_F(MainViewControllerTest, TheShellHasItsTabsInOrderAndLeavesOutTheLocalLibr
       tabs.push_back({navigation->viewControllers().at(0)->className(), item->title(), item->image()->name()});
     }
     EXPECT_EQ(tabs, expected);
-    EXPECT_EQ(UIApplication::sharedApplication().keyWindow()->rootViewController(), shell);
-    TearDown();
+    EXPECT_EQ(harness.window()->rootViewController(), shell);
+    harness.restart();
   }
 }
 
@@ -102,19 +85,19 @@ TEST_F(MainViewControllerTest, TheShellStaysPortraitAndTurnsOnlyWithoutThePlayer
   auto shell = launch();
   EXPECT_EQ(shell->supportedInterfaceOrientations(), UIInterfaceOrientationMaskPortrait);
   EXPECT_TRUE(shell->shouldAutorotate());
-  context->playerOnScreen = true;
+  context.playerOnScreen = true;
   EXPECT_FALSE(shell->shouldAutorotate());
 }
 
 TEST_F(MainViewControllerTest, TheDetailSegueFromHomePushesTheDetailScreenBehindAnImageOnlyBackButton) {
   auto shell = launch();
-  auto navigation = std::dynamic_pointer_cast<UINavigationController>(shell->selectedViewController());
+  auto navigation = harness.navigation();
   ASSERT_NE(navigation, nullptr);
   auto home = navigation->viewControllers().at(0);
   ASSERT_TRUE(home->performSegueWithIdentifier("toDetail"));
-  time.loop().advance(UIViewController::kTransitionDuration);
+  harness.advance(UIViewController::kTransitionDuration);
 
-  EXPECT_NE(std::dynamic_pointer_cast<DetailViewController>(navigation->viewControllers().back()), nullptr);
+  EXPECT_NE(harness.top<DetailViewController>(), nullptr);
   const auto& back = navigation->navigationBar()->backButton();
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->currentTitle(), std::nullopt);
@@ -123,27 +106,26 @@ TEST_F(MainViewControllerTest, TheDetailSegueFromHomePushesTheDetailScreenBehind
 
 TEST_F(MainViewControllerTest, SeguesFromHomeReachScreensOfTheirClassesBeforeTheirScreensAreBuilt) {
   auto shell = launch();
-  auto navigation = std::dynamic_pointer_cast<UINavigationController>(shell->selectedViewController());
+  auto navigation = harness.navigation();
   ASSERT_NE(navigation, nullptr);
   auto home = navigation->viewControllers().at(0);
 
   ASSERT_TRUE(home->performSegueWithIdentifier("toSearch"));
-  time.loop().advance(UIViewController::kTransitionDuration);
-  EXPECT_NE(std::dynamic_pointer_cast<SearchViewController>(navigation->topViewController()), nullptr);
+  harness.advance(UIViewController::kTransitionDuration);
+  EXPECT_NE(harness.top<SearchViewController>(), nullptr);
   navigation->popViewControllerAnimated(false);
-  time.loop().advance(UIViewController::kTransitionDuration);
+  harness.advance(UIViewController::kTransitionDuration);
 
   ASSERT_TRUE(home->performSegueWithIdentifier("toFavorite"));
-  time.loop().advance(UIViewController::kTransitionDuration);
-  EXPECT_NE(std::dynamic_pointer_cast<MyFavViewController>(navigation->topViewController()), nullptr);
+  harness.advance(UIViewController::kTransitionDuration);
+  EXPECT_NE(harness.top<MyFavViewController>(), nullptr);
   navigation->popViewControllerAnimated(false);
-  time.loop().advance(UIViewController::kTransitionDuration);
+  harness.advance(UIViewController::kTransitionDuration);
 
   ASSERT_TRUE(home->performSegueWithIdentifier("toWeb"));
-  time.loop().advance(UIViewController::kTransitionDuration);
-  const auto presented = std::dynamic_pointer_cast<UINavigationController>(shell->presentedViewController());
-  ASSERT_NE(presented, nullptr);
-  EXPECT_NE(std::dynamic_pointer_cast<WebViewController>(presented->topViewController()), nullptr);
+  harness.advance(UIViewController::kTransitionDuration);
+  ASSERT_NE(harness.presented<UINavigationController>(), nullptr);
+  EXPECT_NE(harness.presented<WebViewController>(), nullptr);
 }
 
 }  // namespace

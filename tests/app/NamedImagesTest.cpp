@@ -15,6 +15,7 @@
 #include "app/MainViewController.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/UIImage.h"
+#include "support/ProcessReset.h"
 
 namespace {
 
@@ -221,11 +222,7 @@ std::string stem(std::string name) {
 
 class NamedImagesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    NSBundle::setMainBundle(nullptr);
-    UIImage::resetNamedImages();
-  }
-  void TearDown() override { UIImage::resetNamedImages(); }
+  ProcessReset reset;
 };
 
 TEST(NamedImageScanTest, FindsTheNamesASourcePassesAndNothingElse) {

@@ -9,6 +9,7 @@
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UITapGestureRecognizer.h"
+#include "support/ProcessReset.h"
 #include "support/VirtualTime.h"
 
 namespace {
@@ -33,16 +34,11 @@ class Posters : public GalleryWallDataSource, public GalleryWallDeletegate {
 class GalleryWallTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ImageCache::shared().reset();
     UIImage::registerNamedImage("poster_placeholder", CGSize{3, 4});
     // Every poster is at hand, so no test reaches for the network.
     for (int i = 0; i < 30; ++i) ImageCache::shared().preload("http://poster/" + std::to_string(i), UIImage::imageNamed("poster_placeholder"));
     gallery->setDataSource(posters);
     gallery->setDelegate(posters);
-  }
-  void TearDown() override {
-    ImageCache::shared().reset();
-    UIImage::resetNamedImages();
   }
 
   std::vector<int64_t> pagesWithViews() const {
@@ -59,6 +55,7 @@ class GalleryWallTest : public ::testing::Test {
   }
   void scrollToPage(int page) { gallery->scrollview()->setContentOffset({page * gallery->scrollview()->bounds().width(), 0}); }
 
+  ProcessReset reset;
   VirtualTime time;
   std::shared_ptr<Posters> posters = std::make_shared<Posters>();
   std::shared_ptr<GalleryWall> gallery = GalleryWall::create(CGRect::make(0, 20, 359, 10), 3);

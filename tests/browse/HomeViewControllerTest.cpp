@@ -8,24 +8,10 @@
 #include "browse/DetailViewController.h"
 #include "browse/HomeViewController.h"
 #include "browse/IndexViewCell.h"
-#include "core/context/AppSettings.h"
-#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
-#include "platform/ui/ImageCache.h"
-#include "platform/ui/UIApplication.h"
-#include "platform/ui/UIApplicationDelegate.h"
-#include "platform/ui/UINavigationController.h"
-#include "platform/ui/UIStoryboard.h"
-#include "platform/ui/UIWindow.h"
-#include "platform/ui/ViewDriver.h"
-#include "support/FakeBackend.h"
-#include "support/StubAppContext.h"
-#include "support/TempHome.h"
-#include "support/VirtualTime.h"
+#include "support/ScreenHarness.h"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 Value poster(const std::string& id, const std::string& title) {
   return {{"img", "http://127.0.0.1:1/" + id + ".png"}, {"title", title}, {"id", id}};
@@ -49,13 +35,7 @@ std::shared_ptr<Notice> notice(uint64_t id) {
 class HomeViewControllerTest : public ::testing::Test {
  protected:
   HomeViewControllerTest() {
-    UIApplication::sharedApplication().reset();
-    UIStoryboard::resetRegistry();
-    ImageCache::shared().reset();
-    NSUserDefaults::resetStandardUserDefaults();
-    NSBundle::setMainBundle(nullptr);
-    const auto bundle = NSBundle::mainBundle();
-    NSBundle::setMainBundle(AppSettings::bundleWithSetting(*bundle, AppSettings::kContentHostKey, server.host()));
+    harness.segue<DetailViewController>("toDetail");
     setReplies();
   }
   void setReplies() {
@@ -63,48 +43,25 @@ class HomeViewControllerTest : public ::testing::Test {
     server.setEnvelope("/index_lists.php", Value::array({{{"title", "List A"}, {"data", posters(6, "a")}},
                                                          {{"title", "List B"}, {"data", posters(3, "b")}}}));
   }
-  ~HomeViewControllerTest() override {
-    UIApplication::sharedApplication().reset();
-    NSUserDefaults::resetStandardUserDefaults();
-    UIStoryboard::resetRegistry();
-    NSBundle::setMainBundle(nullptr);
-  }
 
-  void launch() {
-    auto storyboard = UIStoryboard::create("Main");
-    storyboard->registerScene("Home", [] { return HomeViewController::create(); });
-    storyboard->registerScene("Detail", [] { return DetailViewController::create(); });
-    storyboard->registerSegue("toDetail", UIStoryboardSegueKind::Push, "Detail");
-    UIStoryboard::registerStoryboard(storyboard);
-    home = std::dynamic_pointer_cast<HomeViewController>(storyboard->instantiateViewControllerWithIdentifier("Home"));
-    navigation = UINavigationController::create(home);
-    UIApplication::sharedApplication().launch(delegate, navigation);
-    home->loadViewIfNeeded();
-    layout();
-  }
-  void layout() { delegate->window()->layoutIfNeeded(); }
-
-  // Pumps the main loop until the condition holds, bounded in real time.
-  bool until(const std::function<bool()>& condition) { return time.loop().runUntil(condition, 10s); }
+  void launch() { home = harness.show<HomeViewController>(); }
 
   bool loaded(size_t focus, size_t lists) {
-    const bool done = until([&] { return home->focusData().size() == focus && home->listData().size() == lists; });
-    layout();
+    const bool done =
+        harness.until([&] { return home->focusData().size() == focus && home->listData().size() == lists; });
+    harness.layout();
     return done;
   }
 
   std::string pushedVid() const {
-    auto detail = std::dynamic_pointer_cast<DetailViewController>(navigation->topViewController());
+    auto detail = harness.top<DetailViewController>();
     return detail ? detail->vid() : "<none>";
   }
 
-  TempHome tempHome;
-  VirtualTime time;
-  FakeBackend server{AppSettings::current().backendKey()};
-  std::shared_ptr<UIApplicationDelegate> delegate = std::make_shared<UIApplicationDelegate>();
-  std::shared_ptr<StubAppContext> context = StubAppContext::create();
+  ScreenHarness harness;
+  FakeBackend& server = harness.server();
+  StubAppContext& context = harness.context();
   std::shared_ptr<HomeViewController> home;
-  std::shared_ptr<UINavigationController> navigation;
 };
 
 TEST_F(HomeViewControllerTest, FillsCarouselAndRowsFromBothScripts) {
@@ -128,7 +85,6 @@ TEST_F(HomeViewControllerTest, FillsCarouselAndRowsFromBothScripts) {
 TEST_F(HomeViewControllerTest, RoutesRepliesByRequestKeyInEitherOrder) {
   for (const char* late : {"/index_focus.php", "/index_lists.php"}) {
     SCOPED_TRACE(late);
-    UIApplication::sharedApplication().reset();
     setReplies();
     const Value data = late == std::string("/index_focus.php")
                            ? Value::array({poster("7", "Late focus")})
@@ -138,7 +94,7 @@ TEST_F(HomeViewControllerTest, RoutesRepliesByRequestKeyInEitherOrder) {
     reply.delaySeconds = 0.2;
     server.setReply(late, reply);
     launch();
-    ASSERT_TRUE(until([&] {
+    ASSERT_TRUE(harness.until([&] {
       return late == std::string("/index_focus.php") ? home->focusData().size() == 1 && home->listData().size() == 2
                                                      : home->focusData().size() == 2 && home->listData().size() == 1;
     }));
@@ -165,9 +121,9 @@ TEST_F(HomeViewControllerTest, PullToRefreshAsksBothAgainAndFailureKeepsRows) {
   failure.status = 500;
   server.setReply("/index_lists.php", failure);
   home->tableview()->headerBeginRefreshing();
-  ASSERT_TRUE(until(
+  ASSERT_TRUE(harness.until(
       [&] { return server.requestsFor("/index_lists.php").size() == 2 && !home->tableview()->isHeaderRefreshing(); }));
-  time.loop().runUntilIdle();
+  harness.time().loop().runUntilIdle();
   EXPECT_EQ(server.requestsFor("/index_focus.php").size(), 2u);
   EXPECT_EQ(home->listData().size(), 2u);
   EXPECT_EQ(home->tableview()->numberOfRowsInSection(0), 2);
@@ -178,16 +134,16 @@ TEST_F(HomeViewControllerTest, PosterTapsPerformToDetailWithTheirId) {
   launch();
   ASSERT_TRUE(loaded(2, 2));
   home->imageItemDidClick(*home->imgWall(), 1);
-  time.loop().advance(1);
+  harness.advance(1);
   EXPECT_EQ(pushedVid(), "12");
 
-  navigation->popViewControllerAnimated(false);
-  time.loop().advance(1);
+  harness.navigation()->popViewControllerAnimated(false);
+  harness.advance(1);
   auto second = std::dynamic_pointer_cast<IndexViewCell>(home->tableview()->cellForRowAtIndexPath({0, 1}));
   ASSERT_TRUE(second);
   // A tap on a row's poster reaches the screen through the row's gallery.
   home->galleryWallSubItemDidClick(*second->gallery(), 2);
-  time.loop().advance(1);
+  harness.advance(1);
   EXPECT_EQ(pushedVid(), "b2");
 }
 
@@ -205,20 +161,19 @@ TEST_F(HomeViewControllerTest, EntriesWithoutAnIdOpenNothing) {
     if (entry.id) item["id"] = *entry.id;
     server.setEnvelope("/index_focus.php", Value::array({item}));
     server.setEnvelope("/index_lists.php", Value::array({{{"title", "L"}, {"data", Value::array({item})}}}));
-    UIApplication::sharedApplication().reset();
     launch();
     ASSERT_TRUE(loaded(1, 1));
 
     home->imageItemDidClick(*home->imgWall(), 0);
-    time.loop().advance(1);
+    harness.advance(1);
     EXPECT_EQ(pushedVid(), entry.opened) << "carousel";
-    navigation->popToRootViewControllerAnimated(false);
-    time.loop().advance(1);
+    harness.navigation()->popToRootViewControllerAnimated(false);
+    harness.advance(1);
 
     auto row = std::dynamic_pointer_cast<IndexViewCell>(home->tableview()->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(row);
     home->galleryWallSubItemDidClick(*row->gallery(), 0);
-    time.loop().advance(1);
+    harness.advance(1);
     EXPECT_EQ(pushedVid(), entry.opened) << "poster";
   }
 }
@@ -235,7 +190,7 @@ TEST_F(HomeViewControllerTest, GalleryPageMovesOnlyItsRowsIndicator) {
 }
 
 TEST_F(HomeViewControllerTest, BadgeIsDueWhenMissingOrTwelveHoursOld) {
-  const double now = std::chrono::duration<double>(time.clock().wallNow().time_since_epoch()).count();
+  const double now = std::chrono::duration<double>(harness.time().clock().wallNow().time_since_epoch()).count();
   struct Case {
     const char* name;
     std::optional<double> agoSeconds;
@@ -244,11 +199,10 @@ TEST_F(HomeViewControllerTest, BadgeIsDueWhenMissingOrTwelveHoursOld) {
   for (const Case& entry : {Case{"missing", std::nullopt, true}, Case{"12 h", 43200, true},
                             Case{"12 h 1 s", 43201, true}, Case{"11 h", 39600, false}}) {
     SCOPED_TRACE(entry.name);
-    UIApplication::sharedApplication().reset();
     auto defaults = NSUserDefaults::standardUserDefaults();
     defaults->removeObjectForKey(HomeViewController::kWebAdClickTimeKey);
     if (entry.agoSeconds) defaults->setDouble(now - *entry.agoSeconds, HomeViewController::kWebAdClickTimeKey);
-    context->switches.adWebPage = {{"index", {{"title", "新"}, {"link", "http://promo.invalid/"}}}};
+    context.switches.adWebPage = {{"index", {{"title", "新"}, {"link", "http://promo.invalid/"}}}};
     launch();
     ASSERT_TRUE(home->navigationItem()->leftBarButtonItem());
     EXPECT_EQ(home->btn_badge() != nullptr, entry.badge);
@@ -266,7 +220,7 @@ TEST_F(HomeViewControllerTest, BadgeIsDueWhenMissingOrTwelveHoursOld) {
 }
 
 TEST_F(HomeViewControllerTest, NoIndexWebAdLeavesNoLeftButton) {
-  context->switches.adWebPage = {{"detail", {{"title", "x"}, {"link", "http://promo.invalid/"}}}};
+  context.switches.adWebPage = {{"detail", {{"title", "x"}, {"link", "http://promo.invalid/"}}}};
   launch();
   EXPECT_FALSE(home->navigationItem()->leftBarButtonItem());
   EXPECT_FALSE(home->btn_badge());
@@ -282,12 +236,11 @@ TEST_F(HomeViewControllerTest, NoticeShowsUnlessThatIdWasClosed) {
   for (const Case& entry : {Case{"none stored", notice(5), std::nullopt, true}, Case{"other id", notice(5), 4, true},
                             Case{"same id", notice(5), 5, false}, Case{"no notice", nullptr, 4, false}}) {
     SCOPED_TRACE(entry.name);
-    UIApplication::sharedApplication().reset();
     auto defaults = NSUserDefaults::standardUserDefaults();
     defaults->removeObjectForKey(HomeViewController::kNoticeReadKey);
     if (entry.storedId)
       defaults->setObject(notice(*entry.storedId)->toDictionary(), HomeViewController::kNoticeReadKey);
-    context->switches.notice = entry.current;
+    context.switches.notice = entry.current;
     launch();
     EXPECT_EQ(home->noticeConstraint()->constant(), entry.shown ? HomeViewController::kNoticeHeight : 0);
     EXPECT_EQ(home->btn_close_notices()->isHidden(), !entry.shown);
@@ -299,15 +252,14 @@ TEST_F(HomeViewControllerTest, NoticeShowsUnlessThatIdWasClosed) {
 }
 
 TEST_F(HomeViewControllerTest, ClosedNoticeStaysClosedAfterRestart) {
-  context->switches.notice = notice(9);
+  context.switches.notice = notice(9);
   launch();
   ASSERT_FALSE(home->btn_close_notices()->isHidden());
-  ASSERT_TRUE(ViewDriver(*home).tap(*home->btn_close_notices()));
+  ASSERT_TRUE(harness.driver().tap(*home->btn_close_notices()));
   EXPECT_EQ(home->noticeConstraint()->constant(), 0);
   EXPECT_EQ(home->lb_notices()->text(), "");
 
-  UIApplication::sharedApplication().reset();
-  NSUserDefaults::resetStandardUserDefaults();
+  harness.restart();
   launch();
   EXPECT_EQ(home->noticeConstraint()->constant(), 0);
   EXPECT_TRUE(home->btn_close_notices()->isHidden());

@@ -11,6 +11,7 @@
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/ViewDriver.h"
+#include "support/ProcessReset.h"
 #include "support/VirtualTime.h"
 
 namespace {
@@ -42,7 +43,6 @@ class ImageWallTest : public ::testing::Test {
   static constexpr CGFloat kWidth = 320;
 
   void SetUp() override {
-    ImageCache::shared().reset();
     UIImage::registerNamedImage("wall_placeholder", CGSize{10, 10});
     UIImage::registerNamedImage("wall_poster", CGSize{16, 9});
     // Every page image is at hand, so no test reaches for the network.
@@ -51,10 +51,6 @@ class ImageWallTest : public ::testing::Test {
     wall->setDataSource(pages);
     wall->setDelegate(pages);
     wall->layoutIfNeeded();
-  }
-  void TearDown() override {
-    ImageCache::shared().reset();
-    UIImage::resetNamedImages();
   }
 
   std::vector<int64_t> pagesWithViews() const {
@@ -65,6 +61,7 @@ class ImageWallTest : public ::testing::Test {
   }
   void scrollTo(CGFloat page) { wall->scrollview()->setContentOffset({page * kWidth, 0}); }
 
+  ProcessReset reset;
   VirtualTime time;
   std::shared_ptr<Pages> pages = std::make_shared<Pages>();
   std::shared_ptr<ImageWall> wall = ImageWall::create(CGRect::make(0, 0, kWidth, 160));

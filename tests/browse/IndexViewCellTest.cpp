@@ -6,6 +6,7 @@
 
 #include "browse/IndexViewCell.h"
 #include "platform/ui/UIDevice.h"
+#include "support/ProcessReset.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ Value entry(const std::string& title, int posters) {
 
 class IndexViewCellTest : public ::testing::Test {
  protected:
-  ~IndexViewCellTest() override { UIDevice::currentDevice().reset(); }
+  ProcessReset reset;
 };
 
 TEST_F(IndexViewCellTest, ShowsWholePagesOfThreeOnAPhoneAndFiveOnAPad) {

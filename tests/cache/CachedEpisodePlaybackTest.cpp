@@ -22,11 +22,6 @@ std::string readFile(const std::filesystem::path& path) {
 
 class CachedEpisodePlaybackTest : public DownloadEngineTest {
  protected:
-  void TearDown() override {
-    DownloadEngineTest::TearDown();
-    NSBundle::setMainBundle(nullptr);
-  }
-
   // Runs ffmpeg with the arguments; its exit code, with its output kept for the failure message.
   std::optional<int> ffmpeg(const std::vector<std::string>& arguments, std::string& output) {
     std::vector<std::string> command = {kFfmpeg, "-nostdin", "-hide_banner"};

@@ -3,23 +3,18 @@
 #include "core/store/SqliteHandle.h"
 #include "core/util/CommonFunction.h"
 #include "platform/dispatch/RunLoop.h"
-#include "platform/net/HttpRequest.h"
 #include "platform/net/NetworkState.h"
 
 void DownloadEngineTest::SetUp() {
   Clock::setCurrent(nullptr);
   RunLoop::main().reset();
   NetworkState::set(NetworkStatus::ReachableViaWiFi);
-  HttpRequest::setDefaultUserAgentString("");
   ASSERT_TRUE(SqliteHandle::initDatabase());
   manager();
 }
 
 void DownloadEngineTest::TearDown() {
   pumpUntil([this] { return manager()->addQueue().operationCount() == 0; });
-  DownloadControl::resetSharedInstance();
-  SqliteHandle::closeDatabase();
-  NetworkState::clear();
   RunLoop::main().reset();
 }
 

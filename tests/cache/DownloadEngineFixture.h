@@ -13,6 +13,7 @@
 #include "cache/DownloadingDelegate.h"
 #include "cache/VideoDownloader.h"
 #include "support/FakeBackend.h"
+#include "support/ProcessReset.h"
 #include "support/TempHome.h"
 
 // What an add delegate heard.
@@ -67,6 +68,7 @@ class DownloadEngineTest : public ::testing::Test {
   std::shared_ptr<DownloadControl> manager() const { return DownloadControl::sharedInstance(); }
 
   TempHome home;
+  ProcessReset reset;
   FakeBackend server;
   std::shared_ptr<AddRecorder> addRecorder = std::make_shared<AddRecorder>();
 };

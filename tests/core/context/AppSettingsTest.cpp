@@ -10,6 +10,7 @@
 
 #include "platform/foundation/NSBundle.h"
 #include "support/LogCapture.h"
+#include "support/ProcessReset.h"
 #include "support/ScopedEnvironment.h"
 
 namespace {
@@ -19,8 +20,7 @@ using Backend = AppSettings::Backend;
 
 class AppSettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override { NSBundle::setMainBundle(nullptr); }
-  void TearDown() override { NSBundle::setMainBundle(nullptr); }
+  ProcessReset reset;
 };
 
 TEST_F(AppSettingsTest, TheAppsBundleHoldsItsSettings) {

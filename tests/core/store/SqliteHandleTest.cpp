@@ -15,6 +15,7 @@
 #include "core/util/CommonFunction.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "support/LogCapture.h"
+#include "support/ProcessReset.h"
 #include "support/TempHome.h"
 #include "support/VirtualTime.h"
 
@@ -58,10 +59,6 @@ std::string contentsOf(const std::filesystem::path& path) {
 class SqliteHandleTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(SqliteHandle::initDatabase()); }
-  void TearDown() override {
-    SqliteHandle::closeDatabase();
-    SqliteHandle::setMp4CompletedSizeProvider(nullptr);
-  }
 
   static VideoCached episode(const std::string& videoid, const std::string& number, const std::string& site = "qq") {
     VideoCached video;
@@ -89,6 +86,7 @@ class SqliteHandleTest : public ::testing::Test {
   }
 
   TempHome home_;
+  ProcessReset reset_;
   VirtualTime time_;
 };
 
@@ -383,7 +381,6 @@ TEST_F(SqliteHandleTest, ADatabaseLeftInTheCachesIsAdoptedOnceAndNeverOverAnothe
   std::ofstream(current) << "current";
   SqliteHandle::qozDatabaseFileHandle();
   EXPECT_EQ(contentsOf(current), "current");
-  NSUserDefaults::resetStandardUserDefaults();
 }
 
 }  // namespace

@@ -13,19 +13,15 @@
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
-#include "platform/ui/ViewDriver.h"
-#include "support/VirtualTime.h"
+#include "support/ScreenHarness.h"
 
 namespace {
 
 class BaseViewControllerTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    UIBarButtonItem::resetAppearance();
-    AlertStack::shared().reset();
-  }
+  BaseViewControllerTest() { harness.show(screen); }
 
-  VirtualTime time;
+  ScreenHarness harness;
   std::shared_ptr<BaseViewController> screen = std::make_shared<BaseViewController>();
 };
 
@@ -37,17 +33,17 @@ TEST_F(BaseViewControllerTest, ASecondToastTakesTheFirstAwayAtOnceAndStaysItsOwn
   EXPECT_EQ(first->frame(), screen->view()->bounds()) << "sized to the screen, not to the view it is put in";
   EXPECT_EQ(first->labelText(), "已添加");
 
-  time.loop().advance(1.5);
+  harness.advance(1.5);
   screen->showHud("已收藏", target);
   EXPECT_EQ(first->superview(), nullptr);
   auto second = ProgressHUD::allHUDsForView(*target).at(0);
   EXPECT_EQ(second->labelText(), "已收藏");
 
-  time.loop().advance(0.6);  // the first toast's hide falls due here and must leave the second alone
+  harness.advance(0.6);  // the first toast's hide falls due here and must leave the second alone
   EXPECT_TRUE(second->isShowing());
-  time.loop().advance(1.39);
+  harness.advance(1.39);
   EXPECT_TRUE(second->isShowing());
-  time.loop().advance(0.01 + ProgressHUD::kFadeDuration);
+  harness.advance(0.01 + ProgressHUD::kFadeDuration);
   EXPECT_FALSE(second->isShowing());
   EXPECT_TRUE(ProgressHUD::allHUDsForView(*target).empty());
 }
@@ -61,17 +57,16 @@ TEST_F(BaseViewControllerTest, AToastLetsTapsThroughToTheScreen) {
   screen->view()->addSubview(button);
 
   screen->showHud("已添加", screen->view());
-  ViewDriver driver(*screen);
+  auto driver = harness.driver();
   ASSERT_NE(driver.dump().find("\"已添加\""), std::string::npos) << driver.dump();
   EXPECT_TRUE(driver.tap(*button));
   EXPECT_EQ(taps, 1);
 }
 
 TEST_F(BaseViewControllerTest, APushedScreenShowsOnlyTheBackImage) {
-  auto navigation = UINavigationController::create(screen);
-  navigation->view();
+  auto navigation = harness.navigation();
   ASSERT_TRUE(navigation->pushViewController(std::make_shared<BaseViewController>(), false));
-  time.loop().runOnce();
+  harness.time().loop().runOnce();
 
   const auto& back = navigation->navigationBar()->backButton();
   ASSERT_NE(back, nullptr);

@@ -8,18 +8,13 @@
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIScreen.h"
+#include "support/ProcessReset.h"
 #include "support/VirtualTime.h"
 
 namespace {
 
 class ListViewCellTest : public ::testing::Test {
  protected:
-  void SetUp() override { ImageCache::shared().reset(); }
-  void TearDown() override {
-    ImageCache::shared().reset();
-    UIImage::resetNamedImages();
-  }
-
   // 0 when only the grey stars show.
   double colouredStarWidth() const {
     const auto& stars = cell->starLabel()->topImg();
@@ -27,6 +22,7 @@ class ListViewCellTest : public ::testing::Test {
     return stars->image()->size().width;
   }
 
+  ProcessReset reset;
   VirtualTime time;
   std::shared_ptr<ListViewCell> cell = ListViewCell::create(UITableViewCellStyle::Default, "LIST_CELL");
 };

@@ -8,6 +8,7 @@
 #include "platform/ui/CGContext.h"
 #include "platform/ui/UIFont.h"
 #include "platform/ui/UIImage.h"
+#include "support/ProcessReset.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ TEST(StarLabelTest, ShowsTheRatingAsColouredStarsCutToItsShare) {
 }
 
 TEST(VerLayoutButtonTest, PutsTheImageOnTopAndTheTitleBelowAcrossTheWidth) {
+  ProcessReset reset;
   UIImage::registerNamedImage("test_square_40", CGSize{40, 40}, 1);
   auto button = std::make_shared<VerLayoutButton>(UIButtonType::Custom, CGRect::make(0, 0, 60, 80));
   button->setImage(UIImage::imageNamed("test_square_40"), UIControlStateNormal);
@@ -49,7 +51,6 @@ TEST(VerLayoutButtonTest, PutsTheImageOnTopAndTheTitleBelowAcrossTheWidth) {
   EXPECT_EQ(title.minX(), 0);
   EXPECT_EQ(title.minY(), 48);
   EXPECT_EQ(title.width(), 60);
-  UIImage::resetNamedImages();
 }
 
 TEST(CornersLayerTest, DrawsAFilledCaretPointingUp) {

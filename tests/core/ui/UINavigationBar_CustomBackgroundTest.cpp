@@ -4,13 +4,13 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationItem.h"
+#include "support/ProcessReset.h"
 
 namespace {
 
 class UINavigationBar_CustomBackgroundTest : public ::testing::Test {
  protected:
-  void SetUp() override { UINavigationBar::resetAppearance(); }
-  void TearDown() override { UINavigationBar::resetAppearance(); }
+  ProcessReset reset;
 };
 
 TEST_F(UINavigationBar_CustomBackgroundTest, BarsTakeTheAppLookWhenPlacedEvenIfMadeBefore) {

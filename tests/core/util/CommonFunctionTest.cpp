@@ -16,6 +16,7 @@
 #include "platform/foundation/NSDate.h"
 #include "platform/net/NetworkState.h"
 #include "support/LogCapture.h"
+#include "support/ProcessReset.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -131,6 +132,7 @@ TEST(CommonFunctionTest, RandomNumberStaysInItsRange) {
 }
 
 TEST(CommonFunctionTest, ReachabilityFollowsTheNetworkState) {
+  ProcessReset reset;
   struct Case {
     NetworkStatus state;
     bool wifi;
@@ -146,7 +148,6 @@ TEST(CommonFunctionTest, ReachabilityFollowsTheNetworkState) {
     EXPECT_EQ(CommonFunction::wifiReachable(), test.wifi) << static_cast<int>(test.state);
     EXPECT_EQ(CommonFunction::internetReachable(), test.internet) << static_cast<int>(test.state);
   }
-  NetworkState::clear();
 }
 
 TEST(CommonFunctionTest, IsPureIntAcceptsOneIntegerWithWhiteSpaceAround) {

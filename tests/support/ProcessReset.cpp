@@ -1,0 +1,58 @@
+#include "support/ProcessReset.h"
+
+#include "cache/DownloadControl.h"
+#include "core/context/AppContext.h"
+#include "core/store/SqliteHandle.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/kits/UsageAnalytics.h"
+#include "platform/kits/WeChatClient.h"
+#include "platform/kits/WeiboClient.h"
+#include "platform/net/BandwidthMeter.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/NetworkState.h"
+#include "platform/ui/AlertStack.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/JpegEncoder.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UINavigationBar.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UIStoryboard.h"
+
+void ProcessReset::resetAll() {
+  // First what owns screens and views: as they go they stop observing, cancel image loads and
+  // leave their alerts, which must reach the centre and caches they used, not fresh ones.
+  UIApplication::sharedApplication().reset();
+  AlertStack::shared().reset();
+  // The manager pauses its downloaders, which write to the database, and installs the database's
+  // size provider when made.
+  DownloadControl::resetSharedInstance();
+  SqliteHandle::closeDatabase();
+  SqliteHandle::setMp4CompletedSizeProvider(nullptr);
+  AppContext::install(nullptr);
+
+  NSNotificationCenter::defaultCenter().reset();
+  NSUserDefaults::resetStandardUserDefaults();
+  NSBundle::setMainBundle(nullptr);
+
+  UIScreen::mainScreen().reset();
+  UIDevice::currentDevice().reset();
+  ImageCache::shared().reset();
+  UIImage::resetNamedImages();
+  JpegEncoder::setCurrent(nullptr);
+  UINavigationBar::resetAppearance();
+  UIBarButtonItem::resetAppearance();
+  UIStoryboard::resetRegistry();
+
+  UsageAnalytics::shared().reset();
+  WeChatClient::shared().reset();
+  WeiboClient::shared().reset();
+
+  NetworkState::clear();
+  BandwidthMeter::shared().reset();
+  HttpRequest::setDefaultUserAgentString({});
+}
