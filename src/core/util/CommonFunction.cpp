@@ -81,11 +81,12 @@ std::string CommonFunction::intervalHuman(double seconds) {
 std::string CommonFunction::intervalSinceNow(const std::string& timeText) {
   const auto time = NSDate::parseLocalText(timeText);
   if (!time) return kJustNow;
-  const double age = std::chrono::duration<double>(NSDate::now() - *time).count();
-  if (age / 60 < 1) return kJustNow;
-  if (age / 3600 < 1) return format("%@分钟前", truncated(age / 60));
-  if (age / 86400 < 1) return format("%@小时前", truncated(age / 3600));
-  return format("%@天前", truncated(age / 86400));
+  // In whole seconds: the time may lie past 2262, where a WallTime's nanoseconds end.
+  const int64_t age = (std::chrono::floor<std::chrono::seconds>(NSDate::now()) - *time).count();
+  if (age < 60) return kJustNow;
+  if (age < 3600) return format("%@分钟前", age / 60);
+  if (age < 86400) return format("%@小时前", age / 3600);
+  return format("%@天前", age / 86400);
 }
 
 int32_t CommonFunction::randomNumber(int32_t from, int32_t to) {

@@ -36,7 +36,7 @@ std::string NSDate::localText(Clock::WallTime time) {
   return formatted(brokenDown(time, false), "%Y-%m-%d %H:%M:%S");
 }
 
-std::optional<Clock::WallTime> NSDate::parseLocalText(const std::string& text) {
+std::optional<std::chrono::sys_seconds> NSDate::parseLocalText(const std::string& text) {
   // Exactly "yyyy-MM-dd HH:mm:ss": sscanf alone would take blanks, signs and missing separators.
   static constexpr std::string_view shape = "0000-00-00 00:00:00";
   if (text.size() != shape.size()) return std::nullopt;
@@ -53,13 +53,19 @@ std::optional<Clock::WallTime> NSDate::parseLocalText(const std::string& text) {
   parts.tm_hour = field(11, 2);
   parts.tm_min = field(14, 2);
   parts.tm_sec = field(17, 2);
-  // A day that the calendar does not have (2015-02-29) is no date; mktime would roll it over.
-  if (!date.ok() || parts.tm_hour > 23 || parts.tm_min > 59 || parts.tm_sec > 59) return std::nullopt;
+  // A day that the calendar does not have (2015-02-29) is no date; mktime would roll it over. The app
+  // writes no time before 1970: such a year is damage.
+  if (!date.ok() || date.year() < year{1970} || parts.tm_hour > 23 || parts.tm_min > 59 || parts.tm_sec > 59) {
+    return std::nullopt;
+  }
   parts.tm_year = static_cast<int>(date.year()) - 1900;
   parts.tm_mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;
   parts.tm_mday = static_cast<int>(static_cast<unsigned>(date.day()));
   parts.tm_isdst = -1;
-  const std::time_t seconds = std::mktime(&parts);
-  if (seconds == static_cast<std::time_t>(-1)) return std::nullopt;
-  return std::chrono::system_clock::from_time_t(seconds);
+  // mktime answers -1 for a failure and for the last second of 1969 UTC alike; only a success fills
+  // in the weekday.
+  parts.tm_wday = -1;
+  const std::time_t since1970 = std::mktime(&parts);
+  if (parts.tm_wday < 0) return std::nullopt;
+  return sys_seconds{seconds{since1970}};
 }

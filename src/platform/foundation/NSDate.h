@@ -17,6 +17,7 @@ class NSDate {
   // "yyyy-MM-dd HH:mm:ss" in the device's time zone (the local zone of the process).
   static std::string localText(Clock::WallTime time);
   // Parses exactly "yyyy-MM-dd HH:mm:ss" in the device's time zone; nothing when the text has another
-  // shape or names a day or time that does not exist (2015-02-29, 24:00:00).
-  static std::optional<Clock::WallTime> parseLocalText(const std::string& text);
+  // shape, names a day or time that does not exist (2015-02-29, 24:00:00) or a year before 1970. In
+  // whole seconds, which hold every year to 9999; a WallTime (nanoseconds) ends in 2262.
+  static std::optional<std::chrono::sys_seconds> parseLocalText(const std::string& text);
 };

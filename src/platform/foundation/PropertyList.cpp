@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include "platform/foundation/AtomicFile.h"
 
@@ -28,7 +30,58 @@ std::string dateText(int32_t secondsSince2001) {
   return buffer;
 }
 
-Value toValue(plist_t node) {
+// libplist's getters assert, which aborts the app, when a text or a key holds a NUL, as a damaged
+// file can have it (UTF-16 text in a binary list, a raw NUL in XML). Such a tree is refused before
+// anything in it is read. The library has no reader that gives a key's length, but its XML writer
+// copies texts and keys whole: a NUL in that output is the sign.
+bool holdsANul(plist_t root) {
+  char* xml = nullptr;
+  uint32_t length = 0;
+  plist_to_xml(root, &xml, &length);
+  if (!xml) return true;
+  const bool found = std::memchr(xml, '\0', length) != nullptr;
+  plist_to_xml_free(xml);
+  return found;
+}
+
+std::optional<Value> toValue(plist_t node);
+
+std::optional<Value> arrayValue(plist_t node) {
+  Value array = Value::array();
+  plist_array_iter iterator = nullptr;
+  plist_array_new_iter(node, &iterator);
+  const std::unique_ptr<void, decltype(&std::free)> iteratorOwner(iterator, &std::free);
+  for (;;) {
+    plist_t item = nullptr;
+    plist_array_next_item(node, iterator, &item);
+    if (!item) return array;
+    auto value = toValue(item);
+    if (!value) return std::nullopt;
+    array.push_back(std::move(*value));
+  }
+}
+
+// Only after holdsANul() has passed the tree: reading a key asserts that it holds none.
+std::optional<Value> dictionaryValue(plist_t node) {
+  Value dictionary = Value::object();
+  plist_dict_iter iterator = nullptr;
+  plist_dict_new_iter(node, &iterator);
+  const std::unique_ptr<void, decltype(&std::free)> iteratorOwner(iterator, &std::free);
+  for (;;) {
+    char* key = nullptr;
+    plist_t item = nullptr;
+    plist_dict_next_item(node, iterator, &key, &item);
+    const std::unique_ptr<char, decltype(&std::free)> keyOwner(key, &std::free);
+    if (!item) return dictionary;
+    auto value = toValue(item);
+    if (!value) return std::nullopt;
+    dictionary[key ? key : ""] = std::move(*value);
+  }
+}
+
+// Nothing for a node of a kind the app never stores (a UID from an archive, say): writing the file
+// back could not keep it, so the file counts as unreadable and is set aside whole.
+std::optional<Value> toValue(plist_t node) {
   switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
       uint8_t flag = 0;
@@ -46,49 +99,24 @@ Value toValue(plist_t node) {
       plist_get_real_val(node, &number);
       return Value(number);
     }
-    case PLIST_STRING:
-    case PLIST_KEY: {
-      char* text = nullptr;
-      plist_get_string_val(node, &text);
-      Value value(text ? text : "");
-      std::free(text);
-      return value;
+    case PLIST_STRING: {
+      uint64_t length = 0;
+      const char* text = plist_get_string_ptr(node, &length);
+      return Value(text ? std::string(text, length) : std::string());
     }
     case PLIST_DATA: {
-      char* bytes = nullptr;
       uint64_t length = 0;
-      plist_get_data_val(node, &bytes, &length);
-      Value::binary_t data(std::vector<uint8_t>(bytes, bytes + length));
-      std::free(bytes);
-      return Value(data);
+      const auto* bytes = reinterpret_cast<const uint8_t*>(plist_get_data_ptr(node, &length));
+      return Value(Value::binary_t(bytes ? std::vector<uint8_t>(bytes, bytes + length) : std::vector<uint8_t>()));
     }
     case PLIST_DATE: {
       int32_t seconds = 0, microseconds = 0;
       plist_get_date_val(node, &seconds, &microseconds);
       return Value(dateText(seconds));
     }
-    case PLIST_ARRAY: {
-      Value array = Value::array();
-      const uint32_t size = plist_array_get_size(node);
-      for (uint32_t i = 0; i < size; ++i) array.push_back(toValue(plist_array_get_item(node, i)));
-      return array;
-    }
-    case PLIST_DICT: {
-      Value dictionary = Value::object();
-      plist_dict_iter iterator = nullptr;
-      plist_dict_new_iter(node, &iterator);
-      for (;;) {
-        char* key = nullptr;
-        plist_t item = nullptr;
-        plist_dict_next_item(node, iterator, &key, &item);
-        if (!item) break;
-        dictionary[key ? key : ""] = toValue(item);
-        std::free(key);
-      }
-      std::free(iterator);
-      return dictionary;
-    }
-    default: return Value();
+    case PLIST_ARRAY: return arrayValue(node);
+    case PLIST_DICT: return dictionaryValue(node);
+    default: return std::nullopt;
   }
 }
 
@@ -133,6 +161,7 @@ std::optional<Value> PropertyList::parse(const std::string& bytes) {
   plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
   if (!root) return std::nullopt;
   PlistPtr owner(root);
+  if (holdsANul(root)) return std::nullopt;
   return toValue(root);
 }
 

@@ -11,7 +11,9 @@
 // ("2016-05-01 08:30:00 +0000"), since the app stores none of its own.
 class PropertyList {
  public:
-  // The value of an XML or binary property-list file; nothing when it is missing or malformed.
+  // The value of an XML or binary property-list file; nothing when it is missing or malformed, and
+  // when it holds what could not be written back as it was: a node of another kind (a UID), a text or
+  // key with a NUL inside.
   static std::optional<Value> read(const std::filesystem::path& path);
   static std::optional<Value> parse(const std::string& bytes);
 

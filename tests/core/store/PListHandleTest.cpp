@@ -6,9 +6,11 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/PropertyList.h"
+#include "support/BinaryPlist.h"
 #include "support/LogCapture.h"
 #include "support/TempHome.h"
 
@@ -196,26 +198,48 @@ TEST_F(PListHandleTest, CreateLeavesAnExistingFileAlone) {
   EXPECT_EQ(stored(kList), json("[true]"));
 }
 
+// [{"title": "kept"}, {key: value}]: a watch-history list whose second entry is damaged.
+std::string listWithDamagedEntry(std::u16string_view key, const std::function<BinaryPlist::Ref(BinaryPlist&)>& value) {
+  BinaryPlist plist;
+  const auto titleKey = plist.text("title");
+  const auto kept = plist.dictionary({{titleKey, plist.text("kept")}});
+  const auto damagedKey = plist.text(key);
+  const auto damaged = plist.dictionary({{damagedKey, value(plist)}});
+  return plist.bytes(plist.array({kept, damaged}));
+}
+
 TEST_F(PListHandleTest, AChangeToAnUnreadableListMovesItAsideFirst) {
-  struct Case {
+  using namespace std::string_view_literals;
+  const std::string unreadable[] = {
+      kGarbage,
+      listWithDamagedEntry(u"archived", [](BinaryPlist& plist) { return plist.uid(1); }),
+      listWithDamagedEntry(u"da\0te"sv, [](BinaryPlist& plist) { return plist.text("2016-05-01 16:30:00"); }),
+  };
+  struct Change {
     const char* name;
     std::function<void()> change;
     Value after;
   };
-  const std::vector<Case> cases = {
+  const std::vector<Change> changes = {
       {"add", [] { PListHandle::addObjectToArray(kList, "new"); }, json(R"(["new"])")},
       {"add with a test", [] { PListHandle::addObjectToArray(kList, "new", anyElement); }, json(R"(["new"])")},
       {"remove with a test", [] { PListHandle::removeValueWithBlock(kList, anyElement); }, Value::array()},
   };
-  for (const auto& test : cases) {
-    SCOPED_TRACE(test.name);
-    std::filesystem::remove(home_.documents() / "List.plist.unreadable");
-    storeBytes(kList, kGarbage);
-    LogCapture log;
-    test.change();
-    EXPECT_EQ(stored(kList), test.after);
-    EXPECT_EQ(storedBytes("List.plist.unreadable"), kGarbage);
-    EXPECT_TRUE(log.contains("moved aside"));
+  for (const auto& bytes : unreadable) {
+    for (const auto& test : changes) {
+      SCOPED_TRACE(test.name + (" to " + testing::PrintToString(bytes)));
+      std::filesystem::remove(home_.documents() / "List.plist.unreadable");
+      storeBytes(kList, bytes);
+      EXPECT_EQ(PListHandle::getAllValues(kList, -1), std::nullopt);
+      LogCapture log;
+      test.change();
+      EXPECT_EQ(stored(kList), test.after);
+      EXPECT_EQ(storedBytes("List.plist.unreadable"), bytes);
+      EXPECT_TRUE(log.contains("moved aside"));
+
+      PListHandle::addObjectToArray(kList, "later");
+      EXPECT_EQ(PListHandle::getAllValues(kList, 1), json(R"(["later"])"));
+    }
   }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/net/NetworkState.h"
 #include "support/LogCapture.h"
 #include "support/ProcessReset.h"
+#include "support/ScopedTimeZone.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -110,6 +111,21 @@ TEST_F(AgeTextTest, AgeTextUsesTheLargestWholeUnit) {
 TEST_F(AgeTextTest, AgeOfATextThatIsNoTimeIsJustNow) {
   for (const char* text : {"", "yesterday", "2016-05-01", "2016-13-01 08:00:00"}) {
     EXPECT_EQ(CommonFunction::intervalSinceNow(text), "刚刚") << text;
+  }
+}
+
+TEST_F(AgeTextTest, AgeOfATimeOutsideTheYears1970To9999IsJustNow) {
+  ScopedTimeZone zone("UTC0");
+  struct Case {
+    const char* time;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {"0000-01-01 00:00:00", "刚刚"},      {"1700-01-01 00:00:00", "刚刚"}, {"1969-12-31 23:59:59", "刚刚"},
+      {"1970-01-01 00:00:00", "16922天前"}, {"9999-12-31 23:59:59", "刚刚"}, {"10000-01-01 00:00:00", "刚刚"},
+  };
+  for (const auto& test : cases) {
+    EXPECT_EQ(CommonFunction::intervalSinceNow(test.time), test.text) << test.time;
   }
 }
 

@@ -2,38 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "support/ScopedTimeZone.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Sets the process's time zone for one test and puts the previous one back.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    if (const char* previous = std::getenv("TZ")) previous_ = previous;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~ScopedTimeZone() {
-    if (previous_) {
-      ::setenv("TZ", previous_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-  ScopedTimeZone(const ScopedTimeZone&) = delete;
-  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
- private:
-  std::optional<std::string> previous_;
-};
 
 const Clock::WallTime kStart = VirtualClock().wallNow();  // 2016-05-01 08:30:00 UTC
 
@@ -57,6 +36,29 @@ TEST(NSDateTest, TextsOfAnotherShapeOrAMissingDayParseAsNothing) {
                            "2016-00-10 00:00:00", "2015-02-29 00:00:00", "2016-04-31 00:00:00", "2016-05-01 24:00:00",
                            "2016-05-01 23:60:00", "2016-05-01 23:59:60", "２016-05-01 08:30:00"}) {
     EXPECT_EQ(NSDate::parseLocalText(text), std::nullopt) << text;
+  }
+}
+
+TEST(NSDateTest, OnlyYearsFrom1970To9999Parse) {
+  using namespace std::chrono;
+  struct Case {
+    const char* zone;
+    const char* text;
+    std::optional<sys_seconds> time;
+  };
+  const std::vector<Case> cases = {
+      {"UTC0", "0000-01-01 00:00:00", std::nullopt},
+      {"UTC0", "1700-06-15 12:00:00", std::nullopt},
+      {"UTC0", "1969-12-31 23:59:59", std::nullopt},
+      {"UTC0", "1970-01-01 00:00:00", sys_days{1970y / 1 / 1}},
+      // The one second for which mktime answers -1 is a time like any other.
+      {"CST-8", "1970-01-01 07:59:59", sys_days{1970y / 1 / 1} - 1s},
+      {"UTC0", "9999-12-31 23:59:59", sys_days{9999y / 12 / 31} + 23h + 59min + 59s},
+      {"UTC0", "10000-01-01 00:00:00", std::nullopt},
+  };
+  for (const auto& test : cases) {
+    ScopedTimeZone zone(test.zone);
+    EXPECT_EQ(NSDate::parseLocalText(test.text), test.time) << test.text;
   }
 }
 

@@ -4,12 +4,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/foundation/AppHome.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/PropertyList.h"
+#include "support/BinaryPlist.h"
 #include "support/LogCapture.h"
 #include "support/TempHome.h"
 
@@ -150,23 +153,46 @@ TEST_F(NSUserDefaultsTest, SettingNullRemovesAndANullInsideIsRefused) {
   EXPECT_TRUE(defaults()->synchronize());
 }
 
+// {"UserAgent": "kept", key: value}; the key's text and the value are the damage.
+std::string defaultsFileWith(std::u16string_view key, const std::function<BinaryPlist::Ref(BinaryPlist&)>& value) {
+  BinaryPlist plist;
+  const auto agentKey = plist.text("UserAgent");
+  const auto agent = plist.text("kept");
+  const auto damagedKey = plist.text(key);
+  return plist.bytes(plist.dictionary({{agentKey, agent}, {damagedKey, value(plist)}}));
+}
+
 TEST_F(NSUserDefaultsTest, AnUnreadableFileIsSetAsideNotOverwritten) {
+  using namespace std::string_view_literals;
+  const std::string damaged[] = {
+      "not a property list",
+      defaultsFileWith(u"archived", [](BinaryPlist& plist) { return plist.uid(3); }),
+      defaultsFileWith(u"nul\0key"sv, [](BinaryPlist& plist) { return plist.boolean(true); }),
+      defaultsFileWith(u"nulText", [](BinaryPlist& plist) { return plist.text(u"a\0b"sv); }),
+  };
   const fs::path file = defaults()->file();
-  fs::create_directories(file.parent_path());
-  std::ofstream(file) << "not a property list";
-
-  LogCapture log;
-  const auto store = relaunched();
-  EXPECT_TRUE(log.contains("cannot be read"));
-  EXPECT_TRUE(store->objectForKey("anything").is_null());
-
-  store->setBool(true, "BackgroundDownload");
-  ASSERT_TRUE(store->synchronize());
   auto aside = file;
   aside += ".unreadable";
-  std::ifstream kept(aside);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), "not a property list");
-  EXPECT_TRUE(relaunched()->boolForKey("BackgroundDownload"));
+  fs::create_directories(file.parent_path());
+  for (const auto& bytes : damaged) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    std::ofstream(file, std::ios::binary) << bytes;
+
+    LogCapture log;
+    const auto store = relaunched();
+    EXPECT_TRUE(log.contains("cannot be read"));
+    EXPECT_TRUE(store->objectForKey("UserAgent").is_null());
+
+    store->setBool(true, "BackgroundDownload");
+    ASSERT_TRUE(store->synchronize());
+    std::ifstream kept(aside, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), bytes);
+    EXPECT_TRUE(relaunched()->boolForKey("BackgroundDownload"));
+
+    defaults()->setInteger(2, "later");
+    ASSERT_TRUE(defaults()->synchronize());
+    EXPECT_EQ(PropertyList::read(file), Value::parse(R"({"BackgroundDownload":true,"later":2})"));
+  }
 }
 
 TEST_F(NSUserDefaultsTest, SynchronizeReportsAFailedWrite) {

@@ -7,8 +7,10 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "support/BinaryPlist.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -73,21 +75,60 @@ TEST_F(PropertyListTest, ADateReadsAsItsTimeText) {
 }
 
 TEST_F(PropertyListTest, BinaryFilesAreRead) {
-  // {"a": 1, "b": true}: a dictionary, two ASCII keys, an integer and a boolean, offsets one byte wide.
-  const std::string objects =
-      std::string("\xD2\x01\x02\x03\x04", 5) + "\x51" "a" "\x51" "b" + std::string("\x10\x01", 2) + "\x09";
-  std::string bytes = "bplist00" + objects;
-  const auto tableOffset = static_cast<char>(bytes.size());
-  bytes += std::string("\x08\x0D\x0F\x11\x13", 5);
-  bytes += std::string(6, '\0') + "\x01\x01";
-  bytes += std::string(7, '\0') + '\x05';
-  bytes += std::string(8, '\0');
-  bytes += std::string(7, '\0') + tableOffset;
-  writeBytes(file, bytes);
+  BinaryPlist plist;
+  const auto a = plist.text("a");
+  const auto one = plist.integer(1);
+  const auto b = plist.text(u"b");
+  const auto list = plist.array({plist.boolean(true), plist.text(u"更新")});
+  writeBytes(file, plist.bytes(plist.dictionary({{a, one}, {b, list}})));
 
   const auto read = PropertyList::read(file);
   ASSERT_TRUE(read.has_value());
-  EXPECT_EQ(read->dump(), R"({"a":1,"b":true})");
+  EXPECT_EQ(read->dump(), R"({"a":1,"b":[true,"更新"]})");
+}
+
+// {"list": [{key: text}]}, key and text in UTF-16, the form that can carry a NUL.
+std::string listOfOneEntry(std::u16string_view key, std::u16string_view text) {
+  BinaryPlist plist;
+  const auto listKey = plist.text("list");
+  const auto entryKey = plist.text(key);
+  const auto entry = plist.dictionary({{entryKey, plist.text(text)}});
+  return plist.bytes(plist.dictionary({{listKey, plist.array({entry})}}));
+}
+
+TEST_F(PropertyListTest, ATextOrAKeyWithANulInsideMakesTheFileUnreadable) {
+  using namespace std::string_view_literals;
+  writeBytes(file, listOfOneEntry(u"key", u"text"));
+  ASSERT_EQ(PropertyList::read(file), Value::parse(R"({"list":[{"key":"text"}]})"));
+
+  const std::string damaged[] = {
+      listOfOneEntry(u"k\0y"sv, u"text"),
+      listOfOneEntry(u"key", u"te\0xt"sv),
+      listOfOneEntry(u"key", u"\0"sv),
+      R"(<plist version="1.0"><array><string>te)" + std::string(1, '\0') + "xt</string></array></plist>",
+  };
+  for (const auto& bytes : damaged) {
+    writeBytes(file, bytes);
+    EXPECT_EQ(PropertyList::read(file), std::nullopt) << testing::PrintToString(bytes);
+  }
+}
+
+TEST_F(PropertyListTest, ANodeOfAKindTheAppNeverStoresMakesTheFileUnreadable) {
+  BinaryPlist topLevel;
+  BinaryPlist inADictionary;
+  BinaryPlist deepInLists;
+  const auto key = inADictionary.text("key");
+  const auto yes = deepInLists.boolean(true);
+  const auto inner = deepInLists.array({deepInLists.uid(1)});
+  const std::string damaged[] = {
+      topLevel.bytes(topLevel.uid(0)),
+      inADictionary.bytes(inADictionary.dictionary({{key, inADictionary.uid(7)}})),
+      deepInLists.bytes(deepInLists.array({yes, inner})),
+  };
+  for (const auto& bytes : damaged) {
+    writeBytes(file, bytes);
+    EXPECT_EQ(PropertyList::read(file), std::nullopt) << testing::PrintToString(bytes);
+  }
 }
 
 TEST_F(PropertyListTest, MissingOrMalformedFilesReadAsNothing) {
