@@ -9,7 +9,7 @@ bool isNumberSource(const Value& value) { return value.is_number() || value.is_b
 
 Value ModelValue::parseJson(const std::string& text) {
   Value parsed = Value::parse(text, nullptr, false);
-  return parsed.is_discarded() ? Value() : parsed;
+  return parsed.is_discarded() ? Value() : Value(std::move(parsed));
 }
 
 void ModelValue::assign(std::optional<std::string>& property, const Value& value) {
@@ -43,6 +43,10 @@ void ModelValue::assign(bool& property, const Value& value) {
 
 void ModelValue::assign(Value& property, const Value& value) {
   if (value.is_object()) property = value;
+}
+
+void ModelValue::assign(Value& property, Value&& value) {
+  if (value.is_object()) property = std::move(value);
 }
 
 Value ModelValue::toValue(const std::optional<std::string>& property) { return property ? Value(*property) : Value(); }
