@@ -22,7 +22,7 @@ struct UntypedValue {
 // mapper then leaves out.
 class ModelValue {
  public:
-  // The JSON text parsed; null when it does not parse.
+  // The JSON text parsed; null when it does not parse or nests too deep (JsonText).
   static Value parseJson(const std::string& text);
 
   // Texts take texts as they are and numbers as their "%@" text.
