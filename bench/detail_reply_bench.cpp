@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/crypto/NSString_DES.h"
+#include "core/model/ModelValue.h"
 #include "core/model/SiteInfo.h"
 #include "core/model/SiteSubMovie.h"
 #include "core/model/VideoInfo.h"
@@ -112,7 +113,7 @@ void BM_DetailReply(benchmark::State& state) {
   const std::string cipher = *NSString_DES::encryptUseDESWithkey(detailReply().dump(), kKey);
   for (auto _ : state) {
     const auto plain = NSString_DES::decryptUseDESWithkey(cipher, kKey);
-    const Value reply = Value::parse(*plain);
+    const Value reply = ModelValue::parseJson(*plain);
     Detail detail = buildDetail(valueForKey(reply, "data"));
     benchmark::DoNotOptimize(detail);
   }

@@ -126,7 +126,8 @@ void AppDelegate::requestStartupSwitches() {
 
   // The envelope's status is not looked at: whatever data the reply carries counts.
   const auto& reply = comm_->apiRes();
-  applyStartupSwitches(reply ? reply->data.value : Value());
+  const Value noData;
+  applyStartupSwitches(reply ? reply->data.value : noData);
 }
 
 void AppDelegate::applyStartupSwitches(const Value& data) {

@@ -23,16 +23,20 @@ class ModelProperty {
       : name_(std::move(name)),
         key_(std::move(key)),
         assign_([member](Record& record, const Value& value) { ModelValue::assign(record.*member, value); }),
+        take_([member](Record& record, Value&& value) { ModelValue::assign(record.*member, std::move(value)); }),
         read_([member](const Record& record) { return ModelValue::toValue(record.*member); }) {}
 
   const std::string& name() const { return name_; }
   const std::string& key() const { return key_; }
   void assign(Record& record, const Value& value) const { assign_(record, value); }
+  // Moves what the member keeps out of the value instead of copying it.
+  void assign(Record& record, Value&& value) const { take_(record, std::move(value)); }
   Value read(const Record& record) const { return read_(record); }
 
  private:
   std::string name_;
   std::string key_;
   std::function<void(Record&, const Value&)> assign_;
+  std::function<void(Record&, Value&&)> take_;
   std::function<Value(const Record&)> read_;
 };

@@ -1,5 +1,7 @@
 #include "core/model/ModelValue.h"
 
+#include "platform/foundation/JsonText.h"
+
 namespace {
 
 // Numbers, booleans and texts convert to a number; arrays, dictionaries and null do not.
@@ -7,10 +9,7 @@ bool isNumberSource(const Value& value) { return value.is_number() || value.is_b
 
 }  // namespace
 
-Value ModelValue::parseJson(const std::string& text) {
-  Value parsed = Value::parse(text, nullptr, false);
-  return parsed.is_discarded() ? Value() : parsed;
-}
+Value ModelValue::parseJson(const std::string& text) { return JsonText::parse(text).value_or(Value()); }
 
 void ModelValue::assign(std::optional<std::string>& property, const Value& value) {
   if (value.is_string() || value.is_number() || value.is_boolean()) property = describe(value);
@@ -43,6 +42,10 @@ void ModelValue::assign(bool& property, const Value& value) {
 
 void ModelValue::assign(Value& property, const Value& value) {
   if (value.is_object()) property = value;
+}
+
+void ModelValue::assign(Value& property, Value&& value) {
+  if (value.is_object()) property = std::move(value);
 }
 
 Value ModelValue::toValue(const std::optional<std::string>& property) { return property ? Value(*property) : Value(); }

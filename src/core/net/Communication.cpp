@@ -111,13 +111,13 @@ void Communication::requestFinished(HttpRequest& request) {
   // Keeps the client alive while its delegate runs, even if the delegate drops it.
   auto self = shared_from_this();
   apiRes_ = std::make_shared<ApiResponse>();
-  const std::string body = request.responseString();
+  std::string body = request.responseString();
   if (body.empty()) {
     requestFailed();
     return;
   }
   if (webFetch_) {
-    apiRes_->data.value = body;
+    apiRes_->data.value = std::move(body);
   } else {
     apiRes_ = envelopeOf(body);
   }

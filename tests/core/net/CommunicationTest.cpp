@@ -4,10 +4,12 @@
 #include "core/crypto/NSString_DES.h"
 #include "core/net/Communication.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/VendorIdentifier.h"
 #include "platform/net/HttpRequest.h"
 #include "support/FakeBackend.h"
+#include "support/NestedJson.h"
 #include "support/OffMainThread.h"
 #include "support/RefusingPort.h"
 #include "support/TempHome.h"
@@ -129,6 +131,39 @@ TEST_F(CommunicationTest, TheSuccessRuleDecidesOnTheEnvelopeNotTheHttpStatus) {
     EXPECT_EQ(communication->apiRes() ? communication->apiRes()->status : 0, c.apiStatus) << c.name;
   }
   EXPECT_EQ(delegate->calls.front().response->data.value, Value::array({1, 2}));
+}
+
+// 100,000 levels overflow the main thread's stack many times over if any step on the way copies,
+// prints or maps the document recursively.
+TEST_F(CommunicationTest, AReplyNestedPastTheLimitIsASuccessWithNoEnvelope) {
+  using Shape = NestedJson::Shape;
+  constexpr int kLimit = JsonText::kMaxDepth;
+  struct Case {
+    std::string name;
+    std::string plain;
+    bool envelope;  // an envelope reaches the delegate
+  };
+  const std::vector<Case> cases{
+      {"arrays as the whole body", NestedJson::text(Shape::Arrays, 100000), false},
+      {"dictionaries in data", NestedJson::envelope(Shape::Dictionaries, 100000), false},
+      {"mixed in data", NestedJson::envelope(Shape::Mixed, 100000), false},
+      {"one level past the limit", NestedJson::envelope(Shape::Mixed, kLimit + 1), false},
+      {"at the limit", NestedJson::envelope(Shape::Mixed, kLimit), true},
+  };
+  communication->setIsSync(true);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    server.setText("/deep.php", server.encipher(c.plain));
+    communication->startRequestGet(server.url("/deep.php"), c.name);
+    ASSERT_EQ(delegate->calls.size(), i + 1) << c.name;
+    const auto& call = delegate->calls.back();
+    EXPECT_EQ(call.kind, "succeed") << c.name;
+    EXPECT_EQ(call.response != nullptr, c.envelope) << c.name;
+    EXPECT_EQ(communication->apiRes() != nullptr, c.envelope) << c.name;
+    if (call.response) {
+      EXPECT_EQ(NestedJson::depthOf(call.response->data.value), kLimit - 1) << c.name;
+    }
+  }
 }
 
 TEST_F(CommunicationTest, ATransportFailureKeepsTheLastEnvelope) {
