@@ -16,6 +16,8 @@
 namespace {
 
 constexpr const char* kLoopbackAddress = "127.0.0.1";
+constexpr auto kStalledRequestTimeout = std::chrono::seconds(2);
+constexpr size_t kWorkers = 32;
 
 std::string contentTypeFor(const std::filesystem::path& path) {
   const std::string extension = path.extension().string();
@@ -114,12 +116,20 @@ bool LoopbackFileServer::start(std::optional<NSError>* error) {
   if (running_) return true;
   server_ = std::make_unique<httplib::Server>();
   // Without SO_REUSEPORT, which httplib sets by default: a second server must not share the port.
-  server_->set_socket_options([](int socket) {
+  auto listeningSocket = std::make_shared<int>(-1);
+  server_->set_socket_options([listeningSocket](int socket) {
     int yes = 1;
     ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    *listeningSocket = socket;
   });
   // Idle player connections are dropped soon, so that stop() does not wait long for them.
   server_->set_keep_alive_timeout(1);
+  // A connection silent in the middle of its request is dropped nearly as soon: a player sends its
+  // request whole, and a stalled one holds a worker until then.
+  server_->set_read_timeout(kStalledRequestTimeout);
+  // Every connection holds a worker from its accept to its close, so there are workers to spare
+  // for a player's few connections while stalled ones wait out their time-out.
+  server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
   routeFiles(*server_, documentRoot_);
   listeningPort_ = port_ == 0 ? server_->bind_to_any_port(kLoopbackAddress) : (server_->bind_to_port(kLoopbackAddress, port_) ? port_ : -1);
   if (listeningPort_ <= 0) {
@@ -128,6 +138,9 @@ bool LoopbackFileServer::start(std::optional<NSError>* error) {
     listeningPort_ = 0;
     return false;
   }
+  // httplib listens with a backlog of 5: a burst of connections past it would each wait a second
+  // for the SYN to be sent again. Listening again only lengthens the queue.
+  ::listen(*listeningSocket, SOMAXCONN);
   thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
   // stop() before the accept loop runs would be lost and the loop would never end.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -16,7 +16,8 @@ class Server;
 // its own threads. Every path that would leave the root (dot segments, absolute forms, symbolic
 // links pointing out) is refused. Range is answered by FileReply (one range, a few as
 // multipart/byteranges, 416, a malformed header ignored). A file replaced by a rename while it is
-// being read is served whole, as it was when the request opened it.
+// being read is served whole, as it was when the request opened it. A connection silent for a
+// second between requests, or for two inside one, is closed; until then it holds up no other.
 class LoopbackFileServer {
  public:
   LoopbackFileServer();

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <vector>
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/LoopbackFileServer.h"
+#include "support/RawConnection.h"
 #include "support/RawHttp.h"
 #include "support/TempHome.h"
 
@@ -150,6 +152,29 @@ TEST_F(LoopbackFileServerTest, HundredsOfOverlappingRangesNeverMakeABodyLargerTh
   const std::string reply = RawHttp::exchange(server.listeningPort(), requestFor("/site/42/1/big.ts", range));
   EXPECT_EQ(RawHttp::statusOf(reply), 200);
   EXPECT_TRUE(RawHttp::bodyOf(reply) == segment);
+}
+
+TEST_F(LoopbackFileServerTest, StalledRequestsHoldUpNoOtherAndAreClosedAfterTheirTimeOut) {
+  // More stalled connections than httplib has workers by default, each stopped inside its
+  // request line; the server must answer a whole request while they all still wait.
+  std::vector<std::unique_ptr<RawConnection>> stalled;
+  for (int i = 0; i < 16; ++i) {
+    stalled.push_back(std::make_unique<RawConnection>(server.listeningPort()));
+    ASSERT_TRUE(stalled.back()->send("GET /site/42/1/play"));
+  }
+
+  const std::string reply = RawHttp::get(server.listeningPort(), "/site/42/1/playlist.m3u8");
+  EXPECT_EQ(RawHttp::statusOf(reply), 200);
+  EXPECT_EQ(RawHttp::bodyOf(reply), "#EXTM3U\n");
+  for (const auto& connection : stalled) {
+    connection->receiveUntilClosed(0ms);
+    EXPECT_FALSE(connection->closedByServer()) << "answered only after the stalled ones were dropped";
+  }
+
+  for (const auto& connection : stalled) {
+    EXPECT_EQ(connection->receiveUntilClosed(10s), "");
+    EXPECT_TRUE(connection->closedByServer());
+  }
 }
 
 TEST_F(LoopbackFileServerTest, AFileReplacedWhileItIsReadIsServedWhole) {
