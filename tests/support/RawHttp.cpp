@@ -1,36 +1,16 @@
 #include "support/RawHttp.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 
+#include "support/RawConnection.h"
+
 std::string RawHttp::exchange(int port, const std::string& request, int timeoutMilliseconds) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return {};
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  std::string reply;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
-    char buffer[16 * 1024];
-    while (std::chrono::steady_clock::now() < deadline) {
-      pollfd readable{fd, POLLIN, 0};
-      if (::poll(&readable, 1, 100) <= 0) continue;
-      const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-      if (got <= 0) break;
-      reply.append(buffer, static_cast<size_t>(got));
-    }
-  }
-  ::close(fd);
-  return reply;
+  RawConnection connection(port);
+  if (!connection.send(request)) return {};
+  return connection.receiveUntilClosed(std::chrono::milliseconds(timeoutMilliseconds));
 }
 
 std::string RawHttp::get(int port, const std::string& target) {
@@ -46,4 +26,23 @@ int RawHttp::statusOf(const std::string& reply) {
 std::string RawHttp::bodyOf(const std::string& reply) {
   const auto end = reply.find("\r\n\r\n");
   return end == std::string::npos ? std::string() : reply.substr(end + 4);
+}
+
+std::string RawHttp::headerOf(const std::string& reply, std::string_view name) {
+  const auto sameLetters = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  };
+  const std::string_view head(reply.data(), std::min(reply.find("\r\n\r\n"), reply.size()));
+  // Every header line follows a CRLF; the status line does not.
+  for (size_t at = head.find("\r\n"); at != std::string_view::npos; at = head.find("\r\n", at + 2)) {
+    const std::string_view line = head.substr(at + 2, head.find("\r\n", at + 2) - (at + 2));
+    if (line.size() <= name.size() || line[name.size()] != ':' ||
+        !std::equal(name.begin(), name.end(), line.begin(), sameLetters)) {
+      continue;
+    }
+    std::string_view value = line.substr(name.size() + 1);
+    value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));
+    return std::string(value);
+  }
+  return {};
 }

@@ -13,9 +13,11 @@ class Server;
 }
 
 // The embedded HTTP file server: serves the files under its document root on 127.0.0.1 only, from
-// its own threads, with Range support. Every path that would leave the root (dot segments,
-// absolute forms, symbolic links pointing out) is refused. A file replaced by a rename while it is
-// being read is served whole, as it was when the request opened it.
+// its own threads. Every path that would leave the root (dot segments, absolute forms, symbolic
+// links pointing out) is refused. Range is answered by FileReply (one range, a few as
+// multipart/byteranges, 416, a malformed header ignored). A file replaced by a rename while it is
+// being read is served whole, as it was when the request opened it. A connection silent for a
+// second between requests, or for two inside one, is closed; until then it holds up no other.
 class LoopbackFileServer {
  public:
   LoopbackFileServer();

@@ -2,11 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/LoopbackFileServer.h"
+#include "support/RawConnection.h"
 #include "support/RawHttp.h"
 #include "support/TempHome.h"
 
@@ -17,6 +20,12 @@ using namespace std::chrono_literals;
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A request as a player's HTTP client would send it, with a Range header unless `range` is empty.
+std::string requestFor(const std::string& target, const std::string& range, const std::string& method = "GET") {
+  const std::string rangeLine = range.empty() ? "" : "Range: " + range + "\r\n";
+  return method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + rangeLine + "Connection: close\r\n\r\n";
 }
 
 class LoopbackFileServerTest : public ::testing::Test {
@@ -62,9 +71,109 @@ TEST_F(LoopbackFileServerTest, RefusesEveryPathThatLeavesTheRoot) {
   for (const std::string target : {"/../secret.txt", "/%2e%2e/secret.txt", "/%2E%2E/secret.txt", "/site/../../secret.txt",
                                    "/site/%2e%2e/%2e%2e/secret.txt", "//secret.txt", "/link.txt", "/up/secret.txt",
                                    "/..%2fsecret.txt", "/site/42/1/playlist.m3u8%00.ts"}) {
-    const std::string reply = RawHttp::get(server.listeningPort(), target);
-    EXPECT_EQ(reply.find("SECRET"), std::string::npos) << target;
-    EXPECT_NE(RawHttp::statusOf(reply), 200) << target;
+    // A Range header httplib cannot parse takes another way to the file; it is checked the same.
+    for (const std::string range : {"", "bytes=0-2", "bytes=x"}) {
+      const std::string reply = RawHttp::exchange(server.listeningPort(), requestFor(target, range));
+      EXPECT_EQ(reply.find("SECRET"), std::string::npos) << target << " " << range;
+      EXPECT_GE(RawHttp::statusOf(reply), 400) << target << " " << range;
+    }
+  }
+}
+
+TEST_F(LoopbackFileServerTest, AnswersEachRangeAsItsFileAllows) {
+  std::string hundred;
+  for (int i = 0; i < 10; ++i) hundred += "0123456789";
+  writeFile(root / "site" / "42" / "1" / "hundred.ts", hundred);
+  writeFile(root / "site" / "42" / "1" / "empty.ts", "");
+  struct Case {
+    std::string target;
+    std::string range;
+    int status;
+    std::string contentRange;
+    std::string body;
+  };
+  const std::string file = "/site/42/1/hundred.ts";
+  const std::string empty = "/site/42/1/empty.ts";
+  const std::vector<Case> cases = {
+      {file, "bytes=10-19", 206, "bytes 10-19/100", hundred.substr(10, 10)},
+      {file, "bytes=50-500", 206, "bytes 50-99/100", hundred.substr(50)},
+      {file, "bytes=-10", 206, "bytes 90-99/100", hundred.substr(90)},
+      {file, "bytes=-500", 206, "bytes 0-99/100", hundred},
+      {file, "bytes=0-9,5-19", 206, "bytes 0-19/100", hundred.substr(0, 20)},
+      {file, "BYTES=10-19 ,", 206, "bytes 10-19/100", hundred.substr(10, 10)},
+      {file, "bytes=100-", 416, "bytes */100", ""},
+      {file, "bytes=200-300", 416, "bytes */100", ""},
+      {file, "bytes=99999999999999999999-", 416, "bytes */100", ""},
+      {file, "bytes=-0", 416, "bytes */100", ""},
+      {empty, "bytes=0-", 416, "bytes */0", ""},
+      {empty, "", 200, "", ""},
+      // Malformed: ignored, the whole file is served.
+      {file, "bytes=abc", 200, "", hundred},
+      {file, "bytes=5-3", 200, "", hundred},
+      {file, "bytes=0-1,5-3", 200, "", hundred},
+      {file, "bytes=-", 200, "", hundred},
+      {file, "bytes=", 200, "", hundred},
+      {file, "items=0-1", 200, "", hundred},
+  };
+  for (const Case& c : cases) {
+    const std::string reply = RawHttp::exchange(server.listeningPort(), requestFor(c.target, c.range));
+    const std::string label = c.target + " " + c.range;
+    EXPECT_EQ(RawHttp::statusOf(reply), c.status) << label;
+    EXPECT_EQ(RawHttp::headerOf(reply, "Content-Range"), c.contentRange) << label;
+    EXPECT_EQ(RawHttp::headerOf(reply, "Content-Length"), std::to_string(c.body.size())) << label;
+    EXPECT_EQ(RawHttp::bodyOf(reply), c.body) << label;
+  }
+}
+
+TEST_F(LoopbackFileServerTest, SeveralRangesComeAsMultipartByteRanges) {
+  writeFile(root / "site" / "42" / "1" / "abc.ts", "abcdefghij");
+  const std::string reply = RawHttp::exchange(server.listeningPort(), requestFor("/site/42/1/abc.ts", "bytes=8-,0-1"));
+  EXPECT_EQ(RawHttp::statusOf(reply), 206);
+  const std::string type = RawHttp::headerOf(reply, "Content-Type");
+  const std::string prefix = "multipart/byteranges; boundary=";
+  ASSERT_EQ(type.rfind(prefix, 0), 0u) << type;
+  const std::string delimiter = "--" + type.substr(prefix.size());
+  const std::string partHead = "\r\nContent-Type: video/mp2t\r\nContent-Range: bytes ";
+  EXPECT_EQ(RawHttp::bodyOf(reply), delimiter + partHead + "0-1/10\r\n\r\nab\r\n" + delimiter + partHead +
+                                        "8-9/10\r\n\r\nij\r\n" + delimiter + "--\r\n");
+}
+
+TEST_F(LoopbackFileServerTest, HundredsOfOverlappingRangesNeverMakeABodyLargerThanTheFile) {
+  const std::string segment(2 * 1024 * 1024, 's');
+  writeFile(root / "site" / "42" / "1" / "big.ts", segment);
+  std::string range = "bytes=0-" + std::to_string(segment.size() - 1);
+  for (int i = 1; i < 700; ++i) range += ",0-" + std::to_string(segment.size() - 1);
+
+  // The length is asked first without a body, so that a wrong answer is not 1.4 GB to read.
+  const std::string head = RawHttp::exchange(server.listeningPort(), requestFor("/site/42/1/big.ts", range, "HEAD"));
+  ASSERT_EQ(RawHttp::statusOf(head), 200);
+  ASSERT_EQ(RawHttp::headerOf(head, "Content-Length"), std::to_string(segment.size()));
+
+  const std::string reply = RawHttp::exchange(server.listeningPort(), requestFor("/site/42/1/big.ts", range));
+  EXPECT_EQ(RawHttp::statusOf(reply), 200);
+  EXPECT_TRUE(RawHttp::bodyOf(reply) == segment);
+}
+
+TEST_F(LoopbackFileServerTest, StalledRequestsHoldUpNoOtherAndAreClosedAfterTheirTimeOut) {
+  // More stalled connections than httplib has workers by default, each stopped inside its
+  // request line; the server must answer a whole request while they all still wait.
+  std::vector<std::unique_ptr<RawConnection>> stalled;
+  for (int i = 0; i < 16; ++i) {
+    stalled.push_back(std::make_unique<RawConnection>(server.listeningPort()));
+    ASSERT_TRUE(stalled.back()->send("GET /site/42/1/play"));
+  }
+
+  const std::string reply = RawHttp::get(server.listeningPort(), "/site/42/1/playlist.m3u8");
+  EXPECT_EQ(RawHttp::statusOf(reply), 200);
+  EXPECT_EQ(RawHttp::bodyOf(reply), "#EXTM3U\n");
+  for (const auto& connection : stalled) {
+    connection->receiveUntilClosed(0ms);
+    EXPECT_FALSE(connection->closedByServer()) << "answered only after the stalled ones were dropped";
+  }
+
+  for (const auto& connection : stalled) {
+    EXPECT_EQ(connection->receiveUntilClosed(10s), "");
+    EXPECT_TRUE(connection->closedByServer());
   }
 }
 
