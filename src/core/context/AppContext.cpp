@@ -19,7 +19,7 @@ class StartupDefaults : public AppContext {
 
  private:
   const Value adWebPage_;
-  const std::vector<std::string> app_black_list_;
+  const std::vector<std::string> app_black_list_{};
   const std::string appToken_;
   const std::shared_ptr<Notice> notice_;
 };

@@ -1,0 +1,30 @@
+// A playlist as the download engine takes it: the input's first line is the playlist's address
+// (it comes from a backend reply), the rest its text. A master playlist picks its variant, whose
+// text is taken to be the same input; then the media playlist's segments are resolved against
+// the address, and the local copy goes through its pending form, one done rewrite per segment and
+// the finish rewrite.
+#include <set>
+#include <string>
+
+#include "cache/CacheFolder.h"
+#include "cache/LocalPlaylist.h"
+#include "cache/MasterPlaylist.h"
+#include "fuzz/FuzzTarget.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string input = Fuzz::bytesOf(data, size);
+  const auto [address, body] = Fuzz::splitFirstLine(input);
+  const std::string text(body);
+  const auto master = MasterPlaylist::choose(text, std::string(address));
+  const std::string base = master.variant.value_or(std::string(address));
+
+  std::string local = LocalPlaylist::pendingForm(text, base);
+  std::set<std::string> done;
+  for (const auto& segment : LocalPlaylist::segments(text, base)) {
+    if (!LocalPlaylist::isLongEnough(segment) || !done.insert(segment.key).second) continue;
+    local =
+        LocalPlaylist::doneRewrite(local, segment.key, CacheFolder::loopbackAddress("site", "42", "1", segment.key));
+  }
+  LocalPlaylist::finishRewrite(local);
+  return 0;
+}
