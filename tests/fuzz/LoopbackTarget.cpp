@@ -1,8 +1,9 @@
 // The loopback server as any local process can reach it: the input's first line is the request
 // target, its second line (when there is one) the Range header's value. The path goes through the
 // root check directly, then the whole request goes over a socket to a running server, which
-// answers through its Range handling. Nothing outside the root is ever served, and every range
-// sent back lies inside its file and holds the file's bytes.
+// answers through its Range handling; the Range value also goes through the server's Range reading
+// directly. Nothing outside the root is ever served, and every range sent back lies inside its
+// file and holds the file's bytes.
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -17,6 +18,7 @@
 #include "fuzz/FuzzTarget.h"
 #include "platform/net/CacheRootPath.h"
 #include "platform/net/LoopbackFileServer.h"
+#include "platform/net/RangeHeader.h"
 #include "support/RawHttp.h"
 #include "support/TempHome.h"
 
@@ -116,12 +118,29 @@ std::string headerValue(std::string_view value) {
   return text;
 }
 
-// ---------------------------------------------------------------------------------------------
-// RANGE PARSER: the loopback server is getting a Range parser of its own. Once it is in, call it
-// here on `range` for a file of kServed[0].bytes.size() bytes and check its answer directly: each
-// range inside the file, or the request refused. Until then the Range value reaches the server's
-// Range handling over the socket below.
-// ---------------------------------------------------------------------------------------------
+// The server's own Range reading, checked directly for every served size: what it keeps lies inside
+// the file, ascending, apart, and never more than the file.
+void checkRangeHeader(std::string_view range) {
+  for (const auto& file : kServed) {
+    const uint64_t size = file.bytes.size();
+    const auto header = RangeHeader::parse(range, size);
+    if (header.verdict() != RangeHeader::Verdict::Partial) {
+      Fuzz::check(header.ranges().empty(), "only a partial answer names ranges");
+      continue;
+    }
+    Fuzz::check(!header.ranges().empty() && header.ranges().size() <= RangeHeader::kMaxRanges,
+                "a partial answer names a few ranges");
+    uint64_t total = 0;
+    std::optional<uint64_t> previousLast;
+    for (const auto& part : header.ranges()) {
+      Fuzz::check(part.first <= part.last && part.last < size, "a range lies inside its file");
+      Fuzz::check(!previousLast || part.first > *previousLast + 1, "ranges ascend and stay apart");
+      previousLast = part.last;
+      total += part.length();
+    }
+    Fuzz::check(total <= size, "the ranges hold no more than the file");
+  }
+}
 
 // The numbers of a "first-last/total" text; nothing for another shape.
 std::optional<std::array<uint64_t, 3>> contentRangeOf(std::string_view text) {
@@ -146,6 +165,10 @@ void checkRanges(const std::string& reply) {
   std::string lastPart;
   for (size_t at = reply.find(kField); at != std::string::npos; at = reply.find(kField, at + 1)) {
     const size_t start = at + kField.size();
+    if (std::string_view(reply).substr(start, 2) == "*/") {
+      Fuzz::check(RawHttp::statusOf(reply) == 416, "only a refused range names no bytes");
+      continue;
+    }
     const auto numbers = contentRangeOf(std::string_view(reply).substr(start, reply.find('\r', start) - start));
     Fuzz::check(numbers.has_value(), "a Content-Range reads as first-last/total");
     const uint64_t first = (*numbers)[0], last = (*numbers)[1], total = (*numbers)[2];
@@ -169,6 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool hasRange = target.size() < input.size();
   const std::string_view range = Fuzz::splitFirstLine(rest).first;
   checkPath(target);
+  if (hasRange) checkRangeHeader(range);
 
   std::string request = "GET " + onTheWire(target) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
   if (hasRange) request += "Range: " + headerValue(range) + "\r\n";
