@@ -7,11 +7,12 @@
 #include <vector>
 
 // A binary property list written by hand, for files that libplist's writer never makes: a text or
-// key with a NUL inside, a UID. Each call adds one object and gives its reference; containers take
-// the references of objects added before them, and bytes() names the top object.
+// key with a NUL inside, a UID, a cycle, a hundred thousand levels of nesting. Each call adds one
+// object and gives its reference; containers take the references of any objects, usually ones added
+// before them, and bytes() names the top object.
 class BinaryPlist {
  public:
-  using Ref = uint8_t;
+  using Ref = uint32_t;
 
   Ref boolean(bool value);
   Ref integer(uint8_t value);
@@ -24,7 +25,14 @@ class BinaryPlist {
   std::string bytes(Ref top) const;
 
  private:
-  Ref add(std::string object);
+  // An object's bytes: its marker and content, then, for a container, the references it holds,
+  // written as wide as the number of objects needs.
+  struct Object {
+    std::string head;
+    std::vector<Ref> references;
+  };
 
-  std::vector<std::string> objects_;
+  Ref add(std::string head, std::vector<Ref> references = {});
+
+  std::vector<Object> objects_;
 };

@@ -10,9 +10,7 @@
 // depth is checked while parsing: nothing deeper than the limit is ever built.
 class JsonText {
  public:
-  // Copying, comparing, printing and mapping a Value recurse once per level of nesting; a few
-  // thousand levels overflow the main thread's stack. The backend's replies nest a handful deep.
-  static constexpr int kMaxDepth = 256;
+  static constexpr int kMaxDepth = kMaxValueDepth;
 
   // The value of the text; nothing when it does not parse or nests deeper than kMaxDepth (an array
   // or dictionary counts one level, so "[[1]]" nests two deep).

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/PropertyListDepth.h"
 
 namespace {
 
@@ -44,9 +45,10 @@ bool holdsANul(plist_t root) {
   return found;
 }
 
-std::optional<Value> toValue(plist_t node);
+std::optional<Value> toValue(plist_t node, int depth);
 
-std::optional<Value> arrayValue(plist_t node) {
+// `depth` counts the containers down to and including this one.
+std::optional<Value> arrayValue(plist_t node, int depth) {
   Value array = Value::array();
   plist_array_iter iterator = nullptr;
   plist_array_new_iter(node, &iterator);
@@ -55,14 +57,14 @@ std::optional<Value> arrayValue(plist_t node) {
     plist_t item = nullptr;
     plist_array_next_item(node, iterator, &item);
     if (!item) return array;
-    auto value = toValue(item);
+    auto value = toValue(item, depth);
     if (!value) return std::nullopt;
     array.push_back(std::move(*value));
   }
 }
 
 // Only after holdsANul() has passed the tree: reading a key asserts that it holds none.
-std::optional<Value> dictionaryValue(plist_t node) {
+std::optional<Value> dictionaryValue(plist_t node, int depth) {
   Value dictionary = Value::object();
   plist_dict_iter iterator = nullptr;
   plist_dict_new_iter(node, &iterator);
@@ -73,15 +75,17 @@ std::optional<Value> dictionaryValue(plist_t node) {
     plist_dict_next_item(node, iterator, &key, &item);
     const std::unique_ptr<char, decltype(&std::free)> keyOwner(key, &std::free);
     if (!item) return dictionary;
-    auto value = toValue(item);
+    auto value = toValue(item, depth);
     if (!value) return std::nullopt;
     dictionary[key ? key : ""] = std::move(*value);
   }
 }
 
 // Nothing for a node of a kind the app never stores (a UID from an archive, say): writing the file
-// back could not keep it, so the file counts as unreadable and is set aside whole.
-std::optional<Value> toValue(plist_t node) {
+// back could not keep it, so the file counts as unreadable and is set aside whole. `depth` counts the
+// containers around the node; parse() has refused deeper documents already, this guards the
+// recursion here on its own.
+std::optional<Value> toValue(plist_t node, int depth) {
   switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
       uint8_t flag = 0;
@@ -114,8 +118,8 @@ std::optional<Value> toValue(plist_t node) {
       plist_get_date_val(node, &seconds, &microseconds);
       return Value(dateText(seconds));
     }
-    case PLIST_ARRAY: return arrayValue(node);
-    case PLIST_DICT: return dictionaryValue(node);
+    case PLIST_ARRAY: return depth < kMaxValueDepth ? arrayValue(node, depth + 1) : std::nullopt;
+    case PLIST_DICT: return depth < kMaxValueDepth ? dictionaryValue(node, depth + 1) : std::nullopt;
     default: return std::nullopt;
   }
 }
@@ -157,12 +161,14 @@ plist_t toNode(const Value& value) {
 
 std::optional<Value> PropertyList::parse(const std::string& bytes) {
   if (bytes.empty() || bytes.size() > UINT32_MAX) return std::nullopt;
+  // libplist recurses once per level while it parses, writes and frees a tree.
+  if (!PropertyListDepth::isWithin(bytes, kMaxValueDepth)) return std::nullopt;
   plist_t root = nullptr;
   plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
   if (!root) return std::nullopt;
   PlistPtr owner(root);
   if (holdsANul(root)) return std::nullopt;
-  return toValue(root);
+  return toValue(root, 0);
 }
 
 std::optional<Value> PropertyList::read(const std::filesystem::path& path) {

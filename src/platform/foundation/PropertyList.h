@@ -13,7 +13,8 @@ class PropertyList {
  public:
   // The value of an XML or binary property-list file; nothing when it is missing or malformed, and
   // when it holds what could not be written back as it was: a node of another kind (a UID), a text or
-  // key with a NUL inside.
+  // key with a NUL inside; and when it nests deeper than kMaxValueDepth, which libplist could not
+  // even parse without overflowing the stack.
   static std::optional<Value> read(const std::filesystem::path& path);
   static std::optional<Value> parse(const std::string& bytes);
 

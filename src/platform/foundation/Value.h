@@ -9,6 +9,11 @@
 // their document order, since the order of a dictionary can decide what the app picks.
 using Value = nlohmann::ordered_json;
 
+// The deepest nesting read from outside (backend replies, files on disk): copying, comparing,
+// printing and mapping a Value recurse once per level, and a few thousand levels overflow the main
+// thread's stack. An array or dictionary counts one level; the app's own data nests a handful deep.
+constexpr int kMaxValueDepth = 256;
+
 // Foundation's lenient conversions, as the app's code relies on them. None of them throws.
 
 // A number is YES when not zero. A text is YES when, after leading white space, an optional sign

@@ -14,6 +14,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "support/BinaryPlist.h"
 #include "support/LogCapture.h"
+#include "support/NestedPlist.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -169,6 +170,7 @@ TEST_F(NSUserDefaultsTest, AnUnreadableFileIsSetAsideNotOverwritten) {
       defaultsFileWith(u"archived", [](BinaryPlist& plist) { return plist.uid(3); }),
       defaultsFileWith(u"nul\0key"sv, [](BinaryPlist& plist) { return plist.boolean(true); }),
       defaultsFileWith(u"nulText", [](BinaryPlist& plist) { return plist.text(u"a\0b"sv); }),
+      NestedPlist::xml(100'000),
   };
   const fs::path file = defaults()->file();
   auto aside = file;

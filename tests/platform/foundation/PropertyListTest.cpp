@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "support/BinaryPlist.h"
+#include "support/NestedJson.h"
+#include "support/NestedPlist.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -129,6 +131,29 @@ TEST_F(PropertyListTest, ANodeOfAKindTheAppNeverStoresMakesTheFileUnreadable) {
     writeBytes(file, bytes);
     EXPECT_EQ(PropertyList::read(file), std::nullopt) << testing::PrintToString(bytes);
   }
+}
+
+// libplist recurses once per level: a hundred thousand levels overflow its stack.
+TEST_F(PropertyListTest, AFileNestedDeeperThanAValueMayIsUnreadable) {
+  for (const auto nested : {&NestedPlist::xml, &NestedPlist::binary}) {
+    writeBytes(file, nested(kMaxValueDepth));
+    const auto read = PropertyList::read(file);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(NestedJson::depthOf(*read), kMaxValueDepth);
+
+    for (const int depth : {kMaxValueDepth + 1, 100'000}) {
+      writeBytes(file, nested(depth));
+      EXPECT_EQ(PropertyList::read(file), std::nullopt) << depth;
+    }
+  }
+}
+
+TEST_F(PropertyListTest, ABinaryFileWhoseObjectsFormACycleIsUnreadable) {
+  BinaryPlist plist;
+  const auto inner = plist.array({1});
+  const auto outer = plist.array({inner});
+  writeBytes(file, plist.bytes(outer));
+  EXPECT_EQ(PropertyList::read(file), std::nullopt);
 }
 
 TEST_F(PropertyListTest, MissingOrMalformedFilesReadAsNothing) {
