@@ -184,28 +184,38 @@ class BinaryObjects {
   size_t table_ = 0;
 };
 
+// libplist builds a tree: an object that several containers share is copied once per reference.
+// Real files share little (repeated keys), so a tree many times the number of objects can only come
+// from a file made to blow up in memory.
+constexpr uint64_t kMaxNodesPerObject = 16;
+
 // A depth-first walk from the top object on a stack of its own, one frame per open container. Each
-// object's height (how deep it nests) is kept once known, so an object shared by many containers is
-// walked once and the work stays linear in the size of the file.
+// object's height (how deep it nests) and the size of the tree it stands for are kept once known,
+// so an object shared by many containers is walked once and the work stays linear in the size of
+// the file.
 bool binaryIsWithin(std::string_view bytes, int maxDepth) {
   const auto objects = BinaryObjects::open(bytes);
   if (!objects) return false;
+  const uint64_t maxNodes = kMaxNodesPerObject * objects->count();
   constexpr int kUnseen = -1;
   constexpr int kOnPath = -2;
   std::vector<int> heights(objects->count(), kUnseen);
+  std::vector<uint64_t> nodes(objects->count(), 0);
   struct Frame {
     size_t object;
     References references;
     size_t next = 0;
     int height = 1;
+    uint64_t nodes = 1;
   };
   std::vector<Frame> path;
 
-  // Records a child's height in the open container; false when that makes the whole too deep.
-  const auto raise = [&](int childHeight) {
+  // Records a child in the open container; false when that makes the whole too deep or too large.
+  const auto raise = [&](int childHeight, uint64_t childNodes) {
     Frame& frame = path.back();
     frame.height = std::max(frame.height, childHeight + 1);
-    return static_cast<int>(path.size()) - 1 + frame.height <= maxDepth;
+    frame.nodes += childNodes;
+    return static_cast<int>(path.size()) - 1 + frame.height <= maxDepth && frame.nodes <= maxNodes;
   };
   // Opens a container, or settles a leaf; false when the object cannot be read or nests too deep.
   const auto enter = [&](size_t object) {
@@ -213,7 +223,8 @@ bool binaryIsWithin(std::string_view bytes, int maxDepth) {
     if (!references) return false;
     if (!references->container) {
       heights[object] = 0;
-      return path.empty() || raise(0);
+      nodes[object] = 1;
+      return path.empty() || raise(0, 1);
     }
     heights[object] = kOnPath;
     path.push_back({.object = object, .references = *references});
@@ -225,9 +236,11 @@ bool binaryIsWithin(std::string_view bytes, int maxDepth) {
     Frame& frame = path.back();
     if (frame.next == frame.references.count) {
       const int height = frame.height;
+      const uint64_t size = frame.nodes;
       heights[frame.object] = height;
+      nodes[frame.object] = size;
       path.pop_back();
-      if (!path.empty() && !raise(height)) return false;
+      if (!path.empty() && !raise(height, size)) return false;
       continue;
     }
     const auto child = objects->reference(frame.references, frame.next++);
@@ -235,7 +248,7 @@ bool binaryIsWithin(std::string_view bytes, int maxDepth) {
     const int known = heights[*child];
     if (known == kOnPath) return false;
     if (known != kUnseen) {
-      if (!raise(known)) return false;
+      if (!raise(known, nodes[*child])) return false;
       continue;
     }
     if (!enter(*child)) return false;

@@ -12,6 +12,7 @@ class PropertyListDepth {
   // dictionary opened anywhere counts, even inside a comment, while only a plain "</array>" or
   // "</dict>" outside comments, CDATA, declarations and quotes closes one; so an odd file may
   // over-count, never under-count. A binary document whose objects cannot be walked (a reference
-  // out of range, one back to an object on its own path, a truncated object) is refused too.
+  // out of range, one back to an object on its own path, a truncated object) is refused too, and so
+  // is one whose shared objects would make libplist build a tree of more than 16 nodes per object.
   static bool isWithin(std::string_view document, int maxDepth);
 };

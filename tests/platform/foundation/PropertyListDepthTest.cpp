@@ -122,13 +122,25 @@ TEST(PropertyListDepthTest, BinaryThatCannotBeWalkedIsRefused) {
   EXPECT_TRUE(PropertyListDepth::isWithin(valid, kMaxValueDepth));
 }
 
-// Each level holds the one below twice: walking every path would take 2^200 steps.
-TEST(PropertyListDepthTest, BinaryWorkStaysLinearWhenObjectsAreShared) {
-  BinaryPlist plist;
-  auto level = plist.boolean(true);
-  for (int depth = 0; depth < 200; ++depth) level = plist.array({level, level});
-  EXPECT_TRUE(PropertyListDepth::isWithin(plist.bytes(level), 200));
-  EXPECT_FALSE(PropertyListDepth::isWithin(plist.bytes(level), 199));
+// Each level holds the one below twice: walking every path would take 2^levels steps, and libplist,
+// which copies a shared object once per reference, would build a tree of that many nodes.
+TEST(PropertyListDepthTest, SharedObjectsAreWalkedOnceAndMayNotBlowUpTheTree) {
+  const auto doubling = [](int levels) {
+    BinaryPlist plist;
+    auto level = plist.boolean(true);
+    for (int depth = 0; depth < levels; ++depth) level = plist.array({level, level});
+    return plist.bytes(level);
+  };
+  EXPECT_FALSE(PropertyListDepth::isWithin(doubling(200), 256));  // at once, though not too deep
+  EXPECT_FALSE(PropertyListDepth::isWithin(doubling(20), 256));   // a million nodes from 21 objects
+  EXPECT_TRUE(PropertyListDepth::isWithin(doubling(3), 256));     // a little sharing, as repeated keys
+
+  // A list of records whose keys are shared, as a binary writer lays them out, reads.
+  BinaryPlist records;
+  const auto key = records.text("videoid");
+  std::vector<BinaryPlist::Ref> rows;
+  for (int row = 0; row < 100; ++row) rows.push_back(records.dictionary({{key, records.text(std::string_view(std::to_string(row)))}}));
+  EXPECT_TRUE(PropertyListDepth::isWithin(records.bytes(records.array(rows)), 256));
 }
 
 TEST(PropertyListDepthTest, TheLimitHoldsAHundredThousandLevelsOff) {
