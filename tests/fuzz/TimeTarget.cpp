@@ -49,7 +49,8 @@ class ScopedZone {
 void readTime(const std::string& text, const Zone& zone) {
   const auto time = NSDate::parseLocalText(text);
   CommonFunction::intervalSinceNow(text);
-  if (!time) return;
+  // Texts run to year 9999; the clock's nanosecond wall time ends in 2262.
+  if (!time || *time > std::chrono::floor<std::chrono::seconds>(Clock::WallTime::max())) return;
   if (zone.everyLocalTimeExists) Fuzz::check(NSDate::localText(*time) == text, "a parsed time is written as its text");
   // In seconds as real numbers: the difference of the clock's own values can overflow.
   const auto seconds = [](Clock::WallTime at) { return std::chrono::duration<double>(at.time_since_epoch()).count(); };
