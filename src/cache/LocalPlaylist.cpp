@@ -1,27 +1,11 @@
 #include "cache/LocalPlaylist.h"
 
+#include <vector>
+
 #include "cache/CacheFolder.h"
-#include "cache/PlaylistAddress.h"
-#include "cache/RegularExpression.h"
 #include "platform/foundation/AtomicFile.h"
 
 namespace {
-
-const RegularExpression& segmentPattern() {
-  static const RegularExpression pattern("(#EXTINF:[^\\n]+)\\n([^\\n\\r]+)");
-  return pattern;
-}
-
-const RegularExpression& durationPattern() {
-  static const RegularExpression pattern("#EXTINF:(\\d+)");
-  return pattern;
-}
-
-LocalPlaylist::Segment segmentOf(const RegularExpression::Match& match, const std::string& base) {
-  std::string address = PlaylistAddress::absolute(match.group(2), base);
-  std::string key = CacheFolder::segmentKey(address);
-  return {match.group(1), std::move(address), std::move(key)};
-}
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
   if (from.empty()) return;
@@ -32,24 +16,18 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 
 }  // namespace
 
-std::vector<LocalPlaylist::Segment> LocalPlaylist::segments(const std::string& text, const std::string& base) {
-  std::vector<Segment> found;
-  for (const auto& match : segmentPattern().allMatches(text)) found.push_back(segmentOf(match, base));
-  return found;
-}
-
-bool LocalPlaylist::isLongEnough(const Segment& segment) {
-  const auto duration = durationPattern().firstMatch(segment.extinf);
-  if (!duration) return true;
-  // Whole seconds only: below one means every digit is a zero, however many there are.
-  return duration->group(1).find_first_not_of('0') != std::string::npos;
-}
-
-std::string LocalPlaylist::pendingForm(const std::string& text, const std::string& base) {
-  std::string pending = segmentPattern().replaceMatches(text, [&base](const RegularExpression::Match& match) {
-    const Segment segment = segmentOf(match, base);
-    return kPendingPrefix + segment.key + segment.extinf + "\n#" + segment.key;
-  });
+std::string LocalPlaylist::pendingForm(const MediaPlaylist& playlist) {
+  std::vector<std::string> lines = playlist.lines();
+  for (const auto& segment : playlist.segments()) {
+    lines[segment.extinfLine] = kPendingPrefix + segment.key + segment.extinf;
+    const bool crlf = lines[segment.addressLine].ends_with('\r');
+    lines[segment.addressLine] = "#" + segment.key + (crlf ? "\r" : "");
+  }
+  std::string pending;
+  for (size_t index = 0; index < lines.size(); ++index) {
+    if (index > 0) pending += '\n';
+    pending += lines[index];
+  }
   replaceAll(pending, kEndTag, kEndMarker);
   replaceAll(pending, kPlaylistType, "");
   return pending;

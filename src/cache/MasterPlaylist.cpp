@@ -18,6 +18,11 @@ const RegularExpression& bandwidthPattern() {
   return pattern;
 }
 
+const RegularExpression& separateRenditionPattern() {
+  static const RegularExpression pattern("#EXT-X-MEDIA:(?:[^\\r\\n]*,)?\\s*URI=");
+  return pattern;
+}
+
 uint64_t bandwidthOf(const std::string& attributes) {
   const auto match = bandwidthPattern().firstMatch(attributes);
   if (!match) return 0;
@@ -31,6 +36,7 @@ uint64_t bandwidthOf(const std::string& attributes) {
 
 MasterPlaylist::Choice MasterPlaylist::choose(const std::string& text, const std::string& masterAddress) {
   Choice choice;
+  choice.separateRenditions = separateRenditionPattern().firstMatch(text).has_value();
   uint64_t best = 0;
   for (const auto& match : streamPattern().allMatches(text)) {
     choice.isMaster = true;

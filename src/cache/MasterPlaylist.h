@@ -11,6 +11,9 @@ class MasterPlaylist {
   struct Choice {
     bool isMaster = false;
     std::optional<std::string> variant;  // absolute; nothing when no stream has a bandwidth above 0
+    // Audio or subtitles in playlists of their own ("#EXT-X-MEDIA" with a URI): a copy of the
+    // variant alone would lack them.
+    bool separateRenditions = false;
   };
 
   static Choice choose(const std::string& text, const std::string& masterAddress);

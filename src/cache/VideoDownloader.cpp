@@ -7,6 +7,7 @@
 #include "cache/DownloadControl.h"
 #include "cache/LocalPlaylist.h"
 #include "cache/MasterPlaylist.h"
+#include "cache/MediaPlaylist.h"
 #include "core/store/SqliteHandle.h"
 #include "core/util/CommonFunction.h"
 #include "platform/dispatch/RunLoop.h"
@@ -228,22 +229,26 @@ void VideoDownloader::fetchTsFilesFromM3u8Contents(const std::string& contents) 
   std::string text = contents;
   std::string base = textOf(video->m3u8Url);
   const auto master = MasterPlaylist::choose(text, base);
+  if (master.separateRenditions) return;
   if (master.isMaster) {
     const auto variant = master.variant ? HttpRequest::stringWithContentsOfURL(*master.variant) : std::nullopt;
     text = variant.value_or("");
     base = master.variant.value_or(base);
   }
+  const MediaPlaylist playlist(text, base);
+  // A copy that would not play as the original does is not begun: no rows, no folder.
+  if (playlist.refusal() != MediaPlaylist::Refusal::None) return;
 
   std::vector<std::string> addresses;
   std::set<std::string> seen;
-  for (const auto& segment : LocalPlaylist::segments(text, base)) {
-    if (LocalPlaylist::isLongEnough(segment) && seen.insert(segment.address).second) addresses.push_back(segment.address);
+  for (const auto& segment : playlist.segments()) {
+    if (MediaPlaylist::isLongEnough(segment) && seen.insert(segment.address).second) addresses.push_back(segment.address);
   }
   // Nothing to fetch: no rows, and no playlist left behind for an episode that is not cached.
   if (addresses.empty()) return;
 
   const auto folder = fileSavePath();
-  if (!folder || !LocalPlaylist::write(*folder, LocalPlaylist::pendingForm(text, base))) return;
+  if (!folder || !LocalPlaylist::write(*folder, LocalPlaylist::pendingForm(playlist))) return;
   if (!SqliteHandle::cachedVideo(*video) || !SqliteHandle::cachedTs(addresses, key)) return;
 
   std::vector<TsEntry> entries;

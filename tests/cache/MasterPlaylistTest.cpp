@@ -44,4 +44,22 @@ TEST(MasterPlaylistTest, PicksTheHighestBandwidthWhateverTheLineShape) {
   EXPECT_FALSE(MasterPlaylist::choose("#EXTM3U\n#EXTINF:10,\n1.ts\n", master).isMaster);
 }
 
+TEST(MasterPlaylistTest, RenditionsInPlaylistsOfTheirOwnAreNoticed) {
+  struct Case {
+    const char* name;
+    const char* media;
+    bool separate;
+  };
+  const Case cases[] = {
+      {"audio elsewhere", "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"a\",NAME=\"en\",URI=\"audio/en.m3u8\"\r\n", true},
+      {"URI first", "#EXT-X-MEDIA:URI=\"subs/en.m3u8\",TYPE=SUBTITLES,GROUP-ID=\"s\",NAME=\"en\"\n", true},
+      {"audio in the variant", "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"a\",NAME=\"en\",DEFAULT=YES\n", false},
+      {"no renditions", "", false},
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string("#EXTM3U\n") + c.media + "#EXT-X-STREAM-INF:BANDWIDTH=800000\nlow.m3u8\n";
+    EXPECT_EQ(MasterPlaylist::choose(text, "http://a/m.m3u8").separateRenditions, c.separate) << c.name;
+  }
+}
+
 }  // namespace

@@ -105,6 +105,61 @@ TEST_F(DownloadEngineTest, AddsThatFindNothingToCacheAnswerCode2) {
   EXPECT_TRUE(manager()->downloadVideos().empty());
 }
 
+TEST_F(DownloadEngineTest, PlaylistsACopyCannotPlayFaithfullyAreRefusedAtTheAdd) {
+  const std::string segment = "#EXTINF:10,\n0.ts\n";
+  server.setReply("/r/0.ts", replyOf(segmentBody("r", 0)));
+  server.setText("/r/variant.m3u8", "#EXTM3U\n" + segment + "#EXT-X-ENDLIST\n");
+  const std::pair<std::string, std::string> playlists[] = {
+      {"live", "#EXTM3U\n" + segment},
+      {"encrypted", "#EXTM3U\n#EXT-X-KEY:METHOD=AES-128,URI=\"k.key\"\n" + segment + "#EXT-X-ENDLIST\n"},
+      {"initialised", "#EXTM3U\n#EXT-X-MAP:URI=\"init.mp4\"\n" + segment + "#EXT-X-ENDLIST\n"},
+      {"ranged", "#EXTM3U\n#EXTINF:10,\n#EXT-X-BYTERANGE:1000@0\n0.ts\n#EXT-X-ENDLIST\n"},
+      {"renditions",
+       "#EXTM3U\n#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"a\",NAME=\"en\",URI=\"audio.m3u8\"\n"
+       "#EXT-X-STREAM-INF:BANDWIDTH=800000,AUDIO=\"a\"\nvariant.m3u8\n"},
+  };
+  int videoid = 700;
+  for (const auto& [name, text] : playlists) {
+    server.setText("/r/" + name + ".m3u8", text);
+    const auto video = episode(std::to_string(videoid++), server.url("/r/" + name + ".m3u8"));
+    const auto added = addAndWait(video);
+    ASSERT_TRUE(added.error) << name;
+    EXPECT_EQ(added.error->code(), 2) << name;
+    EXPECT_EQ(added.error->localizedDescription(), "缓存失败，该资源可能已失效！") << name;
+    EXPECT_FALSE(SqliteHandle::selectCachedByM3u8Md5(keyOf(*video))) << name;
+    EXPECT_TRUE(SqliteHandle::tsByM3u8Md5(keyOf(*video)).empty()) << name;
+    EXPECT_FALSE(std::filesystem::exists(folderOf(*video))) << name;
+  }
+  EXPECT_TRUE(server.requestsFor("/r/0.ts").empty());
+  EXPECT_TRUE(manager()->downloadVideos().empty());
+}
+
+TEST_F(DownloadEngineTest, TagsBetweenExtinfAndItsAddressAreKeptAndNeverFetched) {
+  // The folder a tag line would name if it were taken for an address.
+  server.setText("/t/", "<html>index of /t/</html>");
+  server.setReply("/t/0.ts", replyOf(segmentBody("t", 0)));
+  server.setReply("/t/1.ts", replyOf(segmentBody("t", 1)));
+  server.setText("/t/index.m3u8",
+                 "#EXTM3U\r\n#EXTINF:10,\r\n#EXT-X-PROGRAM-DATE-TIME:2020-01-01T00:00:00Z\r\n0.ts\r\n"
+                 "#EXTINF:10,\r\n#EXT-X-DISCONTINUITY\r\n\r\n1.ts\r\n#EXT-X-ENDLIST\r\n");
+  const auto video = episode("800", server.url("/t/index.m3u8"));
+  ASSERT_FALSE(addAndWait(video).error);
+  ASSERT_TRUE(pumpUntil([&] { return isFinished(*video) && manager()->downloadVideos().empty(); }));
+
+  EXPECT_TRUE(server.requestsFor("/t/").empty());
+  EXPECT_EQ(SqliteHandle::tsByM3u8Md5(keyOf(*video)).size(), 2u);
+  const auto folder = folderOf(*video);
+  std::string addresses[2];
+  for (size_t i = 0; i < 2; ++i) {
+    const std::string key = CacheFolder::segmentKey(server.url("/t/" + std::to_string(i) + ".ts"));
+    EXPECT_EQ(readFile(folder / (key + ".ts")), segmentBody("t", i));
+    addresses[i] = CacheFolder::loopbackAddress("site", "800", "1", key);
+  }
+  EXPECT_EQ(readFile(folder / "playlist.m3u8"),
+            "#EXTM3U\r\n#EXTINF:10,\r\n#EXT-X-PROGRAM-DATE-TIME:2020-01-01T00:00:00Z\r\n" + addresses[0] +
+                "\r\n#EXTINF:10,\r\n#EXT-X-DISCONTINUITY\r\n\r\n" + addresses[1] + "\r\n#EXT-X-ENDLIST\r\n");
+}
+
 TEST_F(DownloadEngineTest, MasterPlaylistFetchesTheHighestVariantAsTheBase) {
   server.setText("/m/master.m3u8",
                  "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=800000\nlow/index.m3u8\n"

@@ -9,6 +9,7 @@
 #include "cache/CacheFolder.h"
 #include "cache/LocalPlaylist.h"
 #include "cache/MasterPlaylist.h"
+#include "cache/MediaPlaylist.h"
 #include "fuzz/FuzzTarget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,10 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto master = MasterPlaylist::choose(text, std::string(address));
   const std::string base = master.variant.value_or(std::string(address));
 
-  std::string local = LocalPlaylist::pendingForm(text, base);
+  const MediaPlaylist playlist(text, base);
+  std::string local = LocalPlaylist::pendingForm(playlist);
   std::set<std::string> done;
-  for (const auto& segment : LocalPlaylist::segments(text, base)) {
-    if (!LocalPlaylist::isLongEnough(segment) || !done.insert(segment.key).second) continue;
+  for (const auto& segment : playlist.segments()) {
+    if (!MediaPlaylist::isLongEnough(segment) || !done.insert(segment.key).second) continue;
     local =
         LocalPlaylist::doneRewrite(local, segment.key, CacheFolder::loopbackAddress("site", "42", "1", segment.key));
   }

@@ -1,0 +1,90 @@
+#include "cache/MediaPlaylist.h"
+
+#include <optional>
+#include <string_view>
+
+#include "cache/CacheFolder.h"
+#include "cache/PlaylistAddress.h"
+#include "cache/RegularExpression.h"
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kExtinf = "#EXTINF:";
+
+const RegularExpression& durationPattern() {
+  static const RegularExpression pattern("#EXTINF:(\\d+)");
+  return pattern;
+}
+
+// METHOD as an attribute of its own; a key without one is taken as encrypting.
+const RegularExpression& methodPattern() {
+  static const RegularExpression pattern("^#EXT-X-KEY:(?:.*,)?\\s*METHOD=([^,]*)");
+  return pattern;
+}
+
+// A line without the CR that may have ended it.
+std::string_view contentOf(const std::string& line) {
+  std::string_view content = line;
+  if (content.ends_with('\r')) content.remove_suffix(1);
+  return content;
+}
+
+bool isBlank(std::string_view content) { return content.find_first_not_of(" \t") == std::string_view::npos; }
+
+bool isEncrypting(std::string_view keyTag) {
+  const auto method = methodPattern().firstMatch(std::string(keyTag));
+  return !method || method->group(1) != "NONE";
+}
+
+}  // namespace
+
+MediaPlaylist::MediaPlaylist(const std::string& text, const std::string& base) {
+  std::string_view rest = text;
+  if (rest.starts_with(kByteOrderMark)) rest.remove_prefix(kByteOrderMark.size());
+  for (size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
+    lines_.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(end + 1);
+  }
+  lines_.emplace_back(rest);
+  readSegments(base);
+  readRefusal();
+}
+
+void MediaPlaylist::readSegments(const std::string& base) {
+  std::optional<size_t> open;  // an EXTINF line still looking for its address
+  for (size_t index = 0; index < lines_.size(); ++index) {
+    const std::string_view content = contentOf(lines_[index]);
+    // A second EXTINF before any address leaves the first without a segment.
+    if (content.starts_with(kExtinf)) {
+      open = index;
+      continue;
+    }
+    if (!open || isBlank(content) || content.starts_with('#')) continue;
+    std::string address = PlaylistAddress::absolute(std::string(content), base);
+    std::string key = CacheFolder::segmentKey(address);
+    segments_.push_back({lines_[*open], std::move(address), std::move(key), *open, index});
+    open.reset();
+  }
+}
+
+void MediaPlaylist::readRefusal() {
+  bool ended = false;
+  for (const auto& line : lines_) {
+    const std::string_view content = contentOf(line);
+    if (content.starts_with("#EXT-X-ENDLIST")) ended = true;
+    if (content.starts_with("#EXT-X-KEY:") && isEncrypting(content)) refusal_ = Refusal::Encrypted;
+    if (content.starts_with("#EXT-X-MAP:")) refusal_ = Refusal::InitialisationSection;
+    if (content.starts_with("#EXT-X-BYTERANGE:")) refusal_ = Refusal::ByteRanges;
+    if (refusal_ != Refusal::None) return;
+  }
+  // Without an end tag the playlist still grows (live or event): a copy would stop short.
+  if (!ended) refusal_ = Refusal::Unended;
+}
+
+bool MediaPlaylist::isLongEnough(const Segment& segment) {
+  const auto duration = durationPattern().firstMatch(segment.extinf);
+  if (!duration) return true;
+  // Whole seconds only: below one means every digit is a zero, however many there are.
+  return duration->group(1).find_first_not_of('0') != std::string::npos;
+}
