@@ -5,6 +5,7 @@
 #include "core/util/CommonFunction.h"
 #include "platform/foundation/AppHome.h"
 #include "platform/foundation/Format.h"
+#include "platform/net/PercentEncoding.h"
 
 namespace {
 
@@ -63,5 +64,9 @@ std::string CacheFolder::loopbackBase() {
 
 std::string CacheFolder::loopbackAddress(const std::string& site, const std::string& videoid,
                                          const std::string& number, const std::string& segmentKey) {
-  return format("%@/%@/%@/%@/%@.ts", loopbackBase(), site, videoid, number, segmentKey);
+  // Site keys and title ids come from the backend: a space, "#" or "?" in one would otherwise end
+  // the path early, and the player would ask the server for another file.
+  const auto segment = PercentEncoding::encodePathSegment;
+  return format("%@/%@/%@/%@/%@.ts", loopbackBase(), segment(site), segment(videoid), segment(number),
+                segment(segmentKey));
 }

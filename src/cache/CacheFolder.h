@@ -32,7 +32,8 @@ class CacheFolder {
 
   // "http://127.0.0.1:<loopback port>", the origin the player reads the cache root from.
   static std::string loopbackBase();
-  // The address of a segment on disk as the local playlist names it.
+  // The address of a segment on disk as the local playlist names it, each path component
+  // percent-encoded; the loopback server decodes it back to the folder's names.
   static std::string loopbackAddress(const std::string& site, const std::string& videoid, const std::string& number,
                                      const std::string& segmentKey);
 };

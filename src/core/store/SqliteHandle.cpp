@@ -39,10 +39,17 @@ constexpr const char* kCreateTsFiles =
 constexpr const char* kTuning =
     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
     "CREATE INDEX IF NOT EXISTS TSFILES_BY_VIDEO ON TSFILES (m3u8UrlMd5);";
-constexpr const char* kIsMigrated =
-    "SELECT COUNT(*) FROM sqlite_master where type='table' and name='VIDEOS' and sql like '%VIDEO_IS_MP4%'";
-constexpr const char* kMigrate =
-    "ALTER TABLE `VIDEOS` ADD `VIDEO_IS_MP4` INTEGER; ALTER TABLE `VIDEOS` ADD `VIDEO_SIZE` INTEGER;";
+constexpr const char* kHasVideosColumn = "SELECT COUNT(*) FROM pragma_table_info('VIDEOS') WHERE name=? COLLATE NOCASE";
+
+// The columns later releases added to VIDEOS, each with the statement that adds it.
+struct AddedColumn {
+  const char* name;
+  const char* alter;
+};
+constexpr AddedColumn kAddedColumns[] = {
+    {"VIDEO_IS_MP4", "ALTER TABLE `VIDEOS` ADD `VIDEO_IS_MP4` INTEGER;"},
+    {"VIDEO_SIZE", "ALTER TABLE `VIDEOS` ADD `VIDEO_SIZE` INTEGER;"},
+};
 
 constexpr const char* kInsertVideo =
     "INSERT OR REPLACE INTO VIDEOS (m3u8UrlMd5, "
@@ -165,10 +172,16 @@ bool inTransaction(sqlite3* database, Body&& body) {
   return false;
 }
 
-void migrate(sqlite3* database) {
-  if (queryInteger(database, kIsMigrated) > 0) return;
-  // Failures are ignored: a half-migrated table still answers every statement it can.
-  executeScript(database, kMigrate);
+// Adds each missing column, all in one transaction: a kill can no longer leave one column added
+// and not the other, and a table an older build left that way gains the one it lacks.
+bool migrate(sqlite3* database) {
+  return inTransaction(database, [database] {
+    for (const auto& column : kAddedColumns) {
+      const bool present = queryInteger(database, kHasVideosColumn, std::string(column.name)) > 0;
+      if (!present && !executeScript(database, column.alter)) return false;
+    }
+    return true;
+  });
 }
 
 std::string timeText() { return NSDate::description(NSDate::now()); }
@@ -209,7 +222,8 @@ bool SqliteHandle::initDatabase() {
     sqlite3_close(database);
     return false;
   }
-  migrate(database);
+  // Without the columns only the statements that add or read them fail; the rest still serve.
+  if (!migrate(database)) NSLog("cannot migrate the download database %@", path.string());
   executeScript(database, kTuning);
   shared.database = database;
   return true;

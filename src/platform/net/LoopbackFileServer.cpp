@@ -53,6 +53,9 @@ void serveFile(const std::filesystem::path& root, const httplib::Request& reques
   // httplib reads Range its own way and cuts every reply again by what it read; FileReply answers
   // Range here, so httplib's reading is dropped.
   const_cast<httplib::Request&>(request).ranges.clear();
+  // httplib hands over the path percent-decoded once, so the root check sees the names themselves
+  // ("%2e%2e" arrives as ".." and is refused). It is not decoded again: a name holding "%" would
+  // then read as another.
   const auto path = CacheRootPath::resolve(root, request.path);
   if (!path) {
     response.status = 403;

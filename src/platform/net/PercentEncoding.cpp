@@ -11,15 +11,23 @@ int hexDigitValue(char c) {
   return -1;
 }
 
-}  // namespace
+bool isUnreserved(unsigned char byte) {
+  return std::isalnum(byte) || byte == '-' || byte == '.' || byte == '_' || byte == '~';
+}
 
-std::string PercentEncoding::encodeQueryComponent(std::string_view text) {
+bool isSubDelimiter(unsigned char byte) {
+  return std::string_view("!$&'()*+,;=").find(static_cast<char>(byte)) != std::string_view::npos;
+}
+
+// Every byte the predicate does not keep as %XX.
+template <class Keep>
+std::string encodeExcept(std::string_view text, Keep keep) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size() * 3);
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
+    if (keep(byte)) {
       out += c;
     } else {
       out += '%';
@@ -28,6 +36,14 @@ std::string PercentEncoding::encodeQueryComponent(std::string_view text) {
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string PercentEncoding::encodeQueryComponent(std::string_view text) { return encodeExcept(text, isUnreserved); }
+
+std::string PercentEncoding::encodePathSegment(std::string_view text) {
+  return encodeExcept(text, [](unsigned char byte) { return isUnreserved(byte) || isSubDelimiter(byte); });
 }
 
 std::string PercentEncoding::decodeQueryComponent(std::string_view text) {

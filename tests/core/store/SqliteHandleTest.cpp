@@ -44,6 +44,12 @@ class RawDatabase {
   sqlite3* database_ = nullptr;
 };
 
+// VIDEOS as the first releases made it, before the mp4 columns.
+constexpr const char* kFirstVideosTable =
+    "CREATE TABLE IF NOT EXISTS VIDEOS (m3u8UrlMd5 CHAR(32) PRIMARY KEY,videoid CHAR(255),videoTitle "
+    "CHAR(255),number CHAR(255),numberTitle VARCHAR(255),site VARCHAR(255),m3u8Url TEXT,playUrl "
+    "TEXT,lastUpdateTime CHAR(255),status INTEGER);";
+
 std::vector<std::string> segmentUrls(const std::string& prefix, size_t count) {
   std::vector<std::string> urls;
   for (size_t i = 0; i < count; ++i)
@@ -96,10 +102,7 @@ TEST_F(SqliteHandleTest, AnOldDatabaseGainsTheTwoColumnsAndKeepsItsRows) {
   const auto video = episode("123", "5");
   {
     RawDatabase old;
-    ASSERT_TRUE(
-        old.execute("CREATE TABLE IF NOT EXISTS VIDEOS (m3u8UrlMd5 CHAR(32) PRIMARY KEY,videoid CHAR(255),videoTitle "
-                    "CHAR(255),number CHAR(255),numberTitle VARCHAR(255),site VARCHAR(255),m3u8Url TEXT,playUrl "
-                    "TEXT,lastUpdateTime CHAR(255),status INTEGER);"));
+    ASSERT_TRUE(old.execute(kFirstVideosTable));
     const std::string insert = "INSERT INTO VIDEOS VALUES ('" + keyOf(video) +
                                "', '123', '片名', '5', '第5集', 'qq', 'http://a/5.m3u8', 'http://p/5', "
                                "'2016-04-01 10:00:00 +0000', 1);";
@@ -125,6 +128,54 @@ TEST_F(SqliteHandleTest, AnOldDatabaseGainsTheTwoColumnsAndKeepsItsRows) {
   ASSERT_TRUE(SqliteHandle::initDatabase());
   EXPECT_EQ(raw.text(schemaQuery), schema);
   EXPECT_EQ(raw.integer("SELECT COUNT(*) FROM VIDEOS"), 1);
+}
+
+// A migration killed between its two columns left a table with one of them; every later add
+// failed on it. Each state an older build could leave is brought to both columns at open.
+TEST_F(SqliteHandleTest, ATableWithAnyOfTheTwoColumnsIsCompletedAtOpen) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> alters;
+  };
+  const Case cases[] = {
+      {"neither", {}},
+      {"only the first", {"ALTER TABLE `VIDEOS` ADD `VIDEO_IS_MP4` INTEGER;"}},
+      {"only the second", {"ALTER TABLE `VIDEOS` ADD `VIDEO_SIZE` INTEGER;"}},
+      {"both", {"ALTER TABLE `VIDEOS` ADD `VIDEO_IS_MP4` INTEGER;", "ALTER TABLE `VIDEOS` ADD `VIDEO_SIZE` INTEGER;"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SqliteHandle::closeDatabase();
+    std::filesystem::remove(SqliteHandle::dataFilePath());
+    {
+      RawDatabase old;
+      ASSERT_TRUE(old.execute(kFirstVideosTable));
+      for (const char* alter : c.alters) ASSERT_TRUE(old.execute(alter));
+    }
+
+    ASSERT_TRUE(SqliteHandle::initDatabase());
+    RawDatabase raw;
+    EXPECT_EQ(raw.integer("SELECT COUNT(*) FROM pragma_table_info('VIDEOS') WHERE name='VIDEO_IS_MP4'"), 1);
+    EXPECT_EQ(raw.integer("SELECT COUNT(*) FROM pragma_table_info('VIDEOS') WHERE name='VIDEO_SIZE'"), 1);
+
+    auto video = episode("88", "2");
+    video.isMp4 = true;
+    video.filesize = 5'000'000'000;
+    const std::string url = "http://cdn.example.com/88/2.mp4";
+    const auto key = cache(video, {url});
+    const auto stored = SqliteHandle::selectCachedByM3u8Md5(key);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->isMp4);
+    EXPECT_EQ(stored->filesize, 5'000'000'000);
+    EXPECT_TRUE(SqliteHandle::videoIsMp4(key));
+    EXPECT_TRUE(SqliteHandle::updateMp4Ts(NSString_MD5::MD5Hash(url), 4'000));
+    EXPECT_TRUE(SqliteHandle::completedMp4(key, 6'000'000'000));
+    EXPECT_EQ(SqliteHandle::selectCachedByM3u8Md5(key)->filesize, 6'000'000'000);
+    EXPECT_EQ(SqliteHandle::allDownloadVideos(true).videocount, 1);
+    EXPECT_EQ(SqliteHandle::tsCountByStatus(1, "88", "qq", "2"), 1);
+    EXPECT_TRUE(SqliteHandle::removeVideoBySite("qq", "88", "2"));
+    EXPECT_FALSE(SqliteHandle::selectCachedByM3u8Md5(key));
+  }
 }
 
 TEST_F(SqliteHandleTest, AnEpisodeGoesFromPendingToFinishedToRemoved) {

@@ -70,7 +70,9 @@ TEST_F(LoopbackFileServerTest, RefusesEveryPathThatLeavesTheRoot) {
   std::filesystem::create_directory_symlink(home.documents(), root / "up");
   for (const std::string target : {"/../secret.txt", "/%2e%2e/secret.txt", "/%2E%2E/secret.txt", "/site/../../secret.txt",
                                    "/site/%2e%2e/%2e%2e/secret.txt", "//secret.txt", "/link.txt", "/up/secret.txt",
-                                   "/..%2fsecret.txt", "/site/42/1/playlist.m3u8%00.ts"}) {
+                                   "/..%2fsecret.txt", "/site/42/1/playlist.m3u8%00.ts", "/site%2F..%2F..%2Fsecret.txt",
+                                   "/%2E%2e%2Fsecret.txt", "/%2F%2E%2E%2Fsecret.txt", "/%2e%2e", "/%2F", "/%00",
+                                   "/site/42/1%00/playlist.m3u8", "/%252e%252e/secret.txt"}) {
     // A Range header httplib cannot parse takes another way to the file; it is checked the same.
     for (const std::string range : {"", "bytes=0-2", "bytes=x"}) {
       const std::string reply = RawHttp::exchange(server.listeningPort(), requestFor(target, range));
@@ -78,6 +80,18 @@ TEST_F(LoopbackFileServerTest, RefusesEveryPathThatLeavesTheRoot) {
       EXPECT_GE(RawHttp::statusOf(reply), 400) << target << " " << range;
     }
   }
+}
+
+// Folder names hold what the backend sent; the address names them percent-encoded, once.
+TEST_F(LoopbackFileServerTest, ServesAPercentEncodedPathByTheNamesItEncodes) {
+  writeFile(root / "a b#c?d" / "id 7" / "3" / "abc.ts", "encoded");
+  writeFile(root / "%2e%2e" / "abc.ts", "literal");
+  const int port = server.listeningPort();
+
+  const std::string reply = RawHttp::get(port, "/a%20b%23c%3Fd/id%207/3/abc.ts");
+  EXPECT_EQ(RawHttp::statusOf(reply), 200);
+  EXPECT_EQ(RawHttp::bodyOf(reply), "encoded");
+  EXPECT_EQ(RawHttp::bodyOf(RawHttp::get(port, "/%252e%252e/abc.ts")), "literal") << "decoded once, never twice";
 }
 
 TEST_F(LoopbackFileServerTest, AnswersEachRangeAsItsFileAllows) {
