@@ -142,12 +142,11 @@ void DownloadControl::removeVideoBySite(const std::string& site, const std::stri
 void DownloadControl::completedBySite(const std::string& site, const std::string& videoid,
                                       const std::string& number) {
   cancelDownload(videoKeyOf(site, videoid, number));
-  if (!SqliteHandle::completedBySite(site, videoid, number)) return;
   const auto folder = CacheFolder::episodeFolder(site, videoid, number);
-  if (!folder) return;
-  if (auto playlist = LocalPlaylist::read(*folder)) {
-    LocalPlaylist::write(*folder, LocalPlaylist::finishRewrite(std::move(*playlist)));
-  }
+  // The end tag before the row: a kill in between leaves an unfinished row, never a finished
+  // video that stops playing short of its end.
+  if (!folder || !LocalPlaylist::finish(*folder)) return;
+  SqliteHandle::completedBySite(site, videoid, number);
 }
 
 void DownloadControl::completedMp4BySite(const std::string& site, const std::string& videoid,

@@ -51,6 +51,11 @@ std::optional<std::string> LocalPlaylist::read(const std::filesystem::path& fold
   return text;
 }
 
+bool LocalPlaylist::finish(const std::filesystem::path& folder) {
+  auto text = read(folder);
+  return text && write(folder, finishRewrite(std::move(*text)));
+}
+
 bool LocalPlaylist::write(const std::filesystem::path& folder, const std::string& text) {
   return AtomicFile::write(CacheFolder::playlistPath(folder), text);
 }

@@ -24,6 +24,9 @@ class LocalPlaylist {
   static std::string finishRewrite(std::string text);
 
   static std::optional<std::string> read(const std::filesystem::path& folder);
+  // Reads, applies the finish rewrite and writes back; false when the playlist could not be read
+  // or written, and the episode must then not be marked finished.
+  static bool finish(const std::filesystem::path& folder);
   // Atomic: a reader sees the old text or the new one, never a mix.
   static bool write(const std::filesystem::path& folder, const std::string& text);
 };

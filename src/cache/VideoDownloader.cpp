@@ -108,11 +108,12 @@ VideoDownloader::StartResult VideoDownloader::download(const std::string& m3u8Md
   // The claim makes this the folder's only writer, so what a killed run's writes left is garbage.
   AtomicFile::removeLeftovers(*folder);
 
-  if (!DownloadControl::canPlayDownloadByNetworkConfigure()) return StartResult::Skipped;
+  // A whole video needs no network: it is only finished, or its end tag restored.
   if (isCompleted()) {
     finishVideo();
     return StartResult::Skipped;
   }
+  if (!DownloadControl::canPlayDownloadByNetworkConfigure()) return StartResult::Skipped;
   if (video->isMp4) {
     fetchMp4();
     if (mp4FileSize() < 1) return StartResult::Skipped;
@@ -356,16 +357,15 @@ void VideoDownloader::finishVideo() {
   auto video = videoCached();
   if (!video) return;
   const std::string key = videoKey();
+  // The end tag is written even for a finished row: an older build marked the row first, and a
+  // kill in between left a finished video whose playlist never ends.
+  if (!video->isMp4) {
+    const auto folder =
+        CacheFolder::episodeFolder(textOf(video->site), textOf(video->videoid), textOf(video->number));
+    if (!folder || !LocalPlaylist::finish(*folder)) return;
+  }
   const auto stored = SqliteHandle::selectCachedByM3u8Md5(key);
   if (stored && stored->status.value_or(0) == 1) return;
-  if (!video->isMp4) {
-    if (const auto folder = CacheFolder::episodeFolder(textOf(video->site), textOf(video->videoid),
-                                                       textOf(video->number))) {
-      if (auto playlist = LocalPlaylist::read(*folder)) {
-        if (!LocalPlaylist::write(*folder, LocalPlaylist::finishRewrite(std::move(*playlist)))) return;
-      }
-    }
-  }
   SqliteHandle::updateVideos(key);
 }
 

@@ -92,6 +92,47 @@ TEST_F(DownloadEngineTest, DeleteAndMoveToFinished) {
   EXPECT_NE(playlist.find("#CUSTOMER"), std::string::npos);  // the segment never fetched stays a comment
 }
 
+// A video the database calls finished always has its end tag, whichever step a kill lands after.
+TEST_F(DownloadEngineTest, MoveToFinishedWritesTheEndTagBeforeTheRow) {
+  const auto video = episode("2", serveEpisode("m", 2));
+  server.setReply("/m/1.ts", replyOf("gone", 404));
+  ASSERT_FALSE(addAndWait(video).error);
+  ASSERT_TRUE(pumpUntil([&] { return manager()->downloadVideos().empty(); }));
+  const auto playlist = folderOf(*video) / "playlist.m3u8";
+  const std::string pending = readFile(playlist);
+
+  // A playlist that cannot take its end tag keeps the row unfinished.
+  std::filesystem::rename(playlist, folderOf(*video) / "aside");
+  manager()->completedBySite("site", "2", "1");
+  EXPECT_FALSE(isFinished(*video));
+  EXPECT_EQ(SqliteHandle::tsCountByStatus(Value("0"), Value("2"), Value("site"), Value("1")), 1);
+
+  std::filesystem::rename(folderOf(*video) / "aside", playlist);
+  manager()->completedBySite("site", "2", "1");
+  EXPECT_TRUE(isFinished(*video));
+  EXPECT_NE(readFile(playlist).find("#EXT-X-ENDLIST"), std::string::npos);
+  EXPECT_NE(pending.find("#CUSTONER END LIST"), std::string::npos);
+}
+
+TEST_F(DownloadEngineTest, AFinishedVideoWithoutItsEndTagIsRepairedAtItsNextStart) {
+  const auto video = episode("3", serveEpisode("e", 2));
+  ASSERT_FALSE(addAndWait(video).error);
+  ASSERT_TRUE(pumpUntil([&] { return isFinished(*video) && manager()->downloadVideos().empty(); }));
+  const auto playlist = folderOf(*video) / "playlist.m3u8";
+  const std::string finished = readFile(playlist);
+  // What a kill between the row and the playlist left with the older order.
+  std::string unended = finished;
+  unended.replace(unended.find("#EXT-X-ENDLIST"), std::string("#EXT-X-ENDLIST").size(), "#CUSTONER END LIST");
+  std::ofstream(playlist, std::ios::binary | std::ios::trunc) << unended;
+  const size_t requests = server.requests().size();
+
+  manager()->addDownloadWithM3u8Md5(keyOf(*video));
+  EXPECT_EQ(readFile(playlist), finished);
+  EXPECT_TRUE(isFinished(*video));
+  EXPECT_TRUE(manager()->downloadVideos().empty());
+  EXPECT_EQ(server.requests().size(), requests);
+}
+
 TEST_F(DownloadEngineTest, UnsafeFolderComponentsAnswerCode2AndTouchNothing) {
   const std::string url = serveEpisode("u", 1);
   struct Case {
