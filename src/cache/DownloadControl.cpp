@@ -131,7 +131,11 @@ int64_t DownloadControl::cancelAllDownloads() {
 
 void DownloadControl::removeVideoBySite(const std::string& site, const std::string& videoid,
                                         const std::string& number) {
-  cancelDownload(videoKeyOf(site, videoid, number));
+  if (auto downloader = take(videoKeyOf(site, videoid, number))) downloader->discard();
+  eraseEpisode(site, videoid, number);
+}
+
+void DownloadControl::eraseEpisode(const std::string& site, const std::string& videoid, const std::string& number) {
   if (const auto folder = CacheFolder::episodeFolder(site, videoid, number)) {
     std::error_code ignored;
     std::filesystem::remove_all(*folder, ignored);

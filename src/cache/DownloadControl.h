@@ -58,7 +58,10 @@ class DownloadControl : public std::enable_shared_from_this<DownloadControl> {
   std::shared_ptr<VideoDownloader> nextDownloader() const;
   // Pauses every video; how many there were.
   int64_t cancelAllDownloads();
+  // Deletes the episode: its downloader (an add at work on it answers code 2), folder and rows.
   void removeVideoBySite(const std::string& site, const std::string& videoid, const std::string& number);
+  // The episode's folder and rows only.
+  static void eraseEpisode(const std::string& site, const std::string& videoid, const std::string& number);
   // Finishes an HLS episode with the segments it has.
   void completedBySite(const std::string& site, const std::string& videoid, const std::string& number);
   // Finishes an mp4 episode with its partial file; it stays unfinished when there is no file to move.

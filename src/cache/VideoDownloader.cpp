@@ -122,6 +122,12 @@ VideoDownloader::StartResult VideoDownloader::download(const std::string& m3u8Md
     if (tsUrlArray().empty()) return StartResult::Skipped;
   }
 
+  // A delete that came while the rows and the folder were made: they are its to remove, or
+  // the registration would bring back what it deleted.
+  if (discarded_) {
+    DownloadControl::eraseEpisode(textOf(video->site), textOf(video->videoid), textOf(video->number));
+    return StartResult::Skipped;
+  }
   const auto state = manager->enter(m3u8Md5, this);
   if (!state) return StartResult::Taken;
   claim.keep();
@@ -176,6 +182,11 @@ std::shared_ptr<HttpRequest> VideoDownloader::makeRequest(const std::string& url
   request->addRequestHeader("Accept-Encoding", "identity");
   request->setBytesReceivedHandler(shared_from_this(), &VideoDownloader::didReceiveBytes);
   return request;
+}
+
+void VideoDownloader::discard() {
+  discarded_ = true;
+  cancelDownload();
 }
 
 void VideoDownloader::cancelDownload() {
@@ -289,7 +300,9 @@ void VideoDownloader::fetchMp4() {
 void VideoDownloader::finishAddDownload(const std::weak_ptr<AddDownloadDelegate>& delegate, StartResult started) {
   std::optional<NSError> error;
   // A video taken answers no error whatever its rows say now: its own requests may have finished it.
-  if (started != StartResult::Taken) {
+  if (discarded_) {
+    error = NSError(kAppErrorDomain, 2, kErrorInvalid);
+  } else if (started != StartResult::Taken) {
     if (isCompleted()) {
       error = NSError(kAppErrorDomain, 1, kErrorExists);
     } else if (started == StartResult::Busy) {

@@ -51,6 +51,9 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   StartResult download(const std::string& m3u8Md5);
   // Stops silently: requests cancelled with no callback, delegates cleared.
   void cancelDownload();
+  // Stops for a delete of the video: an add still at work undoes what it registered and answers
+  // that the video could not be cached.
+  void discard();
   // No pending row and at least one done row.
   bool isCompleted() const;
   // The episode folder, created with every missing level; nothing when it cannot be.
@@ -121,4 +124,5 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   double lasteUpdate_ = 0;
   size_t downloadingCount_ = 0;
   std::atomic<bool> reportingAdd_{false};
+  std::atomic<bool> discarded_{false};
 };

@@ -209,6 +209,56 @@ TEST_F(DownloadEngineTest, AnAddWhoseVideoIsPausedBeforeItsAnswerRunsStillAnswer
   EXPECT_TRUE(manager()->downloadVideos().empty());
 }
 
+// The playlist's reply is held back, so the delete or the pause lands while the add registers.
+TEST_F(DownloadEngineTest, ADeleteOrAPauseOfAllDuringAnAddIsAnsweredOnce) {
+  struct Case {
+    const char* name;
+    bool deleted;
+  };
+  const Case cases[] = {{"delete", true}, {"cancelAll", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string("h") + c.name;
+    server.setReply("/" + name + "/0.ts", replyOf(segmentBody(name, 0)));
+    server.setReply("/" + name + "/index.m3u8",
+                    replyOf("#EXTM3U\n#EXTINF:10,\n0.ts\n#EXT-X-ENDLIST\n", 200, 1.0));
+    const auto video = episode(name, server.url("/" + name + "/index.m3u8"));
+    const size_t before = addRecorder->calls.size();
+    manager()->addDownload(video, addRecorder);
+    // The main loop is not pumped until the add holds its key, so its answer cannot come first.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!manager()->downloaderForKey(keyOf(*video)) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::yield();
+    }
+    ASSERT_TRUE(manager()->downloaderForKey(keyOf(*video)));
+    if (c.deleted) {
+      manager()->removeVideoBySite("site", name, "1");
+    } else {
+      EXPECT_EQ(manager()->cancelAllDownloads(), 1);
+    }
+
+    ASSERT_TRUE(pumpUntil([&] { return manager()->addQueue().operationCount() == 0; }));
+    ASSERT_EQ(addRecorder->calls.size() - before, 1u);
+    const auto& answer = addRecorder->calls.back();
+    EXPECT_TRUE(manager()->downloadVideos().empty());
+    EXPECT_FALSE(isFinished(*video));
+    if (c.deleted) {
+      ASSERT_TRUE(answer.error);
+      EXPECT_EQ(answer.error->code(), 2);
+      EXPECT_EQ(answer.error->localizedDescription(), "缓存失败，该资源可能已失效！");
+      EXPECT_FALSE(SqliteHandle::selectCachedByM3u8Md5(keyOf(*video)));
+      EXPECT_TRUE(SqliteHandle::tsByM3u8Md5(keyOf(*video)).empty());
+      EXPECT_FALSE(std::filesystem::exists(folderOf(*video)));
+    } else {
+      EXPECT_FALSE(answer.error);
+      ASSERT_TRUE(SqliteHandle::selectCachedByM3u8Md5(keyOf(*video)));
+      EXPECT_EQ(SqliteHandle::tsByM3u8Md5(keyOf(*video)).size(), 1u);
+      EXPECT_TRUE(std::filesystem::exists(folderOf(*video) / "playlist.m3u8"));
+      EXPECT_TRUE(server.requestsFor("/" + name + "/0.ts").empty());
+    }
+  }
+}
+
 TEST_F(DownloadEngineTest, RacingAddsAndResumesNeverMakeTwoDownloadersOrTwoActiveVideos) {
   for (int round = 0; round < 12; ++round) {
     const std::string url = serveEpisode("r" + std::to_string(round), 3);
