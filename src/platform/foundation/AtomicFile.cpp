@@ -72,6 +72,9 @@ bool AtomicFile::write(const std::filesystem::path& path, const std::string& byt
 }
 
 bool AtomicFile::read(const std::filesystem::path& path, std::string& bytes) {
+  // A folder opens as a stream whose end lies at an absurd offset.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
   const std::streamoff size = in.tellg();

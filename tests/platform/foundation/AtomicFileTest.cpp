@@ -67,6 +67,13 @@ TEST_F(AtomicFileTest, ReplacingAFileLeavesOnlyTheNewContent) {
 
 // Tests run as root, so a folder without write permission would not stop them: each target here
 // cannot be written for a reason root meets too.
+TEST_F(AtomicFileTest, OnlyAFileReads) {
+  std::string bytes = "kept";
+  EXPECT_FALSE(AtomicFile::read(folder, bytes)) << "a folder";
+  EXPECT_FALSE(AtomicFile::read(folder / "missing", bytes));
+  EXPECT_EQ(bytes, "kept");
+}
+
 TEST_F(AtomicFileTest, AWriteThatCannotHappenFailsAndChangesNothing) {
   std::ofstream(folder / "plain") << "a file where a folder belongs";
   fs::create_directories(folder / "full folder");
