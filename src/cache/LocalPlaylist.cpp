@@ -7,11 +7,19 @@
 
 namespace {
 
+// Built anew rather than replaced in place, so many matches cost no more than one pass.
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
   if (from.empty()) return;
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
+  std::string out;
+  size_t copied = 0;
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, copied)) {
+    out.append(text, copied, at - copied);
+    out += to;
+    copied = at + from.size();
   }
+  if (copied == 0) return;
+  out.append(text, copied);
+  text = std::move(out);
 }
 
 }  // namespace

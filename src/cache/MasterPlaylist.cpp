@@ -1,16 +1,17 @@
 #include "cache/MasterPlaylist.h"
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "cache/PlaylistAddress.h"
 #include "cache/RegularExpression.h"
 
 namespace {
 
-const RegularExpression& streamPattern() {
-  static const RegularExpression pattern("#EXT-X-STREAM-INF:([^\\r\\n]*)\\r?\\n([^\\n\\r]+)");
-  return pattern;
-}
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kStreamInf = "#EXT-X-STREAM-INF:";
+constexpr std::string_view kMedia = "#EXT-X-MEDIA:";
 
 // BANDWIDTH as an attribute of its own, not the tail of AVERAGE-BANDWIDTH.
 const RegularExpression& bandwidthPattern() {
@@ -18,8 +19,9 @@ const RegularExpression& bandwidthPattern() {
   return pattern;
 }
 
+// Anchored: tried once per line, never from every position of a long one.
 const RegularExpression& separateRenditionPattern() {
-  static const RegularExpression pattern("#EXT-X-MEDIA:(?:[^\\r\\n]*,)?\\s*URI=");
+  static const RegularExpression pattern("^#EXT-X-MEDIA:(?:.*,)?\\s*URI=");
   return pattern;
 }
 
@@ -32,18 +34,42 @@ uint64_t bandwidthOf(const std::string& attributes) {
   return std::stoull(digits);
 }
 
+// The text split at LF, each line without the CR that may have ended it; a leading UTF-8 byte
+// order mark dropped.
+std::vector<std::string_view> linesOf(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  std::vector<std::string_view> lines;
+  for (size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+    lines.push_back(text.substr(0, end));
+    text.remove_prefix(end + 1);
+  }
+  lines.push_back(text);
+  for (auto& line : lines) {
+    if (line.ends_with('\r')) line.remove_suffix(1);
+  }
+  return lines;
+}
+
 }  // namespace
 
 MasterPlaylist::Choice MasterPlaylist::choose(const std::string& text, const std::string& masterAddress) {
   Choice choice;
-  choice.separateRenditions = separateRenditionPattern().firstMatch(text).has_value();
+  const auto lines = linesOf(text);
   uint64_t best = 0;
-  for (const auto& match : streamPattern().allMatches(text)) {
+  for (size_t index = 0; index < lines.size(); ++index) {
+    const std::string_view line = lines[index];
+    if (line.starts_with(kMedia) && separateRenditionPattern().firstMatch(std::string(line))) {
+      choice.separateRenditions = true;
+    }
+    // A stream's address is the line right after its stream-info line; that line is not read as
+    // a tag of its own.
+    if (!line.starts_with(kStreamInf) || index + 1 >= lines.size() || lines[index + 1].empty()) continue;
+    const std::string_view address = lines[++index];
     choice.isMaster = true;
-    const uint64_t bandwidth = bandwidthOf(match.group(1));
+    const uint64_t bandwidth = bandwidthOf(std::string(line.substr(kStreamInf.size())));
     if (bandwidth > best) {
       best = bandwidth;
-      choice.variant = PlaylistAddress::absolute(match.group(2), masterAddress);
+      choice.variant = PlaylistAddress::absolute(std::string(address), masterAddress);
     }
   }
   return choice;

@@ -13,7 +13,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kExtinf = "#EXTINF:";
 
 const RegularExpression& durationPattern() {
-  static const RegularExpression pattern("#EXTINF:(\\d+)");
+  static const RegularExpression pattern("^#EXTINF:(\\d+)");
   return pattern;
 }
 

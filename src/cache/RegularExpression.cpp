@@ -5,7 +5,13 @@
 
 #include <stdexcept>
 
+#include "platform/foundation/NSLog.h"
+
 namespace {
+
+// In ICU's steps of the match engine (each on the order of a millisecond): far beyond what a
+// pattern needs over one playlist line, short enough that no hostile text holds the caller.
+constexpr int32_t kMatchTimeLimit = 1000;
 
 std::string utf8(const icu::UnicodeString& text) {
   std::string out;
@@ -20,6 +26,7 @@ void forEachMatch(const icu::RegexPattern& pattern, const icu::UnicodeString& te
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
   if (U_FAILURE(status)) return;
+  matcher->setTimeLimit(kMatchTimeLimit, status);
   while (matcher->find(status) && U_SUCCESS(status)) {
     RegularExpression::Match match;
     const int32_t groupCount = matcher->groupCount();
@@ -32,6 +39,9 @@ void forEachMatch(const icu::RegexPattern& pattern, const icu::UnicodeString& te
     const int32_t end = matcher->end(status);
     if (!visit(match, start, end)) return;
   }
+  // A match cut off by the limit counts as none.
+  if (status == U_REGEX_TIME_OUT)
+    NSLog("Regular expression %@ gave up on a text of %d characters", utf8(pattern.pattern()), text.length());
 }
 
 }  // namespace

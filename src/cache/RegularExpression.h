@@ -14,6 +14,8 @@ U_NAMESPACE_END
 
 // An ICU regular expression over UTF-8 text: the engine and dialect the playlist patterns are
 // written for. Compiled once; a compiled expression may be used from several threads at a time.
+// Every match is bounded in work: one that runs away (logged) counts as no match, so callers run
+// patterns over single lines of outside text, never over a whole document.
 class RegularExpression {
  public:
   // One match: group 0 is the whole match, then the capture groups in order (empty when a group

@@ -238,6 +238,7 @@ void VideoDownloader::fetchTsFiles() {
 void VideoDownloader::fetchTsFilesFromM3u8Contents(const std::string& contents) {
   auto video = videoCached();
   const std::string key = videoKey();
+  if (contents.size() > kMaxPlaylistBytes) return;
   std::string text = contents;
   std::string base = textOf(video->m3u8Url);
   const auto master = MasterPlaylist::choose(text, base);
@@ -247,6 +248,7 @@ void VideoDownloader::fetchTsFilesFromM3u8Contents(const std::string& contents) 
     text = variant.value_or("");
     base = master.variant.value_or(base);
   }
+  if (text.size() > kMaxPlaylistBytes) return;
   const MediaPlaylist playlist(text, base);
   // A copy that would not play as the original does is not begun: no rows, no folder.
   if (playlist.refusal() != MediaPlaylist::Refusal::None) return;

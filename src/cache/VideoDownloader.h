@@ -32,6 +32,9 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
 
   static constexpr double kProgressInterval = 2.0;
   static constexpr double kPlaylistTimeOut = 10.0;
+  // Real playlists stay well below this (a few thousand segments); a larger reply is refused like
+  // an unusable playlist rather than held and parsed whole.
+  static constexpr size_t kMaxPlaylistBytes = 4 * 1024 * 1024;
   static constexpr double kMp4ProbeTimeOut = 30.0;
 
   // Where a start step left the video. Skipped: nothing to fetch, not allowed, or already

@@ -33,6 +33,8 @@ TEST(MasterPlaylistTest, PicksTheHighestBandwidthWhateverTheLineShape) {
        "http://a/high.m3u8"},
       {"relative variant resolved like a segment",
        "#EXT-X-STREAM-INF:BANDWIDTH=500000\nhd/index.m3u8\n", "http://cdn.example.com/m/hd/index.m3u8"},
+      {"byte order mark before the first stream",
+       "\xEF\xBB\xBF#EXT-X-STREAM-INF:BANDWIDTH=500000\nhttp://a/bom.m3u8\n", "http://a/bom.m3u8"},
       {"bandwidth 0 is never picked", "#EXT-X-STREAM-INF:PROGRAM-ID=1,BANDWIDTH=0\r\nhttp://a/zero.m3u8\r\n",
        std::nullopt},
   };

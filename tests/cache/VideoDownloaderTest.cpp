@@ -134,6 +134,34 @@ TEST_F(DownloadEngineTest, PlaylistsACopyCannotPlayFaithfullyAreRefusedAtTheAdd)
   EXPECT_TRUE(manager()->downloadVideos().empty());
 }
 
+// Each is large enough that matching over whole texts or lines took from seconds to minutes.
+TEST_F(DownloadEngineTest, HostilePlaylistsAreRefusedWithoutStallingTheAdd) {
+  const auto repeated = [](const std::string& piece, size_t bytes) {
+    std::string text;
+    while (text.size() < bytes) text += piece;
+    return text;
+  };
+  const std::string segment = "#EXTINF:10,\n0.ts\n";
+  const std::pair<std::string, std::string> playlists[] = {
+      {"extinf", "#EXTM3U\n" + repeated("#EXTINF:", 400'000)},
+      {"streaminf", "#EXTM3U\n" + repeated("#EXT-X-STREAM-INF:", 450'000)},
+      {"longline", "#EXTM3U\n" + repeated("#EXT-X-MEDIA:", 400'000) + "\n#EXT-X-ENDLIST\n"},
+      {"oversized", "#EXTM3U\n" + repeated(segment, VideoDownloader::kMaxPlaylistBytes) + "#EXT-X-ENDLIST\n"},
+  };
+  int videoid = 800;
+  for (const auto& [name, text] : playlists) {
+    server.setText("/h/" + name + ".m3u8", text);
+    const auto video = episode(std::to_string(videoid++), server.url("/h/" + name + ".m3u8"));
+    const auto added = addAndWait(video);
+    ASSERT_TRUE(added.error) << name;
+    EXPECT_EQ(added.error->code(), 2) << name;
+    EXPECT_TRUE(SqliteHandle::tsByM3u8Md5(keyOf(*video)).empty()) << name;
+    EXPECT_FALSE(std::filesystem::exists(folderOf(*video))) << name;
+  }
+  EXPECT_TRUE(server.requestsFor("/h/0.ts").empty());
+  EXPECT_TRUE(manager()->downloadVideos().empty());
+}
+
 TEST_F(DownloadEngineTest, TagsBetweenExtinfAndItsAddressAreKeptAndNeverFetched) {
   // The folder a tag line would name if it were taken for an address.
   server.setText("/t/", "<html>index of /t/</html>");
