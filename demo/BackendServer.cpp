@@ -255,12 +255,22 @@ void BackendServer::handle(const httplib::Request& request, httplib::Response& r
   auto body = std::make_shared<std::string>(reply.body.substr(offset));
   const size_t announced = reply.contentLength.value_or(body->size());
   const size_t chunk = reply.chunkBytes ? reply.chunkBytes : 64 * 1024;
-  response.set_content_provider(
-      announced, contentType, [body, reply, chunk](size_t at, size_t, httplib::DataSink& sink) {
-        const size_t limit = std::min(body->size(), reply.dropAfterBytes.value_or(body->size()));
-        if (at >= limit) return false;  // closes the connection: the body is cut short
-        const size_t length = std::min(chunk, limit - at);
-        if (at > 0) pause(reply.pauseSeconds);
-        return sink.write(body->data() + at, length);
-      });
+  auto provide = [body, reply, chunk](size_t at, httplib::DataSink& sink) {
+    const size_t limit = std::min(body->size(), reply.dropAfterBytes.value_or(body->size()));
+    if (at >= limit) {
+      // A whole chunked body ends with its last chunk; a body cut short closes the connection.
+      if (!reply.chunked || limit < body->size()) return false;
+      sink.done();
+      return true;
+    }
+    const size_t length = std::min(chunk, limit - at);
+    if (at > 0) pause(reply.pauseSeconds);
+    return sink.write(body->data() + at, length);
+  };
+  if (reply.chunked) {
+    response.set_chunked_content_provider(contentType, provide);
+    return;
+  }
+  response.set_content_provider(announced, contentType,
+                                [provide](size_t at, size_t, httplib::DataSink& sink) { return provide(at, sink); });
 }

@@ -52,6 +52,8 @@ class BackendServer {
     double pauseSeconds = 0;
     // Announces this Content-Length instead of the body's size; a larger one cuts the body short.
     std::optional<size_t> contentLength;
+    // Sends the body in chunked encoding, with no Content-Length (contentLength is then ignored).
+    bool chunked = false;
     // Closes the connection after this many body bytes.
     std::optional<size_t> dropAfterBytes;
     // Serves "Range: bytes=N-" with 206 and the rest of the body (off: always the whole body, 200).

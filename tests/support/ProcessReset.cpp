@@ -22,6 +22,7 @@
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIStoryboard.h"
+#include "platform/web/WebEngine.h"
 
 void ProcessReset::resetAll() {
   // First what owns screens and views: as they go they stop observing, cancel image loads and
@@ -55,4 +56,5 @@ void ProcessReset::resetAll() {
   NetworkState::clear();
   BandwidthMeter::shared().reset();
   HttpRequest::setDefaultUserAgentString({});
+  WebEngine::install(nullptr);
 }

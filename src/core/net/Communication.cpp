@@ -57,6 +57,7 @@ void Communication::startRequestGet(const std::string& address, const std::optio
     getRequest_->addRequestHeader("User-Agent", kWebFetchUserAgent);
     getRequest_->addRequestHeader("Accept", "*/*");
   }
+  getRequest_->setMaxBodyBytes(maxReplyBytes_);
   prepare(*getRequest_, requestKey);
   auto request = getRequest_;
   if (isSync_) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,8 @@ class Communication : public std::enable_shared_from_this<Communication> {
   void setIsSync(bool sync) { isSync_ = sync; }
   bool webFetch() const { return webFetch_; }
   void setWebFetch(bool webFetch) { webFetch_ = webFetch; }
+  // GET replies are read no further than this (none: whole).
+  void setMaxReplyBytes(std::optional<size_t> limit) { maxReplyBytes_ = limit; }
   bool needDecrypt() const { return needDecrypt_; }
   void setNeedDecrypt(bool needDecrypt) { needDecrypt_ = needDecrypt; }
   const std::shared_ptr<ApiResponse>& apiRes() const { return apiRes_; }
@@ -75,6 +78,7 @@ class Communication : public std::enable_shared_from_this<Communication> {
   bool isSync_ = false;
   bool webFetch_ = false;
   bool needDecrypt_ = false;
+  std::optional<size_t> maxReplyBytes_;
   std::shared_ptr<ApiResponse> apiRes_;
   std::weak_ptr<RequestDelegate> requestDelegate_;
   // Every request started and not yet ended, so that destroying the client silences them all.

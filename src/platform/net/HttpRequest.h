@@ -52,6 +52,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   const Value& userInfo() const { return userInfo_; }
   // Off by default: no Accept-Encoding is sent and bodies arrive as the server sent them.
   void setAllowCompressedResponse(bool allow) { allowCompressedResponse_ = allow; }
+  // A body held in memory is read no further than this; the request then finishes with what it has.
+  void setMaxBodyBytes(std::optional<size_t> limit) { maxBodyBytes_ = limit; }
 
   // A file download: the body goes to the temporary path and is renamed to the destination once it
   // is complete. With resume allowed, a partial temporary file is continued with a Range request;
@@ -153,6 +155,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   double timeOutSeconds_ = 10.0;
   Value userInfo_;
   bool allowCompressedResponse_ = false;
+  std::optional<size_t> maxBodyBytes_;
   std::filesystem::path destination_;
   std::filesystem::path temporary_;
   bool allowResume_ = false;

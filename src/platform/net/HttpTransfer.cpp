@@ -199,7 +199,11 @@ size_t HttpTransfer::body(const char* data, size_t length) {
     if (!acceptsBody()) return length;
     if (std::fwrite(data, 1, length, file_) != length) return 0;
   } else {
-    request.body_.append(data, length);
+    const size_t room = request.maxBodyBytes_ ? *request.maxBodyBytes_ - request.body_.size() : length;
+    request.body_.append(data, std::min(length, room));
+    // Returning short ends the transfer; finish() takes that end as a success.
+    bodyLimitReached_ = request.maxBodyBytes_ && request.body_.size() >= *request.maxBodyBytes_;
+    if (bodyLimitReached_) return 0;
   }
   request.totalBytesRead_ += static_cast<int64_t>(length);
   BandwidthMeter::shared().record(static_cast<int64_t>(length));
@@ -253,7 +257,7 @@ void HttpTransfer::finish(CURLcode result) {
     closeDownloadFile();
     return;
   }
-  if (result == CURLE_OK) {
+  if (result == CURLE_OK || (result == CURLE_WRITE_ERROR && bodyLimitReached_)) {
     if (!request.destination_.empty()) completeDownload();
   } else if (!request.error_) {
     const bool timedOut = timedOut_ || result == CURLE_OPERATION_TIMEDOUT;

@@ -57,4 +57,6 @@ class HttpTransfer {
   int64_t lastTransferred_ = 0;
   std::chrono::steady_clock::time_point lastActivity_;
   bool timedOut_ = false;
+  // The body reached the request's limit and the transfer was cut there on purpose.
+  bool bodyLimitReached_ = false;
 };

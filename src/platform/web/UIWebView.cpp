@@ -1,0 +1,86 @@
+#include "platform/web/UIWebView.h"
+
+#include "platform/dispatch/MainThread.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/SharedFrom.h"
+#include "platform/web/WebEngine.h"
+#include "platform/web/WebPage.h"
+
+std::shared_ptr<UIWebView> UIWebView::create(const CGRect& frame) { return std::make_shared<UIWebView>(frame); }
+
+UIWebView::UIWebView(const CGRect& frame) : UIView(frame) {}
+
+UIWebView::~UIWebView() = default;
+
+WebPage* UIWebView::page() {
+  if (page_) return page_.get();
+  auto engine = WebEngine::current();
+  if (!engine) return nullptr;
+  page_ = engine->createPage(std::static_pointer_cast<WebPageClient>(sharedFrom(this)));
+  return page_.get();
+}
+
+std::optional<std::string> UIWebView::userAgent() {
+  auto agent = NSUserDefaults::standardUserDefaults()->stringForKey(kUserAgentKey);
+  if (agent && agent->empty()) return std::nullopt;
+  return agent;
+}
+
+void UIWebView::loadRequest(const std::optional<NSURL>& url) {
+  MainThread::assertCurrent();
+  if (!url) return;
+  lastAddress_ = url->absoluteString();
+  if (auto* target = page()) target->load(url->absoluteString(), userAgent());
+}
+
+void UIWebView::loadHTMLString(const std::string& html, const std::optional<NSURL>& baseURL) {
+  MainThread::assertCurrent();
+  lastAddress_ = baseURL ? baseURL->absoluteString() : "about:blank";
+  std::optional<std::string> base;
+  if (baseURL) base = baseURL->absoluteString();
+  if (auto* target = page()) target->loadHTML(html, base, userAgent());
+}
+
+void UIWebView::stopLoading() {
+  MainThread::assertCurrent();
+  if (page_) page_->stop();
+}
+
+std::string UIWebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
+  MainThread::assertCurrent();
+  return page_ ? page_->evaluate(script) : std::string();
+}
+
+std::string UIWebView::dumpDescription() const {
+  if (lastAddress_.empty()) return "[blank]";
+  return lastAddress_ + (loading_ ? " [loading]" : "");
+}
+
+bool UIWebView::webPageShouldStartLoad(const std::string& absoluteUrl, UIWebViewNavigationType navigationType) {
+  auto self = sharedFrom(this);
+  auto target = delegate_.lock();
+  return !target || target->webViewShouldStartLoadWithRequest(*this, absoluteUrl, navigationType);
+}
+
+void UIWebView::webPageDidStartLoad() {
+  auto self = sharedFrom(this);
+  loading_ = true;
+  if (auto target = delegate_.lock()) target->webViewDidStartLoad(*this);
+}
+
+void UIWebView::webPageDidChangeProgress(double progress) {
+  auto self = sharedFrom(this);
+  if (auto target = delegate_.lock()) target->webViewDidChangeProgress(*this, progress);
+}
+
+void UIWebView::webPageDidFinishLoad() {
+  auto self = sharedFrom(this);
+  loading_ = false;
+  if (auto target = delegate_.lock()) target->webViewDidFinishLoad(*this);
+}
+
+void UIWebView::webPageDidFailLoad(const NSError& error) {
+  auto self = sharedFrom(this);
+  loading_ = false;
+  if (auto target = delegate_.lock()) target->webViewDidFailLoadWithError(*this, error);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/NSURL.h"
+#include "platform/ui/UIView.h"
+#include "platform/web/UIWebViewDelegate.h"
+#include "platform/web/WebPageClient.h"
+
+class WebPage;
+
+// A view that shows a web page, on a page of the process's web engine (WebEngine::current()),
+// made at the first load. It works off screen as well. The delegate is not owned; once it is
+// cleared, or the view is gone, nothing more is reported. Each load takes its user agent from the
+// user defaults' "UserAgent" (the app's value, else a registered default, else the engine's own).
+// Main thread only.
+class UIWebView : public UIView, public WebPageClient {
+ public:
+  static constexpr const char* kUserAgentKey = "UserAgent";
+
+  static std::shared_ptr<UIWebView> create(const CGRect& frame = {});
+  explicit UIWebView(const CGRect& frame = {});
+  ~UIWebView() override;
+
+  std::shared_ptr<UIWebViewDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(const std::shared_ptr<UIWebViewDelegate>& delegate) { delegate_ = delegate; }
+
+  // No address (a text that did not parse) loads nothing.
+  void loadRequest(const std::optional<NSURL>& url);
+  void loadHTMLString(const std::string& html, const std::optional<NSURL>& baseURL);
+  void stopLoading();
+  // Waits for the engine's answer, for a bounded time; "" for undefined, null or an error.
+  std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
+  bool isLoading() const { return loading_; }
+
+  // Kept for the owner; the engine lays pages out at their own scale and plays no media.
+  bool scalesPageToFit() const { return scalesPageToFit_; }
+  void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
+  bool mediaPlaybackRequiresUserAction() const { return mediaPlaybackRequiresUserAction_; }
+  void setMediaPlaybackRequiresUserAction(bool required) { mediaPlaybackRequiresUserAction_ = required; }
+  bool allowsInlineMediaPlayback() const { return allowsInlineMediaPlayback_; }
+  void setAllowsInlineMediaPlayback(bool allows) { allowsInlineMediaPlayback_ = allows; }
+
+  std::string dumpDescription() const override;
+
+  // WebPageClient
+  bool webPageShouldStartLoad(const std::string& absoluteUrl, UIWebViewNavigationType navigationType) override;
+  void webPageDidStartLoad() override;
+  void webPageDidChangeProgress(double progress) override;
+  void webPageDidFinishLoad() override;
+  void webPageDidFailLoad(const NSError& error) override;
+
+ private:
+  // Null when the process has no web engine.
+  WebPage* page();
+  static std::optional<std::string> userAgent();
+
+  std::weak_ptr<UIWebViewDelegate> delegate_;
+  std::shared_ptr<WebPage> page_;
+  bool loading_ = false;
+  std::string lastAddress_;
+  bool scalesPageToFit_ = false;
+  bool mediaPlaybackRequiresUserAction_ = true;
+  bool allowsInlineMediaPlayback_ = false;
+};

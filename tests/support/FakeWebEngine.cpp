@@ -1,0 +1,63 @@
+#include "support/FakeWebEngine.h"
+
+void FakeWebPage::record(Kind kind, const std::string& url, const std::optional<std::string>& userAgent,
+                         std::string html) {
+  auto client = client_.lock();
+  const bool allowed = !client || client->webPageShouldStartLoad(url, UIWebViewNavigationType::Other);
+  loads_.push_back({kind, url, userAgent, allowed, std::move(html)});
+}
+
+void FakeWebPage::load(const std::string& url, const std::optional<std::string>& userAgent) {
+  record(Kind::Page, url, userAgent, {});
+}
+
+void FakeWebPage::loadHTML(const std::string& html, const std::optional<std::string>& baseUrl,
+                           const std::optional<std::string>& userAgent) {
+  record(Kind::Html, baseUrl.value_or("about:blank"), userAgent, html);
+}
+
+std::string FakeWebPage::evaluate(const std::string& script) {
+  evaluated_.push_back(script);
+  if (evaluations_.empty()) return {};
+  std::string result = std::move(evaluations_.front());
+  evaluations_.pop_front();
+  return result;
+}
+
+bool FakeWebPage::navigate(const std::string& url, Kind kind) {
+  const std::optional<std::string> userAgent = loads_.empty() ? std::nullopt : loads_.back().userAgent;
+  record(kind, url, userAgent, {});
+  return loads_.back().allowed;
+}
+
+void FakeWebPage::start() {
+  if (auto client = client_.lock()) client->webPageDidStartLoad();
+}
+
+void FakeWebPage::progress(double value) {
+  if (auto client = client_.lock()) client->webPageDidChangeProgress(value);
+}
+
+void FakeWebPage::finish() {
+  if (auto client = client_.lock()) client->webPageDidFinishLoad();
+}
+
+void FakeWebPage::fail() {
+  if (auto client = client_.lock()) client->webPageDidFailLoad(NSError("WebKitErrorDomain", 102, "Frame load interrupted"));
+}
+
+void FakeWebPage::queueEvaluations(const std::vector<std::string>& results) {
+  evaluations_.insert(evaluations_.end(), results.begin(), results.end());
+}
+
+std::shared_ptr<FakeWebEngine> FakeWebEngine::install() {
+  auto engine = std::make_shared<FakeWebEngine>();
+  WebEngine::install(engine);
+  return engine;
+}
+
+std::shared_ptr<WebPage> FakeWebEngine::createPage(const std::weak_ptr<WebPageClient>& client) {
+  auto page = std::make_shared<FakeWebPage>(client);
+  pages_.push_back(page);
+  return page;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/web/WebEngine.h"
+#include "platform/web/WebPage.h"
+#include "platform/web/WebPageClient.h"
+
+// A scripted page: it records every load it was asked for with the user agent and whether the
+// view allowed it, answers evaluations from a queue ("" once the queue is empty), and reports
+// start, progress, finish and failure when the test says so, straight to its view.
+class FakeWebPage : public WebPage {
+ public:
+  enum class Kind { Page, Html, Redirect, Frame };
+  struct Load {
+    Kind kind;
+    std::string url;  // "about:blank" for a text without a base address
+    std::optional<std::string> userAgent;
+    bool allowed;
+    std::string html;
+  };
+
+  explicit FakeWebPage(std::weak_ptr<WebPageClient> client) : client_(std::move(client)) {}
+
+  void load(const std::string& url, const std::optional<std::string>& userAgent) override;
+  void loadHTML(const std::string& html, const std::optional<std::string>& baseUrl,
+                const std::optional<std::string>& userAgent) override;
+  void stop() override { ++stops_; }
+  std::string evaluate(const std::string& script) override;
+
+  // The page asks its view about a redirect or a frame of the current load; the answer is recorded.
+  bool navigate(const std::string& url, Kind kind);
+  void start();
+  void progress(double value);
+  void finish();
+  void fail();
+
+  // The next evaluations answer these, one each, in order.
+  void queueEvaluations(const std::vector<std::string>& results);
+
+  const std::vector<Load>& loads() const { return loads_; }
+  const std::vector<std::string>& evaluatedScripts() const { return evaluated_; }
+  int stops() const { return stops_; }
+
+ private:
+  void record(Kind kind, const std::string& url, const std::optional<std::string>& userAgent, std::string html);
+
+  std::weak_ptr<WebPageClient> client_;
+  std::vector<Load> loads_;
+  std::deque<std::string> evaluations_;
+  std::vector<std::string> evaluated_;
+  int stops_ = 0;
+};
+
+// The process's web engine for a test, installed by install() (ProcessReset removes it). It keeps every
+// page it made.
+class FakeWebEngine : public WebEngine, public std::enable_shared_from_this<FakeWebEngine> {
+ public:
+  static std::shared_ptr<FakeWebEngine> install();
+
+  std::shared_ptr<WebPage> createPage(const std::weak_ptr<WebPageClient>& client) override;
+
+  const std::vector<std::shared_ptr<FakeWebPage>>& pages() const { return pages_; }
+  // Null when no page was made.
+  std::shared_ptr<FakeWebPage> lastPage() const { return pages_.empty() ? nullptr : pages_.back(); }
+
+ private:
+  std::vector<std::shared_ptr<FakeWebPage>> pages_;
+};
