@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "browse/DetailViewController.h"
+#include "browse/WebViewController.h"
 #include "core/context/AppContext.h"
 #include "core/context/AppSettings.h"
 #include "core/net/Communication.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIFont.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIStoryboardSegue.h"
@@ -279,6 +281,12 @@ void HomeViewController::btn_event_toWebAd() {
 }
 
 void HomeViewController::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
+  if (segue.identifier() == "toWeb") {
+    auto navigation = std::dynamic_pointer_cast<UINavigationController>(segue.destinationViewController());
+    auto web = navigation ? std::dynamic_pointer_cast<WebViewController>(navigation->topViewController()) : nullptr;
+    if (web) web->setUrlStr(textAt(homeWebAd_, "link"));
+    return;
+  }
   if (segue.identifier() != "toDetail") return;
   auto detail = std::dynamic_pointer_cast<DetailViewController>(segue.destinationViewController());
   const auto* vid = std::any_cast<std::string>(&sender);

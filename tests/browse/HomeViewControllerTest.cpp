@@ -8,6 +8,7 @@
 #include "browse/DetailViewController.h"
 #include "browse/HomeViewController.h"
 #include "browse/IndexViewCell.h"
+#include "browse/WebViewController.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "support/ScreenHarness.h"
 
@@ -217,6 +218,19 @@ TEST_F(HomeViewControllerTest, BadgeIsDueWhenMissingOrTwelveHoursOld) {
       EXPECT_EQ(after, before);
     }
   }
+}
+
+TEST_F(HomeViewControllerTest, WebAdButtonOpensTheEntrysLinkInTheWebPage) {
+  harness.segue("toWeb", UIStoryboardSegueKind::Modal, [] { return UINavigationController::create(WebViewController::create()); });
+  context.switches.adWebPage = {{"index", {{"title", "新"}, {"link", "http://127.0.0.1:1/promo.html"}}}};
+  launch();
+
+  home->btn_event_toWebAd();
+  harness.advance(UIViewController::kTransitionDuration);
+
+  auto web = harness.presented<WebViewController>();
+  ASSERT_TRUE(web);
+  EXPECT_EQ(web->urlStr(), "http://127.0.0.1:1/promo.html");
 }
 
 TEST_F(HomeViewControllerTest, NoIndexWebAdLeavesNoLeftButton) {
