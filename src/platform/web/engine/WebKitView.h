@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/web/WebPageClient.h"
+
+#include <webkit2/webkit2.h>
+
+// The GTK side of one page: a WebKitGTK view in a shown off-screen window (a view outside a shown
+// window slows its timers down). Lives on the GTK thread and is only touched there. It asks its
+// client about every navigation and reports the load's start, progress and single end (finished or
+// failed) to it on the main loop. Pop-ups are refused, hardware acceleration is off, and the view
+// is made anew after kLoadsBeforeRecycle loads, as pages with video make it grow.
+class WebKitView {
+ public:
+  static constexpr int kLoadsBeforeRecycle = 20;
+
+  explicit WebKitView(std::weak_ptr<WebPageClient> client);
+  ~WebKitView();
+  WebKitView(const WebKitView&) = delete;
+  WebKitView& operator=(const WebKitView&) = delete;
+
+  void load(const std::string& url, const std::optional<std::string>& userAgent);
+  void loadHTML(const std::string& html, const std::optional<std::string>& baseUrl,
+                const std::optional<std::string>& userAgent);
+  void stop();
+  // Calls done on the GTK thread with the text of the value ("" for undefined, null or an error).
+  void evaluate(const std::string& script, std::function<void(std::string)> done);
+
+ private:
+  // The view for the next load, made or recycled, with the load's user agent.
+  WebKitWebView* viewForLoad(const std::optional<std::string>& userAgent);
+  void build();
+  void destroy();
+  void report(std::function<void(WebPageClient&)> event);
+  void decide(WebKitPolicyDecision* decision, const std::string& url, UIWebViewNavigationType navigationType);
+
+  static gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer self);
+  static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static gboolean onLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error, gpointer self);
+  static void onProgress(GObject* view, GParamSpec* spec, gpointer self);
+
+  std::weak_ptr<WebPageClient> client_;
+  GtkWidget* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  int loads_ = 0;
+  // The current load has reported its end (a failure is followed by a finish that is not reported).
+  bool ended_ = true;
+};

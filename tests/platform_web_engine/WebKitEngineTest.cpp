@@ -1,0 +1,221 @@
+#include "platform/web/engine/WebKitEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/web/UIWebView.h"
+#include "play/M3u8Parser.h"
+#include "support/AppSandbox.h"
+#include "support/StubAppContext.h"
+
+namespace {
+
+constexpr auto kPageLimit = std::chrono::seconds(20);
+
+// What the view asked and told, with a refusal for addresses holding a marker.
+class NavigationRecorder : public UIWebViewDelegate {
+ public:
+  bool webViewShouldStartLoadWithRequest(UIWebView& /*webView*/, const std::string& absoluteUrl,
+                                         UIWebViewNavigationType /*navigationType*/) override {
+    const bool allowed = absoluteUrl.find("blocked") == std::string::npos;
+    asked.emplace_back(absoluteUrl, allowed);
+    return allowed;
+  }
+  void webViewDidStartLoad(UIWebView& /*webView*/) override { ++starts; }
+  void webViewDidFinishLoad(UIWebView& /*webView*/) override { ++finishes; }
+  void webViewDidFailLoadWithError(UIWebView& /*webView*/, const NSError& /*error*/) override { ++fails; }
+
+  bool wasAsked(const std::string& url) const {
+    for (const auto& [address, allowed] : asked) {
+      if (address == url) return true;
+    }
+    return false;
+  }
+
+  std::vector<std::pair<std::string, bool>> asked;
+  int starts = 0;
+  int finishes = 0;
+  int fails = 0;
+};
+
+class SniffEnd : public M3u8ParserDelegate {
+ public:
+  void m3u8ParseDidCompleted(M3u8Parser& /*parser*/, const std::optional<std::string>& errorInfo) override {
+    ended = true;
+    error = errorInfo;
+  }
+  bool ended = false;
+  std::optional<std::string> error;
+};
+
+// A page whose script sets the first video's source after 300 ms, as source sites do.
+std::string delayedVideoPage(const std::string& streamUrl) {
+  return "<html><body><video id='v'></video><script>setTimeout(function() {"
+         "document.getElementById('v').src = '" + streamUrl + "'; }, 300);</script></body></html>";
+}
+
+class WebKitEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WebEngine::install(std::make_shared<WebKitEngine>());
+    server().start();
+    serveHtml("/blank.html", "<html><body>blank</body></html>");
+  }
+
+  BackendServer& server() { return sandbox_.server(); }
+  void serveHtml(const std::string& path, std::string html) {
+    BackendServer::Reply reply;
+    reply.body = std::move(html);
+    reply.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+    server().setReply(path, std::move(reply));
+  }
+  void servePlaylist(const std::string& path) {
+    BackendServer::Reply reply;
+    reply.body = "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nsegment-0.ts\n#EXT-X-ENDLIST\n";
+    reply.headers = {{"Content-Type", "application/vnd.apple.mpegurl"}};
+    server().setReply(path, std::move(reply));
+  }
+  bool until(const std::function<bool()>& condition) { return RunLoop::main().runUntil(condition, kPageLimit); }
+
+  // Loads the address in a fresh view and waits for the end of its load.
+  std::shared_ptr<UIWebView> loaded(const std::string& path, const std::shared_ptr<NavigationRecorder>& recorder) {
+    auto view = UIWebView::create();
+    view->setDelegate(recorder);
+    view->loadRequest(NSURL::URLWithString(server().url(path)));
+    EXPECT_TRUE(until([&] { return recorder->finishes + recorder->fails > 0; })) << path;
+    return view;
+  }
+
+  // Runs a sniff, moving the virtual poll clock a second at a time while the page runs for real.
+  std::shared_ptr<SniffEnd> sniff(M3u8Parser& parser) {
+    auto end = std::make_shared<SniffEnd>();
+    parser.setDelegate(end);
+    parser.startParse();
+    for (int tick = 0; tick <= M3u8Parser::kMaxFetchCount && !end->ended; ++tick) {
+      RunLoop::main().runUntil([&] { return end->ended; }, std::chrono::milliseconds(200));
+      sandbox_.time().loop().advance(M3u8Parser::kFetchInterval);
+      until([&] { return end->ended || parser.fetchTimer(); });
+    }
+    return end;
+  }
+
+  AppSandbox sandbox_;
+  std::shared_ptr<StubAppContext> context_ = StubAppContext::create();
+};
+
+TEST_F(WebKitEngineTest, APageWhoseScriptSetsTheVideoSourceLaterIsSniffed) {
+  servePlaylist("/stream/index.m3u8");
+  serveHtml("/episode.html", delayedVideoPage(server().url("/stream/index.m3u8")));
+  auto parser = M3u8Parser::create();
+  parser->setPageUrl(server().url("/episode.html"));
+
+  auto end = sniff(*parser);
+
+  ASSERT_TRUE(end->ended);
+  EXPECT_EQ(end->error, std::nullopt);
+  EXPECT_EQ(parser->resultUrl(), server().url("/stream/index.m3u8"));
+}
+
+TEST_F(WebKitEngineTest, AnHtmlTextWithoutABaseAddressIsSniffed) {
+  servePlaylist("/text/index.m3u8");
+  serveHtml("/text.html", delayedVideoPage(server().url("/text/index.m3u8")));
+  auto parser = M3u8Parser::create();
+  parser->setPageUrl(server().url("/text.html"));
+  parser->setLoadHtml(true);
+
+  auto end = sniff(*parser);
+
+  ASSERT_TRUE(end->ended);
+  EXPECT_EQ(end->error, std::nullopt);
+  EXPECT_EQ(parser->resultUrl(), server().url("/text/index.m3u8"));
+}
+
+TEST_F(WebKitEngineTest, RedirectsAndFramesAreAskedAboutAndARefusedOneIsNeverRequested) {
+  BackendServer::Reply moved;
+  moved.status = 302;
+  moved.headers = {{"Location", server().url("/landing.html")}};
+  server().setReply("/moved", moved);
+  serveHtml("/landing.html", "<html><body><iframe src='/framed.html'></iframe>"
+                             "<iframe src='/blocked-frame.html'></iframe></body></html>");
+  serveHtml("/framed.html", "<html><body>framed</body></html>");
+  serveHtml("/blocked-frame.html", "<html><body>never</body></html>");
+  auto recorder = std::make_shared<NavigationRecorder>();
+
+  auto view = loaded("/moved", recorder);
+  ASSERT_TRUE(until([&] { return server().requestsFor("/framed.html").size() == 1; }));
+  until([&] { return recorder->wasAsked(server().url("/blocked-frame.html")); });
+
+  EXPECT_TRUE(recorder->wasAsked(server().url("/moved")));
+  EXPECT_TRUE(recorder->wasAsked(server().url("/landing.html")));
+  EXPECT_TRUE(recorder->wasAsked(server().url("/framed.html")));
+  EXPECT_TRUE(recorder->wasAsked(server().url("/blocked-frame.html")));
+  EXPECT_TRUE(server().requestsFor("/blocked-frame.html").empty());
+  EXPECT_EQ(recorder->finishes + recorder->fails, 1);
+}
+
+TEST_F(WebKitEngineTest, TheRegisteredUserAgentReachesTheServerAndIsGoneAfterItsWithdrawal) {
+  auto defaults = NSUserDefaults::standardUserDefaults();
+  defaults->registerDefaults(Value{{UIWebView::kUserAgentKey, "SniffAgent/1.0"}});
+  auto recorder = std::make_shared<NavigationRecorder>();
+  auto view = loaded("/blank.html", recorder);
+  ASSERT_EQ(server().requestsFor("/blank.html").size(), 1u);
+  EXPECT_EQ(server().requestsFor("/blank.html")[0].header("user-agent"), "SniffAgent/1.0");
+
+  defaults->unregisterDefault(UIWebView::kUserAgentKey);
+  serveHtml("/again.html", "<html><body>again</body></html>");
+  view->loadRequest(NSURL::URLWithString(server().url("/again.html")));
+  ASSERT_TRUE(until([&] { return recorder->finishes + recorder->fails == 2; }));
+  ASSERT_EQ(server().requestsFor("/again.html").size(), 1u);
+  const auto agent = server().requestsFor("/again.html")[0].header("user-agent");
+  ASSERT_TRUE(agent);
+  EXPECT_NE(*agent, "SniffAgent/1.0");
+  EXPECT_FALSE(agent->empty());
+}
+
+TEST_F(WebKitEngineTest, EvaluationGivesTheValuesTextAndNothingForUndefinedNullOrAnError) {
+  auto recorder = std::make_shared<NavigationRecorder>();
+  auto view = loaded("/blank.html", recorder);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"1 + 2", "3"},
+      {"'a' + 'b'", "ab"},
+      {"document.body.textContent", "blank"},
+      {"undefined", ""},
+      {"null", ""},
+      {"throw new Error('x')", ""},
+      {"this is not a script", ""},
+      {M3u8Parser::kDefaultFetchJS, ""},
+  };
+  for (const auto& [script, text] : cases) {
+    SCOPED_TRACE(script);
+    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString(script), text);
+  }
+}
+
+TEST_F(WebKitEngineTest, NothingArrivesAfterTheOwnerStopsAndClearsTheDelegate) {
+  BackendServer::Reply slow;
+  slow.body = "<html><body>slow</body></html>";
+  slow.headers = {{"Content-Type", "text/html"}};
+  slow.delaySeconds = 0.5;
+  server().setReply("/slow.html", slow);
+  auto recorder = std::make_shared<NavigationRecorder>();
+  auto view = UIWebView::create();
+  view->setDelegate(recorder);
+  view->loadRequest(NSURL::URLWithString(server().url("/slow.html")));
+  ASSERT_TRUE(until([&] { return recorder->starts == 1; }));
+
+  view->stopLoading();
+  view->setDelegate(nullptr);
+  const int before = recorder->finishes + recorder->fails;
+  RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(800));
+
+  EXPECT_EQ(recorder->finishes + recorder->fails, before);
+}
+
+}  // namespace
