@@ -22,6 +22,8 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/ViewDriver.h"
+#include "platform/web/WebEngine.h"
+#include "platform/web/engine/WebKitEngine.h"
 
 namespace {
 
@@ -101,6 +103,8 @@ int main(int argc, char** argv) {
   AppSettings::applyEnvironment();
   // A phone gives every app its home folders before it starts.
   AppHome::createFolders();
+  // Web views load their pages with WebKitGTK; its thread starts with the first page.
+  WebEngine::install(std::make_shared<WebKitEngine>());
   auto storyboard = AppStoryboard::registerMain();
   auto& loop = RunLoop::main();
   // These are queued before launch, so they run on the loop's passes after start-up.
