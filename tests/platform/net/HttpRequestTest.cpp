@@ -341,6 +341,36 @@ TEST_F(HttpRequestTest, TheTimeOutCountsTimeWithoutDataNotTheWholeTransfer) {
   EXPECT_EQ(stalledRequest->error()->code(), HttpRequest::TimedOut);
 }
 
+TEST_F(HttpRequestTest, ABodyLimitFinishesWithTheFirstBytesOfALongerOrEndlessBody) {
+  struct Case {
+    const char* name;
+    size_t bodySize;
+    bool chunked;
+    size_t expected;
+  };
+  for (const Case& check : {Case{"longer, with length", 300000, false, 100000},
+                            Case{"longer, chunked", 300000, true, 100000},
+                            Case{"shorter", 5000, true, 5000},
+                            Case{"exactly the limit", 100000, false, 100000}}) {
+    SCOPED_TRACE(check.name);
+    FakeBackend::Reply reply;
+    reply.body = bytesOf(check.bodySize);
+    reply.chunked = check.chunked;
+    reply.chunkBytes = 16 * 1024;
+    server.setReply("/long", reply);
+
+    Outcome outcome;
+    auto request = HttpRequest::requestWithURL(server.url("/long"));
+    request->setMaxBodyBytes(100000);
+    outcome.watch(*request);
+    request->startAsynchronous();
+    ASSERT_TRUE(waitForEnd(outcome));
+
+    EXPECT_EQ(outcome.finished, 1);
+    EXPECT_EQ(request->responseData(), reply.body.substr(0, check.expected));
+  }
+}
+
 TEST_F(HttpRequestTest, ResponseTextFollowsTheCharsetThenUtf8ThenLatin1) {
   const std::string gbk = "\xC4\xE3\xBA\xC3";  // 你好 in GBK
   FakeBackend::Reply named;
