@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,8 @@ struct CheckCase {
   int status;
   bool accepted;
 };
+
+void PrintTo(const CheckCase& check, std::ostream* out) { *out << check.name; }
 
 class M3u8ParserCheckTest : public M3u8ParserTest, public ::testing::WithParamInterface<CheckCase> {};
 
