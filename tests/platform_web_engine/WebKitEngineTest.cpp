@@ -11,6 +11,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/web/UIWebView.h"
+#include "platform/web/engine/WebKitView.h"
 #include "play/M3u8Parser.h"
 #include "support/AppSandbox.h"
 #include "support/StubAppContext.h"
@@ -216,6 +217,30 @@ TEST_F(WebKitEngineTest, NothingArrivesAfterTheOwnerStopsAndClearsTheDelegate) {
   RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(800));
 
   EXPECT_EQ(recorder->finishes + recorder->fails, before);
+}
+
+TEST_F(WebKitEngineTest, AViewMadeAnewAfterManyLoadsGoesOnLoadingAndReporting) {
+  auto recorder = std::make_shared<NavigationRecorder>();
+  auto view = loaded("/blank.html", recorder);
+  for (int load = 1; load <= WebKitView::kLoadsBeforeRecycle + 1; ++load) {
+    serveHtml("/page" + std::to_string(load) + ".html", "<html><body>page " + std::to_string(load) + "</body></html>");
+    view->loadRequest(NSURL::URLWithString(server().url("/page" + std::to_string(load) + ".html")));
+    ASSERT_TRUE(until([&] { return recorder->finishes + recorder->fails == load + 1; })) << load;
+  }
+  EXPECT_EQ(recorder->fails, 0);
+  EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("document.body.textContent"),
+            "page " + std::to_string(WebKitView::kLoadsBeforeRecycle + 1));
+}
+
+TEST_F(WebKitEngineTest, APageCannotOpenAWindow) {
+  serveHtml("/popup.html", "<html><body>popup</body></html>");
+  serveHtml("/opener.html", "<html><body><script>window.open('/popup.html');</script></body></html>");
+  auto recorder = std::make_shared<NavigationRecorder>();
+  auto view = loaded("/opener.html", recorder);
+  view->stringByEvaluatingJavaScriptFromString("window.open('/popup.html', '_blank'); 1");
+  RunLoop::main().runUntil([&] { return !server().requestsFor("/popup.html").empty(); }, std::chrono::milliseconds(500));
+
+  EXPECT_TRUE(server().requestsFor("/popup.html").empty());
 }
 
 }  // namespace

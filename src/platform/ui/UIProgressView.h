@@ -12,7 +12,6 @@ class UIProgressView : public UIView {
   explicit UIProgressView(const CGRect& frame = {});
 
   float progress() const { return progress_; }
-  void setProgress(float progress) { setProgress(progress, false); }
   // Nothing is drawn, so an animated change takes its value at once.
   void setProgress(float progress, bool animated);
 
