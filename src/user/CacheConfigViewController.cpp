@@ -35,6 +35,7 @@ void CacheConfigViewController::viewsetup() {
 void CacheConfigViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
   dataTable_->setFrame(frameBetweenLayoutGuides());
+  dataTable_->reloadData();
 }
 
 long CacheConfigViewController::numberOfRowsInSection(UITableView& /*tableView*/, long /*section*/) {

@@ -65,6 +65,8 @@ void SettingViewController::viewsetup() {
 void SettingViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
   dataTable_->setFrame(frameBetweenLayoutGuides());
+  // The switches show their stores as they are now.
+  dataTable_->reloadData();
   logPageView(kPageName, true);
 }
 
