@@ -21,6 +21,7 @@
 #include "platform/net/BandwidthMeter.h"
 #include "platform/net/NetworkState.h"
 #include "platform/ui/AlertStack.h"
+#include "platform/ui/UIImage.h"
 #include "support/PlayerInputRecorder.h"
 #include "support/ScreenHarness.h"
 
@@ -353,6 +354,77 @@ TEST_F(LocalViewControllerTest, ADetailButtonOpensTheTitle) {
   const auto detail = harness.top<DetailViewController>();
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->vid(), "A");
+}
+
+TEST_F(LocalViewControllerTest, AppearingClearsTheTabsBadgeAndTakesOverOrphanedDownloaders) {
+  const auto a = cached("A");
+  const auto downloader = track(*a);
+  launch();
+  const auto& badges = harness.context().badgeCalls;
+  ASSERT_FALSE(badges.empty());
+  EXPECT_EQ(badges.back(), (StubAppContext::Badge{LocalViewController::kTabIndex, 0, false}));
+  EXPECT_EQ(downloader->delegate(), screen);
+  screen->segCtl()->tapSegment(LocalViewController::kFinishedList);
+  EXPECT_FALSE(downloader->delegate()) << "the finished list leaves the downloads alone";
+  screen->segCtl()->tapSegment(LocalViewController::kUnfinishedList);
+  EXPECT_EQ(downloader->delegate(), screen);
+}
+
+TEST_F(LocalViewControllerTest, PausingFromTheSheetStopsTheDownloadAndShowsTheRowPaused) {
+  const auto a = cached("A");
+  track(*a);
+  launch();
+  EXPECT_EQ(cell(0)->btn_action()->currentTitle(), "缓存中");
+  EXPECT_FALSE(screen->lb_speed()->isHidden());
+  ASSERT_TRUE(sheetOfRow(0));
+  ASSERT_TRUE(AlertStack::shared().answer(std::string("暂停缓存")));
+  EXPECT_FALSE(manager()->downloaderForKey(keyOf(*a)));
+  EXPECT_EQ(cell(0)->btn_action()->currentTitle(), "已暂停");
+  EXPECT_EQ(cell(0)->btn_action()->currentImage(), UIImage::imageNamed("download_pausebutton"));
+  EXPECT_TRUE(screen->lb_speed()->isHidden());
+}
+
+TEST_F(LocalViewControllerTest, AFailedDownloadIsPausedAndTheWaitingOneTakesItsTurn) {
+  const auto a = cached("A");
+  const auto b = cached("B");
+  const auto failing = track(*a);
+  const auto waiting = track(*b);
+  ASSERT_TRUE(waiting->isWaiting());
+  launch();
+  screen->downloadFailed(failing, std::nullopt);
+  EXPECT_FALSE(manager()->downloaderForKey(keyOf(*a)));
+  const auto next = manager()->downloaderForKey(keyOf(*b));
+  ASSERT_TRUE(next);
+  EXPECT_NE(next, waiting) << "resumed by a new downloader";
+  EXPECT_EQ(next->delegate(), screen);
+}
+
+TEST(LocalDownloadingCellTest, ShowsTheRecord) {
+  auto cell = LocalDownloadingCell::initWithStyle(UITableViewCellStyle::Default, "LOCAL_CELL");
+  struct Case {
+    std::string numberTitle;
+    int64_t completedsize;
+    int64_t filesize;
+    bool completed;
+    std::string subtitle;
+    float progress;
+    CGFloat statusWidth;
+  };
+  for (const auto& c : {Case{"12", 512, 2048, false, "第12集", 0.25f, 70}, Case{"特别篇", 0, 0, false, "特别篇", 0, 70},
+                        Case{"3", 4096, 4096, true, "第3集", 1, 0}}) {
+    auto video = std::make_shared<VideoCached>();
+    video->videoTitle = "片名";
+    video->numberTitle = c.numberTitle;
+    video->completedsize = c.completedsize;
+    video->filesize = c.filesize;
+    video->completed = c.completed;
+    cell->valueForCell(video);
+    EXPECT_EQ(cell->lb_subtitle()->text(), c.subtitle);
+    EXPECT_EQ(cell->pro_progress()->progress(), c.progress) << c.numberTitle;
+    EXPECT_EQ(cell->pro_progress()->isHidden(), c.completed);
+    EXPECT_EQ(cell->btnConstraint()->constant(), c.statusWidth);
+  }
+  EXPECT_EQ(cell->lb_progress()->text(), "4.00KB / 4.00KB ");
 }
 
 // Real downloads from the fake site: waiting videos start only through this screen.
