@@ -11,6 +11,7 @@
 #include "core/store/PListHandle.h"
 #include "core/store/SqliteHandle.h"
 #include "core/ui/CommonFunctionView.h"
+#include "core/ui/LocalPlayback.h"
 #include "core/ui/PlayerInput.h"
 #include "core/ui/UIView_AutoLayoutView.h"
 #include "core/util/CommonFunction.h"
@@ -331,7 +332,6 @@ void LocalViewController::showActionSheet(const NSIndexPath& indexPath) {
     sheet->addButtonWithTitle(kPlayAndResume);
   }
   if (video->completedsize.value_or(0) >= 1) sheet->setDestructiveButtonIndex(sheet->addButtonWithTitle(kMoveDone));
-  sheet->setTag(indexPath.row);
   sheet_ = sheet;
   sheetKey_ = keyOf(*video);
   sheet->showInView(view());
@@ -360,7 +360,6 @@ void LocalViewController::actionSheetDidDismissWithButtonIndex(UIActionSheet& ac
 void LocalViewController::showMoveDoneAlert(const std::shared_ptr<VideoCached>& video) {
   if (!video) return;
   auto alert = UIAlertView::create(kMoveDoneTitle, kMoveDoneMessage, sharedFrom(this), "取消", {"确定"});
-  if (const auto row = rowOfKey(keyOf(*video))) alert->setTag(static_cast<long>(*row));
   moveDoneAlert_ = alert;
   moveDoneKey_ = keyOf(*video);
   alert->show();

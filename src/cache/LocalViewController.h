@@ -10,7 +10,6 @@
 #include "cache/LocalCellDelegate.h"
 #include "core/model/VideoCached.h"
 #include "core/ui/BaseViewController.h"
-#include "core/ui/LocalPlayback.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIAlertView.h"
