@@ -13,7 +13,6 @@
 #include "core/ui/CommonFunctionView.h"
 #include "core/ui/LocalPlayback.h"
 #include "core/ui/PlayerInput.h"
-#include "core/ui/UIView_AutoLayoutView.h"
 #include "core/util/CommonFunction.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NSLog.h"
@@ -61,7 +60,8 @@ long LocalViewController::selectedList() const {
 }
 
 std::shared_ptr<UILabel> LocalViewController::createLB() {
-  auto label = UIView_AutoLayoutView::newAutoLayoutView<UILabel>();
+  // Placed by layoutBands, as the bars around them are.
+  auto label = std::make_shared<UILabel>();
   label->setFont(UIFont::systemFontOfSize(14));
   label->setTextColor(UIColor::colorWithWhite(0.4, 1));
   return label;
@@ -115,7 +115,7 @@ void LocalViewController::viewsetup() {
 
   viewTip2_ = UIView::create();
   viewTip2_->setBackgroundColor(barColor());
-  lbTips_ = UIView_AutoLayoutView::newAutoLayoutView<UILabel>();
+  lbTips_ = std::make_shared<UILabel>();
   lbTips_->setFont(UIFont::systemFontOfSize(13));
   lbTips_->setTextColor(UIColor::colorWithWhite(0.4, 1));
   lbTips_->setText(kTipText);

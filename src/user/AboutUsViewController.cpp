@@ -1,10 +1,10 @@
 #include "user/AboutUsViewController.h"
 
+#include <algorithm>
+
 #include "core/context/AppSettings.h"
-#include "core/ui/UIView_AutoLayoutView.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NSBundle.h"
-#include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIFont.h"
 #include "platform/ui/UIScreen.h"
@@ -12,9 +12,10 @@
 namespace {
 
 constexpr CGFloat kMargin = 20;
+constexpr CGFloat kSpacing = 10;
 
 std::shared_ptr<UILabel> label(const std::string& text, const UIFont& font) {
-  auto made = UIView_AutoLayoutView::newAutoLayoutView<UILabel>();
+  auto made = std::make_shared<UILabel>();
   made->setText(text);
   made->setFont(font);
   return made;
@@ -66,20 +67,29 @@ void AboutUsViewController::viewsetup() {
   for (const auto& part : {title1_, title2_, title3_, content1_, content2_, lbVersion_, lbVersionDesc_}) {
     view()->addSubview(part);
   }
-  layoutPage();
 }
 
+// The page stacks from the top layout guide down: the version line (the status line after it),
+// then the headings and texts 10 points apart, all within 20-point margins. Set as frames, since
+// the constraint resolver does not settle a chain from a layout guide; the guide is known once the
+// page sits in its navigation controller.
 void AboutUsViewController::layoutPage() {
-  const LayoutViews views = {{"topGuide", topLayoutGuide()}, {"title1", title1_},   {"title2", title2_},
-                             {"title3", title3_},            {"content1", content1_}, {"content2", content2_},
-                             {"lb_version", lbVersion_},     {"lb_version_desc", lbVersionDesc_}};
-  const auto rules = [&](const std::string& text, NSLayoutFormatOptions options) {
-    view()->addConstraints(NSLayoutConstraint::constraintsWithVisualFormat(text, options, {}, views));
-  };
-  rules("V:[topGuide]-10-[lb_version]-10-[title1]", NSLayoutFormatAlignAllLeading);
-  rules("V:[title1]-10-[content1]-10-[title2]-10-[content2]-10-[title3]",
-        NSLayoutFormatAlignAllLeading | NSLayoutFormatAlignAllTrailing);
-  rules("|-20-[title1]-20-|", 0);
-  // The status line has no place of its own in the rules: it follows the version on its line.
-  rules("[lb_version]-10-[lb_version_desc]", NSLayoutFormatAlignAllCenterY);
+  const CGFloat width = std::max<CGFloat>(0, view()->bounds().size.width - 2 * kMargin);
+  CGFloat y = topLayoutLength() + kSpacing;
+  const CGSize version = lbVersion_->intrinsicContentSize();
+  lbVersion_->setFrame(CGRect::make(kMargin, y, version.width, version.height));
+  const CGSize status = lbVersionDesc_->intrinsicContentSize();
+  lbVersionDesc_->setFrame(CGRect::make(kMargin + version.width + kSpacing, y + (version.height - status.height) / 2,
+                                        status.width, status.height));
+  y += version.height + kSpacing;
+  for (const auto& block : {title1_, content1_, title2_, content2_, title3_}) {
+    const CGFloat height = block->intrinsicContentSize().height;
+    block->setFrame(CGRect::make(kMargin, y, width, height));
+    y += height + kSpacing;
+  }
+}
+
+void AboutUsViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  layoutPage();
 }

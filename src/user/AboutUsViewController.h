@@ -14,6 +14,7 @@ class AboutUsViewController : public BaseViewController {
   AboutUsViewController() = default;
 
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
 
   // The three paragraphs, each placeholder filled with the display name.
   static std::string introduction(const std::string& displayName);

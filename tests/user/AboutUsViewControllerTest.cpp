@@ -29,6 +29,16 @@ TEST(AboutUsViewControllerTest, ShowsTheBundlesNameAndVersionWithNoUpdateCheck) 
   const CGFloat width = UIScreen::mainScreen().bounds().size.width - 40;
   EXPECT_EQ(page->content2()->preferredMaxLayoutWidth(), width);
   EXPECT_EQ(page->content2()->numberOfLines(), 0);
+  // Under the bar the version, then the five blocks, each 10 points below the one before.
+  EXPECT_EQ(page->lb_version()->frame().origin.y, page->topLayoutLength() + 10);
+  EXPECT_GT(page->lb_version_desc()->frame().origin.x, page->lb_version()->frame().maxX());
+  CGFloat bottom = page->lb_version()->frame().maxY();
+  for (const auto& block : {page->title1(), page->content1(), page->title2(), page->content2(), page->title3()}) {
+    EXPECT_EQ(block->frame().origin.y, bottom + 10) << block->text();
+    EXPECT_EQ(block->frame().origin.x, 20);
+    EXPECT_EQ(block->frame().size.width, width);
+    bottom = block->frame().maxY();
+  }
 }
 
 TEST(AboutUsViewControllerTest, TheIntroductionNamesTheAppInEachParagraph) {
