@@ -10,6 +10,7 @@
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITabBar.h"
+#include "platform/ui/UITableView.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
 
@@ -128,6 +129,7 @@ TouchScreen::Failure TouchScreen::swipe(SwipeDirection direction, const std::str
     if (shown.empty()) return noViewShows(over);
     start = centreOf(*shown.front());
   }
+  if (swipeAcrossRow(direction, start)) return std::nullopt;
   const auto scrollView = scrollViewFor(direction, start);
   if (!scrollView) return "no scroll view on screen";
   const CGPoint finger = fingerTranslation(direction, visibleSize(*scrollView));
@@ -135,6 +137,28 @@ TouchScreen::Failure TouchScreen::swipe(SwipeDirection direction, const std::str
   // The content offset moves against the finger, and so does the release's velocity.
   ViewDriver::release(*scrollView, {.velocity = {-finger.x / kSwipeDuration, -finger.y / kSwipeDuration}});
   return std::nullopt;
+}
+
+bool TouchScreen::swipeAcrossRow(SwipeDirection direction, CGPoint start) const {
+  if (direction != SwipeDirection::Left && direction != SwipeDirection::Right) return false;
+  std::shared_ptr<UITableViewCell> cell;
+  for (auto view = window_->hitTest(start); view; view = view->superview()) {
+    if (!cell) {
+      cell = std::dynamic_pointer_cast<UITableViewCell>(view);
+      continue;
+    }
+    const auto table = std::dynamic_pointer_cast<UITableView>(view);
+    if (!table) continue;
+    if (scrollsAlong(*table, direction) || !table->offersDelete()) return false;
+    const auto path = table->indexPathForCell(*cell);
+    if (!path) return false;
+    if (direction == SwipeDirection::Right) {
+      table->hideDeleteConfirmation();
+      return true;
+    }
+    return table->revealDeleteConfirmation(*path);
+  }
+  return false;
 }
 
 bool TouchScreen::isVisible(const UIView& view) const {

@@ -50,11 +50,15 @@ class TouchScreen {
   // A finger drags a scroll view by most of its visible size, then leaves it at a swipe's speed.
   // The finger starts at the screen's centre, or on the first visible view showing the text `over`.
   // The scroll view is the innermost one under the finger, else the frontmost visible one; among
-  // those, one that can scroll along the swipe comes first.
+  // those, one that can scroll along the swipe comes first. A sideways swipe across a row of a table
+  // that offers delete and does not scroll sideways brings out the row's delete button (left) or
+  // puts it away (right) instead.
   Failure swipe(SwipeDirection direction, const std::string& over = {});
 
  private:
   bool isVisible(const UIView& view) const;
+  // True when the swipe was one across a table row (see swipe).
+  bool swipeAcrossRow(SwipeDirection direction, CGPoint start) const;
   CGPoint centreOf(const UIView& view) const;
   std::vector<std::shared_ptr<UIView>> visibleViewsShowing(const std::string& text) const;
   std::shared_ptr<UIScrollView> scrollViewFor(SwipeDirection direction, CGPoint start) const;
