@@ -112,6 +112,8 @@ void LocalDownloadingCell::valueForCell(const std::shared_ptr<VideoCached>& vide
   vCached_ = video;
   if (!video) return;
   btnConstraint_->setConstant(video->completed ? 0 : kStatusWidth);
+  // No room is no state: hidden too, so nothing reads a state off a finished row.
+  btnAction_->setHidden(video->completed);
   proProgress_->setHidden(video->completed);
 
   const Status status = statusOf(*video);

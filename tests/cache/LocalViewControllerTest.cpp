@@ -423,6 +423,7 @@ TEST(LocalDownloadingCellTest, ShowsTheRecord) {
     EXPECT_EQ(cell->pro_progress()->progress(), c.progress) << c.numberTitle;
     EXPECT_EQ(cell->pro_progress()->isHidden(), c.completed);
     EXPECT_EQ(cell->btnConstraint()->constant(), c.statusWidth);
+    EXPECT_EQ(cell->btn_action()->isHidden(), c.completed);
   }
   EXPECT_EQ(cell->lb_progress()->text(), "4.00KB / 4.00KB ");
 }
