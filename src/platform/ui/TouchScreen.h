@@ -32,11 +32,13 @@ class TouchScreen {
 
   explicit TouchScreen(std::shared_ptr<UIWindow> window);
 
-  // The window's text dump.
+  // The window's text dump, then the alert or action sheet in front, with its buttons.
   std::string dump() const;
-  // Taps the centre of the first visible view showing the text (see ViewDriver::findByText) that
-  // the tap reaches, reading the tree back to front; when the tap reaches none of them (each is
-  // covered), the centre of the first one, where whatever covers it takes the tap.
+  // While an alert or action sheet is shown, a tap answers its button with the text, and nothing
+  // else takes a tap. Otherwise: taps the centre of the first visible view showing the text (see
+  // ViewDriver::findByText) that the tap reaches, reading the tree back to front; when the tap
+  // reaches none of them (each is covered), the centre of the first one, where whatever covers it
+  // takes the tap.
   Failure tap(const std::string& text);
   // Taps the tab's button on the window's tab bar; number 1 is the leftmost tab.
   Failure tapTab(size_t number);
@@ -56,6 +58,7 @@ class TouchScreen {
   Failure swipe(SwipeDirection direction, const std::string& over = {});
 
  private:
+  static std::string alertDump();
   bool isVisible(const UIView& view) const;
   // True when the swipe was one across a table row (see swipe).
   bool swipeAcrossRow(SwipeDirection direction, CGPoint start) const;

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/AlertStack.h"
 #include "platform/ui/TouchScreen.h"
+#include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
@@ -53,6 +55,39 @@ TEST(TouchScreenTest, ASidewaysSwipeAcrossARowBringsOutItsDeleteButton) {
   EXPECT_EQ(touch.tap(UITableViewCell::kDeleteConfirmationTitle), std::nullopt);
   EXPECT_EQ(rows->texts, (std::vector<std::string>{"first"}));
   EXPECT_EQ(table->numberOfRowsInSection(0), 1);
+}
+
+// Hears which button of the sheet a person chose.
+class SheetAnswers : public UIActionSheetDelegate {
+ public:
+  void actionSheetDidDismissWithButtonIndex(UIActionSheet& sheet, long index) override {
+    answers.push_back(sheet.buttonTitleAtIndex(index));
+  }
+  std::vector<std::string> answers;
+};
+
+TEST(TouchScreenTest, AShownActionSheetIsInTheDumpAndTakesEveryTap) {
+  VirtualTime time;
+  AlertStack::shared().reset();
+  auto window = UIWindow::create(CGRect::make(0, 0, 320, 480));
+  window->setRootViewController(UIViewController::create());
+  window->makeKeyAndVisible();
+  auto listener = std::make_shared<SheetAnswers>();
+  auto sheet = UIActionSheet::create("请选择操作", listener, "取消", {"播放"});
+  sheet->setDestructiveButtonIndex(sheet->addButtonWithTitle("移至已完成"));
+  sheet->showInView(window);
+  TouchScreen touch(window);
+
+  const std::string dump = touch.dump();
+  EXPECT_NE(dump.find("UIActionSheet \"请选择操作\"\n  UIButton \"取消\"\n  UIButton \"播放\"\n"
+                      "  UIButton \"移至已完成\" [destructive]\n"),
+            std::string::npos)
+      << dump;
+  EXPECT_EQ(touch.tap("暂停"), "the alert \"请选择操作\" has no button \"暂停\"");
+  EXPECT_EQ(touch.tap("播放"), std::nullopt);
+  EXPECT_EQ(listener->answers, (std::vector<std::string>{"播放"}));
+  EXPECT_EQ(touch.dump().find("UIActionSheet"), std::string::npos);
+  AlertStack::shared().reset();
 }
 
 }  // namespace
