@@ -170,15 +170,11 @@ void LocalViewController::viewDidAppear(bool animated) {
   AppContext::current()->addBadgeInTabbar(kTabIndex, 0, false);
   downloadInfo(selectedList());
   if (selectedList() == kUnfinishedList) {
+    // A download that nobody hears (one added from a title's screen) reports here from now on.
     const auto self = sharedFrom(this);
     for (const auto& video : downloadVideos_) {
       const auto downloader = downloadCtrl_->downloaderForKey(keyOf(*video));
-      video->isWaiting = downloader && downloader->isWaiting();
-      if (!downloader) {
-        video->isDownloading = false;
-      } else if (!downloader->delegate()) {
-        downloader->setDelegate(self);
-      }
+      if (downloader && !downloader->delegate()) downloader->setDelegate(self);
     }
   }
   reloadTable();
