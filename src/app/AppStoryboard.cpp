@@ -8,8 +8,11 @@
 #include "browse/WebViewController.h"
 #include "cache/LocalViewController.h"
 #include "platform/ui/UINavigationController.h"
+#include "user/AboutUsViewController.h"
+#include "user/CacheConfigViewController.h"
 #include "user/MyFavViewController.h"
 #include "user/SettingViewController.h"
+#include "user/ViewHistoryViewController.h"
 
 namespace {
 
@@ -42,12 +45,19 @@ std::shared_ptr<UIStoryboard> AppStoryboard::registerMain() {
   storyboard->registerScene(kDetailScene, [] { return DetailViewController::create(); });
   storyboard->registerScene(kSearchScene, [] { return SearchViewController::create(); });
   storyboard->registerScene(kFavoriteScene, [] { return MyFavViewController::create(); });
+  storyboard->registerScene(kViewHistoryScene, [] { return ViewHistoryViewController::create(); });
+  storyboard->registerScene(kAboutUsScene, [] { return AboutUsViewController::create(); });
+  storyboard->registerScene(kCacheConfigScene, [] { return CacheConfigViewController::create(); });
   storyboard->registerScene(kWebScene, [] { return UINavigationController::create(WebViewController::create()); });
   storyboard->setInitialScene(kMainScene);
   storyboard->registerSegue("toDetail", UIStoryboardSegueKind::Push, kDetailScene);
   storyboard->registerSegue("toSearch", UIStoryboardSegueKind::Push, kSearchScene);
   storyboard->registerSegue("toFavorite", UIStoryboardSegueKind::Push, kFavoriteScene);
   storyboard->registerSegue("toWeb", UIStoryboardSegueKind::Modal, kWebScene);
+  storyboard->registerSegue("Setting2SearchHistory", UIStoryboardSegueKind::Push, kSearchHistoryScene);
+  storyboard->registerSegue("Setting2ViewHistory", UIStoryboardSegueKind::Push, kViewHistoryScene);
+  storyboard->registerSegue("Setting2MyFav", UIStoryboardSegueKind::Push, kFavoriteScene);
+  storyboard->registerSegue("Setting2AboutUs", UIStoryboardSegueKind::Push, kAboutUsScene);
   UIStoryboard::registerStoryboard(storyboard);
   return storyboard;
 }

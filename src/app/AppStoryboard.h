@@ -17,6 +17,12 @@ class AppStoryboard {
   static constexpr const char* kDetailScene = "DetailView";
   static constexpr const char* kSearchScene = "SearchView";
   static constexpr const char* kFavoriteScene = "MyFavView";
+  static constexpr const char* kViewHistoryScene = "ViewHistoryView";
+  static constexpr const char* kAboutUsScene = "AboutUsView";
+  // No screen opens it.
+  static constexpr const char* kCacheConfigScene = "CacheConfigView";
+  // Registered by the search history screen.
+  static constexpr const char* kSearchHistoryScene = "SearchHistoryView";
   // A navigation controller whose top screen is the in-app web page.
   static constexpr const char* kWebScene = "WebView";
 

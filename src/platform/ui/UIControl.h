@@ -68,8 +68,9 @@ class UIControl : public UIView {
   bool hasActionsForControlEvents(UIControlEvents events) const;
 
   // A finger down and up inside: TouchDown, then TouchUpInside, highlighted in between. Nothing
-  // when the control is disabled. (Visibility and interaction are the hit-test's business.)
-  void touchUpInside();
+  // when the control is disabled. (Visibility and interaction are the hit-test's business.) A
+  // control whose value a tap changes (a switch) adds that after the base's events.
+  virtual void touchUpInside();
 
   std::string dumpDescription() const override;
 
