@@ -170,8 +170,8 @@ TEST_F(DemoBackendProgramTest, TheAppsDeviceConsoleTapsTheChannelsTab) {
   }
   EXPECT_TRUE(shows(dumps[0], R"(UITabBarButton "首页".*\[selected\])")) << dumps[0];
 
-  // The channels screen is still an empty screen of its class: a bare view under its navigation bar.
-  EXPECT_TRUE(shows(dumps[1], R"(\n( +)UIView\n\1UINavigationBar\n)")) << dumps[1];
+  // The channels screen: its table of channels under its navigation bar.
+  EXPECT_TRUE(shows(dumps[1], R"(\n( +)UIView\n\1  UITableView\n)")) << dumps[1];
   EXPECT_TRUE(shows(subtreeOf(dumps[1], "UINavigationBar"), R"(UILabel "频道")")) << dumps[1];
   EXPECT_TRUE(shows(dumps[1], R"(UITabBarButton "频道".*\[selected\])")) << dumps[1];
   EXPECT_FALSE(shows(dumps[1], R"(UITabBarButton "首页".*\[selected\])")) << dumps[1];

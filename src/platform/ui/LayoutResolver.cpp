@@ -78,7 +78,10 @@ void LayoutResolver::collect(UIView& view) {
   if (auto* scrollView = dynamic_cast<UIScrollView*>(&view)) scrollViews_[&view] = scrollView;
   constraints_.insert(constraints_.end(), view.constraints().begin(), view.constraints().end());
   for (const auto& subview : view.subviews()) {
-    if (!subview->translatesAutoresizingMaskIntoConstraints()) solved_[subview.get()].view = subview.get();
+    if (!subview->translatesAutoresizingMaskIntoConstraints()) {
+      solved_[subview.get()].view = subview.get();
+      order_.push_back(subview.get());
+    }
     collect(*subview);
   }
 }
@@ -226,9 +229,11 @@ bool LayoutResolver::apply(const NSLayoutConstraint& constraint) {
   return false;
 }
 
+// One view at a time, in the tree's order, so that a size it settles can decide a later view's.
 bool LayoutResolver::applyIntrinsicSizes() {
-  bool changed = false;
-  for (auto& [key, solved] : solved_) {
+  for (const UIView* view : order_) {
+    auto& solved = solved_.at(view);
+    bool changed = false;
     auto& axes = solved.axes;
     const CGSize intrinsic = solved.view->intrinsicContentSize();
     for (int axis = 0; axis < 2; ++axis) {
@@ -238,8 +243,9 @@ bool LayoutResolver::applyIntrinsicSizes() {
       axes[axis].derive();
       changed = true;
     }
+    if (changed) return true;
   }
-  return changed;
+  return false;
 }
 
 // A size the view asks for, kept within the fixed bounds it is given ("(<=200)", "(>=40)").
