@@ -5,6 +5,7 @@
 #include "browse/DetailViewController.h"
 #include "browse/HomeViewController.h"
 #include "browse/ListViewController.h"
+#include "browse/SearchHistoryViewController.h"
 #include "browse/SearchViewController.h"
 #include "browse/WebViewController.h"
 #include "cache/LocalViewController.h"
@@ -44,12 +45,14 @@ std::shared_ptr<UIStoryboard> AppStoryboard::registerMain() {
   storyboard->registerScene(kSearchScene, [] { return SearchViewController::create(); });
   storyboard->registerScene(kFavoriteScene, [] { return MyFavViewController::create(); });
   storyboard->registerScene(kListScene, [] { return ListViewController::create(); });
+  storyboard->registerScene(kSearchHistoryScene, [] { return SearchHistoryViewController::create(); });
   storyboard->registerScene(kWebScene, [] { return UINavigationController::create(WebViewController::create()); });
   storyboard->setInitialScene(kMainScene);
   storyboard->registerSegue("toDetail", UIStoryboardSegueKind::Push, kDetailScene);
   storyboard->registerSegue("toSearch", UIStoryboardSegueKind::Push, kSearchScene);
   storyboard->registerSegue("toFavorite", UIStoryboardSegueKind::Push, kFavoriteScene);
   storyboard->registerSegue("toListView", UIStoryboardSegueKind::Push, kListScene);
+  storyboard->registerSegue("Setting2SearchHistory", UIStoryboardSegueKind::Push, kSearchHistoryScene);
   storyboard->registerSegue("toWeb", UIStoryboardSegueKind::Modal, kWebScene);
   UIStoryboard::registerStoryboard(storyboard);
   return storyboard;

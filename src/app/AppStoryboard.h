@@ -18,6 +18,7 @@ class AppStoryboard {
   static constexpr const char* kSearchScene = "SearchView";
   static constexpr const char* kFavoriteScene = "MyFavView";
   static constexpr const char* kListScene = "ListView";
+  static constexpr const char* kSearchHistoryScene = "SearchHistoryView";
   // A navigation controller whose top screen is the in-app web page.
   static constexpr const char* kWebScene = "WebView";
 

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "browse/CatalogEntry.h"
+#include "browse/SearchViewController.h"
 #include "core/context/AppContext.h"
 #include "core/net/Communication.h"
 #include "core/ui/UIColor_Hex.h"
@@ -112,9 +113,10 @@ void HomeViewController::viewsetup() {
   viewSearch_->setUserInteractionEnabled(true);
   viewSearch_->addGestureRecognizer(UITapGestureRecognizer::create(self, &HomeViewController::toSearchView));
   // The search bar only draws the entry; taps go to the area around it.
-  barSearch_ = UIView_AutoLayoutView::newAutoLayoutView<UILabel>();
-  barSearch_->setText("输入关键字，你懂的！");
-  barSearch_->setBackgroundColor(greyLevel(239));
+  barSearch_ = UISearchBar::create();
+  barSearch_->setTranslatesAutoresizingMaskIntoConstraints(false);
+  barSearch_->setPlaceholder("输入关键字，你懂的！");
+  barSearch_->setBarTintColor(greyLevel(239));
   barSearch_->setUserInteractionEnabled(false);
   for (const CGFloat y : {CGFloat{0}, CGFloat{43.4}}) {
     auto line = std::make_shared<CALayer>();
@@ -248,6 +250,12 @@ void HomeViewController::btn_event_toWebAd() {
 }
 
 void HomeViewController::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
+  if (segue.identifier() == "toSearch") {
+    if (auto search = std::dynamic_pointer_cast<SearchViewController>(segue.destinationViewController())) {
+      search->setShowKeyboard(true);
+    }
+    return;
+  }
   CatalogEntry::prepareDetail(segue, sender);
 }
 
