@@ -2,6 +2,7 @@
 
 #include "app/MainViewController.h"
 #include "browse/CategoryViewController.h"
+#include "browse/DetailIntroViewController.h"
 #include "browse/DetailViewController.h"
 #include "browse/HomeViewController.h"
 #include "browse/ListViewController.h"
@@ -46,12 +47,14 @@ std::shared_ptr<UIStoryboard> AppStoryboard::registerMain() {
   storyboard->registerScene(kFavoriteScene, [] { return MyFavViewController::create(); });
   storyboard->registerScene(kListScene, [] { return ListViewController::create(); });
   storyboard->registerScene(kSearchHistoryScene, [] { return SearchHistoryViewController::create(); });
+  storyboard->registerScene(kIntroScene, [] { return DetailIntroViewController::create(); });
   storyboard->registerScene(kWebScene, [] { return UINavigationController::create(WebViewController::create()); });
   storyboard->setInitialScene(kMainScene);
   storyboard->registerSegue("toDetail", UIStoryboardSegueKind::Push, kDetailScene);
   storyboard->registerSegue("toSearch", UIStoryboardSegueKind::Push, kSearchScene);
   storyboard->registerSegue("toFavorite", UIStoryboardSegueKind::Push, kFavoriteScene);
   storyboard->registerSegue("toListView", UIStoryboardSegueKind::Push, kListScene);
+  storyboard->registerSegue("toIntro", UIStoryboardSegueKind::Push, kIntroScene);
   storyboard->registerSegue("Setting2SearchHistory", UIStoryboardSegueKind::Push, kSearchHistoryScene);
   storyboard->registerSegue("toWeb", UIStoryboardSegueKind::Modal, kWebScene);
   UIStoryboard::registerStoryboard(storyboard);

@@ -19,6 +19,7 @@ class AppStoryboard {
   static constexpr const char* kFavoriteScene = "MyFavView";
   static constexpr const char* kListScene = "ListView";
   static constexpr const char* kSearchHistoryScene = "SearchHistoryView";
+  static constexpr const char* kIntroScene = "DetailIntroView";
   // A navigation controller whose top screen is the in-app web page.
   static constexpr const char* kWebScene = "WebView";
 
