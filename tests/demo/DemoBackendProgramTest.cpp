@@ -76,9 +76,13 @@ TEST_F(DemoBackendProgramTest, ServesTheCatalogOnTheGivenPortAndStopsOnSigterm) 
   ASSERT_TRUE(plain);
   EXPECT_EQ(Value::parse(*plain).value("status", 0), 200);
 
-  // The request line is logged before the reply is sent, so the log already holds it.
+  ASSERT_EQ(RawHttp::statusOf(RawHttp::get(port, "/search.php?q=%E9%9D%92%20x&limit=5")), 200);
+
+  // The request line is logged, its query decoded, before the reply is sent, so the log already
+  // holds it.
   const std::string output = readFile(log);
-  EXPECT_NE(output.find("GET /init.php\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("GET /init.php v=1.0 id=D t=launch p=0\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("GET /search.php q=青 x limit=5\n"), std::string::npos) << output;
   EXPECT_EQ(output.find(key), std::string::npos) << "the backend key was logged";
   std::smatch pid;
   ASSERT_TRUE(std::regex_search(output, pid, std::regex(R"(\(pid (\d+)\))"))) << output;
