@@ -197,6 +197,17 @@ TEST_F(ListViewControllerTest, AFailedFurtherPageStepsBackAndTheNextPullAsksForI
   }
 }
 
+TEST_F(ListViewControllerTest, AnUnreadableFirstPageKeepsTheRowsAndEndsTheRefresh) {
+  launch();
+  ASSERT_TRUE(rows(20));
+  script.set("orders", 0, {.unreadable = true});
+  screen->tb_list()->headerBeginRefreshing();
+  ASSERT_TRUE(askedFor(2));
+  ASSERT_TRUE(harness.until([&] { return !screen->tb_list()->isHeaderRefreshing(); }));
+  EXPECT_EQ(screen->dataArray().size(), 20u);
+  EXPECT_TRUE(screen->tabLoadMore().allowLoad());
+}
+
 TEST_F(ListViewControllerTest, ARefreshDropsTheLatePageOfTheLoadItEnds) {
   launch();
   ASSERT_TRUE(rows(20));
@@ -244,6 +255,7 @@ TEST_F(ListViewControllerTest, AnAddressWithAQueryGetsTheParametersAfterItAndATa
   launch(server.url("/list.php?cid=7"));
   ASSERT_TRUE(rows(20));
   const auto request = server.requestsFor("/list.php").front();
+  EXPECT_TRUE(request.target.starts_with("/list.php?cid=7&")) << request.target;
   EXPECT_EQ(request.queryValue("cid"), "7");
   EXPECT_EQ(request.queryValue("order"), "orders");
   EXPECT_EQ(request.queryValue("offset"), "0");

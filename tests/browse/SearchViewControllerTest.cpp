@@ -26,7 +26,9 @@ class SearchScripts {
   explicit SearchScripts(FakeBackend& server) : server_(server) {
     server.setResponder("/ac.php", [this](const BackendServer::RecordedRequest& request) {
       const std::string q = request.queryValue("q").value_or("");
-      return server_.envelopeReply(Value::array({q + "1", q + "2"}));
+      auto reply = server_.envelopeReply(Value::array({q + "1", q + "2"}));
+      if (q == lateText) reply.delaySeconds = 0.3;
+      return reply;
     });
     server.setResponder("/search.php", [this](const BackendServer::RecordedRequest& request) {
       const std::string q = request.queryValue("q").value_or("");
@@ -36,6 +38,7 @@ class SearchScripts {
     });
   }
 
+  // Set before the screen asks anything.
   std::string lateText;
 
  private:
@@ -60,6 +63,13 @@ class SearchViewControllerTest : public ::testing::Test {
       const std::string script = request.path == "/ac.php" ? "ac" : request.path == "/search.php" ? "search" : "";
       if (!script.empty()) requests.push_back(script + " " + request.queryValue("q").value_or(""));
     }
+    return requests;
+  }
+  // The same, once for each run of equal requests: steps of one pass that ask for the same text
+  // cancel each other, and how many of them reach the server first varies.
+  Texts askedOnce() const {
+    Texts requests = asked();
+    requests.erase(std::unique(requests.begin(), requests.end()), requests.end());
     return requests;
   }
   Texts overlay() const { return screen->searchController()->dataArray(); }
@@ -200,6 +210,37 @@ TEST_F(SearchViewControllerTest, ASuggestionStepNeitherCancelsASearchNorShowsOve
   ASSERT_TRUE(results(1));
   EXPECT_EQ(asked(), Texts{"search late"});
   EXPECT_TRUE(screen->searchControllerView()->isHidden());
+}
+
+TEST_F(SearchViewControllerTest, ASuggestionStepDuringASearchLeavesItRunning) {
+  scripts.lateText = "late";
+  launch(true);
+  auto touch = harness.touchScreen();
+  touch.type("late");
+  touch.pressReturn();
+  ASSERT_TRUE(server.waitForRequests(1));
+  ASSERT_FALSE(touch.tap("late")) << "editing again lets suggestion steps run";
+  touch.type("r");
+  harness.advance(0);
+  ASSERT_TRUE(server.waitForRequests(2));
+  ASSERT_TRUE(results(1)) << "the search was not cancelled";
+  EXPECT_EQ(askedOnce(), (Texts{"search late", "ac later"}));
+}
+
+TEST_F(SearchViewControllerTest, ALateSuggestionReplyAfterASearchLeavesTheResultsInFront) {
+  scripts.lateText = "sea";
+  launch(true);
+  auto touch = harness.touchScreen();
+  touch.type("sea");
+  harness.advance(0);
+  ASSERT_TRUE(server.waitForRequests(1));
+  touch.pressReturn();
+  ASSERT_TRUE(results(1));
+  const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+  ASSERT_TRUE(harness.until([&] { return std::chrono::steady_clock::now() > settled; }));
+  EXPECT_EQ(askedOnce(), (Texts{"ac sea", "search sea"}));
+  EXPECT_TRUE(screen->searchControllerView()->isHidden());
+  EXPECT_TRUE(overlay().empty());
 }
 
 TEST_F(SearchViewControllerTest, ReservedCharactersReachTheServerAsTyped) {
