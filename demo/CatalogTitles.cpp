@@ -33,7 +33,8 @@ void sortBy(std::vector<Value>& titles, const char* key) {
 
 size_t sizeParameter(const BackendServer::RecordedRequest& request, const char* key, size_t fallback) {
   const auto value = request.queryValue(key);
-  if (!value || value->empty() || !std::all_of(value->begin(), value->end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (!value || value->empty() ||
+      !std::all_of(value->begin(), value->end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return fallback;
   }
   return value->size() > 9 ? fallback : std::stoul(*value);

@@ -39,8 +39,9 @@ int serve(const DemoOptions& options) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   BackendServer server(AppSettings::current().backendKey(), options.address, options.port);
   server.setKeepsRequests(false);
-  server.setRequestObserver(
-      [](const BackendServer::RecordedRequest& request) { NSLog("%@ %@%@", request.method, request.path, queryText(request)); });
+  server.setRequestObserver([](const BackendServer::RecordedRequest& request) {
+    NSLog("%@ %@%@", request.method, request.path, queryText(request));
+  });
   const size_t replies = BackendCatalog::load(options.catalog, server);
   // The pid is for whoever has to stop a backend they did not start themselves.
   NSLog("demo backend (pid %ld) on http://%@/ with %ld replies from %@", static_cast<long>(getpid()), server.host(),

@@ -40,8 +40,8 @@ void BannerSlot::bannerDidLoad(const std::shared_ptr<UIView>& adView) {
   view->addSubview(adView_);
   const LayoutViews views{{"topLayoutGuide_", screen->topLayoutGuide()}, {"_adView", adView_}};
   const LayoutMetrics metrics{{"h", height}};
-  view->addConstraints(NSLayoutConstraint::constraintsWithVisualFormat("V:[topLayoutGuide_][_adView(==h)]", 0,
-                                                                       metrics, views));
+  view->addConstraints(
+      NSLayoutConstraint::constraintsWithVisualFormat("V:[topLayoutGuide_][_adView(==h)]", 0, metrics, views));
   view->addConstraints(NSLayoutConstraint::constraintsWithVisualFormat("H:|[_adView]|", 0, metrics, views));
   setContentTop(height);
 }

@@ -23,8 +23,8 @@ class BannerSlot {
   // Hangs the content (a view of the screen's view, made for auto layout) across the width from
   // the top guide, down to the bottom guide or the view's bottom edge; returns its top constraint,
   // whose constant is the room left for the banner.
-  static std::shared_ptr<NSLayoutConstraint> hangContent(UIViewController& screen, const std::shared_ptr<UIView>& content,
-                                                         bool aboveBottomGuide);
+  static std::shared_ptr<NSLayoutConstraint> hangContent(UIViewController& screen,
+                                                         const std::shared_ptr<UIView>& content, bool aboveBottomGuide);
   // 90 on a pad, else 50 (also when the device does not tell its idiom).
   static CGFloat slotHeight();
 

@@ -99,10 +99,10 @@ void DetailIntroViewController::buildPage() {
   }
 
   const LayoutMetrics metrics{{"w", width}, {"hspace", 20}, {"vspace", 2}};
-  const LayoutViews views{{"lb_title", lb_title_},       {"view_rating", view_rating_}, {"starLabel", starLabel_},
-                          {"lb_rating", lb_rating_},     {"lb_year", lb_year_},         {"lb_area", lb_area_},
+  const LayoutViews views{{"lb_title", lb_title_},       {"view_rating", view_rating_},   {"starLabel", starLabel_},
+                          {"lb_rating", lb_rating_},     {"lb_year", lb_year_},           {"lb_area", lb_area_},
                           {"lb_director", lb_director_}, {"lb_performer", lb_performer_}, {"lb_genres", lb_genres_},
-                          {"lb_publish", lb_publish_},   {"lb_alias", lb_alias_},       {"lb_intro", lb_intro_}};
+                          {"lb_publish", lb_publish_},   {"lb_alias", lb_alias_},         {"lb_intro", lb_intro_}};
   const auto format = [&](const std::string& text, NSLayoutFormatOptions options = 0) {
     return NSLayoutConstraint::constraintsWithVisualFormat(text, options, metrics, views);
   };

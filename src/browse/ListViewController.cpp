@@ -24,7 +24,7 @@ std::shared_ptr<ListViewController> ListViewController::create() { return std::m
 
 const char* ListViewController::orderForSegment(long segment) {
   return segment >= 0 && segment < static_cast<long>(kOrderKeys.size()) ? kOrderKeys[static_cast<size_t>(segment)]
-                                                                          : kOrderKeys[0];
+                                                                        : kOrderKeys[0];
 }
 
 void ListViewController::viewDidLoad() {
@@ -83,9 +83,8 @@ void ListViewController::loadData(int64_t offset) {
     pageFailed();
     return;
   }
-  const Value params = {{"order", order_},
-                        {"offset", format("%ld", static_cast<long>(offset))},
-                        {"limit", format("%d", kPageSize)}};
+  const Value params = {
+      {"order", order_}, {"offset", format("%ld", static_cast<long>(offset))}, {"limit", format("%d", kPageSize)}};
   comm_->startRequestGet(*apiUrl_, kRequestKey, params);
 }
 

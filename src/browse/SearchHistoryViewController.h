@@ -10,7 +10,9 @@
 
 // The user's recent searches, newest first, as the search history file holds them when the screen
 // appears: a swipe deletes one, "清空" clears them all, a tap searches the text again.
-class SearchHistoryViewController : public BaseViewController, public UITableViewDataSource, public UITableViewDelegate {
+class SearchHistoryViewController : public BaseViewController,
+                                    public UITableViewDataSource,
+                                    public UITableViewDelegate {
  public:
   static constexpr const char* kCellIdentifier = "SEARCH_HISTORY_CELL";
 

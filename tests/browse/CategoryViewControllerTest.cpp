@@ -14,7 +14,8 @@
 namespace {
 
 Value channel(const std::string& title, const std::optional<std::string>& apiurl) {
-  Value entry = {{"title", title}, {"subtitle", title + " subtitle"}, {"icon_url", "http://127.0.0.1:1/" + title + ".png"}};
+  Value entry = {
+      {"title", title}, {"subtitle", title + " subtitle"}, {"icon_url", "http://127.0.0.1:1/" + title + ".png"}};
   if (apiurl) entry["apiurl"] = *apiurl;
   return entry;
 }
@@ -103,7 +104,8 @@ TEST_F(CategoryViewControllerTest, ABannerTakesTheSlotUnderTheGuideByTheDevicesI
     std::optional<UIUserInterfaceIdiom> idiom;
     CGFloat height;
   };
-  for (const Case c : {Case{UIUserInterfaceIdiom::Phone, 50}, Case{UIUserInterfaceIdiom::Pad, 90}, Case{std::nullopt, 50}}) {
+  for (const Case c :
+       {Case{UIUserInterfaceIdiom::Phone, 50}, Case{UIUserInterfaceIdiom::Pad, 90}, Case{std::nullopt, 50}}) {
     UIDevice::currentDevice().setUserInterfaceIdiom(c.idiom);
     auto banner = UIView::create();
     slot.bannerDidLoad(banner);

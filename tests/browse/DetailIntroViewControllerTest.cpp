@@ -22,10 +22,10 @@ class DetailIntroViewControllerTest : public ::testing::Test {
 };
 
 TEST_F(DetailIntroViewControllerTest, EachFactOfTheRecordBecomesItsLine) {
-  const Value full = {{"title", "青石桥"},     {"rating", "8.5"},          {"rating_count", "1200"},
-                      {"area", "中国"},        {"year", "2010"},           {"director", "林远"},
-                      {"actor", "白川, 夏禾"}, {"genres", "剧情"},         {"release_date", "2010-05-01"},
-                      {"release_area", "中国"}, {"alias_title", "石桥"},    {"intro", "一座桥的故事。"}};
+  const Value full = {{"title", "青石桥"},      {"rating", "8.5"},       {"rating_count", "1200"},
+                      {"area", "中国"},         {"year", "2010"},        {"director", "林远"},
+                      {"actor", "白川, 夏禾"},  {"genres", "剧情"},      {"release_date", "2010-05-01"},
+                      {"release_area", "中国"}, {"alias_title", "石桥"}, {"intro", "一座桥的故事。"}};
   struct Case {
     const char* name;
     Value record;
@@ -43,9 +43,9 @@ TEST_F(DetailIntroViewControllerTest, EachFactOfTheRecordBecomesItsLine) {
   noArea.erase("rating_count");
   Value noRelease = full;
   noRelease.erase("release_date");
-  const std::vector<std::string> fullLines = {"青石桥",        "(8.5) 1200人评",       "地区:中国",   "年份:2010",
-                                              "导演:林远",     "主演:白川, 夏禾",      "类型:剧情",   "上映:2010-05-01 中国",
-                                              "又名:石桥",     "一座桥的故事。"};
+  const std::vector<std::string> fullLines = {"青石桥",    "(8.5) 1200人评",  "地区:中国", "年份:2010",
+                                              "导演:林远", "主演:白川, 夏禾", "类型:剧情", "上映:2010-05-01 中国",
+                                              "又名:石桥", "一座桥的故事。"};
   const auto with = [&](size_t index, const std::string& line) {
     auto lines = fullLines;
     lines[index] = line;
@@ -60,18 +60,20 @@ TEST_F(DetailIntroViewControllerTest, EachFactOfTheRecordBecomesItsLine) {
       {"empty year", emptyYear, true, with(3, "年份:")},
       {"no count, no release area", noArea, true, partial},
       {"no release date", noRelease, true, with(7, "上映:暂无信息")},
-      {"no record", Value(), false,
+      {"no record",
+       Value(),
+       false,
        {"", "(暂无评分)", "地区:暂无信息", "年份:暂无信息", "导演:暂无信息", "主演:暂无信息", "类型:暂无信息",
         "上映:暂无信息", "又名:暂无信息", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto page = show(c.record, c.withRecord);
-    const std::vector<std::string> lines = {
-        page->lb_title()->text(),    page->lb_rating()->text(), page->lb_area()->text(),
-        page->lb_year()->text(),     page->lb_director()->text(), page->lb_performer()->text(),
-        page->lb_genres()->text(),   page->lb_publish()->text(),  page->lb_alias()->text(),
-        page->lb_intro()->text()};
+    const std::vector<std::string> lines = {page->lb_title()->text(),    page->lb_rating()->text(),
+                                            page->lb_area()->text(),     page->lb_year()->text(),
+                                            page->lb_director()->text(), page->lb_performer()->text(),
+                                            page->lb_genres()->text(),   page->lb_publish()->text(),
+                                            page->lb_alias()->text(),    page->lb_intro()->text()};
     EXPECT_EQ(lines, c.lines);
   }
 }

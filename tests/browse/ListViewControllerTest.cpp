@@ -35,8 +35,8 @@ class ListScript {
       {
         std::lock_guard lock(mutex_);
         if (const auto found = answers_.find({order, offset}); found != answers_.end()) answer = found->second;
-        lastAnswered_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                           std::chrono::duration<double>(answer.delaySeconds));
+        lastAnswered_ = Clock::now() +
+                        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(answer.delaySeconds));
       }
       Value page = Value::array();
       for (size_t index = 0; index < answer.count; ++index) {

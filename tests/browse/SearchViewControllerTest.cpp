@@ -111,9 +111,13 @@ TEST_F(SearchViewControllerTest, TypingAsksForSuggestionsOnTheNextPassAndAfter30
       {1000, [&] { touch.type(sixPerEm); }},
       {1050, [&] { touch.type("c"); }},
       // Deleting everything asks nothing: the empty bar shows the history.
-      {2000, [&] { for (int key = 0; key < 4; ++key) touch.deleteBackward(); }},
+      {2000,
+       [&] {
+         for (int key = 0; key < 4; ++key) touch.deleteBackward();
+       }},
       // A search turns the suggestion steps of its own keys off.
-      {3000, [&] {
+      {3000,
+       [&] {
          touch.type("x y");
          touch.pressReturn();
        }},
@@ -123,8 +127,15 @@ TEST_F(SearchViewControllerTest, TypingAsksForSuggestionsOnTheNextPassAndAfter30
     std::string request;
   };
   const std::vector<Request> expected = {
-      {0, "ac a"},      {100, "ac ab"},  {300, "ac a"},    {400, "ac ab"},         {1000, "ac ab" + sixPerEm},
-      {1050, "ac ab" + sixPerEm + "c"}, {1300, "ac ab"}, {1350, "ac abc"}, {3000, "search x y"},
+      {0, "ac a"},
+      {100, "ac ab"},
+      {300, "ac a"},
+      {400, "ac ab"},
+      {1000, "ac ab" + sixPerEm},
+      {1050, "ac ab" + sixPerEm + "c"},
+      {1300, "ac ab"},
+      {1350, "ac abc"},
+      {3000, "search x y"},
   };
 
   int now = 0;
@@ -139,7 +150,7 @@ TEST_F(SearchViewControllerTest, TypingAsksForSuggestionsOnTheNextPassAndAfter30
       events[next].act();
     }
     advanceTo(expected[index].at);
-    ASSERT_TRUE(server.waitForRequests(index + 1)) << "no request " << expected[index].request ;
+    ASSERT_TRUE(server.waitForRequests(index + 1)) << "no request " << expected[index].request;
   }
   advanceTo(4000);
   ASSERT_TRUE(results(1));

@@ -1,9 +1,9 @@
-#include "demo/CatalogTitles.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "demo/CatalogTitles.h"
 
 namespace {
 
@@ -30,8 +30,9 @@ TEST(CatalogTitles, AChannelsPagesFollowTheOrderOffsetAndLimit) {
     std::vector<std::string> ids;
   };
   const Case cases[] = {
-      {"orders", 0, 20, {"3", "1", "2"}}, {"id", 0, 20, {"3", "2", "1"}},  {"rating", 0, 20, {"2", "1", "3"}},
-      {"rating", 1, 1, {"1"}},            {"other", 0, 2, {"3", "1"}},     {"orders", 3, 20, {}},
+      {"orders", 0, 20, {"3", "1", "2"}}, {"id", 0, 20, {"3", "2", "1"}},
+      {"rating", 0, 20, {"2", "1", "3"}}, {"rating", 1, 1, {"1"}},
+      {"other", 0, 2, {"3", "1"}},        {"orders", 3, 20, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.order) + " " + std::to_string(c.offset));

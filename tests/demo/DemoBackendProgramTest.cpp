@@ -215,7 +215,8 @@ TEST_F(DeviceConsoleSession, BrowsesAChannelToItsThirdPageAndSearchesToATitle) {
 
   const std::string backend = readFile(log);
   for (const char* offset : {"0", "20", "40"}) {
-    EXPECT_TRUE(shows(backend, std::string("GET /list.php channel=movie .*order=orders offset=") + offset + " limit=20"))
+    EXPECT_TRUE(
+        shows(backend, std::string("GET /list.php channel=movie .*order=orders offset=") + offset + " limit=20"))
         << backend;
   }
   // The most viewed film comes last of the 45 or more at the end of the list.

@@ -62,7 +62,8 @@ bool UISearchBar::replaceTextInRange(NSRange range, const std::string& replaceme
   const size_t units = Utf8::utf16Length(text_);
   range.location = std::min(range.location, units);
   range.length = std::min(range.length, units - range.location);
-  if (const auto delegate = this->delegate(); delegate && !delegate->shouldChangeTextInRange(*this, range, replacement)) {
+  if (const auto delegate = this->delegate();
+      delegate && !delegate->shouldChangeTextInRange(*this, range, replacement)) {
     return false;
   }
   const size_t from = Utf8::byteOffsetOfUtf16(text_, range.location);
@@ -73,9 +74,7 @@ bool UISearchBar::replaceTextInRange(NSRange range, const std::string& replaceme
   return true;
 }
 
-void UISearchBar::insertText(const std::string& text) {
-  replaceTextInRange({Utf8::utf16Length(text_), 0}, text);
-}
+void UISearchBar::insertText(const std::string& text) { replaceTextInRange({Utf8::utf16Length(text_), 0}, text); }
 
 void UISearchBar::deleteBackward() {
   const auto characters = Utf8::characters(text_);
@@ -117,7 +116,8 @@ void UISearchBar::layoutSubviews() {
   container_->setFrame(CGRect{{0, 0}, area.size});
   const CGFloat cancel = showsCancelButton_ ? kCancelWidth : 0;
   const CGFloat fieldWidth = std::max<CGFloat>(0, area.width() - cancel - 2 * kFieldInset);
-  field_->setFrame(CGRect{{kFieldInset, kFieldInset}, {fieldWidth, std::max<CGFloat>(0, area.height() - 2 * kFieldInset)}});
+  field_->setFrame(
+      CGRect{{kFieldInset, kFieldInset}, {fieldWidth, std::max<CGFloat>(0, area.height() - 2 * kFieldInset)}});
   cancelButton_->setFrame(CGRect{{area.width() - cancel, 0}, {cancel, area.height()}});
 }
 

@@ -73,8 +73,9 @@ void UISegmentedControl::layoutSubviews() {
   segmentRow_->setFrame(CGRect{{0, 0}, area.size});
   CGFloat fixed = 0;
   for (const auto& [segment, width] : widths_) fixed += width;
-  const long open = numberOfSegments() - static_cast<long>(std::count_if(
-                                             widths_.begin(), widths_.end(), [](const auto& entry) { return entry.second > 0; }));
+  const long open =
+      numberOfSegments() - static_cast<long>(std::count_if(widths_.begin(), widths_.end(),
+                                                           [](const auto& entry) { return entry.second > 0; }));
   const CGFloat share = open > 0 ? std::max<CGFloat>(0, area.width() - fixed) / static_cast<CGFloat>(open) : 0;
   CGFloat x = 0;
   for (long index = 0; index < static_cast<long>(segments_.size()); ++index) {

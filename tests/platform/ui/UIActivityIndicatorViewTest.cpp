@@ -1,6 +1,6 @@
-#include "platform/ui/UIActivityIndicatorView.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/ui/UIActivityIndicatorView.h"
 
 TEST(UIActivityIndicatorView, IsHiddenWhileStoppedUnlessToldOtherwise) {
   auto spinner = UIActivityIndicatorView::create(UIActivityIndicatorViewStyle::Gray);

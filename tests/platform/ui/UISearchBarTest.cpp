@@ -1,5 +1,3 @@
-#include "platform/ui/UISearchBar.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UISearchBar.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/ViewDriver.h"
 #include "support/VirtualTime.h"

@@ -1,11 +1,10 @@
-#include "platform/ui/UISegmentedControl.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/ViewDriver.h"
 
@@ -15,8 +14,9 @@ class UISegmentedControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     control->setFrame(CGRect::make(15, 10, 290, 29));
-    control->addTarget(UIControlEventValueChanged,
-                       [this](UIControl& sender) { changes.push_back(static_cast<UISegmentedControl&>(sender).selectedSegmentIndex()); });
+    control->addTarget(UIControlEventValueChanged, [this](UIControl& sender) {
+      changes.push_back(static_cast<UISegmentedControl&>(sender).selectedSegmentIndex());
+    });
     window->addSubview(control);
     window->layoutIfNeeded();
   }

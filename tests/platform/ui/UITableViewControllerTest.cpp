@@ -1,11 +1,10 @@
-#include "platform/ui/UITableViewController.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ui/UITableViewController.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/ViewDriver.h"
 
