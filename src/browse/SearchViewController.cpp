@@ -53,7 +53,7 @@ void SearchViewController::viewDidLoad() {
   bar_searchBar_->setShowsCancelButton(true);
   bar_searchBar_->setDelegate(self);
   navigationItem()->setTitleView(bar_searchBar_);
-  if (auto cancel = std::dynamic_pointer_cast<UIButton>(cancelButton())) {
+  if (const auto cancel = cancelButton()) {
     cancel->setTitle("取消", UIControlStateNormal);
     cancel->setTitleColor(UIColor::colorWithRed(68 / 255.0, 68 / 255.0, 68 / 255.0, 1), UIControlStateNormal);
   }
@@ -102,7 +102,7 @@ void SearchViewController::chooseSuggestion(const std::string& text) {
   setSearchControllerHidden(true);
 }
 
-std::shared_ptr<UIControl> SearchViewController::cancelButton() const {
+std::shared_ptr<UIButton> SearchViewController::cancelButton() const {
   if (!bar_searchBar_ || bar_searchBar_->subviews().empty()) return nullptr;
   for (const auto& view : bar_searchBar_->subviews().front()->subviews()) {
     if (auto button = std::dynamic_pointer_cast<UIButton>(view)) return button;

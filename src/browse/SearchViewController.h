@@ -16,6 +16,7 @@
 #include "platform/ui/UITableView.h"
 
 class Communication;
+class UIButton;
 class UIControl;
 
 // The search screen: a search bar in the navigation bar, the titles found below, and an overlay
@@ -90,7 +91,7 @@ class SearchViewController : public BaseViewController,
  private:
   void viewsetup();
   // The first button inside the bar's first subview.
-  std::shared_ptr<UIControl> cancelButton() const;
+  std::shared_ptr<UIButton> cancelButton() const;
   // Keeps the cancel button usable after the bar loses the keyboard.
   void cancelEnabledChanged(UIControl& button);
   void scheduleSuggestions(double delay, const std::optional<std::string>& text);
