@@ -6,6 +6,7 @@
 #include <string>
 
 #include "demo/BackendServer.h"
+#include "demo/CatalogTitles.h"
 
 namespace fs = std::filesystem;
 
@@ -19,6 +20,20 @@ std::string readFile(const fs::path& file) {
   std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
   if (stream.bad()) throw std::runtime_error("cannot read the catalog file " + file.string());
   return bytes;
+}
+
+// The file's JSON, with "{host}" standing for the server's host.
+Value readJson(const fs::path& file, const std::string& host) {
+  std::string text = readFile(file);
+  const std::string placeholder = "{host}";
+  for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at)) {
+    text.replace(at, placeholder.size(), host);
+  }
+  try {
+    return Value::parse(text);
+  } catch (const Value::parse_error& error) {
+    throw std::runtime_error("the catalog file " + file.string() + " is not JSON: " + error.what());
+  }
 }
 
 std::string contentTypeFor(const fs::path& file) {
@@ -44,13 +59,7 @@ size_t loadScripts(const fs::path& folder, BackendServer& server) {
     if (!isScriptFile(entry)) continue;
     const std::string name = entry.path().filename().string();
     const std::string script = name.substr(0, name.size() - std::char_traits<char>::length(kScriptSuffix));
-    Value data;
-    try {
-      data = Value::parse(readFile(entry.path()));
-    } catch (const Value::parse_error& error) {
-      throw std::runtime_error("the catalog file " + entry.path().string() + " is not JSON: " + error.what());
-    }
-    server.setEnvelope("/" + script, data);
+    server.setEnvelope("/" + script, readJson(entry.path(), server.host()));
     ++count;
   }
   return count;
@@ -73,9 +82,18 @@ size_t loadFiles(const fs::path& folder, BackendServer& server) {
   return count;
 }
 
+size_t loadTitles(const fs::path& folder, BackendServer& server) {
+  const fs::path file = folder / BackendCatalog::kTitlesFile;
+  if (!fs::exists(file)) return 0;
+  Value titles = readJson(file, server.host());
+  if (!titles.is_array()) throw std::runtime_error("the catalog file " + file.string() + " is not a JSON array");
+  CatalogTitles::serve(std::move(titles), server);
+  return 3;
+}
+
 }  // namespace
 
 size_t BackendCatalog::load(const fs::path& folder, BackendServer& server) {
   if (!fs::is_directory(folder)) throw std::runtime_error("the catalog folder " + folder.string() + " does not exist");
-  return loadScripts(folder, server) + loadFiles(folder, server);
+  return loadScripts(folder, server) + loadFiles(folder, server) + loadTitles(folder, server);
 }

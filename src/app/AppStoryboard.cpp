@@ -2,8 +2,11 @@
 
 #include "app/MainViewController.h"
 #include "browse/CategoryViewController.h"
+#include "browse/DetailIntroViewController.h"
 #include "browse/DetailViewController.h"
 #include "browse/HomeViewController.h"
+#include "browse/ListViewController.h"
+#include "browse/SearchHistoryViewController.h"
 #include "browse/SearchViewController.h"
 #include "browse/WebViewController.h"
 #include "cache/LocalViewController.h"
@@ -48,13 +51,18 @@ std::shared_ptr<UIStoryboard> AppStoryboard::registerMain() {
   storyboard->registerScene(kViewHistoryScene, [] { return ViewHistoryViewController::create(); });
   storyboard->registerScene(kAboutUsScene, [] { return AboutUsViewController::create(); });
   storyboard->registerScene(kCacheConfigScene, [] { return CacheConfigViewController::create(); });
+  storyboard->registerScene(kListScene, [] { return ListViewController::create(); });
+  storyboard->registerScene(kSearchHistoryScene, [] { return SearchHistoryViewController::create(); });
+  storyboard->registerScene(kIntroScene, [] { return DetailIntroViewController::create(); });
   storyboard->registerScene(kWebScene, [] { return UINavigationController::create(WebViewController::create()); });
   storyboard->setInitialScene(kMainScene);
   storyboard->registerSegue("toDetail", UIStoryboardSegueKind::Push, kDetailScene);
   storyboard->registerSegue("toSearch", UIStoryboardSegueKind::Push, kSearchScene);
   storyboard->registerSegue("toFavorite", UIStoryboardSegueKind::Push, kFavoriteScene);
-  storyboard->registerSegue("toWeb", UIStoryboardSegueKind::Modal, kWebScene);
+  storyboard->registerSegue("toListView", UIStoryboardSegueKind::Push, kListScene);
+  storyboard->registerSegue("toIntro", UIStoryboardSegueKind::Push, kIntroScene);
   storyboard->registerSegue("Setting2SearchHistory", UIStoryboardSegueKind::Push, kSearchHistoryScene);
+  storyboard->registerSegue("toWeb", UIStoryboardSegueKind::Modal, kWebScene);
   storyboard->registerSegue("Setting2ViewHistory", UIStoryboardSegueKind::Push, kViewHistoryScene);
   storyboard->registerSegue("Setting2MyFav", UIStoryboardSegueKind::Push, kFavoriteScene);
   storyboard->registerSegue("Setting2AboutUs", UIStoryboardSegueKind::Push, kAboutUsScene);

@@ -21,8 +21,9 @@ class AppStoryboard {
   static constexpr const char* kAboutUsScene = "AboutUsView";
   // No screen opens it.
   static constexpr const char* kCacheConfigScene = "CacheConfigView";
-  // Registered by the search history screen.
+  static constexpr const char* kListScene = "ListView";
   static constexpr const char* kSearchHistoryScene = "SearchHistoryView";
+  static constexpr const char* kIntroScene = "DetailIntroView";
   // A navigation controller whose top screen is the in-app web page.
   static constexpr const char* kWebScene = "WebView";
 

@@ -73,9 +73,9 @@ void LocalViewController::viewDidLoad() {
   downloadVideos_.clear();
   const auto self = sharedFrom(this);
 
-  segCtl_ = UISegmentedControl::initWithItems({"未完成", "已完成"});
-  segCtl_->setWidth(kSegmentWidth, 0);
-  segCtl_->setWidth(kSegmentWidth, 1);
+  segCtl_ = UISegmentedControl::create({"未完成", "已完成"});
+  segCtl_->setWidthForSegmentAtIndex(kSegmentWidth, 0);
+  segCtl_->setWidthForSegmentAtIndex(kSegmentWidth, 1);
   segCtl_->setFrame(CGRect::make(0, 0, 2 * kSegmentWidth, UISegmentedControl::kHeight));
   segCtl_->setTintColor(UIColor::whiteColor());
   segCtl_->setSelectedSegmentIndex(kUnfinishedList);

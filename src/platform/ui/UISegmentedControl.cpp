@@ -2,81 +2,92 @@
 
 #include <algorithm>
 
-namespace {
+#include "platform/foundation/SharedFrom.h"
+#include "platform/ui/UIButton.h"
 
-constexpr CGFloat kMinimumSegmentWidth = 40;
-
-}  // namespace
-
-std::shared_ptr<UISegmentedControl> UISegmentedControl::initWithItems(const std::vector<std::string>& items) {
-  auto control = std::make_shared<UISegmentedControl>();
-  for (const auto& item : items) {
-    auto button = UIButton::buttonWithType(UIButtonType::Custom);
-    button->setTitle(item, UIControlStateNormal);
-    const long index = control->numberOfSegments();
-    button->addTarget<UISegmentedControl>(control, UIControlEventTouchUpInside,
-                                          [index](UISegmentedControl& owner, UIControl&) { owner.tapSegment(index); });
-    control->addSubview(button);
-    control->segments_.push_back({button, 0});
-  }
+std::shared_ptr<UISegmentedControl> UISegmentedControl::create(const std::vector<std::string>& items) {
+  auto control = std::make_shared<UISegmentedControl>(items);
+  control->buildSegments();
   return control;
 }
 
-std::string UISegmentedControl::titleForSegmentAtIndex(long index) const {
-  if (index < 0 || index >= numberOfSegments()) return {};
-  return segments_[static_cast<size_t>(index)].button->titleForState(UIControlStateNormal).value_or("");
-}
+UISegmentedControl::UISegmentedControl(const std::vector<std::string>& items)
+    : titles_(items), segmentRow_(UIView::create()) {}
 
-void UISegmentedControl::setSelectedSegmentIndex(long index) {
-  selected_ = index >= 0 && index < numberOfSegments() ? index : kNoSegment;
+void UISegmentedControl::buildSegments() {
+  addSubview(segmentRow_);
+  const auto self = sharedFrom(this);
+  for (long index = 0; index < numberOfSegments(); ++index) {
+    auto segment = UIButton::buttonWithType(UIButtonType::Custom);
+    segment->setTitle(titles_[static_cast<size_t>(index)], UIControlStateNormal);
+    segment->addTarget(self, UIControlEventTouchUpInside,
+                       [index](UISegmentedControl& control, UIControl&) { control.tapSegment(index); });
+    segmentRow_->addSubview(segment);
+    segments_.push_back(std::move(segment));
+  }
   showSelection();
 }
 
-void UISegmentedControl::setWidth(CGFloat width, long segment) {
+std::optional<std::string> UISegmentedControl::titleForSegmentAtIndex(long segment) const {
+  if (segment < 0 || segment >= numberOfSegments()) return std::nullopt;
+  return titles_[static_cast<size_t>(segment)];
+}
+
+void UISegmentedControl::setSelectedSegmentIndex(long segment) {
+  selected_ = segment >= 0 && segment < numberOfSegments() ? segment : kNoSegment;
+  showSelection();
+}
+
+void UISegmentedControl::setWidthForSegmentAtIndex(CGFloat width, long segment) {
   if (segment < 0 || segment >= numberOfSegments()) return;
-  segments_[static_cast<size_t>(segment)].width = std::max<CGFloat>(0, width);
+  widths_[segment] = std::max<CGFloat>(0, width);
   setNeedsLayout();
 }
 
 CGFloat UISegmentedControl::widthForSegmentAtIndex(long segment) const {
-  if (segment < 0 || segment >= numberOfSegments()) return 0;
-  return segments_[static_cast<size_t>(segment)].width;
+  const auto found = widths_.find(segment);
+  return found == widths_.end() ? 0 : found->second;
 }
 
-void UISegmentedControl::tapSegment(long index) {
-  if (!isEnabled() || index < 0 || index >= numberOfSegments() || index == selected_) return;
-  const auto keep = weak_from_this().lock();
-  selected_ = index;
-  showSelection();
+std::shared_ptr<UIButton> UISegmentedControl::segmentAtIndex(long segment) const {
+  if (segment < 0 || segment >= static_cast<long>(segments_.size())) return nullptr;
+  return segments_[static_cast<size_t>(segment)];
+}
+
+void UISegmentedControl::tapSegment(long segment) {
+  if (!isEnabled() || segment < 0 || segment >= numberOfSegments() || segment == selected_) return;
+  const auto keep = shared_from_this();
+  setSelectedSegmentIndex(segment);
   sendActionsForControlEvents(UIControlEventValueChanged);
 }
 
 void UISegmentedControl::showSelection() {
   for (size_t index = 0; index < segments_.size(); ++index) {
-    segments_[index].button->setSelected(static_cast<long>(index) == selected_);
+    segments_[index]->setSelected(static_cast<long>(index) == selected_);
   }
 }
 
 void UISegmentedControl::layoutSubviews() {
   UIControl::layoutSubviews();
+  const CGRect area = bounds();
+  segmentRow_->setFrame(CGRect{{0, 0}, area.size});
   CGFloat fixed = 0;
-  long shared = 0;
-  for (const auto& segment : segments_) {
-    fixed += segment.width;
-    if (segment.width == 0) ++shared;
-  }
-  const CGSize size = bounds().size;
-  const CGFloat share = shared > 0 ? std::max<CGFloat>(0, size.width - fixed) / static_cast<CGFloat>(shared) : 0;
+  for (const auto& [segment, width] : widths_) fixed += width;
+  const long open =
+      numberOfSegments() - static_cast<long>(std::count_if(widths_.begin(), widths_.end(),
+                                                           [](const auto& entry) { return entry.second > 0; }));
+  const CGFloat share = open > 0 ? std::max<CGFloat>(0, area.width() - fixed) / static_cast<CGFloat>(open) : 0;
   CGFloat x = 0;
-  for (const auto& segment : segments_) {
-    const CGFloat width = segment.width > 0 ? segment.width : share;
-    segment.button->setFrame(CGRect::make(x, 0, width, size.height));
+  for (long index = 0; index < static_cast<long>(segments_.size()); ++index) {
+    const CGFloat width = widthForSegmentAtIndex(index) > 0 ? widthForSegmentAtIndex(index) : share;
+    segments_[static_cast<size_t>(index)]->setFrame(CGRect{{x, 0}, {width, area.height()}});
     x += width;
   }
 }
 
-CGSize UISegmentedControl::intrinsicContentSize() const {
-  CGFloat width = 0;
-  for (const auto& segment : segments_) width += segment.width > 0 ? segment.width : kMinimumSegmentWidth;
-  return {width, kHeight};
+std::string UISegmentedControl::dumpDescription() const {
+  const auto title = titleForSegmentAtIndex(selected_);
+  const std::string selection = title ? "selected \"" + *title + "\"" : "[none selected]";
+  const std::string state = UIControl::dumpDescription();
+  return state.empty() ? selection : selection + " " + state;
 }
