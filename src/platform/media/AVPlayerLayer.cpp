@@ -1,0 +1,17 @@
+#include "platform/media/AVPlayerLayer.h"
+
+#include "platform/media/AVQueuePlayer.h"
+
+std::shared_ptr<AVPlayerLayer> AVPlayerLayer::playerLayerWithPlayer(std::shared_ptr<AVQueuePlayer> player) {
+  auto layer = std::make_shared<AVPlayerLayer>();
+  layer->player_ = std::move(player);
+  return layer;
+}
+
+std::optional<VideoFrame> AVPlayerLayer::lastFrame() const {
+  const auto item = player_ ? player_->currentItem() : nullptr;
+  if (item) {
+    if (auto frame = item->lastFrame()) lastFrame_ = frame;
+  }
+  return lastFrame_;
+}
