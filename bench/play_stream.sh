@@ -63,7 +63,7 @@ ffmpeg_ready() {
   local start
   start=$(now)
   ffmpeg -nostdin -v error -i "$url" -frames:v 1 -f null - >/dev/null
-  seconds_since "$start"
+  echo "$(seconds_since "$start")"
 }
 
 : >"$work/ours" && : >"$work/ffmpeg"

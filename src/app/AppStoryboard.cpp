@@ -8,6 +8,7 @@
 #include "browse/WebViewController.h"
 #include "cache/LocalViewController.h"
 #include "platform/ui/UINavigationController.h"
+#include "play/PlayerViewController.h"
 #include "user/MyFavViewController.h"
 #include "user/SettingViewController.h"
 
@@ -43,11 +44,13 @@ std::shared_ptr<UIStoryboard> AppStoryboard::registerMain() {
   storyboard->registerScene(kSearchScene, [] { return SearchViewController::create(); });
   storyboard->registerScene(kFavoriteScene, [] { return MyFavViewController::create(); });
   storyboard->registerScene(kWebScene, [] { return UINavigationController::create(WebViewController::create()); });
+  storyboard->registerScene(kPlayerScene, [] { return PlayerViewController::create(); });
   storyboard->setInitialScene(kMainScene);
   storyboard->registerSegue("toDetail", UIStoryboardSegueKind::Push, kDetailScene);
   storyboard->registerSegue("toSearch", UIStoryboardSegueKind::Push, kSearchScene);
   storyboard->registerSegue("toFavorite", UIStoryboardSegueKind::Push, kFavoriteScene);
   storyboard->registerSegue("toWeb", UIStoryboardSegueKind::Modal, kWebScene);
+  storyboard->registerSegue("toPlay", UIStoryboardSegueKind::Modal, kPlayerScene);
   UIStoryboard::registerStoryboard(storyboard);
   return storyboard;
 }
