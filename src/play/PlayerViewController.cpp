@@ -961,9 +961,9 @@ void PlayerViewController::loadServerTip() {
                          Value{{"subid", videoPlay->vid.value_or("")}});
 }
 
-void PlayerViewController::apiRequestDidSucceed(const std::shared_ptr<ApiResponse>& response,
-                                                Communication& communication) {
-  if (closed_ || communication.requestKey() != kNoticeKey || !response) return;
+void PlayerViewController::apiRequestDidSucceed(const std::shared_ptr<ApiResponse>& response, Communication&) {
+  // Replies to reports come through here too; each reply carries the key of its own request.
+  if (closed_ || !response || response->requestKey != kNoticeKey) return;
   const Value& data = response->data.value;
   view_server_tip_->setHidden(false);
   marqueeConstraint_->setConstant(20);
