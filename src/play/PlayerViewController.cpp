@@ -35,6 +35,7 @@
 #include "play/PlayAddress.h"
 #include "play/PlayerDelegate.h"
 #include "play/PlayerSeek.h"
+#include "play/PlayerSurfaceView.h"
 #include "play/PlayerTimeText.h"
 #include "play/WatchHistory.h"
 
@@ -105,6 +106,8 @@ UIInterfaceOrientation PlayerViewController::preferredInterfaceOrientationForPre
 }
 
 // ---- Opening -------------------------------------------------------------------------------------
+
+void PlayerViewController::loadView() { setView(PlayerSurfaceView::create(UIScreen::mainScreen().bounds())); }
 
 void PlayerViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();

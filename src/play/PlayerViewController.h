@@ -67,6 +67,7 @@ class PlayerViewController : public BaseViewController,
   bool localCompleted = false;
   std::weak_ptr<PlayerDelegate> delegate;
 
+  void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   bool shouldAutorotate() const override { return false; }

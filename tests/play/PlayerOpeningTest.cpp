@@ -9,6 +9,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/LoopbackFileServer.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/ViewDriver.h"
 #include "play/PlayAddress.h"
 
 namespace {
@@ -121,6 +122,18 @@ TEST_F(PlayerOpeningTest, OpeningRegistersThePlayerAndShowsTheFirstRunTipOnce) {
   EXPECT_FALSE(player->view_player_tip()->superview()) << "the next touch takes it away";
   EXPECT_TRUE(player->player());
   EXPECT_EQ(player->player()->rate(), 1);
+}
+
+TEST_F(PlayerOpeningTest, TheDumpShowsTheTitleTheClockAndThePictureShown) {
+  open();
+  item()->setPictureSize(640, 360);
+  ready(3000);
+  harness.advance(2);
+  const auto dump = ViewDriver(player->view()).dump();
+  EXPECT_NE(dump.find("PlayerSurfaceView [video 640x360 at 2.0 s]"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"片名-1\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"00:02\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"-49:58\""), std::string::npos) << dump;
 }
 
 }  // namespace
