@@ -8,10 +8,4 @@ std::shared_ptr<AVPlayerLayer> AVPlayerLayer::playerLayerWithPlayer(std::shared_
   return layer;
 }
 
-std::optional<VideoFrame> AVPlayerLayer::lastFrame() const {
-  const auto item = player_ ? player_->currentItem() : nullptr;
-  if (item) {
-    if (auto frame = item->lastFrame()) lastFrame_ = frame;
-  }
-  return lastFrame_;
-}
+std::optional<VideoFrame> AVPlayerLayer::lastFrame() const { return player_ ? player_->lastFrame() : std::nullopt; }

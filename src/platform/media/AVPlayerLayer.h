@@ -21,11 +21,10 @@ class AVPlayerLayer : public CALayer {
   const std::string& videoGravity() const { return videoGravity_; }
   void setVideoGravity(std::string gravity) { videoGravity_ = std::move(gravity); }
 
-  // The current item's last picture; the one before stays when the item goes.
+  // The player's last picture; it stays when the item goes.
   std::optional<VideoFrame> lastFrame() const;
 
  private:
   std::shared_ptr<AVQueuePlayer> player_;
   std::string videoGravity_ = AVLayerVideoGravityResizeAspect;
-  mutable std::optional<VideoFrame> lastFrame_;
 };

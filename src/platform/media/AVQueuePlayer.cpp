@@ -48,6 +48,13 @@ std::shared_ptr<AVPlayerItem> AVQueuePlayer::currentItem() const {
   return items_.empty() ? nullptr : items_.front();
 }
 
+std::optional<VideoFrame> AVQueuePlayer::lastFrame() const {
+  if (const auto item = currentItem()) {
+    if (auto frame = item->lastFrame()) return frame;
+  }
+  return lastShown_;
+}
+
 CMTime AVQueuePlayer::currentTime() const { return items_.empty() ? CMTime::zero() : items_.front()->currentTime(); }
 
 void AVQueuePlayer::replaceCurrentItemWithPlayerItem(std::shared_ptr<AVPlayerItem> item) {
@@ -101,6 +108,7 @@ void AVQueuePlayer::attach(const std::shared_ptr<AVPlayerItem>& item) {
 }
 
 void AVQueuePlayer::detach(const std::shared_ptr<AVPlayerItem>& item) {
+  if (auto frame = item->lastFrame()) lastShown_ = frame;
   item->detach();
   for (auto& observer : timeObservers_) observer.lastReported.reset();
 }

@@ -40,6 +40,8 @@ class AVQueuePlayer : public std::enable_shared_from_this<AVQueuePlayer> {
   const std::deque<std::shared_ptr<AVPlayerItem>>& items() const { return items_; }
   // The current item's time; zero without an item.
   CMTime currentTime() const;
+  // The current item's last picture, or the one an item showed last before it went.
+  std::optional<VideoFrame> lastFrame() const;
   // Null leaves no current item (playback stops); an item takes the current one's place.
   void replaceCurrentItemWithPlayerItem(std::shared_ptr<AVPlayerItem> item);
 
@@ -75,5 +77,6 @@ class AVQueuePlayer : public std::enable_shared_from_this<AVQueuePlayer> {
   std::shared_ptr<NSTimer> ticker_;
   Clock::TimePoint lastTick_{};
   std::vector<PeriodicObserver> timeObservers_;
+  std::optional<VideoFrame> lastShown_;  // from items that have gone
   TimeObserver nextObserver_ = 1;
 };
