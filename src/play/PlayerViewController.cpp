@@ -270,12 +270,13 @@ void PlayerViewController::playerTime() {
   std::weak_ptr<PlayerViewController> weakSelf = sharedFrom(this);
   std::weak_ptr<AVPlayerItem> weakItem = item;
   // The engine completes on its own thread: the values are written on the main loop with the rest.
-  item->asset().loadValuesAsynchronouslyForKeys({"duration"}, [weakSelf, weakItem] {
-    const auto loadedItem = weakItem.lock();
-    if (!loadedItem) return;
-    const auto status = loadedItem->asset().statusOfValueForKey("duration");
+  // The handler reads the asset that calls it, and never takes hold of the item there: the last
+  // hold of an item must not end on the engine's thread, which the item's end joins.
+  AVAsset* asset = &item->asset();
+  asset->loadValuesAsynchronouslyForKeys({"duration"}, [weakSelf, weakItem, asset] {
+    const auto status = asset->statusOfValueForKey("duration");
     if (status != AVKeyValueStatus::Loaded && status != AVKeyValueStatus::Failed) return;
-    const double seconds = loadedItem->asset().duration().seconds();
+    const double seconds = asset->duration().seconds();
     RunLoop::main().post([weakSelf, weakItem, status, seconds] {
       const auto player = weakSelf.lock();
       const auto sameItem = weakItem.lock();
