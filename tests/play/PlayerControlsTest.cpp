@@ -5,6 +5,9 @@
 #include "PlayerFixture.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/media/AVAudioSession.h"
+#include "platform/media/MPMusicPlayerController.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIImageView.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIButton.h"
@@ -139,6 +142,17 @@ TEST_F(PlayerControlsTest, PauseAndPlayAgainReportsRecovery) {
   EXPECT_EQ(player->player()->rate(), 1);
   ASSERT_TRUE(harness.until([&] { return reports().size() == 2; }));
   EXPECT_EQ(reports(), (std::vector<std::string>{"start", "recovery"}));
+}
+
+TEST_F(PlayerControlsTest, TheVolumeSliderSetsTheSystemVolumeAndTheIconFollows) {
+  player->sl_volume()->drag({0.4f, 0.0f});
+  EXPECT_EQ(AVAudioSession::sharedInstance().outputVolume(), 0.0f);
+  EXPECT_EQ(player->img_volume()->image(), UIImage::imageNamed("volume_mute"));
+  // A change from elsewhere (the device's buttons) moves the slider.
+  MPMusicPlayerController::applicationMusicPlayer().setVolume(0.7f);
+  harness.time().loop().runUntilIdle();
+  EXPECT_FLOAT_EQ(player->sl_volume()->value(), 0.7f);
+  EXPECT_EQ(player->img_volume()->image(), UIImage::imageNamed("volume"));
 }
 
 TEST_F(PlayerControlsTest, ComingBackToTheAppPauses) {

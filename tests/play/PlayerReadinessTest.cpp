@@ -8,6 +8,9 @@
 #include "core/store/PListHandle.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/ui/UIButton.h"
+#include "play/PlayAddress.h"
 #include "platform/net/LoopbackFileServer.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/AlertStack.h"
@@ -114,6 +117,46 @@ TEST_F(PlayerReadinessTest, ReportsAreStartThenSwitchAndADefinitionSwitchReports
   ASSERT_TRUE(harness.until([&] { return harness.server().requestsFor("/vnotice.php").size() == 2; }));
   EXPECT_EQ(reports(), (std::vector<std::string>{"start", "switch"}));
   EXPECT_EQ(harness.server().requestsFor("/movieview.php")[0].queryValue("id"), std::optional<std::string>("e1"));
+}
+
+TEST_F(PlayerReadinessTest, ADefinitionSwitchReloadsOnlyForAnotherDefinitionAndNearTheEndStartsOver) {
+  const struct {
+    const char* name;
+    const char* choice;
+    float slider;
+    size_t items;
+    std::vector<double> seeksOfTheNewItem;
+  } cases[] = {
+      {"the definition in use", "高清", 0.5f, 1, {}},
+      {"another, mid-episode", "流畅", 0.5f, 2, {300}},
+      {"another, in the last minute", "流畅", 0.95f, 2, {0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NSUserDefaults::standardUserDefaults()->removeObjectForKey(PlayAddress::kDefinitionKey);
+    engine = std::make_shared<FakeMediaEngine>();
+    MediaEngine::setCurrent(engine);
+    player = PlayerViewController::create();
+    player->videoInfo = std::make_shared<VideoInfo>();
+    player->videoInfo->vid = "t1";
+    player->siteInfo = source("siteA", "甲站");
+    player->videoPlay = episode("e1", 1);
+    player->videoPlay->play_urls = Value{{"320", "http://s/320.m3u8"}, {"720", "http://s/720.m3u8"}};
+    open();
+    ready(600);
+    player->sl_progress()->setValue(c.slider);
+    player->btn_definition()->touchUpInside();
+    ASSERT_TRUE(AlertStack::shared().answer(c.choice));
+    EXPECT_EQ(player->btn_definition()->titleForState(UIControlStateNormal), std::optional<std::string>(c.choice));
+    harness.advance(0.3);
+    ASSERT_EQ(engine->items().size(), c.items);
+    if (c.items == 2) {
+      ready(600);
+      EXPECT_EQ(item()->seeks(), c.seeksOfTheNewItem);
+    }
+    player->event_touch_close();
+    harness.advance(UIViewController::kTransitionDuration);
+  }
 }
 
 TEST_F(PlayerReadinessTest, AnEpisodeStillCachingTakesItsLengthFromTheCachedSegments) {
