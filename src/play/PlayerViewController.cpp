@@ -26,6 +26,7 @@
 #include "platform/ui/NSStringDrawing.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UICollectionViewCell.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIImageView.h"
@@ -230,6 +231,7 @@ void PlayerViewController::createAvPlayer() {
     view()->bringSubviewToFront(front);
   }
   if (showTip_) view()->bringSubviewToFront(view_player_tip_);
+  if (view_submovies_) view()->bringSubviewToFront(view_submovies_);
   showLoadingView(std::nullopt, false);
 }
 
@@ -299,6 +301,7 @@ void PlayerViewController::durationLoaded(const std::shared_ptr<AVPlayerItem>& i
   view_nav_->setHidden(false);
   layoutBars();
   loadingTip(true, false);
+  showEpisodePanel(true);
   if (isLocal && !localCompleted && !videoPlay->isMp4 && !syncLocalTimer_) {
     syncLocalTimer_ = NSTimer::scheduledTimerWithTimeInterval(kSyncInterval, sharedFrom(this),
                                                               &PlayerViewController::syncM3u8Time, true);
@@ -316,6 +319,7 @@ void PlayerViewController::itemStatusChanged(AVPlayerItem& item) {
     case AVPlayerItemStatus::Failed:
       cancelDelayedCalls();
       view_bottom_->setHidden(true);
+      showEpisodePanel(true);
       isError_ = true;
       dropItem();
       hideLoadingView();
@@ -408,6 +412,7 @@ void PlayerViewController::viewsetup() {
   buildBottomBar();
   buildSeekOverlay();
   buildVolumePanel();
+  buildEpisodePanel();
   layoutBars();
 
   const auto self = sharedFrom(this);
@@ -535,6 +540,69 @@ void PlayerViewController::buildServerTip() {
   view_server_tip_->addConstraint(marqueeConstraint_);
 }
 
+void PlayerViewController::buildEpisodePanel() {
+  if (!isSeries()) return;
+  view_submovies_ = UIView::create();
+  UICollectionViewFlowLayout layout;
+  layout.itemSize = {50, 50};
+  layout.minimumLineSpacing = 5;
+  layout.minimumInteritemSpacing = 5;
+  const CGFloat width = std::floor(UIScreen::mainScreen().bounds().size.height / 3);
+  const CGFloat height = std::max<CGFloat>(0, view()->bounds().size.height - kNavHeight - kBottomHeight);
+  cv_submovies_ = UICollectionView::create({{0, 0}, {width, height}}, layout);
+  cv_submovies_->registerClass(kSubMovieCellIdentifier, [] { return std::make_shared<UICollectionViewCell>(); });
+  const auto self = sharedFrom(this);
+  cv_submovies_->setDataSource(self);
+  cv_submovies_->setDelegate(self);
+  view_submovies_->addSubview(cv_submovies_);
+  view()->addSubview(view_submovies_);
+  view_submovies_->setHidden(true);
+  cv_submovies_->reloadData();
+}
+
+void PlayerViewController::showEpisodePanel(bool shown) {
+  if (view_submovies_) view_submovies_->setHidden(!shown);
+}
+
+void PlayerViewController::scrollToCurrentEpisode() {
+  if (cv_submovies_) cv_submovies_->scrollToItemAtIndexPath(NSIndexPath::indexPathForRow(static_cast<long>(currentVideoIndex_), 0), true);
+}
+
+long PlayerViewController::numberOfItemsInSection(UICollectionView&, long) {
+  return static_cast<long>(subMovies_.size());
+}
+
+std::shared_ptr<UICollectionViewCell> PlayerViewController::cellForItemAtIndexPath(UICollectionView& collectionView,
+                                                                                   const NSIndexPath& indexPath) {
+  auto cell = collectionView.dequeueReusableCellWithReuseIdentifier(kSubMovieCellIdentifier, indexPath);
+  if (!cell) return nullptr;
+  cell->setBackgroundColor(UIColor::colorWithRed(34 / 255.0, 34 / 255.0, 34 / 255.0, 0.8));
+  auto label = std::dynamic_pointer_cast<UILabel>(cell->contentView()->viewWithTag(1));
+  if (!label) {
+    label = UILabel::create({{0, 0}, {50, 50}});
+    label->setTag(1);
+    label->setFont(UIFont::systemFontOfSize(13));
+    label->setTextAlignment(NSTextAlignment::Center);
+    cell->contentView()->addSubview(label);
+  }
+  const auto& play = subMovies_[static_cast<size_t>(indexPath.row)];
+  label->setText(format("%@", play->title.value_or("")));
+  const bool playing = videoPlay && play->vid == videoPlay->vid;
+  label->setTextColor(playing ? UIColor::colorWithRed(46 / 255.0, 174 / 255.0, 224 / 255.0, 1) : UIColor::whiteColor());
+  return cell;
+}
+
+void PlayerViewController::didSelectItemAtIndexPath(UICollectionView&, const NSIndexPath& indexPath) {
+  if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= subMovies_.size()) return;
+  addHistory();
+  btn_definition_->setHidden(true);
+  isPlaying_ = false;
+  videoPlay = subMovies_[static_cast<size_t>(indexPath.row)];
+  getPlayUrl();
+  currentVideoIndex_ = static_cast<size_t>(indexPath.row);
+  playOther();
+}
+
 void PlayerViewController::buildSubMovies() {
   if (!isSeries() || !siteInfo) return;
   for (const auto& group : siteInfo->siteSubMovies) {
@@ -574,6 +642,12 @@ void PlayerViewController::layoutBars() {
   lb_progress_top_->setFrame({{0, 0}, {200, 30}});
   lb_progress_bottom_->setFrame({{0, 30}, {200, 30}});
   view_server_tip_->setFrame({{0, kNavHeight}, {width, 44}});
+  if (view_submovies_) {
+    const CGFloat panelWidth = std::floor(UIScreen::mainScreen().bounds().size.height / 3);
+    view_submovies_->setFrame({{width - panelWidth, kNavHeight},
+                               {panelWidth, std::max<CGFloat>(0, height - kNavHeight - kBottomHeight)}});
+    cv_submovies_->setFrame(view_submovies_->bounds());
+  }
   lb_server_tip_->setFrame({{marqueeConstraint_->constant(), 14}, lbServerTipSize_});
 }
 
@@ -587,6 +661,7 @@ void PlayerViewController::viewValues() {
 void PlayerViewController::layoutForVolumeSlider() {
   sl_volume_->setFrame({{7, 8}, {30, isPad() ? 205.0 : 105.0}});
   img_volume_->setFrame({{5, (isPad() ? 250.0 : 150.0) - 8 - 24}, {34, 24}});
+  if (isSeries()) performAfter("scrollToCurrentEpisode", kReplaceDelay, &PlayerViewController::scrollToCurrentEpisode);
 }
 
 void PlayerViewController::showLoadingView(const std::optional<std::string>& text, bool background) {
@@ -597,6 +672,7 @@ void PlayerViewController::showLoadingView(const std::optional<std::string>& tex
   loadingView_->setRemoveFromSuperViewOnHide(true);
   view()->addSubview(loadingView_);
   view()->bringSubviewToFront(view_nav_);
+  if (view_submovies_) view()->bringSubviewToFront(view_submovies_);
   view()->bringSubviewToFront(view_volume_);
   loadingView_->show(true);
 }
@@ -616,6 +692,7 @@ void PlayerViewController::controlBarDisplay(bool show) {
     bottomViewCon_->setConstant(0);
   } else {
     view_volume_->setHidden(true);
+    showEpisodePanel(false);
     topViewCon_->setConstant(-kNavHeight);
     bottomViewCon_->setConstant(kBottomHeight);
   }
@@ -626,6 +703,7 @@ void PlayerViewController::controlBarDisplay(bool show) {
     const auto player = weakSelf.lock();
     if (!player || !show || player->closed_) return;
     player->view_volume_->setHidden(false);
+    player->showEpisodePanel(true);
     auto& loop = RunLoop::main();
     loop.cancelPreviousPerformRequestsWithTarget(ObjectId(player.get()), "controlBarDisplay:", false);
     loop.performSelector<PlayerViewController>(player, "controlBarDisplay:", false, kBarsHideDelay,
@@ -793,6 +871,7 @@ void PlayerViewController::playOther() {
   showServerTip_ = true;
   cancelDelayedCalls();
   view_bottom_->setHidden(true);
+  if (cv_submovies_) cv_submovies_->reloadData();
   loadingTip(false, false);
   showLoadingView(std::nullopt, false);
   dropItem();

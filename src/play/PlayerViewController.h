@@ -16,6 +16,7 @@
 #include "platform/media/AVQueuePlayer.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/UIAlertView.h"
+#include "platform/ui/UICollectionView.h"
 
 class AVPlayerItem;
 class AVPlayerLayer;
@@ -43,7 +44,9 @@ class UIView;
 class PlayerViewController : public BaseViewController,
                              public AppContext::Player,
                              public RequestDelegate,
-                             public UIAlertViewDelegate {
+                             public UIAlertViewDelegate,
+                             public UICollectionViewDataSource,
+                             public UICollectionViewDelegate {
  public:
   static constexpr const char* kPageName = "Player";
   static constexpr double kBarsHideDelay = 5.0;
@@ -53,6 +56,7 @@ class PlayerViewController : public BaseViewController,
   static constexpr CGFloat kNavHeight = 64;
   static constexpr CGFloat kBottomHeight = 82;
   static constexpr const char* kFirstOpenKey = "isFirstOpenMoviePlayerViewController";
+  static constexpr const char* kSubMovieCellIdentifier = "SubMovieCellIdentifier";
 
   static std::shared_ptr<PlayerViewController> create();
   PlayerViewController();
@@ -84,6 +88,12 @@ class PlayerViewController : public BaseViewController,
   // UIAlertViewDelegate: the definition alert.
   void alertViewClickedButtonAtIndex(UIAlertView& alertView, long buttonIndex) override;
 
+  // The episode panel.
+  long numberOfItemsInSection(UICollectionView& collectionView, long section) override;
+  std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView& collectionView,
+                                                               const NSIndexPath& indexPath) override;
+  void didSelectItemAtIndexPath(UICollectionView& collectionView, const NSIndexPath& indexPath) override;
+
   // Touches on the screen, in the view's coordinates.
   void touchesBegan(CGPoint point);
   void touchesMoved(CGPoint point);
@@ -107,6 +117,8 @@ class PlayerViewController : public BaseViewController,
   const std::shared_ptr<UIView>& view_progress() const { return view_progress_; }
   const std::shared_ptr<UIView>& view_server_tip() const { return view_server_tip_; }
   const std::shared_ptr<UIView>& view_player_tip() const { return view_player_tip_; }
+  const std::shared_ptr<UIView>& view_submovies() const { return view_submovies_; }
+  const std::shared_ptr<UICollectionView>& cv_submovies() const { return cv_submovies_; }
   const std::shared_ptr<UIButton>& btn_close() const { return btn_close_; }
   const std::shared_ptr<UIButton>& btn_definition() const { return btn_definition_; }
   const std::shared_ptr<UIButton>& btn_play() const { return btn_play_; }
@@ -139,6 +151,9 @@ class PlayerViewController : public BaseViewController,
   void buildSeekOverlay();
   void buildServerTip();
   void buildSubMovies();
+  void buildEpisodePanel();
+  void showEpisodePanel(bool shown);
+  void scrollToCurrentEpisode();
   void layoutBars();
   void viewValues();
   void layoutForVolumeSlider();
@@ -262,6 +277,8 @@ class PlayerViewController : public BaseViewController,
   std::shared_ptr<UIView> view_server_tip_;
   std::shared_ptr<UILabel> lb_server_tip_;
   std::shared_ptr<UIView> view_player_tip_;
+  std::shared_ptr<UIView> view_submovies_;
+  std::shared_ptr<UICollectionView> cv_submovies_;
   std::shared_ptr<NSLayoutConstraint> topViewCon_;
   std::shared_ptr<NSLayoutConstraint> bottomViewCon_;
   std::shared_ptr<NSLayoutConstraint> marqueeConstraint_;

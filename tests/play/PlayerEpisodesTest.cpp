@@ -5,6 +5,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/media/AVAudioSession.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UICollectionView.h"
 #include "platform/ui/UILabel.h"
 #include "play/WatchHistory.h"
 #include "core/store/PListHandle.h"
@@ -28,13 +29,44 @@ class PlayerEpisodesTest : public PlayerTest {
     for (const auto& play : player->subMovies()) ids.push_back(play->vid.value_or(""));
     return ids;
   }
+
+  // The panel's cell texts in order, the playing one marked "*".
+  std::vector<std::string> panel() const {
+    std::vector<std::string> texts;
+    const auto& panelView = *player->cv_submovies();
+    for (long index = 0; index < panelView.numberOfItemsInSection(0); ++index) {
+      const auto cell = panelView.cellForItemAtIndexPath(NSIndexPath::indexPathForRow(index, 0));
+      const auto label = std::dynamic_pointer_cast<UILabel>(cell->contentView()->viewWithTag(1));
+      const bool blue = label->textColor() == UIColor::colorWithRed(46 / 255.0, 174 / 255.0, 224 / 255.0, 1);
+      texts.push_back(label->text() + (blue ? "*" : ""));
+    }
+    return texts;
+  }
 };
 
-TEST_F(PlayerEpisodesTest, EpisodesAreInNumberOrderWithThePlayingOneCurrent) {
+TEST_F(PlayerEpisodesTest, EpisodesAreInNumberOrderWithThePlayingOneHighlighted) {
   open();
   EXPECT_EQ(episodeIds(), (std::vector<std::string>{"e1", "e2", "e3"}));
   EXPECT_EQ(player->currentVideoIndex(), 0u);
   EXPECT_EQ(player->lb_title()->text(), "片名第1集");
+  EXPECT_EQ(panel(), (std::vector<std::string>{"1*", "2", "3"}));
+  EXPECT_TRUE(player->view_submovies()->isHidden()) << "shown once the length is known";
+  ready(600);
+  EXPECT_FALSE(player->view_submovies()->isHidden());
+}
+
+TEST_F(PlayerEpisodesTest, TappingAnEpisodeWritesTheHistoryAndPlaysIt) {
+  open();
+  ready(600);
+  player->cv_submovies()->tapItem(NSIndexPath::indexPathForRow(2, 0));
+  EXPECT_EQ(player->currentVideoIndex(), 2u);
+  EXPECT_EQ(panel(), (std::vector<std::string>{"1", "2", "3*"}));
+  EXPECT_EQ(player->lb_title()->text(), "片名第3集");
+  const auto history = PListHandle::getAllValues(WatchHistory::kFile, -1).value_or(Value::array());
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0]["number"], 1);
+  harness.advance(0.3);
+  EXPECT_EQ(item()->url().address(), "http://127.0.0.1:9/e3.m3u8");
 }
 
 TEST_F(PlayerEpisodesTest, TheEndMidSeriesMovesOnAndTheEndOfTheLastClosesThenTellsTheOpener) {
