@@ -26,18 +26,19 @@
 #include "platform/ui/NSStringDrawing.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
-#include "platform/ui/UICollectionViewCell.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UISlider.h"
+#include "play/EpisodePanel.h"
 #include "play/PlayAddress.h"
 #include "play/PlayerDelegate.h"
 #include "play/PlayerSeek.h"
 #include "play/PlayerSurfaceView.h"
 #include "play/PlayerTimeText.h"
+#include "play/ServerTipBar.h"
 #include "play/WatchHistory.h"
 
 namespace {
@@ -95,7 +96,6 @@ PlayerViewController::PlayerViewController() = default;
 
 PlayerViewController::~PlayerViewController() {
   if (syncLocalTimer_) syncLocalTimer_->invalidate();
-  if (marqueeTimer_) marqueeTimer_->invalidate();
 }
 
 UIInterfaceOrientationMask PlayerViewController::supportedInterfaceOrientations() const {
@@ -227,11 +227,11 @@ void PlayerViewController::createAvPlayer() {
     if (const auto player = weakSelf.lock()) player->updateClock();
   });
 
-  for (const auto& front : {view_server_tip_, view_tip_, view_nav_, view_bottom_, view_progress_, view_volume_}) {
+  for (const auto& front : {serverTipBar_->view(), view_tip_, view_nav_, view_bottom_, view_progress_, view_volume_}) {
     view()->bringSubviewToFront(front);
   }
   if (showTip_) view()->bringSubviewToFront(view_player_tip_);
-  if (view_submovies_) view()->bringSubviewToFront(view_submovies_);
+  if (episodePanel_) view()->bringSubviewToFront(episodePanel_->view());
   showLoadingView(std::nullopt, false);
 }
 
@@ -406,13 +406,19 @@ void PlayerViewController::becomeActive() {
 void PlayerViewController::viewsetup() {
   canChooseOther_ = videoInfo && (videoInfo->vtype == "teleplay" || videoInfo->vtype == "anime");
   buildSubMovies();
-  buildServerTip();
+  serverTipBar_ = ServerTipBar::create();
+  view()->addSubview(serverTipBar_->view());
   buildTipLine();
   buildTopBar();
   buildBottomBar();
   buildSeekOverlay();
   buildVolumePanel();
-  buildEpisodePanel();
+  if (isSeries()) {
+    episodePanel_ = EpisodePanel::create(subMovies_, weakBind(sharedFrom(this), &PlayerViewController::episodeSelected));
+    episodePanel_->setPlaying(videoPlay ? videoPlay->vid : std::nullopt);
+    episodePanel_->view()->setHidden(true);
+    view()->addSubview(episodePanel_->view());
+  }
   layoutBars();
 
   const auto self = sharedFrom(this);
@@ -524,83 +530,12 @@ void PlayerViewController::buildSeekOverlay() {
   view()->addSubview(view_progress_);
 }
 
-void PlayerViewController::buildServerTip() {
-  view_server_tip_ = UIView::create();
-  view_server_tip_->setBackgroundColor(kBarColor);
-  view_server_tip_->setHidden(true);
-  lb_server_tip_ = UILabel::create();
-  lb_server_tip_->setFont(UIFont::boldSystemFontOfSize(14));
-  lb_server_tip_->setLineBreakMode(NSLineBreakMode::ByClipping);
-  view_server_tip_->setClipsToBounds(true);
-  view_server_tip_->addSubview(lb_server_tip_);
-  view()->addSubview(view_server_tip_);
-  marqueeConstraint_ = std::make_shared<NSLayoutConstraint>(lb_server_tip_, NSLayoutAttribute::Left,
-                                                            NSLayoutRelation::Equal, view_server_tip_,
-                                                            NSLayoutAttribute::Left, 1, 20);
-  view_server_tip_->addConstraint(marqueeConstraint_);
-}
-
-void PlayerViewController::buildEpisodePanel() {
-  if (!isSeries()) return;
-  view_submovies_ = UIView::create();
-  UICollectionViewFlowLayout layout;
-  layout.itemSize = {50, 50};
-  layout.minimumLineSpacing = 5;
-  layout.minimumInteritemSpacing = 5;
-  const CGFloat width = std::floor(UIScreen::mainScreen().bounds().size.height / 3);
-  const CGFloat height = std::max<CGFloat>(0, view()->bounds().size.height - kNavHeight - kBottomHeight);
-  cv_submovies_ = UICollectionView::create({{0, 0}, {width, height}}, layout);
-  cv_submovies_->registerClass(kSubMovieCellIdentifier, [] { return std::make_shared<UICollectionViewCell>(); });
-  const auto self = sharedFrom(this);
-  cv_submovies_->setDataSource(self);
-  cv_submovies_->setDelegate(self);
-  view_submovies_->addSubview(cv_submovies_);
-  view()->addSubview(view_submovies_);
-  view_submovies_->setHidden(true);
-  cv_submovies_->reloadData();
-}
-
 void PlayerViewController::showEpisodePanel(bool shown) {
-  if (view_submovies_) view_submovies_->setHidden(!shown);
+  if (episodePanel_) episodePanel_->view()->setHidden(!shown);
 }
 
 void PlayerViewController::scrollToCurrentEpisode() {
-  if (cv_submovies_) cv_submovies_->scrollToItemAtIndexPath(NSIndexPath::indexPathForRow(static_cast<long>(currentVideoIndex_), 0), true);
-}
-
-long PlayerViewController::numberOfItemsInSection(UICollectionView&, long) {
-  return static_cast<long>(subMovies_.size());
-}
-
-std::shared_ptr<UICollectionViewCell> PlayerViewController::cellForItemAtIndexPath(UICollectionView& collectionView,
-                                                                                   const NSIndexPath& indexPath) {
-  auto cell = collectionView.dequeueReusableCellWithReuseIdentifier(kSubMovieCellIdentifier, indexPath);
-  if (!cell) return nullptr;
-  cell->setBackgroundColor(UIColor::colorWithRed(34 / 255.0, 34 / 255.0, 34 / 255.0, 0.8));
-  auto label = std::dynamic_pointer_cast<UILabel>(cell->contentView()->viewWithTag(1));
-  if (!label) {
-    label = UILabel::create({{0, 0}, {50, 50}});
-    label->setTag(1);
-    label->setFont(UIFont::systemFontOfSize(13));
-    label->setTextAlignment(NSTextAlignment::Center);
-    cell->contentView()->addSubview(label);
-  }
-  const auto& play = subMovies_[static_cast<size_t>(indexPath.row)];
-  label->setText(format("%@", play->title.value_or("")));
-  const bool playing = videoPlay && play->vid == videoPlay->vid;
-  label->setTextColor(playing ? UIColor::colorWithRed(46 / 255.0, 174 / 255.0, 224 / 255.0, 1) : UIColor::whiteColor());
-  return cell;
-}
-
-void PlayerViewController::didSelectItemAtIndexPath(UICollectionView&, const NSIndexPath& indexPath) {
-  if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= subMovies_.size()) return;
-  addHistory();
-  btn_definition_->setHidden(true);
-  isPlaying_ = false;
-  videoPlay = subMovies_[static_cast<size_t>(indexPath.row)];
-  getPlayUrl();
-  currentVideoIndex_ = static_cast<size_t>(indexPath.row);
-  playOther();
+  if (episodePanel_) episodePanel_->scrollToEpisode(currentVideoIndex_);
 }
 
 void PlayerViewController::buildSubMovies() {
@@ -641,14 +576,12 @@ void PlayerViewController::layoutBars() {
   view_progress_->setFrame({{width / 2 - 100, height / 2 - 30}, {200, 60}});
   lb_progress_top_->setFrame({{0, 0}, {200, 30}});
   lb_progress_bottom_->setFrame({{0, 30}, {200, 30}});
-  view_server_tip_->setFrame({{0, kNavHeight}, {width, 44}});
-  if (view_submovies_) {
+  serverTipBar_->layout(width, kNavHeight);
+  if (episodePanel_) {
     const CGFloat panelWidth = std::floor(UIScreen::mainScreen().bounds().size.height / 3);
-    view_submovies_->setFrame({{width - panelWidth, kNavHeight},
-                               {panelWidth, std::max<CGFloat>(0, height - kNavHeight - kBottomHeight)}});
-    cv_submovies_->setFrame(view_submovies_->bounds());
+    episodePanel_->layout({{width - panelWidth, kNavHeight},
+                           {panelWidth, std::max<CGFloat>(0, height - kNavHeight - kBottomHeight)}});
   }
-  lb_server_tip_->setFrame({{marqueeConstraint_->constant(), 14}, lbServerTipSize_});
 }
 
 void PlayerViewController::viewValues() {
@@ -672,7 +605,7 @@ void PlayerViewController::showLoadingView(const std::optional<std::string>& tex
   loadingView_->setRemoveFromSuperViewOnHide(true);
   view()->addSubview(loadingView_);
   view()->bringSubviewToFront(view_nav_);
-  if (view_submovies_) view()->bringSubviewToFront(view_submovies_);
+  if (episodePanel_) view()->bringSubviewToFront(episodePanel_->view());
   view()->bringSubviewToFront(view_volume_);
   loadingView_->show(true);
 }
@@ -865,13 +798,23 @@ void PlayerViewController::touchesEnded(CGPoint point) {
 
 // ---- Episodes, definitions, failures and closing -------------------------------------------------
 
+void PlayerViewController::episodeSelected(size_t index) {
+  addHistory();
+  btn_definition_->setHidden(true);
+  isPlaying_ = false;
+  videoPlay = subMovies_[index];
+  getPlayUrl();
+  currentVideoIndex_ = index;
+  playOther();
+}
+
 void PlayerViewController::playOther() {
   viewValues();
-  stopMarquee();
+  serverTipBar_->stop();
   showServerTip_ = true;
   cancelDelayedCalls();
   view_bottom_->setHidden(true);
-  if (cv_submovies_) cv_submovies_->reloadData();
+  if (episodePanel_) episodePanel_->setPlaying(videoPlay->vid);
   loadingTip(false, false);
   showLoadingView(std::nullopt, false);
   dropItem();
@@ -997,7 +940,7 @@ void PlayerViewController::event_touch_close() {
   if (player_ && timeObserver_) player_->removeTimeObserver(*timeObserver_);
   timeObserver_.reset();
   if (!isError_) dropItem();
-  stopMarquee();
+  serverTipBar_->stop();
   if (httpServer_) httpServer_->stop();
   if (syncLocalTimer_) syncLocalTimer_->invalidate();
   syncLocalTimer_.reset();
@@ -1047,36 +990,6 @@ void PlayerViewController::loadServerTip() {
 void PlayerViewController::apiRequestDidSucceed(const std::shared_ptr<ApiResponse>& response, Communication&) {
   // Replies to reports come through here too; each reply carries the key of its own request.
   if (closed_ || !response || response->requestKey != kNoticeKey) return;
-  const Value& data = response->data.value;
-  view_server_tip_->setHidden(false);
-  marqueeConstraint_->setConstant(20);
-  lb_server_tip_->setText(describe(valueForKey(data, "title")));
-  serverTip_ = data;
-  lbServerTipSize_ = lb_server_tip_->sizeThatFits({0, 16});
-  lb_server_tip_->setFrame({{marqueeConstraint_->constant(), 14}, lbServerTipSize_});
-  // A second notice starts its marquee afresh.
-  stopMarquee();
-  marqueeTimer_ = NSTimer::scheduledTimerWithTimeInterval(kMarqueeStep, sharedFrom(this),
-                                                          &PlayerViewController::serverTipMarquee, true);
+  serverTipBar_->show(response->data.value);
 }
 
-void PlayerViewController::serverTipMarquee() {
-  marqueeConstraint_->setConstant(marqueeConstraint_->constant() - 2);
-  if (marqueeConstraint_->constant() < -lbServerTipSize_.width) {
-    marqueeConstraint_->setConstant(UIScreen::mainScreen().bounds().size.width);
-  }
-  lb_server_tip_->setFrame({{marqueeConstraint_->constant(), 14}, lbServerTipSize_});
-  // Counted in whole steps, so that "sec" 10 is 250 steps and not one more from rounding.
-  ++marqueeSteps_;
-  const double shown = marqueeSteps_ * kMarqueeStep;
-  if (shown + 1e-9 >= floatValue(valueForKey(serverTip_, "sec"))) {
-    stopMarquee();
-    view_server_tip_->setHidden(true);
-  }
-}
-
-void PlayerViewController::stopMarquee() {
-  if (marqueeTimer_) marqueeTimer_->invalidate();
-  marqueeTimer_.reset();
-  marqueeSteps_ = 0;
-}

@@ -16,11 +16,12 @@
 #include "platform/media/AVQueuePlayer.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/UIAlertView.h"
-#include "platform/ui/UICollectionView.h"
 
 class AVPlayerItem;
 class AVPlayerLayer;
 class Communication;
+class EpisodePanel;
+class ServerTipBar;
 class LoopbackFileServer;
 class NSLayoutConstraint;
 class NSNotification;
@@ -44,19 +45,15 @@ class UIView;
 class PlayerViewController : public BaseViewController,
                              public AppContext::Player,
                              public RequestDelegate,
-                             public UIAlertViewDelegate,
-                             public UICollectionViewDataSource,
-                             public UICollectionViewDelegate {
+                             public UIAlertViewDelegate {
  public:
   static constexpr const char* kPageName = "Player";
   static constexpr double kBarsHideDelay = 5.0;
   static constexpr double kBarsAnimation = 0.25;
   static constexpr double kSyncInterval = 10.0;
-  static constexpr double kMarqueeStep = 0.04;
   static constexpr CGFloat kNavHeight = 64;
   static constexpr CGFloat kBottomHeight = 82;
   static constexpr const char* kFirstOpenKey = "isFirstOpenMoviePlayerViewController";
-  static constexpr const char* kSubMovieCellIdentifier = "SubMovieCellIdentifier";
 
   static std::shared_ptr<PlayerViewController> create();
   PlayerViewController();
@@ -88,12 +85,6 @@ class PlayerViewController : public BaseViewController,
   // UIAlertViewDelegate: the definition alert.
   void alertViewClickedButtonAtIndex(UIAlertView& alertView, long buttonIndex) override;
 
-  // The episode panel.
-  long numberOfItemsInSection(UICollectionView& collectionView, long section) override;
-  std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView& collectionView,
-                                                               const NSIndexPath& indexPath) override;
-  void didSelectItemAtIndexPath(UICollectionView& collectionView, const NSIndexPath& indexPath) override;
-
   // Touches on the screen, in the view's coordinates.
   void touchesBegan(CGPoint point);
   void touchesMoved(CGPoint point);
@@ -115,10 +106,10 @@ class PlayerViewController : public BaseViewController,
   const std::shared_ptr<UIView>& view_tip() const { return view_tip_; }
   const std::shared_ptr<UIView>& view_site() const { return view_site_; }
   const std::shared_ptr<UIView>& view_progress() const { return view_progress_; }
-  const std::shared_ptr<UIView>& view_server_tip() const { return view_server_tip_; }
+  const std::shared_ptr<ServerTipBar>& serverTipBar() const { return serverTipBar_; }
+  // Null unless the title is a series.
+  const std::shared_ptr<EpisodePanel>& episodePanel() const { return episodePanel_; }
   const std::shared_ptr<UIView>& view_player_tip() const { return view_player_tip_; }
-  const std::shared_ptr<UIView>& view_submovies() const { return view_submovies_; }
-  const std::shared_ptr<UICollectionView>& cv_submovies() const { return cv_submovies_; }
   const std::shared_ptr<UIButton>& btn_close() const { return btn_close_; }
   const std::shared_ptr<UIButton>& btn_definition() const { return btn_definition_; }
   const std::shared_ptr<UIButton>& btn_play() const { return btn_play_; }
@@ -130,14 +121,12 @@ class PlayerViewController : public BaseViewController,
   const std::shared_ptr<UILabel>& lb_tip() const { return lb_tip_; }
   const std::shared_ptr<UILabel>& lb_progress_top() const { return lb_progress_top_; }
   const std::shared_ptr<UILabel>& lb_progress_bottom() const { return lb_progress_bottom_; }
-  const std::shared_ptr<UILabel>& lb_server_tip() const { return lb_server_tip_; }
   const std::shared_ptr<UIImageView>& img_volume() const { return img_volume_; }
   const std::shared_ptr<UIImageView>& img_warning() const { return img_warning_; }
   const std::shared_ptr<UISlider>& sl_progress() const { return sl_progress_; }
   const std::shared_ptr<UISlider>& sl_volume() const { return sl_volume_; }
   const std::shared_ptr<NSLayoutConstraint>& topViewCon() const { return topViewCon_; }
   const std::shared_ptr<NSLayoutConstraint>& bottomViewCon() const { return bottomViewCon_; }
-  const std::shared_ptr<NSLayoutConstraint>& marqueeConstraint() const { return marqueeConstraint_; }
   const std::shared_ptr<ProgressHUD>& loadingView() const { return loadingView_; }
   const std::shared_ptr<LoopbackFileServer>& httpServer() const { return httpServer_; }
 
@@ -149,9 +138,7 @@ class PlayerViewController : public BaseViewController,
   void buildTipLine();
   void buildBottomBar();
   void buildSeekOverlay();
-  void buildServerTip();
   void buildSubMovies();
-  void buildEpisodePanel();
   void showEpisodePanel(bool shown);
   void scrollToCurrentEpisode();
   void layoutBars();
@@ -201,6 +188,7 @@ class PlayerViewController : public BaseViewController,
   void hideSeekOverlay();
 
   // Episodes, definitions, failures and closing.
+  void episodeSelected(size_t index);
   void playOther();
   void playerItemDidReachEnd(const NSNotification& note);
   void playerItemFaildReachEnd(const NSNotification& note);
@@ -214,8 +202,6 @@ class PlayerViewController : public BaseViewController,
   void addHistory();
   void reportAction(const std::string& action);
   void loadServerTip();
-  void serverTipMarquee();
-  void stopMarquee();
 
   bool isSeries() const { return canChooseOther_; }
 
@@ -234,15 +220,11 @@ class PlayerViewController : public BaseViewController,
   size_t currentVideoIndex_ = 0;
   std::shared_ptr<LoopbackFileServer> httpServer_;
   std::shared_ptr<NSTimer> syncLocalTimer_;
-  std::shared_ptr<NSTimer> marqueeTimer_;
   std::shared_ptr<Communication> comm_;
   bool changeSite_ = false;
   bool changeDefinition_ = false;
   float currentPlaytime_ = 0;
   bool showServerTip_ = false;
-  Value serverTip_;
-  CGSize lbServerTipSize_;
-  int marqueeSteps_ = 0;
   bool showTip_ = false;
   int gestureType_ = 0;
   CGPoint originalLocation_;
@@ -274,13 +256,10 @@ class PlayerViewController : public BaseViewController,
   std::shared_ptr<UIView> view_progress_;
   std::shared_ptr<UILabel> lb_progress_top_;
   std::shared_ptr<UILabel> lb_progress_bottom_;
-  std::shared_ptr<UIView> view_server_tip_;
-  std::shared_ptr<UILabel> lb_server_tip_;
+  std::shared_ptr<ServerTipBar> serverTipBar_;
+  std::shared_ptr<EpisodePanel> episodePanel_;
   std::shared_ptr<UIView> view_player_tip_;
-  std::shared_ptr<UIView> view_submovies_;
-  std::shared_ptr<UICollectionView> cv_submovies_;
   std::shared_ptr<NSLayoutConstraint> topViewCon_;
   std::shared_ptr<NSLayoutConstraint> bottomViewCon_;
-  std::shared_ptr<NSLayoutConstraint> marqueeConstraint_;
   std::shared_ptr<ProgressHUD> loadingView_;
 };

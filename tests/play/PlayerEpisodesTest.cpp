@@ -7,6 +7,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICollectionView.h"
 #include "platform/ui/UILabel.h"
+#include "play/EpisodePanel.h"
 #include "play/WatchHistory.h"
 #include "core/store/PListHandle.h"
 
@@ -33,7 +34,7 @@ class PlayerEpisodesTest : public PlayerTest {
   // The panel's cell texts in order, the playing one marked "*".
   std::vector<std::string> panel() const {
     std::vector<std::string> texts;
-    const auto& panelView = *player->cv_submovies();
+    const auto& panelView = *player->episodePanel()->collectionView();
     for (long index = 0; index < panelView.numberOfItemsInSection(0); ++index) {
       const auto cell = panelView.cellForItemAtIndexPath(NSIndexPath::indexPathForRow(index, 0));
       const auto label = std::dynamic_pointer_cast<UILabel>(cell->contentView()->viewWithTag(1));
@@ -50,15 +51,15 @@ TEST_F(PlayerEpisodesTest, EpisodesAreInNumberOrderWithThePlayingOneHighlighted)
   EXPECT_EQ(player->currentVideoIndex(), 0u);
   EXPECT_EQ(player->lb_title()->text(), "片名第1集");
   EXPECT_EQ(panel(), (std::vector<std::string>{"1*", "2", "3"}));
-  EXPECT_TRUE(player->view_submovies()->isHidden()) << "shown once the length is known";
+  EXPECT_TRUE(player->episodePanel()->view()->isHidden()) << "shown once the length is known";
   ready(600);
-  EXPECT_FALSE(player->view_submovies()->isHidden());
+  EXPECT_FALSE(player->episodePanel()->view()->isHidden());
 }
 
 TEST_F(PlayerEpisodesTest, TappingAnEpisodeWritesTheHistoryAndPlaysIt) {
   open();
   ready(600);
-  player->cv_submovies()->tapItem(NSIndexPath::indexPathForRow(2, 0));
+  player->episodePanel()->collectionView()->tapItem(NSIndexPath::indexPathForRow(2, 0));
   EXPECT_EQ(player->currentVideoIndex(), 2u);
   EXPECT_EQ(panel(), (std::vector<std::string>{"1", "2", "3*"}));
   EXPECT_EQ(player->lb_title()->text(), "片名第3集");

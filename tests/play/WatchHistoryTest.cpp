@@ -10,6 +10,7 @@
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISlider.h"
+#include "play/ServerTipBar.h"
 #include "play/WatchHistory.h"
 
 namespace {
@@ -77,18 +78,18 @@ TEST_F(WatchHistoryTest, ClosingWritesThePositionAndALengthThatIsNoNumberStoresZ
 TEST_F(WatchHistoryTest, TheNoticeScrollsForItsSecondsThenGoes) {
   open();
   ready(600);
-  ASSERT_TRUE(harness.until([&] { return !player->view_server_tip()->isHidden(); }));
-  EXPECT_EQ(player->lb_server_tip()->text(), "通知");
+  ASSERT_TRUE(harness.until([&] { return !player->serverTipBar()->view()->isHidden(); }));
+  EXPECT_EQ(player->serverTipBar()->label()->text(), "通知");
   EXPECT_EQ(harness.server().requestsFor("/vnotice.php")[0].queryValue("subid"), std::optional<std::string>("e1"));
-  EXPECT_EQ(player->marqueeConstraint()->constant(), 20);
-  harness.advance(PlayerViewController::kMarqueeStep);
-  EXPECT_EQ(player->marqueeConstraint()->constant(), 18) << "two points a step to the left";
+  EXPECT_EQ(player->serverTipBar()->marqueeConstraint()->constant(), 20);
+  harness.advance(ServerTipBar::kStep);
+  EXPECT_EQ(player->serverTipBar()->marqueeConstraint()->constant(), 18) << "two points a step to the left";
   // The short text leaves on the left and comes back from the right edge meanwhile.
-  harness.advance(PlayerViewController::kMarqueeStep * 248);
-  EXPECT_FALSE(player->view_server_tip()->isHidden());
-  EXPECT_GE(player->marqueeConstraint()->constant(), -player->lb_server_tip()->frame().size.width);
-  harness.advance(PlayerViewController::kMarqueeStep);
-  EXPECT_TRUE(player->view_server_tip()->isHidden()) << "250 steps of 0.04 s for a notice of 10 s";
+  harness.advance(ServerTipBar::kStep * 248);
+  EXPECT_FALSE(player->serverTipBar()->view()->isHidden());
+  EXPECT_GE(player->serverTipBar()->marqueeConstraint()->constant(), -player->serverTipBar()->label()->frame().size.width);
+  harness.advance(ServerTipBar::kStep);
+  EXPECT_TRUE(player->serverTipBar()->view()->isHidden()) << "250 steps of 0.04 s for a notice of 10 s";
 }
 
 TEST_F(WatchHistoryTest, ANoticeThatAnswersAfterTheCloseShowsNothing) {
@@ -102,8 +103,8 @@ TEST_F(WatchHistoryTest, ANoticeThatAnswersAfterTheCloseShowsNothing) {
   player->event_touch_close();
   // Pumped for three times the reply's delay: had the request still been on, its reply was due.
   RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(1500));
-  EXPECT_TRUE(player->view_server_tip()->isHidden());
-  EXPECT_EQ(player->lb_server_tip()->text(), "");
+  EXPECT_TRUE(player->serverTipBar()->view()->isHidden());
+  EXPECT_EQ(player->serverTipBar()->label()->text(), "");
 }
 
 }  // namespace
