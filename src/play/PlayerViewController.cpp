@@ -23,7 +23,6 @@
 #include "platform/media/MPMusicPlayerController.h"
 #include "platform/net/LoopbackFileServer.h"
 #include "platform/ui/NSLayoutConstraint.h"
-#include "platform/ui/NSStringDrawing.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIDevice.h"
@@ -33,6 +32,7 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UISlider.h"
 #include "play/EpisodePanel.h"
+#include "play/LoadingTipLine.h"
 #include "play/PlayAddress.h"
 #include "play/PlayerDelegate.h"
 #include "play/PlayerSeek.h"
@@ -44,15 +44,10 @@
 namespace {
 
 const UIColor kBarColor = UIColor::colorWithRed(25 / 255.0, 26 / 255.0, 27 / 255.0, 0.8);
-constexpr double kSwipeProgressPerPoint = 0.00005;
-constexpr double kSwipeVolumeStep = 0.02;
 constexpr double kPlayDelay = 0.5;
 constexpr double kCreateDelay = 0.1;
 constexpr double kReplaceDelay = 0.3;
 constexpr double kButtonStep = 5.0;
-constexpr const char* kLoadingText = "正在加载中...";
-constexpr const char* kFailedText = "本次加载失败，您可以重新尝试或告诉我们！";
-constexpr const char* kFailedOtherSitesText = "本次加载失败，您可以尝试其它站点片源播放！";
 constexpr const char* kReportKey = "report";
 constexpr const char* kNoticeKey = "vnotice";
 
@@ -227,7 +222,7 @@ void PlayerViewController::createAvPlayer() {
     if (const auto player = weakSelf.lock()) player->updateClock();
   });
 
-  for (const auto& front : {serverTipBar_->view(), view_tip_, view_nav_, view_bottom_, view_progress_, view_volume_}) {
+  for (const auto& front : {serverTipBar_->view(), tipLine_->view(), view_nav_, view_bottom_, view_progress_, view_volume_}) {
     view()->bringSubviewToFront(front);
   }
   if (showTip_) view()->bringSubviewToFront(view_player_tip_);
@@ -334,7 +329,7 @@ void PlayerViewController::itemStatusChanged(AVPlayerItem& item) {
 void PlayerViewController::itemBecameReady() {
   isError_ = false;
   hideLoadingView();
-  view_tip_->setHidden(true);
+  tipLine_->hide();
   if (showServerTip_ && !isLocal) {
     showServerTip_ = false;
     loadServerTip();
@@ -408,7 +403,8 @@ void PlayerViewController::viewsetup() {
   buildSubMovies();
   serverTipBar_ = ServerTipBar::create();
   view()->addSubview(serverTipBar_->view());
-  buildTipLine();
+  tipLine_ = LoadingTipLine::create(weakBind(sharedFrom(this), &PlayerViewController::event_touch_changeSite));
+  view()->addSubview(tipLine_->view());
   buildTopBar();
   buildBottomBar();
   buildSeekOverlay();
@@ -474,21 +470,6 @@ void PlayerViewController::buildVolumePanel() {
   view_volume_->addSubview(sl_volume_);
   view_volume_->addSubview(img_volume_);
   view()->addSubview(view_volume_);
-}
-
-void PlayerViewController::buildTipLine() {
-  view_tip_ = UIView::create();
-  img_warning_ = UIImageView::createWithImage(UIImage::imageNamed("play_warning"));
-  img_warning_->setHidden(true);
-  lb_tip_ = UILabel::create();
-  lb_tip_->setFont(UIFont::systemFontOfSize(15));
-  lb_tip_->setTextColor(UIColor::colorWithWhite(0.9, 1));
-  view_site_ = UIView::create();
-  view_tip_->addSubview(img_warning_);
-  view_tip_->addSubview(lb_tip_);
-  view_tip_->addSubview(view_site_);
-  view()->addSubview(view_tip_);
-  loadingTip(false, false);
 }
 
 void PlayerViewController::buildBottomBar() {
@@ -569,9 +550,7 @@ void PlayerViewController::layoutBars() {
   lb_current_->setFrame({{20, 49}, {70, kBottomHeight - 49}});
   sl_progress_->setFrame({{100, 49}, {std::max<CGFloat>(0, width - 200), kBottomHeight - 49}});
   lb_remaining_->setFrame({{width - 90, 49}, {70, kBottomHeight - 49}});
-  view_tip_->setFrame({{30, height - 40 - 70}, {std::max<CGFloat>(0, width - 60), 70}});
-  lb_tip_->setFrame({{28, 8}, {std::max<CGFloat>(0, width - 96), 17}});
-  view_site_->setFrame({{0, 33}, {std::max<CGFloat>(0, width - 60), 37}});
+  tipLine_->layout({{30, height - 40 - 70}, {std::max<CGFloat>(0, width - 60), 70}});
   view_volume_->setFrame({{-4, kNavHeight + 30}, {44, isPad() ? 250.0 : 150.0}});
   view_progress_->setFrame({{width / 2 - 100, height / 2 - 30}, {200, 60}});
   lb_progress_top_->setFrame({{0, 0}, {200, 30}});
@@ -647,7 +626,7 @@ void PlayerViewController::controlBarDisplay(bool show) {
 }
 
 void PlayerViewController::updateClock() {
-  if (gestureType_ == 3) return;
+  if (swipe_.kind() == PlayerSwipe::Kind::Position) return;
   const double current = player_ && player_->currentItem() ? player_->currentTime().seconds() : 0;
   const double remaining = movieLength_ - current;
   sl_progress_->setValue(static_cast<float>(current / movieLength_));
@@ -677,7 +656,7 @@ void PlayerViewController::movieProgressAdd(double seconds) {
 }
 
 void PlayerViewController::scrubbingDidBegin() {
-  gestureType_ = 3;
+  swipe_.setKind(PlayerSwipe::Kind::Position);
   progressBeginToMove_ = sl_progress_->value();
   view_progress_->setHidden(false);
 }
@@ -685,7 +664,7 @@ void PlayerViewController::scrubbingDidBegin() {
 void PlayerViewController::scrubbing() { updateProfressTimeLable(); }
 
 void PlayerViewController::scrubbingDidEnd() {
-  gestureType_ = 0;
+  swipe_.end();
   view_progress_->setHidden(true);
   scrubberIsScrolling();
 }
@@ -748,41 +727,25 @@ void PlayerViewController::showPlayerTip() {
 void PlayerViewController::hideSeekOverlay() { view_progress_->setHidden(true); }
 
 void PlayerViewController::touchesBegan(CGPoint) {
-  originalLocation_ = {0, 0};
+  swipe_.begin();
   progressBeginToMove_ = sl_progress_->value();
   if (showTip_ && view_player_tip_) view_player_tip_->removeFromSuperview();
 }
 
 void PlayerViewController::touchesMoved(CGPoint point) {
   if (firstLoading_ || !player_ || !player_->currentItem()) return;
-  if (point.x == originalLocation_.x && point.y == originalLocation_.y) return;
-  if (originalLocation_.x == 0 && originalLocation_.y == 0) {
-    originalLocation_ = point;
-    return;
-  }
-  const double dx = point.x - originalLocation_.x;
-  const double dy = point.y - originalLocation_.y;
-  originalLocation_ = point;
-  if (gestureType_ == 0) {
-    if (std::abs(dx) <= std::abs(dy)) {
-      gestureType_ = 1;
-    } else {
-      gestureType_ = 3;
-      view_progress_->setHidden(false);
-    }
-  }
-  if (gestureType_ == 1) {
-    volumeAdd(dy > 0 ? -kSwipeVolumeStep : kSwipeVolumeStep);
-  } else if (gestureType_ == 3 && std::abs(dx) > std::abs(dy)) {
-    const double change = std::abs(dx) * kSwipeProgressPerPoint;
-    sl_progress_->setValue(static_cast<float>(sl_progress_->value() + (dx > 0 ? change : -change)));
+  const auto step = swipe_.move(point);
+  if (step.positionBegan) view_progress_->setHidden(false);
+  if (step.volumeChange != 0) volumeAdd(step.volumeChange);
+  if (step.progressChange != 0) {
+    sl_progress_->setValue(static_cast<float>(sl_progress_->value() + step.progressChange));
     updateProfressTimeLable();
   }
 }
 
 void PlayerViewController::touchesEnded(CGPoint point) {
-  if (gestureType_ == 0) {
-    if (contains(view_bottom_->frame(), point) || contains(view_tip_->frame(), point)) {
+  if (swipe_.kind() == PlayerSwipe::Kind::None) {
+    if (contains(view_bottom_->frame(), point) || contains(tipLine_->view()->frame(), point)) {
       hideSeekOverlay();
       return;
     }
@@ -790,8 +753,7 @@ void PlayerViewController::touchesEnded(CGPoint point) {
     controlBarDisplay(hidden);
     return;
   }
-  const bool seeking = gestureType_ == 3;
-  gestureType_ = 0;
+  const bool seeking = swipe_.end() == PlayerSwipe::Kind::Position;
   hideSeekOverlay();
   if (seeking) scrubberIsScrolling();
 }
@@ -876,46 +838,18 @@ void PlayerViewController::alertViewClickedButtonAtIndex(UIAlertView& alertView,
 }
 
 void PlayerViewController::loadingTip(bool hide, bool error) {
-  view_tip_->setHidden(hide);
-  if (hide) return;
-  img_warning_->setHidden(!error);
-  for (const auto& button : std::vector<std::shared_ptr<UIView>>(view_site_->subviews())) button->removeFromSuperview();
-  if (!error) {
-    lb_tip_->setText(kLoadingText);
-    return;
-  }
-  if (!isLocal && sites.size() >= 2) {
-    lb_tip_->setText(kFailedOtherSitesText);
-    buildOtherSite();
+  if (hide) {
+    tipLine_->hide();
+  } else if (!error) {
+    tipLine_->showLoading();
   } else {
-    lb_tip_->setText(kFailedText);
+    // A cached play has no other source to offer.
+    tipLine_->showFailure(isLocal ? std::vector<std::shared_ptr<SiteInfo>>{} : sites,
+                          siteInfo ? siteInfo->site : std::nullopt);
   }
 }
 
-void PlayerViewController::buildOtherSite() {
-  for (const auto& button : std::vector<std::shared_ptr<UIView>>(view_site_->subviews())) button->removeFromSuperview();
-  CGFloat x = 0;
-  const auto playing = siteInfo ? siteInfo->site : std::nullopt;
-  for (size_t index = 0; index < sites.size(); ++index) {
-    const auto& site = sites[index];
-    if (!site || site->site == playing) continue;
-    auto button = UIButton::buttonWithType(UIButtonType::Custom);
-    button->setTitle(site->title.value_or(""), UIControlStateNormal);
-    button->titleLabel()->setFont(UIFont::systemFontOfSize(13));
-    button->setTitleColor(UIColor::colorWithWhite(0.4, 1), UIControlStateNormal);
-    button->setBackgroundColor(UIColor::whiteColor());
-    button->layer()->setCornerRadius(3);
-    button->setTag(static_cast<long>(index));
-    button->addTarget(sharedFrom(this), &PlayerViewController::event_touch_changeSite, UIControlEventTouchUpInside);
-    const CGFloat width = button->sizeThatFits({0, 35}).width;
-    button->setFrame({{x, (view_site_->bounds().size.height - 25) / 2}, {width, 25}});
-    view_site_->addSubview(button);
-    x += width + 20;
-  }
-}
-
-void PlayerViewController::event_touch_changeSite(UIControl& sender) {
-  const auto index = static_cast<size_t>(sender.tag());
+void PlayerViewController::event_touch_changeSite(size_t index) {
   if (index >= sites.size()) return;
   changeSite_ = true;
   siteInfo = sites[index];

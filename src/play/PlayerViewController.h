@@ -16,11 +16,13 @@
 #include "platform/media/AVQueuePlayer.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/UIAlertView.h"
+#include "play/PlayerSwipe.h"
 
 class AVPlayerItem;
 class AVPlayerLayer;
 class Communication;
 class EpisodePanel;
+class LoadingTipLine;
 class ServerTipBar;
 class LoopbackFileServer;
 class NSLayoutConstraint;
@@ -99,12 +101,11 @@ class PlayerViewController : public BaseViewController,
   bool isError() const { return isError_; }
   const std::vector<std::shared_ptr<VideoPlay>>& subMovies() const { return subMovies_; }
   size_t currentVideoIndex() const { return currentVideoIndex_; }
-  int gestureType() const { return gestureType_; }
+  int gestureType() const { return static_cast<int>(swipe_.kind()); }
   const std::shared_ptr<UIView>& view_nav() const { return view_nav_; }
   const std::shared_ptr<UIView>& view_bottom() const { return view_bottom_; }
   const std::shared_ptr<UIView>& view_volume() const { return view_volume_; }
-  const std::shared_ptr<UIView>& view_tip() const { return view_tip_; }
-  const std::shared_ptr<UIView>& view_site() const { return view_site_; }
+  const std::shared_ptr<LoadingTipLine>& tipLine() const { return tipLine_; }
   const std::shared_ptr<UIView>& view_progress() const { return view_progress_; }
   const std::shared_ptr<ServerTipBar>& serverTipBar() const { return serverTipBar_; }
   // Null unless the title is a series.
@@ -118,11 +119,9 @@ class PlayerViewController : public BaseViewController,
   const std::shared_ptr<UILabel>& lb_title() const { return lb_title_; }
   const std::shared_ptr<UILabel>& lb_current() const { return lb_current_; }
   const std::shared_ptr<UILabel>& lb_remaining() const { return lb_remaining_; }
-  const std::shared_ptr<UILabel>& lb_tip() const { return lb_tip_; }
   const std::shared_ptr<UILabel>& lb_progress_top() const { return lb_progress_top_; }
   const std::shared_ptr<UILabel>& lb_progress_bottom() const { return lb_progress_bottom_; }
   const std::shared_ptr<UIImageView>& img_volume() const { return img_volume_; }
-  const std::shared_ptr<UIImageView>& img_warning() const { return img_warning_; }
   const std::shared_ptr<UISlider>& sl_progress() const { return sl_progress_; }
   const std::shared_ptr<UISlider>& sl_volume() const { return sl_volume_; }
   const std::shared_ptr<NSLayoutConstraint>& topViewCon() const { return topViewCon_; }
@@ -135,7 +134,6 @@ class PlayerViewController : public BaseViewController,
   void viewsetup();
   void buildTopBar();
   void buildVolumePanel();
-  void buildTipLine();
   void buildBottomBar();
   void buildSeekOverlay();
   void buildSubMovies();
@@ -194,8 +192,7 @@ class PlayerViewController : public BaseViewController,
   void playerItemFaildReachEnd(const NSNotification& note);
   void event_touch_changeDefinition();
   void loadingTip(bool hide, bool error);
-  void buildOtherSite();
-  void event_touch_changeSite(UIControl& sender);
+  void event_touch_changeSite(size_t index);
   void loadFailed();
 
   // History, reports and the server notice.
@@ -226,8 +223,7 @@ class PlayerViewController : public BaseViewController,
   float currentPlaytime_ = 0;
   bool showServerTip_ = false;
   bool showTip_ = false;
-  int gestureType_ = 0;
-  CGPoint originalLocation_;
+  PlayerSwipe swipe_;
   double progressBeginToMove_ = 0;
   // The first ready item's resume waits for its length too, whichever of the two comes last.
   bool resumePending_ = false;
@@ -242,10 +238,7 @@ class PlayerViewController : public BaseViewController,
   std::shared_ptr<UIView> view_volume_;
   std::shared_ptr<UISlider> sl_volume_;
   std::shared_ptr<UIImageView> img_volume_;
-  std::shared_ptr<UIView> view_tip_;
-  std::shared_ptr<UIImageView> img_warning_;
-  std::shared_ptr<UILabel> lb_tip_;
-  std::shared_ptr<UIView> view_site_;
+  std::shared_ptr<LoadingTipLine> tipLine_;
   std::shared_ptr<UIView> view_bottom_;
   std::shared_ptr<UIButton> btn_backward_;
   std::shared_ptr<UIButton> btn_play_;

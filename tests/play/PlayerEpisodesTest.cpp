@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
+#include "play/LoadingTipLine.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/media/AVAudioSession.h"
@@ -111,11 +112,11 @@ TEST_F(PlayerFailureTest, AFailureWithThreeSourcesOffersTheOtherTwoAndAChoiceClo
   open();
   item()->fail("no stream");
   EXPECT_TRUE(player->isError());
-  EXPECT_FALSE(player->view_tip()->isHidden());
-  EXPECT_FALSE(player->img_warning()->isHidden());
-  EXPECT_EQ(player->lb_tip()->text(), "本次加载失败，您可以尝试其它站点片源播放！");
+  EXPECT_FALSE(player->tipLine()->view()->isHidden());
+  EXPECT_FALSE(player->tipLine()->warning()->isHidden());
+  EXPECT_EQ(player->tipLine()->label()->text(), "本次加载失败，您可以尝试其它站点片源播放！");
   EXPECT_EQ(player->player()->currentItem(), nullptr);
-  const auto& buttons = player->view_site()->subviews();
+  const auto& buttons = player->tipLine()->siteRow()->subviews();
   ASSERT_EQ(buttons.size(), 2u);
   const auto first = std::dynamic_pointer_cast<UIButton>(buttons[0]);
   const auto second = std::dynamic_pointer_cast<UIButton>(buttons[1]);
@@ -136,8 +137,8 @@ TEST_F(PlayerFailureTest, AFailureWithThreeSourcesOffersTheOtherTwoAndAChoiceClo
 TEST_F(PlayerFailureTest, AFailureWithOneSourceOnlySaysSo) {
   open();
   item()->failToPlayToEnd("cut short");
-  EXPECT_EQ(player->lb_tip()->text(), "本次加载失败，您可以重新尝试或告诉我们！");
-  EXPECT_TRUE(player->view_site()->subviews().empty());
+  EXPECT_EQ(player->tipLine()->label()->text(), "本次加载失败，您可以重新尝试或告诉我们！");
+  EXPECT_TRUE(player->tipLine()->siteRow()->subviews().empty());
 }
 
 TEST_F(PlayerFailureTest, CloseStopsEverythingAndNothingRunsAfterIt) {

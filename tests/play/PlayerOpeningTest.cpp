@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
+#include "play/LoadingTipLine.h"
 #include "cache/DownloadControl.h"
 #include "core/context/AppSettings.h"
 #include "core/util/CommonFunction.h"
@@ -108,8 +109,8 @@ TEST_F(PlayerOpeningTest, PlayMethodFourGoesToTheFailureTipAtOnce) {
   open();
   EXPECT_TRUE(engine->items().empty());
   EXPECT_TRUE(player->isError());
-  EXPECT_FALSE(player->view_tip()->isHidden());
-  EXPECT_EQ(player->lb_tip()->text(), "本次加载失败，您可以重新尝试或告诉我们！");
+  EXPECT_FALSE(player->tipLine()->view()->isHidden());
+  EXPECT_EQ(player->tipLine()->label()->text(), "本次加载失败，您可以重新尝试或告诉我们！");
 }
 
 TEST_F(PlayerOpeningTest, OpeningRegistersThePlayerAndShowsTheFirstRunTipOnce) {
