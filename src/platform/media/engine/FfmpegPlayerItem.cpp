@@ -62,6 +62,8 @@ void FfmpegPlayerItem::firstFrameDecoded() {
 }
 
 void FfmpegPlayerItem::openFailed(const std::string& reason) {
+  // An item the player let go reports nothing more.
+  if (!reader_) return;
   setStatus(AVPlayerItemStatus::Failed, NSError(kEngineDomain, -11800, reason));
 }
 
