@@ -35,7 +35,16 @@ port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0));
 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work" >/dev/null 2>&1 &
 server_pid=$!
 url="http://127.0.0.1:$port/playlist.m3u8"
-for _ in $(seq 50); do curl -s -o /dev/null "$url" && break; sleep 0.1; done
+# Up to 5 s for the server to listen.
+python3 - "$port" <<'WAIT'
+import socket, sys, time
+for _ in range(50):
+    try:
+        socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=1).close()
+        break
+    except OSError:
+        time.sleep(0.1)
+WAIT
 
 now() { date +%s.%N; }
 seconds_since() { echo "$(now) - $1" | bc -l | xargs printf '%.3f'; }

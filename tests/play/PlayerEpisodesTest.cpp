@@ -97,6 +97,21 @@ TEST_F(PlayerEpisodesTest, TheEndMidSeriesMovesOnAndTheEndOfTheLastClosesThenTel
   EXPECT_FALSE(harness.context().playerOnScreen);
 }
 
+TEST_F(PlayerEpisodesTest, AnEpisodePickedAfterAFailedOnePlaysInTheSamePlayer) {
+  open();
+  item()->fail("gone");
+  const auto first = player->player();
+  EXPECT_FALSE(player->episodePanel()->view()->isHidden()) << "the panel stays for another choice";
+  player->episodePanel()->collectionView()->tapItem(NSIndexPath::indexPathForRow(1, 0));
+  harness.advance(0.3);
+  ASSERT_EQ(engine->items().size(), 2u);
+  EXPECT_EQ(player->player(), first);
+  EXPECT_EQ(player->player()->currentItem(), item());
+  ready(600);
+  EXPECT_FALSE(player->isError());
+  EXPECT_TRUE(player->tipLine()->view()->isHidden());
+}
+
 TEST_F(PlayerEpisodesTest, TheEndOfAnotherItemIsIgnored) {
   open();
   ready(600);
