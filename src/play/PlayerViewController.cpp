@@ -127,9 +127,9 @@ void PlayerViewController::viewWillAppear(bool animated) {
 }
 
 template <class Member>
-void PlayerViewController::performAfter(const char* selector, double delay, Member member, const Value& argument) {
+void PlayerViewController::performAfter(const char* selector, double delay, Member member) {
   RunLoop::main().performSelector<PlayerViewController>(
-      sharedFrom(this), selector, argument, delay,
+      sharedFrom(this), selector, nullptr, delay,
       [member](PlayerViewController& player, const Value&) { (player.*member)(); });
 }
 
@@ -159,6 +159,7 @@ void PlayerViewController::playVideo() {
       loadFailed();
       break;
     default:
+      // Page sniffing (method 3) starts here once the sniffer is part of the player.
       break;
   }
 }

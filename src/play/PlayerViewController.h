@@ -155,7 +155,7 @@ class PlayerViewController : public BaseViewController,
   void dropItem();
   void cancelDelayedCalls();
   template <class Member>
-  void performAfter(const char* selector, double delay, Member member, const Value& argument = nullptr);
+  void performAfter(const char* selector, double delay, Member member);
 
   // Readiness, resume and play while caching.
   void playerTime();
