@@ -11,6 +11,7 @@
 #include "browse/WebViewController.h"
 #include "cache/LocalViewController.h"
 #include "platform/ui/UINavigationController.h"
+#include "play/PlayerViewController.h"
 #include "user/AboutUsViewController.h"
 #include "user/CacheConfigViewController.h"
 #include "user/MyFavViewController.h"
@@ -55,6 +56,7 @@ std::shared_ptr<UIStoryboard> AppStoryboard::registerMain() {
   storyboard->registerScene(kSearchHistoryScene, [] { return SearchHistoryViewController::create(); });
   storyboard->registerScene(kIntroScene, [] { return DetailIntroViewController::create(); });
   storyboard->registerScene(kWebScene, [] { return UINavigationController::create(WebViewController::create()); });
+  storyboard->registerScene(kPlayerScene, [] { return PlayerViewController::create(); });
   storyboard->setInitialScene(kMainScene);
   storyboard->registerSegue("toDetail", UIStoryboardSegueKind::Push, kDetailScene);
   storyboard->registerSegue("toSearch", UIStoryboardSegueKind::Push, kSearchScene);
@@ -66,6 +68,7 @@ std::shared_ptr<UIStoryboard> AppStoryboard::registerMain() {
   storyboard->registerSegue("Setting2ViewHistory", UIStoryboardSegueKind::Push, kViewHistoryScene);
   storyboard->registerSegue("Setting2MyFav", UIStoryboardSegueKind::Push, kFavoriteScene);
   storyboard->registerSegue("Setting2AboutUs", UIStoryboardSegueKind::Push, kAboutUsScene);
+  storyboard->registerSegue("toPlay", UIStoryboardSegueKind::Modal, kPlayerScene);
   UIStoryboard::registerStoryboard(storyboard);
   return storyboard;
 }

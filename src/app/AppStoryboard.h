@@ -26,6 +26,7 @@ class AppStoryboard {
   static constexpr const char* kIntroScene = "DetailIntroView";
   // A navigation controller whose top screen is the in-app web page.
   static constexpr const char* kWebScene = "WebView";
+  static constexpr const char* kPlayerScene = "Player";
 
   // Builds the storyboard, registers it under kName (replacing an earlier one) and returns it.
   static std::shared_ptr<UIStoryboard> registerMain();

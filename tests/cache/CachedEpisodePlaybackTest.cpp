@@ -1,36 +1,58 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <regex>
 
 #include "DownloadEngineFixture.h"
+#include "cache/LocalPlaylist.h"
 #include "core/context/AppSettings.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/media/AVPlayerItem.h"
+#include "platform/media/AVQueuePlayer.h"
+#include "platform/media/engine/FfmpegMediaEngine.h"
 #include "platform/net/LoopbackFileServer.h"
-#include "support/ChildProcess.h"
+#include "support/FfmpegTool.h"
 
 namespace {
 
-constexpr auto kToolLimit = std::chrono::seconds(60);
-constexpr const char* kFfmpeg = "/usr/bin/ffmpeg";
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class CachedEpisodePlaybackTest : public DownloadEngineTest {
  protected:
+  void SetUp() override {
+    if (!FfmpegTool::installed()) GTEST_SKIP() << "ffmpeg is not installed (scripts/setup installs it)";
+    DownloadEngineTest::SetUp();
+    cache.setDocumentRoot(home.documents() / "http");
+    ASSERT_TRUE(cache.start());
+    // The local playlist names its segments on the cache server's port.
+    NSBundle::setMainBundle(AppSettings::bundleWithSetting(*NSBundle::mainBundle(), AppSettings::kLoopbackPortKey,
+                                                           Value(cache.listeningPort())));
+  }
+
   // Runs ffmpeg with the arguments; its exit code, with its output kept for the failure message.
   std::optional<int> ffmpeg(const std::vector<std::string>& arguments, std::string& output) {
-    std::vector<std::string> command = {kFfmpeg, "-nostdin", "-hide_banner"};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    const auto log = home.root() / "ffmpeg.log";
-    ChildProcess tool(command, log);
-    const auto status = tool.wait(kToolLimit);
-    output = readFile(log);
-    return status;
+    auto run = FfmpegTool::run(arguments, home.root() / "ffmpeg.log");
+    output = std::move(run.output);
+    return run.status;
+  }
+
+  // A real four-second presentation in one-second segments, 25 frames a second, in home/source.
+  std::filesystem::path makeSource() {
+    const auto source = home.root() / "source";
+    std::filesystem::create_directories(source);
+    std::string output;
+    EXPECT_EQ(ffmpeg({"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=4:size=160x120:rate=25", "-c:v",
+                      "mpeg2video", "-g", "25", "-f", "hls", "-hls_time", "1", "-hls_playlist_type", "vod",
+                      "-hls_segment_filename", (source / "seg%d.ts").string(), (source / "index.m3u8").string()},
+                     output),
+              0)
+        << output;
+    return source;
+  }
+
+  std::string cachedUrl(const std::string& videoid) const {
+    return "http://127.0.0.1:" + std::to_string(cache.listeningPort()) + "/site/" + videoid + "/1/playlist.m3u8";
   }
 
   // Plays the address to its end as a player would, decoding every frame; how many were decoded.
@@ -46,31 +68,15 @@ class CachedEpisodePlaybackTest : public DownloadEngineTest {
     }
     return last;
   }
+
+  LoopbackFileServer cache;
 };
 
 TEST_F(CachedEpisodePlaybackTest, FinishedEpisodePlaysFromTheCacheToTheEnd) {
-  if (!std::filesystem::exists(kFfmpeg)) GTEST_SKIP() << "ffmpeg is not installed (scripts/setup installs it)";
-
-  // A real four-second presentation in one-second segments, 25 frames a second.
-  const auto source = home.root() / "source";
-  std::filesystem::create_directories(source);
-  std::string output;
-  ASSERT_EQ(ffmpeg({"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=4:size=160x120:rate=25", "-c:v",
-                    "mpeg2video", "-g", "25", "-f", "hls", "-hls_time", "1", "-hls_playlist_type", "vod",
-                    "-hls_segment_filename", (source / "seg%d.ts").string(), (source / "index.m3u8").string()},
-                   output),
-            0)
-      << output;
-
+  const auto source = makeSource();
   LoopbackFileServer origin;
   origin.setDocumentRoot(source);
   ASSERT_TRUE(origin.start());
-  LoopbackFileServer cache;
-  cache.setDocumentRoot(home.documents() / "http");
-  ASSERT_TRUE(cache.start());
-  // The local playlist names its segments on the cache server's port.
-  NSBundle::setMainBundle(AppSettings::bundleWithSetting(*NSBundle::mainBundle(), AppSettings::kLoopbackPortKey,
-                                                         Value(cache.listeningPort())));
 
   const std::string originUrl = "http://127.0.0.1:" + std::to_string(origin.listeningPort()) + "/index.m3u8";
   const auto video = episode("play", originUrl);
@@ -78,9 +84,59 @@ TEST_F(CachedEpisodePlaybackTest, FinishedEpisodePlaysFromTheCacheToTheEnd) {
   ASSERT_TRUE(pumpUntil([&] { return isFinished(*video); }));
   origin.stop();
 
-  const std::string cachedUrl =
-      "http://127.0.0.1:" + std::to_string(cache.listeningPort()) + "/site/play/1/playlist.m3u8";
-  EXPECT_EQ(framesPlayed(cachedUrl), 100);
+  EXPECT_EQ(framesPlayed(cachedUrl("play")), 100);
+}
+
+// What the player hears of an item: the end, and whether it failed.
+struct EndWatch {
+  int playedToEnd = 0;
+  int failed = 0;
+};
+
+TEST_F(CachedEpisodePlaybackTest, AnEpisodeStillCachingPlaysThroughTheEngineBeyondWhatWasCachedWhenItBegan) {
+  // The site sends each segment after a second and a half, slower than it plays.
+  const auto source = makeSource();
+  std::ifstream playlist(source / "index.m3u8");
+  server.setText("/slow/index.m3u8", std::string(std::istreambuf_iterator<char>(playlist), {}));
+  for (int index = 0; index < 4; ++index) {
+    const auto name = "seg" + std::to_string(index) + ".ts";
+    std::ifstream segment(source / name, std::ios::binary);
+    server.setReply("/slow/" + name, replyOf(std::string(std::istreambuf_iterator<char>(segment), {}), 200, 1.5));
+  }
+  const auto video = episode("caching", server.url("/slow/index.m3u8"));
+  ASSERT_FALSE(addAndWait(video).error);
+  // Play once the first segment is on disk.
+  const auto cachedSegments = [&] {
+    const auto text = LocalPlaylist::read(folderOf(*video)).value_or("");
+    size_t count = 0;
+    for (size_t at = text.find("\n#EXTINF"); at != std::string::npos; at = text.find("\n#EXTINF", at + 1)) ++count;
+    return count;
+  };
+  ASSERT_TRUE(pumpUntil([&] { return cachedSegments() >= 1; }));
+  const auto cachedAtStart = cachedSegments();
+  ASSERT_LT(cachedAtStart, 4u);
+
+  MediaEngine::setCurrent(std::make_shared<FfmpegMediaEngine>());
+  const auto item = AVPlayerItem::playerItemWithURL(MediaURL::URLWithString(cachedUrl("caching")));
+  const auto watch = std::make_shared<EndWatch>();
+  auto& center = NSNotificationCenter::defaultCenter();
+  center.addObserver(watch, AVPlayerItemDidPlayToEndTimeNotification, ObjectId(item.get()),
+                     [](EndWatch& heard, const NSNotification&) { ++heard.playedToEnd; });
+  center.addObserver(watch, AVPlayerItemFailedToPlayToEndTimeNotification, ObjectId(item.get()),
+                     [](EndWatch& heard, const NSNotification&) { ++heard.failed; });
+  const auto player = AVQueuePlayer::queuePlayerWithItems({item});
+  player->play();
+  ASSERT_TRUE(pumpUntil([&] { return item->status() != AVPlayerItemStatus::Unknown; }));
+  ASSERT_EQ(item->status(), AVPlayerItemStatus::ReadyToPlay);
+  EXPECT_TRUE(std::isnan(item->asset().duration().seconds())) << "a playlist still caching is live";
+
+  // It plays past what was cached when it began, and ends once the episode is finished.
+  ASSERT_TRUE(pumpUntil([&] { return watch->playedToEnd + watch->failed > 0; }, std::chrono::seconds(30)));
+  EXPECT_TRUE(isFinished(*video));
+  EXPECT_EQ(watch->playedToEnd, 1);
+  EXPECT_EQ(watch->failed, 0);
+  EXPECT_GT(item->currentTime().seconds(), static_cast<double>(cachedAtStart));
+  EXPECT_NEAR(item->currentTime().seconds(), 3.96, 0.001);
 }
 
 }  // namespace
