@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "cache/CacheFolder.h"
+#include "cache/DiskSync.h"
 #include "cache/LocalPlaylist.h"
 #include "cache/VideoDownloader.h"
 #include "core/store/PListHandle.h"
@@ -165,7 +166,8 @@ void DownloadControl::completedMp4BySite(const std::string& site, const std::str
   const auto size = std::filesystem::file_size(temporary, error);
   if (error) return;
   std::filesystem::rename(temporary, finalPath, error);
-  if (error) return;
+  // The row may say finished only once the file is on disk under its final name.
+  if (error || !DiskSync::syncFile(finalPath) || !DiskSync::syncFolder(*folder)) return;
   SqliteHandle::completedMp4(key, static_cast<int64_t>(size));
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cache/CacheFolder.h"
+#include "cache/DiskSync.h"
 #include "cache/DownloadControl.h"
 #include "cache/LocalPlaylist.h"
 #include "cache/MasterPlaylist.h"
@@ -190,6 +191,8 @@ void VideoDownloader::discard() {
 }
 
 void VideoDownloader::cancelDownload() {
+  // What is stored is kept: a pause need not cost the segments of the last commit interval.
+  if (RunLoop::main().isMainThread()) commitSegments();
   Operation::cancel();
   std::shared_ptr<HttpRequestQueue> queue;
   {
@@ -317,45 +320,53 @@ void VideoDownloader::finishAddDownload(const std::weak_ptr<AddDownloadDelegate>
 }
 
 void VideoDownloader::requestDone(HttpRequest& request) {
-  if (request.responseStatusCode() == 200 && storeSegment(request) && markDone(request.url())) {
-    auto self = shared_from_this();
-    auto delegate = this->delegate();
-    finishVideo();
-    leaveManager();
-    if (delegate) delegate->downloadFinished(self);
-    return;
-  }
+  if (request.responseStatusCode() == 200) storeSegment(request);
   segmentEnded();
 }
 
 void VideoDownloader::requestFailed(HttpRequest&) { segmentEnded(); }
 
-bool VideoDownloader::markDone(const std::string& url) {
+void VideoDownloader::storeSegment(HttpRequest& request) {
+  const auto folder = fileSavePath();
+  if (!folder) return;
+  const std::string segmentKey = CacheFolder::segmentKey(request.url());
+  const auto path = CacheFolder::segmentPath(*folder, segmentKey);
+  if (!AtomicFile::write(path, request.responseData())) return;
+  DiskSync::startWriteback(path);
+  if (batch_.empty()) {
+    RunLoop::main().after(kCommitInterval, [weak = weak_from_this()] {
+      if (auto self = weak.lock()) self->commitSegments();
+    });
+  }
+  batch_.add({request.url(), segmentKey, static_cast<int64_t>(request.responseData().size())});
+}
+
+bool VideoDownloader::commitSegments() {
+  auto video = videoCached();
+  // A delete removed the folder and the rows: nothing is left to commit to.
+  if (!video || discarded_ || batch_.empty()) return false;
+  const auto folder = CacheFolder::episodeFolder(textOf(video->site), textOf(video->videoid), textOf(video->number));
+  if (!folder) return false;
+  const auto done = batch_.commit({*folder, textOf(video->site), textOf(video->videoid), textOf(video->number)});
+  if (!markDone(done)) return false;
+  auto self = shared_from_this();
+  auto delegate = this->delegate();
+  finishVideo();
+  leaveManager();
+  if (delegate) delegate->downloadFinished(self);
+  return true;
+}
+
+bool VideoDownloader::markDone(const std::vector<std::string>& urls) {
+  if (urls.empty()) return false;
+  const std::set<std::string> done(urls.begin(), urls.end());
   std::lock_guard lock(mutex_);
   bool allDone = !tsUrlArray_.empty();
   for (auto& entry : tsUrlArray_) {
-    if (entry.url == url) entry.done = true;
+    if (!entry.done && done.contains(entry.url)) entry.done = true;
     allDone = allDone && entry.done;
   }
   return allDone;
-}
-
-bool VideoDownloader::storeSegment(HttpRequest& request) {
-  auto video = videoCached();
-  const auto folder = fileSavePath();
-  if (!video || !folder) return false;
-  const std::string segmentKey = CacheFolder::segmentKey(request.url());
-  if (!AtomicFile::write(CacheFolder::segmentPath(*folder, segmentKey), request.responseData())) return false;
-  // The playlist names the segment before its row says done: after a crash in between, the
-  // segment is fetched again and the rewrite finds nothing left to change.
-  if (auto playlist = LocalPlaylist::read(*folder)) {
-    const std::string address =
-        CacheFolder::loopbackAddress(textOf(video->site), textOf(video->videoid), textOf(video->number), segmentKey);
-    if (!LocalPlaylist::write(*folder, LocalPlaylist::doneRewrite(std::move(*playlist), segmentKey, address))) {
-      return false;
-    }
-  }
-  return SqliteHandle::updateTs(segmentKey, static_cast<int64_t>(request.responseData().size()));
 }
 
 void VideoDownloader::segmentEnded() {
@@ -365,7 +376,7 @@ void VideoDownloader::segmentEnded() {
     if (downloadingCount_ > 0) return;
   }
   // Every request has ended: rows not done stay pending for the next start.
-  leaveManager();
+  if (!commitSegments()) leaveManager();
 }
 
 void VideoDownloader::finishVideo() {
@@ -384,10 +395,16 @@ void VideoDownloader::finishVideo() {
   SqliteHandle::updateVideos(key);
 }
 
-void VideoDownloader::requestMp4Done(HttpRequest&) {
+void VideoDownloader::requestMp4Done(HttpRequest& request) {
   auto self = shared_from_this();
   auto delegate = this->delegate();
   auto video = videoCached();
+  const auto folder = fileSavePath();
+  // The row may say done only once the file is on disk under its final name.
+  if (!folder || !DiskSync::syncFile(CacheFolder::mp4Path(*folder, videoKey())) || !DiskSync::syncFolder(*folder)) {
+    requestMp4Error(request);
+    return;
+  }
   // The file row first: should the process die before the video row, the next start finds the
   // file complete and finishes the video instead of fetching it again.
   SqliteHandle::updateTs(CacheFolder::segmentKey(textOf(video->m3u8Url)), mp4FileSize());

@@ -11,6 +11,7 @@
 
 #include "cache/AddDownloadDelegate.h"
 #include "cache/DownloadingDelegate.h"
+#include "cache/SegmentBatch.h"
 #include "core/model/VideoCached.h"
 #include "platform/dispatch/Operation.h"
 #include "platform/net/HttpRequest.h"
@@ -36,6 +37,9 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   // an unusable playlist rather than held and parsed whole.
   static constexpr size_t kMaxPlaylistBytes = 4 * 1024 * 1024;
   static constexpr double kMp4ProbeTimeOut = 30.0;
+  // Segments stored within this long of each other are committed together (file syncs, one
+  // playlist rewrite, one transaction); the last request's end commits at once.
+  static constexpr double kCommitInterval = 0.5;
 
   // Where a start step left the video. Skipped: nothing to fetch, not allowed, or already
   // finished; Busy: another downloader holds the key; Taken: registered with something to fetch,
@@ -52,7 +56,8 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   // The start step: claims the key, finds what is left to fetch and enters the manager's table as
   // active (requests queued) or waiting, or not at all, and says which for the add's answer.
   StartResult download(const std::string& m3u8Md5);
-  // Stops silently: requests cancelled with no callback, delegates cleared.
+  // Stops silently: requests cancelled with no callback, delegates cleared; on the main thread the
+  // segments stored so far are committed first.
   void cancelDownload();
   // Stops for a delete of the video: an add still at work undoes what it registered and answers
   // that the video could not be cached.
@@ -101,13 +106,15 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   std::string videoKey() const;
   void queueRequests(const std::string& m3u8Md5);
   std::shared_ptr<HttpRequest> makeRequest(const std::string& url);
-  // Writes a segment body, rewrites the playlist and marks the row; false when any write failed.
-  bool storeSegment(HttpRequest& request);
-  // Marks the segment's entry done; whether every entry of the episode is done now. The entries
-  // mirror the episode's rows, so this answers isCompleted() without two counts over all rows per
-  // segment.
-  bool markDone(const std::string& url);
-  // Counts a segment request as ended; leaves the manager's table after the last one.
+  // Writes a segment body to its file and adds it to the batch awaiting commit.
+  void storeSegment(HttpRequest& request);
+  // Commits the batch; when that makes the video whole, finishes it, leaves the manager's table
+  // and says so to the delegate. Whether it did. Main thread.
+  bool commitSegments();
+  // Marks the segments' entries done; whether every entry of the episode is done now. The entries
+  // mirror the episode's rows, so this answers isCompleted() without two counts over all rows.
+  bool markDone(const std::vector<std::string>& urls);
+  // Counts a segment request as ended; after the last one, commits and leaves the manager's table.
   void segmentEnded();
   // The video is whole: its playlist takes the end tag and its row is marked finished.
   void finishVideo();
@@ -123,6 +130,8 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   bool stopped_ = false;
   std::shared_ptr<HttpRequestQueue> queue_;
   std::vector<TsEntry> tsUrlArray_;
+  // Main thread only.
+  SegmentBatch batch_;
   int64_t mp4FileSize_ = 0;
   double lasteUpdate_ = 0;
   size_t downloadingCount_ = 0;

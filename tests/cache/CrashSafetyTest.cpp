@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -44,15 +45,20 @@ class CrashSafetyTest : public DownloadEngineTest {
     return appHome / "Documents/http/bench/episode/1";
   }
 
-  // Runs the driver into the app home and kills it once the server has seen killAt requests in
-  // all; its exit code, or 128 + SIGKILL.
+  // Runs the driver into the app home and kills it once killAfter has passed since its start; its
+  // exit code, or 128 + SIGKILL.
   std::optional<int> runDriver(const std::string& url, const std::filesystem::path& appHome,
-                               std::optional<size_t> killAt = std::nullopt) {
+                               std::optional<std::chrono::microseconds> killAfter = std::nullopt) {
+    const auto started = std::chrono::steady_clock::now();
     ChildProcess driver({CACHE_EPISODE_PATH, url, appHome.string()}, home.root() / "driver.log");
-    const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+    const auto deadline = started + kRunLimit;
+    const auto killAt = killAfter ? started + *killAfter : deadline;
     while (std::chrono::steady_clock::now() < deadline) {
-      if (auto status = driver.wait(std::chrono::milliseconds(2))) return status;
-      if (killAt && server.requests().size() >= *killAt) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(killAt - std::chrono::steady_clock::now());
+      if (auto status = driver.wait(std::clamp(left, std::chrono::milliseconds(0), std::chrono::milliseconds(2)))) {
+        return status;
+      }
+      if (killAfter && std::chrono::steady_clock::now() >= killAt) {
         driver.kill();
         return driver.wait(std::chrono::milliseconds(0));
       }
@@ -86,35 +92,46 @@ class CrashSafetyTest : public DownloadEngineTest {
   }
 };
 
-TEST_F(CrashSafetyTest, KilledAtRandomPointsEndsLikeAnUninterruptedRun) {
+TEST_F(CrashSafetyTest, KilledAtRandomPointsFromAFreshHomeEndsLikeAnUninterruptedRun) {
+  using std::chrono::microseconds;
   constexpr size_t kSegments = 36;
   constexpr int kEpisodes = 3;
-  constexpr int kMaxRounds = 40;
-  const std::string url = serveEpisode("crash", kSegments);
-  // Some segments are answered a little late, so that kills land inside requests as well as
-  // between them, while the previous segment is being stored.
-  for (size_t i = 0; i < kSegments; i += 3) {
-    server.setReply("/crash/" + std::to_string(i) + ".ts", replyOf(segmentBody("crash", i), 200, 0.02));
-  }
+  constexpr int kMaxRounds = 80;
+  // Segments answered a little late make a run span several commits, so kills land before,
+  // inside and after them; every fourth answered at once lands kills while one is being stored.
+  const std::string url = serveEpisode("crash", kSegments, 0.03);
+  for (size_t i = 0; i < kSegments; i += 4) server.setReply("/crash/" + std::to_string(i) + ".ts", replyOf(segmentBody("crash", i)));
 
   const auto straight = home.root() / "straight";
+  const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(runDriver(url, straight), 0);
+  const auto runTime = std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - started);
   const Files expected = filesIn(driverEpisode(straight));
   ASSERT_EQ(expected.size(), kSegments + 1);
 
   std::mt19937 random(61803);
-  std::uniform_int_distribution<size_t> requestsBeforeKill(1, 6);
+  // The first three kills and every other one after them land in the first moments of a start,
+  // where a fresh home's database is created and migrated and the playlist fetched; the others
+  // anywhere in the time of a whole run, so a start dies before, inside or after its commits, or
+  // finishes what is left.
+  std::uniform_int_distribution<int64_t> early(0, 30'000);
+  std::uniform_int_distribution<int64_t> anywhere(0, runTime.count());
   for (int run = 0; run < kEpisodes; ++run) {
     SCOPED_TRACE("episode " + std::to_string(run));
     const auto interrupted = home.root() / ("interrupted" + std::to_string(run));
     int kills = 0;
+    int killsBeforeAnyRequest = 0;
     std::optional<int> status;
     for (int round = 0; round < kMaxRounds && status != 0; ++round) {
-      status = runDriver(url, interrupted, server.requests().size() + requestsBeforeKill(random));
-      kills += status == 128 + SIGKILL ? 1 : 0;
+      const size_t requestsBefore = server.requests().size();
+      status = runDriver(url, interrupted, microseconds(round < 3 || round % 2 == 0 ? early(random) : anywhere(random)));
+      if (status != 128 + SIGKILL) continue;
+      ++kills;
+      killsBeforeAnyRequest += server.requests().size() == requestsBefore ? 1 : 0;
     }
     ASSERT_EQ(status, 0);
     EXPECT_GT(kills, 2);
+    EXPECT_GT(killsBeforeAnyRequest, 0);
 
     const Files actual = filesIn(driverEpisode(interrupted));
     ASSERT_EQ(namesOf(actual), namesOf(expected));

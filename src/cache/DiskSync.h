@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+
+// Puts written files on the disk itself, so that a power cut cannot leave a database row that
+// names data the disk never got. Writeback is started as each file is written and waited for in
+// a group later, so many files cost about one disk round trip instead of one each.
+class DiskSync {
+ public:
+  // Starts writing the file's data out without waiting for it.
+  static void startWriteback(const std::filesystem::path& file);
+  // Waits until the file's data is on disk; false when it is missing or the disk failed it.
+  static bool syncFile(const std::filesystem::path& file);
+  // Waits until the folder's entries (the names that renames gave files) are on disk.
+  static bool syncFolder(const std::filesystem::path& folder);
+};
