@@ -53,9 +53,10 @@ class CrashSafetyTest : public DownloadEngineTest {
     ChildProcess driver({CACHE_EPISODE_PATH, url, appHome.string()}, home.root() / "driver.log");
     const auto deadline = started + kRunLimit;
     const auto killAt = killAfter ? started + *killAfter : deadline;
+    using std::chrono::milliseconds;
     while (std::chrono::steady_clock::now() < deadline) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(killAt - std::chrono::steady_clock::now());
-      if (auto status = driver.wait(std::clamp(left, std::chrono::milliseconds(0), std::chrono::milliseconds(2)))) {
+      const auto left = std::chrono::duration_cast<milliseconds>(killAt - std::chrono::steady_clock::now());
+      if (auto status = driver.wait(std::clamp(left, milliseconds(0), milliseconds(2)))) {
         return status;
       }
       if (killAfter && std::chrono::steady_clock::now() >= killAt) {
@@ -100,7 +101,9 @@ TEST_F(CrashSafetyTest, KilledAtRandomPointsFromAFreshHomeEndsLikeAnUninterrupte
   // Segments answered a little late make a run span several commits, so kills land before,
   // inside and after them; every fourth answered at once lands kills while one is being stored.
   const std::string url = serveEpisode("crash", kSegments, 0.03);
-  for (size_t i = 0; i < kSegments; i += 4) server.setReply("/crash/" + std::to_string(i) + ".ts", replyOf(segmentBody("crash", i)));
+  for (size_t i = 0; i < kSegments; i += 4) {
+    server.setReply("/crash/" + std::to_string(i) + ".ts", replyOf(segmentBody("crash", i)));
+  }
 
   const auto straight = home.root() / "straight";
   const auto started = std::chrono::steady_clock::now();
@@ -124,7 +127,8 @@ TEST_F(CrashSafetyTest, KilledAtRandomPointsFromAFreshHomeEndsLikeAnUninterrupte
     std::optional<int> status;
     for (int round = 0; round < kMaxRounds && status != 0; ++round) {
       const size_t requestsBefore = server.requests().size();
-      status = runDriver(url, interrupted, microseconds(round < 3 || round % 2 == 0 ? early(random) : anywhere(random)));
+      const bool atStart = round < 3 || round % 2 == 0;
+      status = runDriver(url, interrupted, microseconds(atStart ? early(random) : anywhere(random)));
       if (status != 128 + SIGKILL) continue;
       ++kills;
       killsBeforeAnyRequest += server.requests().size() == requestsBefore ? 1 : 0;
