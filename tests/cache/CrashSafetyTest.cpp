@@ -7,6 +7,8 @@
 #include <random>
 #include <set>
 
+#include <sqlite3.h>
+
 #include "DownloadEngineFixture.h"
 #include "cache/CacheFolder.h"
 #include "core/store/SqliteHandle.h"
@@ -28,6 +30,30 @@ Files filesIn(const std::filesystem::path& folder) {
     files[entry.path().filename().string()] = readFile(entry.path());
   }
   return files;
+}
+
+// The download database of an app home as text: every file row, then every video row with the
+// columns the migration adds (a query of a missing column fails and answers nothing).
+std::string databaseOf(const std::filesystem::path& appHome) {
+  sqlite3* database = nullptr;
+  std::string rows;
+  if (sqlite3_open_v2((appHome / "Documents/database.sqlite3").c_str(), &database, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK) {
+    for (const char* query : {"SELECT tsUrl, tsFileSize, status FROM TSFILES ORDER BY tsUrl",
+                              "SELECT m3u8UrlMd5, status, VIDEO_IS_MP4, VIDEO_SIZE FROM VIDEOS"}) {
+      sqlite3_exec(
+          database, query,
+          [](void* out, int count, char** values, char**) {
+            auto& text = *static_cast<std::string*>(out);
+            for (int i = 0; i < count; ++i) text += std::string(values[i] ? values[i] : "-") + " ";
+            text += "\n";
+            return 0;
+          },
+          &rows, nullptr);
+    }
+  }
+  sqlite3_close(database);
+  return rows;
 }
 
 std::set<std::string> namesOf(const Files& files) {
@@ -111,6 +137,8 @@ TEST_F(CrashSafetyTest, KilledAtRandomPointsFromAFreshHomeEndsLikeAnUninterrupte
   const auto runTime = std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - started);
   const Files expected = filesIn(driverEpisode(straight));
   ASSERT_EQ(expected.size(), kSegments + 1);
+  const std::string expectedRows = databaseOf(straight);
+  ASSERT_EQ(std::count(expectedRows.begin(), expectedRows.end(), '\n'), kSegments + 1);
 
   std::mt19937 random(61803);
   // The first three kills and every other one after them land in the first moments of a start,
@@ -140,6 +168,7 @@ TEST_F(CrashSafetyTest, KilledAtRandomPointsFromAFreshHomeEndsLikeAnUninterrupte
     const Files actual = filesIn(driverEpisode(interrupted));
     ASSERT_EQ(namesOf(actual), namesOf(expected));
     for (const auto& [name, bytes] : expected) EXPECT_TRUE(actual.at(name) == bytes) << name << " differs";
+    EXPECT_EQ(databaseOf(interrupted), expectedRows);
   }
 }
 
