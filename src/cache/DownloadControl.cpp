@@ -132,7 +132,14 @@ int64_t DownloadControl::cancelAllDownloads() {
 
 void DownloadControl::removeVideoBySite(const std::string& site, const std::string& videoid,
                                         const std::string& number) {
-  if (auto downloader = take(videoKeyOf(site, videoid, number))) downloader->discard();
+  const std::string key = videoKeyOf(site, videoid, number);
+  // An add that does not hold its key yet is not in the table: it hears of the delete here, or it
+  // would register the video again after the erase below.
+  for (const auto& operation : addQueue_.operations()) {
+    const auto add = std::dynamic_pointer_cast<VideoDownloader>(operation);
+    if (add && add->cachesKey(key)) add->discardBeforeClaim();
+  }
+  if (auto downloader = take(key)) downloader->discard();
   eraseEpisode(site, videoid, number);
 }
 

@@ -1,5 +1,6 @@
 #include "cache/MediaPlaylist.h"
 
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -52,7 +53,10 @@ MediaPlaylist::MediaPlaylist(const std::string& text, const std::string& base) {
 }
 
 void MediaPlaylist::readSegments(const std::string& base) {
-  std::optional<size_t> open;  // an EXTINF line still looking for its address
+  // The EXTINF line still looking for its address; a plain index, since GCC's optimiser takes an
+  // optional one for uninitialised.
+  constexpr size_t kNone = std::numeric_limits<size_t>::max();
+  size_t open = kNone;
   for (size_t index = 0; index < lines_.size(); ++index) {
     const std::string_view content = contentOf(lines_[index]);
     // A second EXTINF before any address leaves the first without a segment.
@@ -60,11 +64,11 @@ void MediaPlaylist::readSegments(const std::string& base) {
       open = index;
       continue;
     }
-    if (!open || isBlank(content) || content.starts_with('#')) continue;
+    if (open == kNone || isBlank(content) || content.starts_with('#')) continue;
     std::string address = PlaylistAddress::absolute(std::string(content), base);
     std::string key = CacheFolder::segmentKey(address);
-    segments_.push_back({lines_[*open], std::move(address), std::move(key), *open, index});
-    open.reset();
+    segments_.push_back({lines_[open], std::move(address), std::move(key), open, index});
+    open = kNone;
   }
 }
 

@@ -106,6 +106,7 @@ VideoDownloader::StartResult VideoDownloader::download(const std::string& m3u8Md
   if (!folder) return StartResult::Skipped;
   if (!manager->claim(m3u8Md5, shared_from_this())) return StartResult::Busy;
   ClaimGuard claim(manager, m3u8Md5, this);
+  if (discarded_) return StartResult::Skipped;
   // The claim makes this the folder's only writer, so what a killed run's writes left is garbage.
   AtomicFile::removeLeftovers(*folder);
 
@@ -183,6 +184,11 @@ std::shared_ptr<HttpRequest> VideoDownloader::makeRequest(const std::string& url
   request->addRequestHeader("Accept-Encoding", "identity");
   request->setBytesReceivedHandler(shared_from_this(), &VideoDownloader::didReceiveBytes);
   return request;
+}
+
+bool VideoDownloader::cachesKey(const std::string& m3u8Md5) const {
+  auto video = videoCached();
+  return video && CommonFunction::m3u8MD5(textOf(video->videoid), textOf(video->site), textOf(video->number)) == m3u8Md5;
 }
 
 void VideoDownloader::discard() {

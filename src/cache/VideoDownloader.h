@@ -62,6 +62,11 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   // Stops for a delete of the video: an add still at work undoes what it registered and answers
   // that the video could not be cached.
   void discard();
+  // The same for an add still waiting on the add queue or not yet holding its key: it runs, finds
+  // the video deleted and answers so, once.
+  void discardBeforeClaim() { discarded_ = true; }
+  // Whether this downloader caches the video of the key (known from the start, before any claim).
+  bool cachesKey(const std::string& m3u8Md5) const;
   // No pending row and at least one done row.
   bool isCompleted() const;
   // The episode folder, created with every missing level; nothing when it cannot be.
