@@ -199,6 +199,7 @@ void VideoDownloader::discard() {
 void VideoDownloader::cancelDownload() {
   // What is stored is kept: a pause need not cost the segments of the last commit interval.
   if (RunLoop::main().isMainThread()) commitSegments();
+  settleCommits(discarded_);
   Operation::cancel();
   std::shared_ptr<HttpRequestQueue> queue;
   {
@@ -347,20 +348,54 @@ void VideoDownloader::storeSegment(HttpRequest& request) {
   batch_.add({request.url(), segmentKey, static_cast<int64_t>(request.responseData().size())});
 }
 
-bool VideoDownloader::commitSegments() {
+void VideoDownloader::commitSegments() {
   auto video = videoCached();
   // A delete removed the folder and the rows: nothing is left to commit to.
-  if (!video || discarded_ || batch_.empty()) return false;
+  if (!video || discarded_ || batch_.empty()) return;
   const auto folder = CacheFolder::episodeFolder(textOf(video->site), textOf(video->videoid), textOf(video->number));
-  if (!folder) return false;
-  const auto done = batch_.commit({*folder, textOf(video->site), textOf(video->videoid), textOf(video->number)});
-  if (!markDone(done)) return false;
-  auto self = shared_from_this();
-  auto delegate = this->delegate();
-  finishVideo();
-  leaveManager();
-  if (delegate) delegate->downloadFinished(self);
-  return true;
+  if (!folder) return;
+  auto batch = std::make_shared<SegmentBatch>(std::move(batch_));
+  batch_ = SegmentBatch();
+  SegmentBatch::Episode episode{*folder, textOf(video->site), textOf(video->videoid), textOf(video->number)};
+  std::shared_ptr<OperationQueue> queue;
+  {
+    std::lock_guard lock(mutex_);
+    if (!commitQueue_) commitQueue_ = std::make_shared<OperationQueue>();
+    queue = commitQueue_;
+  }
+  ++commitsUnanswered_;
+  queue->addOperationWithBlock([batch, episode = std::move(episode), weak = weak_from_this()] {
+    auto done = batch->commit(episode);
+    RunLoop::main().post([weak, done = std::move(done)] {
+      if (auto self = weak.lock()) self->segmentsCommitted(done);
+    });
+  });
+}
+
+void VideoDownloader::segmentsCommitted(const std::vector<std::string>& urls) {
+  if (commitsUnanswered_ > 0) --commitsUnanswered_;
+  if (markDone(urls)) {
+    auto self = shared_from_this();
+    auto delegate = this->delegate();
+    finishVideo();
+    leaveManager();
+    if (delegate) delegate->downloadFinished(self);
+    return;
+  }
+  // Every request has ended and its segments are committed: rows not done stay pending for the
+  // next start.
+  if (requestsEnded_ && commitsUnanswered_ == 0) leaveManager();
+}
+
+void VideoDownloader::settleCommits(bool dropQueued) {
+  std::shared_ptr<OperationQueue> queue;
+  {
+    std::lock_guard lock(mutex_);
+    queue = commitQueue_;
+  }
+  if (!queue) return;
+  if (dropQueued) queue->cancelAllOperations();
+  queue->waitUntilAllOperationsAreFinished();
 }
 
 bool VideoDownloader::markDone(const std::vector<std::string>& urls) {
@@ -381,8 +416,9 @@ void VideoDownloader::segmentEnded() {
     if (downloadingCount_ > 0) --downloadingCount_;
     if (downloadingCount_ > 0) return;
   }
-  // Every request has ended: rows not done stay pending for the next start.
-  if (!commitSegments()) leaveManager();
+  requestsEnded_ = true;
+  commitSegments();
+  if (commitsUnanswered_ == 0) leaveManager();
 }
 
 void VideoDownloader::finishVideo() {

@@ -14,6 +14,7 @@
 #include "cache/SegmentBatch.h"
 #include "core/model/VideoCached.h"
 #include "platform/dispatch/Operation.h"
+#include "platform/dispatch/OperationQueue.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpRequestQueue.h"
 
@@ -38,7 +39,8 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   static constexpr size_t kMaxPlaylistBytes = 4 * 1024 * 1024;
   static constexpr double kMp4ProbeTimeOut = 30.0;
   // Segments stored within this long of each other are committed together (file syncs, one
-  // playlist rewrite, one transaction); the last request's end commits at once.
+  // playlist rewrite, one transaction) on the commit queue, while the next ones are fetched; the
+  // last request's end and a pause commit at once.
   static constexpr double kCommitInterval = 0.5;
 
   // Where a start step left the video. Skipped: nothing to fetch, not allowed, or already
@@ -56,8 +58,9 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   // The start step: claims the key, finds what is left to fetch and enters the manager's table as
   // active (requests queued) or waiting, or not at all, and says which for the add's answer.
   StartResult download(const std::string& m3u8Md5);
-  // Stops silently: requests cancelled with no callback, delegates cleared; on the main thread the
-  // segments stored so far are committed first.
+  // Stops silently: requests cancelled with no callback, delegates cleared. On the main thread the
+  // segments stored so far are committed first; on any thread it returns once no commit runs, so
+  // the local playlist has no other writer afterwards.
   void cancelDownload();
   // Stops for a delete of the video: an add still at work undoes what it registered and answers
   // that the video could not be cached.
@@ -113,13 +116,17 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   std::shared_ptr<HttpRequest> makeRequest(const std::string& url);
   // Writes a segment body to its file and adds it to the batch awaiting commit.
   void storeSegment(HttpRequest& request);
-  // Commits the batch; when that makes the video whole, finishes it, leaves the manager's table
-  // and says so to the delegate. Whether it did. Main thread.
-  bool commitSegments();
+  // Hands the batch to the commit queue. Main thread.
+  void commitSegments();
+  // Main thread, after a commit: when the video is whole now, finishes it, leaves the manager's
+  // table and says so to the delegate; after the last request's end and commit, leaves the table.
+  void segmentsCommitted(const std::vector<std::string>& urls);
+  // Waits until no commit is queued or running; a delete drops the queued ones.
+  void settleCommits(bool dropQueued);
   // Marks the segments' entries done; whether every entry of the episode is done now. The entries
   // mirror the episode's rows, so this answers isCompleted() without two counts over all rows.
   bool markDone(const std::vector<std::string>& urls);
-  // Counts a segment request as ended; after the last one, commits and leaves the manager's table.
+  // Counts a segment request as ended; after the last one, commits and then leaves the table.
   void segmentEnded();
   // The video is whole: its playlist takes the end tag and its row is marked finished.
   void finishVideo();
@@ -135,8 +142,13 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   bool stopped_ = false;
   std::shared_ptr<HttpRequestQueue> queue_;
   std::vector<TsEntry> tsUrlArray_;
-  // Main thread only.
+  // Main thread only: the segments stored since the last hand-over, the commits handed over and
+  // not yet answered, and whether every request has ended.
   SegmentBatch batch_;
+  size_t commitsUnanswered_ = 0;
+  bool requestsEnded_ = false;
+  // Runs the commits one after another, off the main thread; made at the first one.
+  std::shared_ptr<OperationQueue> commitQueue_;
   int64_t mp4FileSize_ = 0;
   double lasteUpdate_ = 0;
   size_t downloadingCount_ = 0;
