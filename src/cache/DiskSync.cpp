@@ -43,3 +43,8 @@ bool DiskSync::syncFolder(const std::filesystem::path& folder) {
   const Descriptor descriptor(folder, O_RDONLY | O_DIRECTORY);
   return descriptor.isOpen() && ::fsync(descriptor.get()) == 0;
 }
+
+bool DiskSync::syncFileSystem(const std::filesystem::path& folder) {
+  const Descriptor descriptor(folder, O_RDONLY | O_DIRECTORY);
+  return descriptor.isOpen() && ::syncfs(descriptor.get()) == 0;
+}

@@ -4,7 +4,8 @@
 
 // Puts written files on the disk itself, so that a power cut cannot leave a database row that
 // names data the disk never got. Writeback is started as each file is written and waited for in
-// a group later, so many files cost about one disk round trip instead of one each.
+// a group later: one sync of the file system costs one flush of the disk's cache, where a sync of
+// each file costs one flush per file.
 class DiskSync {
  public:
   // Starts writing the file's data out without waiting for it.
@@ -13,4 +14,8 @@ class DiskSync {
   static bool syncFile(const std::filesystem::path& file);
   // Waits until the folder's entries (the names that renames gave files) are on disk.
   static bool syncFolder(const std::filesystem::path& folder);
+  // Waits until everything written to the file system that holds the folder, data and names,
+  // is on disk. Other programs' unwritten data on it is written too, which costs time only when
+  // there is some.
+  static bool syncFileSystem(const std::filesystem::path& folder);
 };

@@ -11,11 +11,9 @@ std::vector<std::string> SegmentBatch::commit(const Episode& episode) {
   const std::vector<Segment> segments = std::move(segments_);
   segments_.clear();
 
-  // Writeback of each file began when it was written, so this mostly waits for what is under way.
-  for (const auto& segment : segments) {
-    if (!DiskSync::syncFile(CacheFolder::segmentPath(episode.folder, segment.key))) return {};
-  }
-  if (!DiskSync::syncFolder(episode.folder)) return {};
+  // Writeback of each file began when it was written, so this mostly waits for what is under way,
+  // with one flush of the disk's cache for the whole batch.
+  if (!DiskSync::syncFileSystem(episode.folder)) return {};
 
   if (auto playlist = LocalPlaylist::read(episode.folder)) {
     LocalPlaylist::DoneAddresses done;

@@ -223,6 +223,12 @@ bool VideoDownloader::isCompleted() const {
          SqliteHandle::tsCountByStatus(Value("1"), videoid, site, number) > 0;
 }
 
+std::optional<std::filesystem::path> VideoDownloader::episodeFolder() const {
+  auto video = videoCached();
+  if (!video) return std::nullopt;
+  return CacheFolder::episodeFolder(textOf(video->site), textOf(video->videoid), textOf(video->number));
+}
+
 std::optional<std::filesystem::path> VideoDownloader::fileSavePath() const {
   auto video = videoCached();
   if (!video) return std::nullopt;
@@ -352,7 +358,7 @@ void VideoDownloader::commitSegments() {
   auto video = videoCached();
   // A delete removed the folder and the rows: nothing is left to commit to.
   if (!video || discarded_ || batch_.empty()) return;
-  const auto folder = CacheFolder::episodeFolder(textOf(video->site), textOf(video->videoid), textOf(video->number));
+  const auto folder = episodeFolder();
   if (!folder) return;
   auto batch = std::make_shared<SegmentBatch>(std::move(batch_));
   batch_ = SegmentBatch();
@@ -464,6 +470,7 @@ void VideoDownloader::requestMp4Error(HttpRequest&) {
 }
 
 void VideoDownloader::didReceiveBytes(HttpRequest&, int64_t bytes) {
+  startMp4Writeback(bytes);
   auto delegate = this->delegate();
   if (!delegate) return;
   const double time = now();
@@ -473,6 +480,15 @@ void VideoDownloader::didReceiveBytes(HttpRequest&, int64_t bytes) {
     lasteUpdate_ = time;
   }
   delegate->downloadDidReceiveBytes(shared_from_this(), bytes);
+}
+
+void VideoDownloader::startMp4Writeback(int64_t bytes) {
+  auto video = videoCached();
+  if (!video || !video->isMp4) return;
+  unsyncedMp4Bytes_ += bytes;
+  if (unsyncedMp4Bytes_ < kMp4WritebackBytes) return;
+  unsyncedMp4Bytes_ = 0;
+  if (const auto folder = episodeFolder()) DiskSync::startWriteback(CacheFolder::mp4TemporaryPath(*folder, videoKey()));
 }
 
 void VideoDownloader::leaveManager() {

@@ -42,6 +42,9 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   // playlist rewrite, one transaction) on the commit queue, while the next ones are fetched; the
   // last request's end and a pause commit at once.
   static constexpr double kCommitInterval = 0.5;
+  // An mp4 file's writeback is started each time this much more of it has arrived, so the sync
+  // before its row says done has little left to wait for.
+  static constexpr int64_t kMp4WritebackBytes = 8 * 1024 * 1024;
 
   // Where a start step left the video. Skipped: nothing to fetch, not allowed, or already
   // finished; Busy: another downloader holds the key; Taken: registered with something to fetch,
@@ -74,6 +77,8 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   bool isCompleted() const;
   // The episode folder, created with every missing level; nothing when it cannot be.
   std::optional<std::filesystem::path> fileSavePath() const;
+  // The same, not created.
+  std::optional<std::filesystem::path> episodeFolder() const;
 
   void fetchTsFiles();
   void fetchTsFilesFromM3u8Contents(const std::string& contents);
@@ -130,6 +135,8 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   void segmentEnded();
   // The video is whole: its playlist takes the end tag and its row is marked finished.
   void finishVideo();
+  // Main thread: counts an mp4 file's bytes and starts its writeback every kMp4WritebackBytes.
+  void startMp4Writeback(int64_t bytes);
   void leaveManager();
   double now() const;
 
@@ -143,9 +150,11 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   std::shared_ptr<HttpRequestQueue> queue_;
   std::vector<TsEntry> tsUrlArray_;
   // Main thread only: the segments stored since the last hand-over, the commits handed over and
-  // not yet answered, and whether every request has ended.
+  // not yet answered, the mp4 bytes received since its last writeback start, and whether every
+  // request has ended.
   SegmentBatch batch_;
   size_t commitsUnanswered_ = 0;
+  int64_t unsyncedMp4Bytes_ = 0;
   bool requestsEnded_ = false;
   // Runs the commits one after another, off the main thread; made at the first one.
   std::shared_ptr<OperationQueue> commitQueue_;
