@@ -23,7 +23,8 @@ class DownloadControl;
 // Caches one episode: an HLS episode segment by segment with its local playlist, or an mp4
 // episode as one resumable file. Made by the manager for an add (main() runs on the add queue and
 // reports to the add delegate) or for a resume (download() runs at once on the main thread). Its
-// requests run one at a time and report on the main thread.
+// requests run one at a time and report on the main thread; the segments they store are made
+// durable in batches on a commit queue of its own.
 class VideoDownloader : public Operation, public std::enable_shared_from_this<VideoDownloader> {
  public:
   // One row of the episode's files: the absolute address and whether it is on disk.
