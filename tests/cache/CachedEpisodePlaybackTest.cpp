@@ -127,8 +127,6 @@ class CachedEpisodePlaybackTest : public DownloadEngineTest {
 // nothing left behind: never finished and unplayable. Folder names with a space, "#" and "?" play
 // too, their loopback addresses percent-encoded.
 TEST_F(CachedEpisodePlaybackTest, EachHlsSetCachesAndPlaysOrIsRefusedLeavingNothing) {
-  if (!std::filesystem::exists(kFfmpeg)) GTEST_SKIP() << "ffmpeg is not installed (scripts/setup installs it)";
-
   const auto vod = [](std::vector<std::string> extra) {
     std::vector<std::string> options = {"-hls_playlist_type", "vod", "-hls_segment_filename", "@seg%d.ts"};
     options.insert(options.end(), extra.begin(), extra.end());
