@@ -33,6 +33,7 @@
 #include "platform/ui/UISlider.h"
 #include "play/EpisodePanel.h"
 #include "play/LoadingTipLine.h"
+#include "play/M3u8Parser.h"
 #include "play/PlayAddress.h"
 #include "play/PlayerDelegate.h"
 #include "play/PlayerSeek.h"
@@ -91,6 +92,7 @@ PlayerViewController::PlayerViewController() = default;
 
 PlayerViewController::~PlayerViewController() {
   if (syncLocalTimer_) syncLocalTimer_->invalidate();
+  stopSniffing();
 }
 
 UIInterfaceOrientationMask PlayerViewController::supportedInterfaceOrientations() const {
@@ -159,7 +161,7 @@ void PlayerViewController::playVideo() {
       loadFailed();
       break;
     default:
-      // Page sniffing (method 3) starts here once the sniffer is part of the player.
+      fetchPlayUrl();
       break;
   }
 }
@@ -189,6 +191,45 @@ void PlayerViewController::startLocalHttpServer() {
   } else {
     NSLog(format("Error starting HTTP Server: %@", error ? error->localizedDescription() : std::string()));
   }
+}
+
+void PlayerViewController::fetchPlayUrl() {
+  if (!parser_) {
+    parser_ = M3u8Parser::create();
+    parser_->setDelegate(sharedFrom(this));
+  }
+  parser_->setPageUrl(videoPlay->vodurl.value_or(""));
+  parser_->setSpecialJS(siteInfo->excute_js);
+  parser_->setSpecialUA(siteInfo->excute_ua);
+  const auto htmlFirst = AppSettings::current().htmlFirstSites();
+  parser_->setLoadHtml(siteInfo->site && std::ranges::find(htmlFirst, *siteInfo->site) != htmlFirst.end());
+  parser_->startParse();
+}
+
+// The sniffer's poll timer keeps it alive, so it is stopped before it is let go.
+void PlayerViewController::stopSniffing() {
+  if (!parser_) return;
+  parser_->stopParse();
+  parser_->setDelegate(nullptr);
+  parser_.reset();
+}
+
+void PlayerViewController::m3u8ParseWillStartParse(M3u8Parser&) {
+  // The overlay up since the opening or the episode move has no text: this one says what it waits for.
+  hideLoadingView();
+  showLoadingView(std::string(kSniffingText), true);
+}
+
+void PlayerViewController::m3u8ParseDidCompleted(M3u8Parser& parser, const std::optional<std::string>& errorInfo) {
+  hideLoadingView();
+  if (errorInfo) {
+    loadFailed();
+    return;
+  }
+  const auto sniffed = parser.resultUrl().value_or("");
+  currentPlayUrl_ = siteInfo->redirect ? PlayAddress::streamResolution(sniffed, videoPlay->vid.value_or("")) : sniffed;
+  // Whether a player exists decides between a new one and a new item: a failed first sniff made none.
+  createAvPlayer();
 }
 
 void PlayerViewController::createAvPlayer() {
@@ -781,8 +822,13 @@ void PlayerViewController::playOther() {
   loadingTip(false, false);
   showLoadingView(std::nullopt, false);
   dropItem();
-  // Pages to sniff (play method 3) load through the page sniffer once it is part of the player.
-  if (videoPlay->playMethod == 0) performAfter("replacePlayerItem", kReplaceDelay, &PlayerViewController::replacePlayerItem);
+  if (videoPlay->playMethod != 0) {
+    fetchPlayUrl();
+    return;
+  }
+  // A sniff still running is for the episode being left.
+  if (parser_) parser_->stopParse();
+  performAfter("replacePlayerItem", kReplaceDelay, &PlayerViewController::replacePlayerItem);
 }
 
 void PlayerViewController::playerItemDidReachEnd(const NSNotification& note) {
@@ -876,6 +922,7 @@ void PlayerViewController::event_touch_close() {
   timeObserver_.reset();
   if (!isError_) dropItem();
   serverTipBar_->stop();
+  stopSniffing();
   if (httpServer_) httpServer_->stop();
   if (syncLocalTimer_) syncLocalTimer_->invalidate();
   syncLocalTimer_.reset();

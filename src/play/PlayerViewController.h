@@ -17,6 +17,7 @@
 #include "platform/media/AVQueuePlayer.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/UIAlertView.h"
+#include "play/M3u8ParserDelegate.h"
 #include "play/PlayerSwipe.h"
 
 class AVPlayerItem;
@@ -26,6 +27,7 @@ class EpisodePanel;
 class LoadingTipLine;
 class ServerTipBar;
 class LoopbackFileServer;
+class M3u8Parser;
 class NSLayoutConstraint;
 class NSNotification;
 class NSTimer;
@@ -48,6 +50,7 @@ class UIView;
 class PlayerViewController : public BaseViewController,
                              public AppContext::Player,
                              public PlayerInput,
+                             public M3u8ParserDelegate,
                              public RequestDelegate,
                              public UIAlertViewDelegate {
  public:
@@ -58,6 +61,7 @@ class PlayerViewController : public BaseViewController,
   static constexpr CGFloat kNavHeight = 64;
   static constexpr CGFloat kBottomHeight = 82;
   static constexpr const char* kFirstOpenKey = "isFirstOpenMoviePlayerViewController";
+  static constexpr const char* kSniffingText = "正在获取视频地址...";
 
   static std::shared_ptr<PlayerViewController> create();
   PlayerViewController();
@@ -89,6 +93,10 @@ class PlayerViewController : public BaseViewController,
   // AppContext::Player
   void event_touch_close() override;
   void playerDidBecomeActive() override {}
+
+  // M3u8ParserDelegate: the page sniff of an episode.
+  void m3u8ParseWillStartParse(M3u8Parser& parser) override;
+  void m3u8ParseDidCompleted(M3u8Parser& parser, const std::optional<std::string>& errorInfo) override;
 
   // RequestDelegate
   void apiRequestDidSucceed(const std::shared_ptr<ApiResponse>& response, Communication& communication) override;
@@ -137,6 +145,8 @@ class PlayerViewController : public BaseViewController,
   const std::shared_ptr<NSLayoutConstraint>& bottomViewCon() const { return bottomViewCon_; }
   const std::shared_ptr<ProgressHUD>& loadingView() const { return loadingView_; }
   const std::shared_ptr<LoopbackFileServer>& httpServer() const { return httpServer_; }
+  // Null before the first sniff and after the close.
+  const std::shared_ptr<M3u8Parser>& parser() const { return parser_; }
 
  private:
   // Building the screen.
@@ -158,6 +168,8 @@ class PlayerViewController : public BaseViewController,
   void playVideo();
   void getPlayUrl();
   void startLocalHttpServer();
+  void fetchPlayUrl();
+  void stopSniffing();
   void createAvPlayer();
   void replacePlayerItem();
   void observeItem(const std::shared_ptr<AVPlayerItem>& item);
@@ -225,6 +237,7 @@ class PlayerViewController : public BaseViewController,
   std::vector<std::shared_ptr<VideoPlay>> subMovies_;
   size_t currentVideoIndex_ = 0;
   std::shared_ptr<LoopbackFileServer> httpServer_;
+  std::shared_ptr<M3u8Parser> parser_;
   std::shared_ptr<NSTimer> syncLocalTimer_;
   std::shared_ptr<Communication> comm_;
   bool changeSite_ = false;
