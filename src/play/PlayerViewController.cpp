@@ -20,12 +20,10 @@
 #include "platform/media/AVPlayerItem.h"
 #include "platform/media/AVPlayerLayer.h"
 #include "platform/media/HlsPlaylistReader.h"
-#include "platform/media/MPMusicPlayerController.h"
 #include "platform/net/LoopbackFileServer.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
-#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
@@ -40,6 +38,7 @@
 #include "play/PlayerSurfaceView.h"
 #include "play/PlayerTimeText.h"
 #include "play/ServerTipBar.h"
+#include "play/VolumePanel.h"
 #include "play/WatchHistory.h"
 
 namespace {
@@ -77,8 +76,6 @@ std::shared_ptr<UIButton> imageButton(const std::string& image) {
   return button;
 }
 
-bool isPad() { return UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiom::Pad; }
-
 bool contains(const CGRect& rect, CGPoint point) {
   return point.x >= rect.origin.x && point.x < rect.origin.x + rect.size.width && point.y >= rect.origin.y &&
          point.y < rect.origin.y + rect.size.height;
@@ -94,6 +91,10 @@ PlayerViewController::~PlayerViewController() {
   if (syncLocalTimer_) syncLocalTimer_->invalidate();
   stopSniffing();
 }
+
+const std::shared_ptr<UIView>& PlayerViewController::view_volume() const { return volumePanel_->view(); }
+const std::shared_ptr<UISlider>& PlayerViewController::sl_volume() const { return volumePanel_->slider(); }
+const std::shared_ptr<UIImageView>& PlayerViewController::img_volume() const { return volumePanel_->image(); }
 
 UIInterfaceOrientationMask PlayerViewController::supportedInterfaceOrientations() const {
   return UIInterfaceOrientationMaskLandscapeRight;
@@ -264,7 +265,8 @@ void PlayerViewController::createAvPlayer() {
     if (const auto player = weakSelf.lock()) player->updateClock();
   });
 
-  for (const auto& front : {serverTipBar_->view(), tipLine_->view(), view_nav_, view_bottom_, view_progress_, view_volume_}) {
+  for (const auto& front : {serverTipBar_->view(), tipLine_->view(), view_nav_, view_bottom_, view_progress_,
+                            volumePanel_->view()}) {
     view()->bringSubviewToFront(front);
   }
   if (showTip_) view()->bringSubviewToFront(view_player_tip_);
@@ -333,7 +335,7 @@ void PlayerViewController::durationLoaded(const std::shared_ptr<AVPlayerItem>& i
   itemTime_ = movieLength_ = seconds;
   durationKnown_ = true;
   view_bottom_->setHidden(false);
-  view_volume_->setHidden(false);
+  volumePanel_->view()->setHidden(false);
   topViewCon_->setConstant(0);
   view_nav_->setHidden(false);
   layoutBars();
@@ -450,7 +452,8 @@ void PlayerViewController::viewsetup() {
   buildTopBar();
   buildBottomBar();
   buildSeekOverlay();
-  buildVolumePanel();
+  volumePanel_ = VolumePanel::create();
+  view()->addSubview(volumePanel_->view());
   if (isSeries()) {
     episodePanel_ = EpisodePanel::create(subMovies_, weakBind(sharedFrom(this), &PlayerViewController::episodeSelected));
     episodePanel_->setPlaying(videoPlay ? videoPlay->vid : std::nullopt);
@@ -462,7 +465,7 @@ void PlayerViewController::viewsetup() {
   const auto self = sharedFrom(this);
   auto& center = NSNotificationCenter::defaultCenter();
   center.addObserver(self, AVSystemController_SystemVolumeDidChangeNotification, nullptr,
-                     [](PlayerViewController& player, const NSNotification&) { player.systemVolumeChanged(); });
+                     [](PlayerViewController& player, const NSNotification&) { player.volumePanel_->systemVolumeChanged(); });
   center.addObserver(self, UIApplicationDidBecomeActiveNotification, nullptr,
                      [](PlayerViewController& player, const NSNotification&) { player.becomeActive(); });
   viewValues();
@@ -495,23 +498,6 @@ void PlayerViewController::buildTopBar() {
   topViewCon_ = std::make_shared<NSLayoutConstraint>(view_nav_, NSLayoutAttribute::Top, NSLayoutRelation::Equal,
                                                      view(), NSLayoutAttribute::Top, 1, 0);
   view()->addConstraint(topViewCon_);
-}
-
-void PlayerViewController::buildVolumePanel() {
-  view_volume_ = UIView::create();
-  view_volume_->setBackgroundColor(kBarColor);
-  view_volume_->layer()->setCornerRadius(8);
-  view_volume_->setHidden(true);
-  sl_volume_ = UISlider::create();
-  sl_volume_->setTransform(CGAffineTransform::makeRotation(M_PI * 1.5));
-  sl_volume_->setThumbImage(UIImage::imageNamed("player_bluebutton"), UIControlStateNormal);
-  sl_volume_->setValue(AVAudioSession::sharedInstance().outputVolume());
-  sl_volume_->addTarget(sharedFrom(this), &PlayerViewController::volumeSliderValueChanged, UIControlEventValueChanged);
-  img_volume_ = UIImageView::create();
-  volumeImageChange(sl_volume_->value());
-  view_volume_->addSubview(sl_volume_);
-  view_volume_->addSubview(img_volume_);
-  view()->addSubview(view_volume_);
 }
 
 void PlayerViewController::buildBottomBar() {
@@ -593,7 +579,7 @@ void PlayerViewController::layoutBars() {
   sl_progress_->setFrame({{100, 49}, {std::max<CGFloat>(0, width - 200), kBottomHeight - 49}});
   lb_remaining_->setFrame({{width - 90, 49}, {70, kBottomHeight - 49}});
   tipLine_->layout({{30, height - 40 - 70}, {std::max<CGFloat>(0, width - 60), 70}});
-  view_volume_->setFrame({{-4, kNavHeight + 30}, {44, isPad() ? 250.0 : 150.0}});
+  volumePanel_->view()->setFrame(VolumePanel::frameBelow(kNavHeight));
   view_progress_->setFrame({{width / 2 - 100, height / 2 - 30}, {200, 60}});
   lb_progress_top_->setFrame({{0, 0}, {200, 30}});
   lb_progress_bottom_->setFrame({{0, 30}, {200, 30}});
@@ -613,8 +599,7 @@ void PlayerViewController::viewValues() {
 }
 
 void PlayerViewController::layoutForVolumeSlider() {
-  sl_volume_->setFrame({{7, 8}, {30, isPad() ? 205.0 : 105.0}});
-  img_volume_->setFrame({{5, (isPad() ? 250.0 : 150.0) - 8 - 24}, {34, 24}});
+  volumePanel_->layoutContent();
   if (isSeries()) performAfter("scrollToCurrentEpisode", kReplaceDelay, &PlayerViewController::scrollToCurrentEpisode);
 }
 
@@ -627,7 +612,7 @@ void PlayerViewController::showLoadingView(const std::optional<std::string>& tex
   view()->addSubview(loadingView_);
   view()->bringSubviewToFront(view_nav_);
   if (episodePanel_) view()->bringSubviewToFront(episodePanel_->view());
-  view()->bringSubviewToFront(view_volume_);
+  view()->bringSubviewToFront(volumePanel_->view());
   loadingView_->show(true);
 }
 
@@ -645,7 +630,7 @@ void PlayerViewController::controlBarDisplay(bool show) {
     topViewCon_->setConstant(0);
     bottomViewCon_->setConstant(0);
   } else {
-    view_volume_->setHidden(true);
+    volumePanel_->view()->setHidden(true);
     showEpisodePanel(false);
     topViewCon_->setConstant(-kNavHeight);
     bottomViewCon_->setConstant(kBottomHeight);
@@ -656,7 +641,7 @@ void PlayerViewController::controlBarDisplay(bool show) {
   RunLoop::main().animate(kBarsAnimation, [weakSelf, show](bool) {
     const auto player = weakSelf.lock();
     if (!player || !show || player->closed_) return;
-    player->view_volume_->setHidden(false);
+    player->volumePanel_->view()->setHidden(false);
     player->showEpisodePanel(true);
     auto& loop = RunLoop::main();
     loop.cancelPreviousPerformRequestsWithTarget(ObjectId(player.get()), "controlBarDisplay:", false);
@@ -733,27 +718,6 @@ void PlayerViewController::updateProfressTimeLable() {
   lb_progress_bottom_->setText(format("[%@ %@]", sign, PlayerTimeText::text(moved)));
 }
 
-void PlayerViewController::systemVolumeChanged() {
-  sl_volume_->setValue(AVAudioSession::sharedInstance().outputVolume());
-  volumeImageChange(sl_volume_->value());
-}
-
-void PlayerViewController::volumeSliderValueChanged() {
-  MPMusicPlayerController::applicationMusicPlayer().setVolume(sl_volume_->value());
-  volumeImageChange(sl_volume_->value());
-}
-
-void PlayerViewController::volumeAdd(double step) {
-  auto& music = MPMusicPlayerController::applicationMusicPlayer();
-  music.setVolume(static_cast<float>(music.volume() + step));
-  sl_volume_->setValue(music.volume());
-  volumeImageChange(sl_volume_->value());
-}
-
-void PlayerViewController::volumeImageChange(float volume) {
-  img_volume_->setImage(UIImage::imageNamed(volume != 0 ? "volume" : "volume_mute"));
-}
-
 void PlayerViewController::showPlayerTip() {
   const auto defaults = NSUserDefaults::standardUserDefaults();
   if (defaults->boolForKey(kFirstOpenKey)) return;
@@ -778,7 +742,7 @@ void PlayerViewController::touchesMoved(CGPoint point) {
   if (firstLoading_ || !player_ || !player_->currentItem()) return;
   const auto step = swipe_.move(point);
   if (step.positionBegan) view_progress_->setHidden(false);
-  if (step.volumeChange != 0) volumeAdd(step.volumeChange);
+  if (step.volumeChange != 0) volumePanel_->add(step.volumeChange);
   if (step.progressChange != 0) {
     sl_progress_->setValue(static_cast<float>(sl_progress_->value() + step.progressChange));
     updateProfressTimeLable();

@@ -38,6 +38,7 @@ class UIImageView;
 class UILabel;
 class UISlider;
 class UIView;
+class VolumePanel;
 
 // The full-screen landscape player. Its opener sets the title, source and episode (and the other
 // sources, the local flags and itself as delegate) before presenting it through "toPlay"; the
@@ -121,7 +122,7 @@ class PlayerViewController : public BaseViewController,
   int gestureType() const { return static_cast<int>(swipe_.kind()); }
   const std::shared_ptr<UIView>& view_nav() const { return view_nav_; }
   const std::shared_ptr<UIView>& view_bottom() const { return view_bottom_; }
-  const std::shared_ptr<UIView>& view_volume() const { return view_volume_; }
+  const std::shared_ptr<UIView>& view_volume() const;
   const std::shared_ptr<LoadingTipLine>& tipLine() const { return tipLine_; }
   const std::shared_ptr<UIView>& view_progress() const { return view_progress_; }
   const std::shared_ptr<ServerTipBar>& serverTipBar() const { return serverTipBar_; }
@@ -138,9 +139,9 @@ class PlayerViewController : public BaseViewController,
   const std::shared_ptr<UILabel>& lb_remaining() const { return lb_remaining_; }
   const std::shared_ptr<UILabel>& lb_progress_top() const { return lb_progress_top_; }
   const std::shared_ptr<UILabel>& lb_progress_bottom() const { return lb_progress_bottom_; }
-  const std::shared_ptr<UIImageView>& img_volume() const { return img_volume_; }
+  const std::shared_ptr<UIImageView>& img_volume() const;
   const std::shared_ptr<UISlider>& sl_progress() const { return sl_progress_; }
-  const std::shared_ptr<UISlider>& sl_volume() const { return sl_volume_; }
+  const std::shared_ptr<UISlider>& sl_volume() const;
   const std::shared_ptr<NSLayoutConstraint>& topViewCon() const { return topViewCon_; }
   const std::shared_ptr<NSLayoutConstraint>& bottomViewCon() const { return bottomViewCon_; }
   const std::shared_ptr<ProgressHUD>& loadingView() const { return loadingView_; }
@@ -152,7 +153,6 @@ class PlayerViewController : public BaseViewController,
   // Building the screen.
   void viewsetup();
   void buildTopBar();
-  void buildVolumePanel();
   void buildBottomBar();
   void buildSeekOverlay();
   void buildSubMovies();
@@ -199,10 +199,6 @@ class PlayerViewController : public BaseViewController,
   void scrubbingDidEnd();
   void scrubberIsScrolling();
   void updateProfressTimeLable();
-  void systemVolumeChanged();
-  void volumeSliderValueChanged();
-  void volumeAdd(double step);
-  void volumeImageChange(float volume);
   void showPlayerTip();
   void hideSeekOverlay();
 
@@ -257,9 +253,7 @@ class PlayerViewController : public BaseViewController,
   std::shared_ptr<UIButton> btn_close_;
   std::shared_ptr<UILabel> lb_title_;
   std::shared_ptr<UIButton> btn_definition_;
-  std::shared_ptr<UIView> view_volume_;
-  std::shared_ptr<UISlider> sl_volume_;
-  std::shared_ptr<UIImageView> img_volume_;
+  std::shared_ptr<VolumePanel> volumePanel_;
   std::shared_ptr<LoadingTipLine> tipLine_;
   std::shared_ptr<UIView> view_bottom_;
   std::shared_ptr<UIButton> btn_backward_;
