@@ -37,6 +37,7 @@
 #include "play/PlayerSeek.h"
 #include "play/PlayerSurfaceView.h"
 #include "play/PlayerTimeText.h"
+#include "play/SeekOverlay.h"
 #include "play/ServerTipBar.h"
 #include "play/VolumePanel.h"
 #include "play/WatchHistory.h"
@@ -57,16 +58,6 @@ std::shared_ptr<UILabel> createTimeLabel() {
   label->setTextColor(UIColor::whiteColor());
   label->setTextAlignment(NSTextAlignment::Center);
   label->setText("--:--:--");
-  return label;
-}
-
-std::shared_ptr<UILabel> createProgressLabel() {
-  auto label = UILabel::create();
-  label->setFont(UIFont::systemFontOfSize(25));
-  label->setTextColor(UIColor::whiteColor());
-  label->setTextAlignment(NSTextAlignment::Center);
-  label->setShadowColor(UIColor::colorWithRed(0, 0, 0, 0.4));
-  label->setShadowOffset({1, 1});
   return label;
 }
 
@@ -92,6 +83,9 @@ PlayerViewController::~PlayerViewController() {
   stopSniffing();
 }
 
+const std::shared_ptr<UIView>& PlayerViewController::view_progress() const { return seekOverlay_->view(); }
+const std::shared_ptr<UILabel>& PlayerViewController::lb_progress_top() const { return seekOverlay_->top(); }
+const std::shared_ptr<UILabel>& PlayerViewController::lb_progress_bottom() const { return seekOverlay_->bottom(); }
 const std::shared_ptr<UIView>& PlayerViewController::view_volume() const { return volumePanel_->view(); }
 const std::shared_ptr<UISlider>& PlayerViewController::sl_volume() const { return volumePanel_->slider(); }
 const std::shared_ptr<UIImageView>& PlayerViewController::img_volume() const { return volumePanel_->image(); }
@@ -265,7 +259,7 @@ void PlayerViewController::createAvPlayer() {
     if (const auto player = weakSelf.lock()) player->updateClock();
   });
 
-  for (const auto& front : {serverTipBar_->view(), tipLine_->view(), view_nav_, view_bottom_, view_progress_,
+  for (const auto& front : {serverTipBar_->view(), tipLine_->view(), view_nav_, view_bottom_, seekOverlay_->view(),
                             volumePanel_->view()}) {
     view()->bringSubviewToFront(front);
   }
@@ -451,7 +445,8 @@ void PlayerViewController::viewsetup() {
   view()->addSubview(tipLine_->view());
   buildTopBar();
   buildBottomBar();
-  buildSeekOverlay();
+  seekOverlay_ = SeekOverlay::create();
+  view()->addSubview(seekOverlay_->view());
   volumePanel_ = VolumePanel::create();
   view()->addSubview(volumePanel_->view());
   if (isSeries()) {
@@ -529,16 +524,6 @@ void PlayerViewController::buildBottomBar() {
   view()->addConstraint(bottomViewCon_);
 }
 
-void PlayerViewController::buildSeekOverlay() {
-  view_progress_ = UIView::create();
-  view_progress_->setHidden(true);
-  lb_progress_top_ = createProgressLabel();
-  lb_progress_bottom_ = createProgressLabel();
-  view_progress_->addSubview(lb_progress_top_);
-  view_progress_->addSubview(lb_progress_bottom_);
-  view()->addSubview(view_progress_);
-}
-
 void PlayerViewController::showEpisodePanel(bool shown) {
   if (episodePanel_) episodePanel_->view()->setHidden(!shown);
 }
@@ -580,9 +565,7 @@ void PlayerViewController::layoutBars() {
   lb_remaining_->setFrame({{width - 90, 49}, {70, kBottomHeight - 49}});
   tipLine_->layout({{30, height - 40 - 70}, {std::max<CGFloat>(0, width - 60), 70}});
   volumePanel_->view()->setFrame(VolumePanel::frameBelow(kNavHeight));
-  view_progress_->setFrame({{width / 2 - 100, height / 2 - 30}, {200, 60}});
-  lb_progress_top_->setFrame({{0, 0}, {200, 30}});
-  lb_progress_bottom_->setFrame({{0, 30}, {200, 30}});
+  seekOverlay_->layout(bounds.size);
   serverTipBar_->layout(width, kNavHeight);
   if (episodePanel_) {
     const CGFloat panelWidth = std::floor(UIScreen::mainScreen().bounds().size.height / 3);
@@ -685,14 +668,14 @@ void PlayerViewController::movieProgressAdd(double seconds) {
 void PlayerViewController::scrubbingDidBegin() {
   swipe_.setKind(PlayerSwipe::Kind::Position);
   progressBeginToMove_ = sl_progress_->value();
-  view_progress_->setHidden(false);
+  seekOverlay_->show();
 }
 
 void PlayerViewController::scrubbing() { updateProfressTimeLable(); }
 
 void PlayerViewController::scrubbingDidEnd() {
   swipe_.end();
-  view_progress_->setHidden(true);
+  seekOverlay_->hide();
   scrubberIsScrolling();
 }
 
@@ -711,11 +694,7 @@ void PlayerViewController::scrubberIsScrolling() {
 }
 
 void PlayerViewController::updateProfressTimeLable() {
-  const float value = sl_progress_->value();
-  lb_progress_top_->setText(PlayerTimeText::text(static_cast<double>(PlayerSeek::sliderSeconds(movieLength_, value))));
-  const char* sign = value < progressBeginToMove_ ? "-" : "+";
-  const auto moved = std::floor(movieLength_ * std::abs(value - progressBeginToMove_));
-  lb_progress_bottom_->setText(format("[%@ %@]", sign, PlayerTimeText::text(moved)));
+  seekOverlay_->showPosition(movieLength_, sl_progress_->value(), progressBeginToMove_);
 }
 
 void PlayerViewController::showPlayerTip() {
@@ -730,8 +709,6 @@ void PlayerViewController::showPlayerTip() {
   defaults->synchronize();
 }
 
-void PlayerViewController::hideSeekOverlay() { view_progress_->setHidden(true); }
-
 void PlayerViewController::touchesBegan(CGPoint) {
   swipe_.begin();
   progressBeginToMove_ = sl_progress_->value();
@@ -741,7 +718,7 @@ void PlayerViewController::touchesBegan(CGPoint) {
 void PlayerViewController::touchesMoved(CGPoint point) {
   if (firstLoading_ || !player_ || !player_->currentItem()) return;
   const auto step = swipe_.move(point);
-  if (step.positionBegan) view_progress_->setHidden(false);
+  if (step.positionBegan) seekOverlay_->show();
   if (step.volumeChange != 0) volumePanel_->add(step.volumeChange);
   if (step.progressChange != 0) {
     sl_progress_->setValue(static_cast<float>(sl_progress_->value() + step.progressChange));
@@ -752,7 +729,7 @@ void PlayerViewController::touchesMoved(CGPoint point) {
 void PlayerViewController::touchesEnded(CGPoint point) {
   if (swipe_.kind() == PlayerSwipe::Kind::None) {
     if (contains(view_bottom_->frame(), point) || contains(tipLine_->view()->frame(), point)) {
-      hideSeekOverlay();
+      seekOverlay_->hide();
       return;
     }
     const bool hidden = topViewCon_->constant() != 0 && bottomViewCon_->constant() != 0;
@@ -760,7 +737,7 @@ void PlayerViewController::touchesEnded(CGPoint point) {
     return;
   }
   const bool seeking = swipe_.end() == PlayerSwipe::Kind::Position;
-  hideSeekOverlay();
+  seekOverlay_->hide();
   if (seeking) scrubberIsScrolling();
 }
 

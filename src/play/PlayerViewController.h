@@ -25,6 +25,7 @@ class AVPlayerLayer;
 class Communication;
 class EpisodePanel;
 class LoadingTipLine;
+class SeekOverlay;
 class ServerTipBar;
 class LoopbackFileServer;
 class M3u8Parser;
@@ -124,7 +125,7 @@ class PlayerViewController : public BaseViewController,
   const std::shared_ptr<UIView>& view_bottom() const { return view_bottom_; }
   const std::shared_ptr<UIView>& view_volume() const;
   const std::shared_ptr<LoadingTipLine>& tipLine() const { return tipLine_; }
-  const std::shared_ptr<UIView>& view_progress() const { return view_progress_; }
+  const std::shared_ptr<UIView>& view_progress() const;
   const std::shared_ptr<ServerTipBar>& serverTipBar() const { return serverTipBar_; }
   // Null unless the title is a series.
   const std::shared_ptr<EpisodePanel>& episodePanel() const { return episodePanel_; }
@@ -137,8 +138,8 @@ class PlayerViewController : public BaseViewController,
   const std::shared_ptr<UILabel>& lb_title() const { return lb_title_; }
   const std::shared_ptr<UILabel>& lb_current() const { return lb_current_; }
   const std::shared_ptr<UILabel>& lb_remaining() const { return lb_remaining_; }
-  const std::shared_ptr<UILabel>& lb_progress_top() const { return lb_progress_top_; }
-  const std::shared_ptr<UILabel>& lb_progress_bottom() const { return lb_progress_bottom_; }
+  const std::shared_ptr<UILabel>& lb_progress_top() const;
+  const std::shared_ptr<UILabel>& lb_progress_bottom() const;
   const std::shared_ptr<UIImageView>& img_volume() const;
   const std::shared_ptr<UISlider>& sl_progress() const { return sl_progress_; }
   const std::shared_ptr<UISlider>& sl_volume() const;
@@ -154,7 +155,6 @@ class PlayerViewController : public BaseViewController,
   void viewsetup();
   void buildTopBar();
   void buildBottomBar();
-  void buildSeekOverlay();
   void buildSubMovies();
   void showEpisodePanel(bool shown);
   void scrollToCurrentEpisode();
@@ -200,7 +200,6 @@ class PlayerViewController : public BaseViewController,
   void scrubberIsScrolling();
   void updateProfressTimeLable();
   void showPlayerTip();
-  void hideSeekOverlay();
 
   // Episodes, definitions, failures and closing.
   void episodeSelected(size_t index);
@@ -262,9 +261,7 @@ class PlayerViewController : public BaseViewController,
   std::shared_ptr<UILabel> lb_current_;
   std::shared_ptr<UISlider> sl_progress_;
   std::shared_ptr<UILabel> lb_remaining_;
-  std::shared_ptr<UIView> view_progress_;
-  std::shared_ptr<UILabel> lb_progress_top_;
-  std::shared_ptr<UILabel> lb_progress_bottom_;
+  std::shared_ptr<SeekOverlay> seekOverlay_;
   std::shared_ptr<ServerTipBar> serverTipBar_;
   std::shared_ptr<EpisodePanel> episodePanel_;
   std::shared_ptr<UIView> view_player_tip_;
