@@ -4,13 +4,13 @@
 #include "core/context/AppSettings.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UICollectionView.h"
+#include "platform/ui/UILabel.h"
 #include "play/EpisodePanel.h"
 #include "play/LoadingTipLine.h"
 #include "play/M3u8Parser.h"
 #include "play/PlayAddress.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/UILabel.h"
 #include "support/FakeWebEngine.h"
 
 namespace {
