@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/model/SiteInfo.h"
+#include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIImageView.h"
@@ -12,17 +13,24 @@ namespace {
 constexpr CGFloat kButtonHeight = 25;
 constexpr CGFloat kFittingHeight = 35;
 constexpr CGFloat kButtonGap = 20;
+// The spinner and the warning image share one place at the line's start, beside the text.
+constexpr CGFloat kMarkSide = 20;
+constexpr CGFloat kTextTop = 8;
+constexpr CGFloat kTextHeight = 17;
 }  // namespace
 
 std::shared_ptr<LoadingTipLine> LoadingTipLine::create(SiteChoice choice) {
   std::shared_ptr<LoadingTipLine> line(new LoadingTipLine());
   line->choice_ = std::move(choice);
   line->view_ = UIView::create();
+  line->activity_ = UIActivityIndicatorView::create(UIActivityIndicatorViewStyle::White);
+  line->activity_->setHidesWhenStopped(true);
   line->warning_ = UIImageView::createWithImage(UIImage::imageNamed("play_warning"));
   line->label_ = UILabel::create();
   line->label_->setFont(UIFont::systemFontOfSize(15));
   line->label_->setTextColor(UIColor::colorWithWhite(0.9, 1));
   line->siteRow_ = UIView::create();
+  line->view_->addSubview(line->activity_);
   line->view_->addSubview(line->warning_);
   line->view_->addSubview(line->label_);
   line->view_->addSubview(line->siteRow_);
@@ -30,10 +38,14 @@ std::shared_ptr<LoadingTipLine> LoadingTipLine::create(SiteChoice choice) {
   return line;
 }
 
-void LoadingTipLine::hide() { view_->setHidden(true); }
+void LoadingTipLine::hide() {
+  view_->setHidden(true);
+  activity_->stopAnimating();
+}
 
 void LoadingTipLine::showLoading() {
   view_->setHidden(false);
+  activity_->startAnimating();
   warning_->setHidden(true);
   clearSites();
   label_->setText(kLoadingText);
@@ -42,6 +54,7 @@ void LoadingTipLine::showLoading() {
 void LoadingTipLine::showFailure(const std::vector<std::shared_ptr<SiteInfo>>& sites,
                                  const std::optional<std::string>& playingSite) {
   view_->setHidden(false);
+  activity_->stopAnimating();
   warning_->setHidden(false);
   clearSites();
   if (sites.size() < 2) {
@@ -54,7 +67,10 @@ void LoadingTipLine::showFailure(const std::vector<std::shared_ptr<SiteInfo>>& s
 
 void LoadingTipLine::layout(const CGRect& frame) {
   view_->setFrame(frame);
-  label_->setFrame({{28, 8}, {std::max<CGFloat>(0, frame.size.width - 36), 17}});
+  const CGRect mark = {{0, kTextTop + (kTextHeight - kMarkSide) / 2}, {kMarkSide, kMarkSide}};
+  activity_->setFrame(mark);
+  warning_->setFrame(mark);
+  label_->setFrame({{28, kTextTop}, {std::max<CGFloat>(0, frame.size.width - 36), kTextHeight}});
   siteRow_->setFrame({{0, 33}, {frame.size.width, 37}});
 }
 

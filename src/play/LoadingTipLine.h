@@ -9,12 +9,14 @@
 #include "platform/ui/Geometry.h"
 
 class SiteInfo;
+class UIActivityIndicatorView;
 class UIControl;
 class UIImageView;
 class UILabel;
 class UIView;
 
-// The player's tip line at the bottom left: "loading", or the failure with, when the title has
+// The player's tip line at the bottom left: "loading" with a running spinner, or the failure
+// (spinner stopped, warning image shown) with, when the title has
 // other sources, a row of buttons for them. A button hands its source's index in the title's
 // list of sources to the player. Main thread only.
 class LoadingTipLine : public std::enable_shared_from_this<LoadingTipLine> {
@@ -27,6 +29,7 @@ class LoadingTipLine : public std::enable_shared_from_this<LoadingTipLine> {
   static std::shared_ptr<LoadingTipLine> create(SiteChoice choice);
 
   const std::shared_ptr<UIView>& view() const { return view_; }
+  const std::shared_ptr<UIActivityIndicatorView>& activity() const { return activity_; }
   const std::shared_ptr<UILabel>& label() const { return label_; }
   const std::shared_ptr<UIImageView>& warning() const { return warning_; }
   const std::shared_ptr<UIView>& siteRow() const { return siteRow_; }
@@ -45,6 +48,7 @@ class LoadingTipLine : public std::enable_shared_from_this<LoadingTipLine> {
 
   SiteChoice choice_;
   std::shared_ptr<UIView> view_;
+  std::shared_ptr<UIActivityIndicatorView> activity_;
   std::shared_ptr<UIImageView> warning_;
   std::shared_ptr<UILabel> label_;
   std::shared_ptr<UIView> siteRow_;

@@ -20,12 +20,10 @@
 #include "platform/media/AVPlayerItem.h"
 #include "platform/media/AVPlayerLayer.h"
 #include "platform/media/HlsPlaylistReader.h"
-#include "platform/media/MPMusicPlayerController.h"
 #include "platform/net/LoopbackFileServer.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
-#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
@@ -33,12 +31,15 @@
 #include "platform/ui/UISlider.h"
 #include "play/EpisodePanel.h"
 #include "play/LoadingTipLine.h"
+#include "play/M3u8Parser.h"
 #include "play/PlayAddress.h"
 #include "play/PlayerDelegate.h"
 #include "play/PlayerSeek.h"
 #include "play/PlayerSurfaceView.h"
 #include "play/PlayerTimeText.h"
+#include "play/SeekOverlay.h"
 #include "play/ServerTipBar.h"
+#include "play/VolumePanel.h"
 #include "play/WatchHistory.h"
 
 namespace {
@@ -60,23 +61,11 @@ std::shared_ptr<UILabel> createTimeLabel() {
   return label;
 }
 
-std::shared_ptr<UILabel> createProgressLabel() {
-  auto label = UILabel::create();
-  label->setFont(UIFont::systemFontOfSize(25));
-  label->setTextColor(UIColor::whiteColor());
-  label->setTextAlignment(NSTextAlignment::Center);
-  label->setShadowColor(UIColor::colorWithRed(0, 0, 0, 0.4));
-  label->setShadowOffset({1, 1});
-  return label;
-}
-
 std::shared_ptr<UIButton> imageButton(const std::string& image) {
   auto button = UIButton::buttonWithType(UIButtonType::Custom);
   button->setImage(UIImage::imageNamed(image), UIControlStateNormal);
   return button;
 }
-
-bool isPad() { return UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiom::Pad; }
 
 bool contains(const CGRect& rect, CGPoint point) {
   return point.x >= rect.origin.x && point.x < rect.origin.x + rect.size.width && point.y >= rect.origin.y &&
@@ -91,7 +80,15 @@ PlayerViewController::PlayerViewController() = default;
 
 PlayerViewController::~PlayerViewController() {
   if (syncLocalTimer_) syncLocalTimer_->invalidate();
+  stopSniffing();
 }
+
+const std::shared_ptr<UIView>& PlayerViewController::view_progress() const { return seekOverlay_->view(); }
+const std::shared_ptr<UILabel>& PlayerViewController::lb_progress_top() const { return seekOverlay_->top(); }
+const std::shared_ptr<UILabel>& PlayerViewController::lb_progress_bottom() const { return seekOverlay_->bottom(); }
+const std::shared_ptr<UIView>& PlayerViewController::view_volume() const { return volumePanel_->view(); }
+const std::shared_ptr<UISlider>& PlayerViewController::sl_volume() const { return volumePanel_->slider(); }
+const std::shared_ptr<UIImageView>& PlayerViewController::img_volume() const { return volumePanel_->image(); }
 
 UIInterfaceOrientationMask PlayerViewController::supportedInterfaceOrientations() const {
   return UIInterfaceOrientationMaskLandscapeRight;
@@ -159,7 +156,7 @@ void PlayerViewController::playVideo() {
       loadFailed();
       break;
     default:
-      // Page sniffing (method 3) starts here once the sniffer is part of the player.
+      fetchPlayUrl();
       break;
   }
 }
@@ -189,6 +186,45 @@ void PlayerViewController::startLocalHttpServer() {
   } else {
     NSLog(format("Error starting HTTP Server: %@", error ? error->localizedDescription() : std::string()));
   }
+}
+
+void PlayerViewController::fetchPlayUrl() {
+  if (!parser_) {
+    parser_ = M3u8Parser::create();
+    parser_->setDelegate(sharedFrom(this));
+  }
+  parser_->setPageUrl(videoPlay->vodurl.value_or(""));
+  parser_->setSpecialJS(siteInfo->excute_js);
+  parser_->setSpecialUA(siteInfo->excute_ua);
+  const auto htmlFirst = AppSettings::current().htmlFirstSites();
+  parser_->setLoadHtml(siteInfo->site && std::ranges::find(htmlFirst, *siteInfo->site) != htmlFirst.end());
+  parser_->startParse();
+}
+
+// The sniffer's poll timer keeps it alive, so it is stopped before it is let go.
+void PlayerViewController::stopSniffing() {
+  if (!parser_) return;
+  parser_->stopParse();
+  parser_->setDelegate(nullptr);
+  parser_.reset();
+}
+
+void PlayerViewController::m3u8ParseWillStartParse(M3u8Parser&) {
+  // The overlay up since the opening or the episode move has no text: this one says what it waits for.
+  hideLoadingView();
+  showLoadingView(std::string(kSniffingText), true);
+}
+
+void PlayerViewController::m3u8ParseDidCompleted(M3u8Parser& parser, const std::optional<std::string>& errorInfo) {
+  hideLoadingView();
+  if (errorInfo) {
+    loadFailed();
+    return;
+  }
+  const auto sniffed = parser.resultUrl().value_or("");
+  currentPlayUrl_ = siteInfo->redirect ? PlayAddress::streamResolution(sniffed, videoPlay->vid.value_or("")) : sniffed;
+  // Whether a player exists decides between a new one and a new item: a failed first sniff made none.
+  createAvPlayer();
 }
 
 void PlayerViewController::createAvPlayer() {
@@ -223,7 +259,8 @@ void PlayerViewController::createAvPlayer() {
     if (const auto player = weakSelf.lock()) player->updateClock();
   });
 
-  for (const auto& front : {serverTipBar_->view(), tipLine_->view(), view_nav_, view_bottom_, view_progress_, view_volume_}) {
+  for (const auto& front : {serverTipBar_->view(), tipLine_->view(), view_nav_, view_bottom_, seekOverlay_->view(),
+                            volumePanel_->view()}) {
     view()->bringSubviewToFront(front);
   }
   if (showTip_) view()->bringSubviewToFront(view_player_tip_);
@@ -292,7 +329,7 @@ void PlayerViewController::durationLoaded(const std::shared_ptr<AVPlayerItem>& i
   itemTime_ = movieLength_ = seconds;
   durationKnown_ = true;
   view_bottom_->setHidden(false);
-  view_volume_->setHidden(false);
+  volumePanel_->view()->setHidden(false);
   topViewCon_->setConstant(0);
   view_nav_->setHidden(false);
   layoutBars();
@@ -408,8 +445,10 @@ void PlayerViewController::viewsetup() {
   view()->addSubview(tipLine_->view());
   buildTopBar();
   buildBottomBar();
-  buildSeekOverlay();
-  buildVolumePanel();
+  seekOverlay_ = SeekOverlay::create();
+  view()->addSubview(seekOverlay_->view());
+  volumePanel_ = VolumePanel::create();
+  view()->addSubview(volumePanel_->view());
   if (isSeries()) {
     episodePanel_ = EpisodePanel::create(subMovies_, weakBind(sharedFrom(this), &PlayerViewController::episodeSelected));
     episodePanel_->setPlaying(videoPlay ? videoPlay->vid : std::nullopt);
@@ -421,7 +460,7 @@ void PlayerViewController::viewsetup() {
   const auto self = sharedFrom(this);
   auto& center = NSNotificationCenter::defaultCenter();
   center.addObserver(self, AVSystemController_SystemVolumeDidChangeNotification, nullptr,
-                     [](PlayerViewController& player, const NSNotification&) { player.systemVolumeChanged(); });
+                     [](PlayerViewController& player, const NSNotification&) { player.volumePanel_->systemVolumeChanged(); });
   center.addObserver(self, UIApplicationDidBecomeActiveNotification, nullptr,
                      [](PlayerViewController& player, const NSNotification&) { player.becomeActive(); });
   viewValues();
@@ -456,23 +495,6 @@ void PlayerViewController::buildTopBar() {
   view()->addConstraint(topViewCon_);
 }
 
-void PlayerViewController::buildVolumePanel() {
-  view_volume_ = UIView::create();
-  view_volume_->setBackgroundColor(kBarColor);
-  view_volume_->layer()->setCornerRadius(8);
-  view_volume_->setHidden(true);
-  sl_volume_ = UISlider::create();
-  sl_volume_->setTransform(CGAffineTransform::makeRotation(M_PI * 1.5));
-  sl_volume_->setThumbImage(UIImage::imageNamed("player_bluebutton"), UIControlStateNormal);
-  sl_volume_->setValue(AVAudioSession::sharedInstance().outputVolume());
-  sl_volume_->addTarget(sharedFrom(this), &PlayerViewController::volumeSliderValueChanged, UIControlEventValueChanged);
-  img_volume_ = UIImageView::create();
-  volumeImageChange(sl_volume_->value());
-  view_volume_->addSubview(sl_volume_);
-  view_volume_->addSubview(img_volume_);
-  view()->addSubview(view_volume_);
-}
-
 void PlayerViewController::buildBottomBar() {
   view_bottom_ = UIView::create();
   view_bottom_->setBackgroundColor(kBarColor);
@@ -500,16 +522,6 @@ void PlayerViewController::buildBottomBar() {
   bottomViewCon_ = std::make_shared<NSLayoutConstraint>(view_bottom_, NSLayoutAttribute::Bottom,
                                                         NSLayoutRelation::Equal, view(), NSLayoutAttribute::Bottom, 1, 0);
   view()->addConstraint(bottomViewCon_);
-}
-
-void PlayerViewController::buildSeekOverlay() {
-  view_progress_ = UIView::create();
-  view_progress_->setHidden(true);
-  lb_progress_top_ = createProgressLabel();
-  lb_progress_bottom_ = createProgressLabel();
-  view_progress_->addSubview(lb_progress_top_);
-  view_progress_->addSubview(lb_progress_bottom_);
-  view()->addSubview(view_progress_);
 }
 
 void PlayerViewController::showEpisodePanel(bool shown) {
@@ -552,10 +564,8 @@ void PlayerViewController::layoutBars() {
   sl_progress_->setFrame({{100, 49}, {std::max<CGFloat>(0, width - 200), kBottomHeight - 49}});
   lb_remaining_->setFrame({{width - 90, 49}, {70, kBottomHeight - 49}});
   tipLine_->layout({{30, height - 40 - 70}, {std::max<CGFloat>(0, width - 60), 70}});
-  view_volume_->setFrame({{-4, kNavHeight + 30}, {44, isPad() ? 250.0 : 150.0}});
-  view_progress_->setFrame({{width / 2 - 100, height / 2 - 30}, {200, 60}});
-  lb_progress_top_->setFrame({{0, 0}, {200, 30}});
-  lb_progress_bottom_->setFrame({{0, 30}, {200, 30}});
+  volumePanel_->view()->setFrame(VolumePanel::frameBelow(kNavHeight));
+  seekOverlay_->layout(bounds.size);
   serverTipBar_->layout(width, kNavHeight);
   if (episodePanel_) {
     const CGFloat panelWidth = std::floor(UIScreen::mainScreen().bounds().size.height / 3);
@@ -572,8 +582,7 @@ void PlayerViewController::viewValues() {
 }
 
 void PlayerViewController::layoutForVolumeSlider() {
-  sl_volume_->setFrame({{7, 8}, {30, isPad() ? 205.0 : 105.0}});
-  img_volume_->setFrame({{5, (isPad() ? 250.0 : 150.0) - 8 - 24}, {34, 24}});
+  volumePanel_->layoutContent();
   if (isSeries()) performAfter("scrollToCurrentEpisode", kReplaceDelay, &PlayerViewController::scrollToCurrentEpisode);
 }
 
@@ -586,7 +595,7 @@ void PlayerViewController::showLoadingView(const std::optional<std::string>& tex
   view()->addSubview(loadingView_);
   view()->bringSubviewToFront(view_nav_);
   if (episodePanel_) view()->bringSubviewToFront(episodePanel_->view());
-  view()->bringSubviewToFront(view_volume_);
+  view()->bringSubviewToFront(volumePanel_->view());
   loadingView_->show(true);
 }
 
@@ -604,7 +613,7 @@ void PlayerViewController::controlBarDisplay(bool show) {
     topViewCon_->setConstant(0);
     bottomViewCon_->setConstant(0);
   } else {
-    view_volume_->setHidden(true);
+    volumePanel_->view()->setHidden(true);
     showEpisodePanel(false);
     topViewCon_->setConstant(-kNavHeight);
     bottomViewCon_->setConstant(kBottomHeight);
@@ -615,7 +624,7 @@ void PlayerViewController::controlBarDisplay(bool show) {
   RunLoop::main().animate(kBarsAnimation, [weakSelf, show](bool) {
     const auto player = weakSelf.lock();
     if (!player || !show || player->closed_) return;
-    player->view_volume_->setHidden(false);
+    player->volumePanel_->view()->setHidden(false);
     player->showEpisodePanel(true);
     auto& loop = RunLoop::main();
     loop.cancelPreviousPerformRequestsWithTarget(ObjectId(player.get()), "controlBarDisplay:", false);
@@ -659,14 +668,14 @@ void PlayerViewController::movieProgressAdd(double seconds) {
 void PlayerViewController::scrubbingDidBegin() {
   swipe_.setKind(PlayerSwipe::Kind::Position);
   progressBeginToMove_ = sl_progress_->value();
-  view_progress_->setHidden(false);
+  seekOverlay_->show();
 }
 
 void PlayerViewController::scrubbing() { updateProfressTimeLable(); }
 
 void PlayerViewController::scrubbingDidEnd() {
   swipe_.end();
-  view_progress_->setHidden(true);
+  seekOverlay_->hide();
   scrubberIsScrolling();
 }
 
@@ -685,32 +694,7 @@ void PlayerViewController::scrubberIsScrolling() {
 }
 
 void PlayerViewController::updateProfressTimeLable() {
-  const float value = sl_progress_->value();
-  lb_progress_top_->setText(PlayerTimeText::text(static_cast<double>(PlayerSeek::sliderSeconds(movieLength_, value))));
-  const char* sign = value < progressBeginToMove_ ? "-" : "+";
-  const auto moved = std::floor(movieLength_ * std::abs(value - progressBeginToMove_));
-  lb_progress_bottom_->setText(format("[%@ %@]", sign, PlayerTimeText::text(moved)));
-}
-
-void PlayerViewController::systemVolumeChanged() {
-  sl_volume_->setValue(AVAudioSession::sharedInstance().outputVolume());
-  volumeImageChange(sl_volume_->value());
-}
-
-void PlayerViewController::volumeSliderValueChanged() {
-  MPMusicPlayerController::applicationMusicPlayer().setVolume(sl_volume_->value());
-  volumeImageChange(sl_volume_->value());
-}
-
-void PlayerViewController::volumeAdd(double step) {
-  auto& music = MPMusicPlayerController::applicationMusicPlayer();
-  music.setVolume(static_cast<float>(music.volume() + step));
-  sl_volume_->setValue(music.volume());
-  volumeImageChange(sl_volume_->value());
-}
-
-void PlayerViewController::volumeImageChange(float volume) {
-  img_volume_->setImage(UIImage::imageNamed(volume != 0 ? "volume" : "volume_mute"));
+  seekOverlay_->showPosition(movieLength_, sl_progress_->value(), progressBeginToMove_);
 }
 
 void PlayerViewController::showPlayerTip() {
@@ -725,8 +709,6 @@ void PlayerViewController::showPlayerTip() {
   defaults->synchronize();
 }
 
-void PlayerViewController::hideSeekOverlay() { view_progress_->setHidden(true); }
-
 void PlayerViewController::touchesBegan(CGPoint) {
   swipe_.begin();
   progressBeginToMove_ = sl_progress_->value();
@@ -736,8 +718,8 @@ void PlayerViewController::touchesBegan(CGPoint) {
 void PlayerViewController::touchesMoved(CGPoint point) {
   if (firstLoading_ || !player_ || !player_->currentItem()) return;
   const auto step = swipe_.move(point);
-  if (step.positionBegan) view_progress_->setHidden(false);
-  if (step.volumeChange != 0) volumeAdd(step.volumeChange);
+  if (step.positionBegan) seekOverlay_->show();
+  if (step.volumeChange != 0) volumePanel_->add(step.volumeChange);
   if (step.progressChange != 0) {
     sl_progress_->setValue(static_cast<float>(sl_progress_->value() + step.progressChange));
     updateProfressTimeLable();
@@ -747,7 +729,7 @@ void PlayerViewController::touchesMoved(CGPoint point) {
 void PlayerViewController::touchesEnded(CGPoint point) {
   if (swipe_.kind() == PlayerSwipe::Kind::None) {
     if (contains(view_bottom_->frame(), point) || contains(tipLine_->view()->frame(), point)) {
-      hideSeekOverlay();
+      seekOverlay_->hide();
       return;
     }
     const bool hidden = topViewCon_->constant() != 0 && bottomViewCon_->constant() != 0;
@@ -755,7 +737,7 @@ void PlayerViewController::touchesEnded(CGPoint point) {
     return;
   }
   const bool seeking = swipe_.end() == PlayerSwipe::Kind::Position;
-  hideSeekOverlay();
+  seekOverlay_->hide();
   if (seeking) scrubberIsScrolling();
 }
 
@@ -781,8 +763,13 @@ void PlayerViewController::playOther() {
   loadingTip(false, false);
   showLoadingView(std::nullopt, false);
   dropItem();
-  // Pages to sniff (play method 3) load through the page sniffer once it is part of the player.
-  if (videoPlay->playMethod == 0) performAfter("replacePlayerItem", kReplaceDelay, &PlayerViewController::replacePlayerItem);
+  if (videoPlay->playMethod != 0) {
+    fetchPlayUrl();
+    return;
+  }
+  // A sniff still running is for the episode being left.
+  if (parser_) parser_->stopParse();
+  performAfter("replacePlayerItem", kReplaceDelay, &PlayerViewController::replacePlayerItem);
 }
 
 void PlayerViewController::playerItemDidReachEnd(const NSNotification& note) {
@@ -876,6 +863,7 @@ void PlayerViewController::event_touch_close() {
   timeObserver_.reset();
   if (!isError_) dropItem();
   serverTipBar_->stop();
+  stopSniffing();
   if (httpServer_) httpServer_->stop();
   if (syncLocalTimer_) syncLocalTimer_->invalidate();
   syncLocalTimer_.reset();

@@ -17,6 +17,7 @@
 #include "platform/media/AVQueuePlayer.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/UIAlertView.h"
+#include "play/M3u8ParserDelegate.h"
 #include "play/PlayerSwipe.h"
 
 class AVPlayerItem;
@@ -24,8 +25,10 @@ class AVPlayerLayer;
 class Communication;
 class EpisodePanel;
 class LoadingTipLine;
+class SeekOverlay;
 class ServerTipBar;
 class LoopbackFileServer;
+class M3u8Parser;
 class NSLayoutConstraint;
 class NSNotification;
 class NSTimer;
@@ -36,6 +39,7 @@ class UIImageView;
 class UILabel;
 class UISlider;
 class UIView;
+class VolumePanel;
 
 // The full-screen landscape player. Its opener sets the title, source and episode (and the other
 // sources, the local flags and itself as delegate) before presenting it through "toPlay"; the
@@ -48,6 +52,7 @@ class UIView;
 class PlayerViewController : public BaseViewController,
                              public AppContext::Player,
                              public PlayerInput,
+                             public M3u8ParserDelegate,
                              public RequestDelegate,
                              public UIAlertViewDelegate {
  public:
@@ -58,6 +63,7 @@ class PlayerViewController : public BaseViewController,
   static constexpr CGFloat kNavHeight = 64;
   static constexpr CGFloat kBottomHeight = 82;
   static constexpr const char* kFirstOpenKey = "isFirstOpenMoviePlayerViewController";
+  static constexpr const char* kSniffingText = "正在获取视频地址...";
 
   static std::shared_ptr<PlayerViewController> create();
   PlayerViewController();
@@ -90,6 +96,10 @@ class PlayerViewController : public BaseViewController,
   void event_touch_close() override;
   void playerDidBecomeActive() override {}
 
+  // M3u8ParserDelegate: the page sniff of an episode.
+  void m3u8ParseWillStartParse(M3u8Parser& parser) override;
+  void m3u8ParseDidCompleted(M3u8Parser& parser, const std::optional<std::string>& errorInfo) override;
+
   // RequestDelegate
   void apiRequestDidSucceed(const std::shared_ptr<ApiResponse>& response, Communication& communication) override;
 
@@ -113,9 +123,9 @@ class PlayerViewController : public BaseViewController,
   int gestureType() const { return static_cast<int>(swipe_.kind()); }
   const std::shared_ptr<UIView>& view_nav() const { return view_nav_; }
   const std::shared_ptr<UIView>& view_bottom() const { return view_bottom_; }
-  const std::shared_ptr<UIView>& view_volume() const { return view_volume_; }
+  const std::shared_ptr<UIView>& view_volume() const;
   const std::shared_ptr<LoadingTipLine>& tipLine() const { return tipLine_; }
-  const std::shared_ptr<UIView>& view_progress() const { return view_progress_; }
+  const std::shared_ptr<UIView>& view_progress() const;
   const std::shared_ptr<ServerTipBar>& serverTipBar() const { return serverTipBar_; }
   // Null unless the title is a series.
   const std::shared_ptr<EpisodePanel>& episodePanel() const { return episodePanel_; }
@@ -128,23 +138,23 @@ class PlayerViewController : public BaseViewController,
   const std::shared_ptr<UILabel>& lb_title() const { return lb_title_; }
   const std::shared_ptr<UILabel>& lb_current() const { return lb_current_; }
   const std::shared_ptr<UILabel>& lb_remaining() const { return lb_remaining_; }
-  const std::shared_ptr<UILabel>& lb_progress_top() const { return lb_progress_top_; }
-  const std::shared_ptr<UILabel>& lb_progress_bottom() const { return lb_progress_bottom_; }
-  const std::shared_ptr<UIImageView>& img_volume() const { return img_volume_; }
+  const std::shared_ptr<UILabel>& lb_progress_top() const;
+  const std::shared_ptr<UILabel>& lb_progress_bottom() const;
+  const std::shared_ptr<UIImageView>& img_volume() const;
   const std::shared_ptr<UISlider>& sl_progress() const { return sl_progress_; }
-  const std::shared_ptr<UISlider>& sl_volume() const { return sl_volume_; }
+  const std::shared_ptr<UISlider>& sl_volume() const;
   const std::shared_ptr<NSLayoutConstraint>& topViewCon() const { return topViewCon_; }
   const std::shared_ptr<NSLayoutConstraint>& bottomViewCon() const { return bottomViewCon_; }
   const std::shared_ptr<ProgressHUD>& loadingView() const { return loadingView_; }
   const std::shared_ptr<LoopbackFileServer>& httpServer() const { return httpServer_; }
+  // Null before the first sniff and after the close.
+  const std::shared_ptr<M3u8Parser>& parser() const { return parser_; }
 
  private:
   // Building the screen.
   void viewsetup();
   void buildTopBar();
-  void buildVolumePanel();
   void buildBottomBar();
-  void buildSeekOverlay();
   void buildSubMovies();
   void showEpisodePanel(bool shown);
   void scrollToCurrentEpisode();
@@ -158,6 +168,8 @@ class PlayerViewController : public BaseViewController,
   void playVideo();
   void getPlayUrl();
   void startLocalHttpServer();
+  void fetchPlayUrl();
+  void stopSniffing();
   void createAvPlayer();
   void replacePlayerItem();
   void observeItem(const std::shared_ptr<AVPlayerItem>& item);
@@ -187,12 +199,7 @@ class PlayerViewController : public BaseViewController,
   void scrubbingDidEnd();
   void scrubberIsScrolling();
   void updateProfressTimeLable();
-  void systemVolumeChanged();
-  void volumeSliderValueChanged();
-  void volumeAdd(double step);
-  void volumeImageChange(float volume);
   void showPlayerTip();
-  void hideSeekOverlay();
 
   // Episodes, definitions, failures and closing.
   void episodeSelected(size_t index);
@@ -225,6 +232,7 @@ class PlayerViewController : public BaseViewController,
   std::vector<std::shared_ptr<VideoPlay>> subMovies_;
   size_t currentVideoIndex_ = 0;
   std::shared_ptr<LoopbackFileServer> httpServer_;
+  std::shared_ptr<M3u8Parser> parser_;
   std::shared_ptr<NSTimer> syncLocalTimer_;
   std::shared_ptr<Communication> comm_;
   bool changeSite_ = false;
@@ -244,9 +252,7 @@ class PlayerViewController : public BaseViewController,
   std::shared_ptr<UIButton> btn_close_;
   std::shared_ptr<UILabel> lb_title_;
   std::shared_ptr<UIButton> btn_definition_;
-  std::shared_ptr<UIView> view_volume_;
-  std::shared_ptr<UISlider> sl_volume_;
-  std::shared_ptr<UIImageView> img_volume_;
+  std::shared_ptr<VolumePanel> volumePanel_;
   std::shared_ptr<LoadingTipLine> tipLine_;
   std::shared_ptr<UIView> view_bottom_;
   std::shared_ptr<UIButton> btn_backward_;
@@ -255,9 +261,7 @@ class PlayerViewController : public BaseViewController,
   std::shared_ptr<UILabel> lb_current_;
   std::shared_ptr<UISlider> sl_progress_;
   std::shared_ptr<UILabel> lb_remaining_;
-  std::shared_ptr<UIView> view_progress_;
-  std::shared_ptr<UILabel> lb_progress_top_;
-  std::shared_ptr<UILabel> lb_progress_bottom_;
+  std::shared_ptr<SeekOverlay> seekOverlay_;
   std::shared_ptr<ServerTipBar> serverTipBar_;
   std::shared_ptr<EpisodePanel> episodePanel_;
   std::shared_ptr<UIView> view_player_tip_;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,8 +12,6 @@
 #include "support/ScreenHarness.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The list script of a channel: pages of titles named after their order and place, as long as the
 // test says per offset (20 unless told), answered late or failed when the test says so.
@@ -35,8 +32,6 @@ class ListScript {
       {
         std::lock_guard lock(mutex_);
         if (const auto found = answers_.find({order, offset}); found != answers_.end()) answer = found->second;
-        lastAnswered_ = Clock::now() +
-                        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(answer.delaySeconds));
       }
       Value page = Value::array();
       for (size_t index = 0; index < answer.count; ++index) {
@@ -54,17 +49,11 @@ class ListScript {
     std::lock_guard lock(mutex_);
     answers_[{order, offset}] = answer;
   }
-  // When the latest reply leaves the server.
-  Clock::time_point lastAnswered() const {
-    std::lock_guard lock(mutex_);
-    return lastAnswered_;
-  }
 
  private:
   FakeBackend& server_;
   mutable std::mutex mutex_;
   std::map<std::pair<std::string, size_t>, Answer> answers_;
-  Clock::time_point lastAnswered_;
 };
 
 class ListViewControllerTest : public ::testing::Test {
@@ -100,11 +89,6 @@ class ListViewControllerTest : public ::testing::Test {
     const auto& table = screen->tb_list();
     table->setContentOffset({0, 0});
     table->setContentOffset({0, table->contentSize().height - table->bounds().height() + distance});
-  }
-  // Pumps the loop until a late reply has surely reached the app, bounded by real time.
-  bool pastLateReply() {
-    const auto settled = script.lastAnswered() + std::chrono::milliseconds(300);
-    return harness.until([&] { return Clock::now() > settled; });
   }
 
   ScreenHarness harness;
@@ -217,7 +201,7 @@ TEST_F(ListViewControllerTest, ARefreshDropsTheLatePageOfTheLoadItEnds) {
   screen->tb_list()->headerBeginRefreshing();
   ASSERT_TRUE(askedFor(3));
   EXPECT_FALSE(screen->tabLoadMore().isLoading()) << "the refresh ends the load";
-  ASSERT_TRUE(pastLateReply());
+  ASSERT_TRUE(harness.untilNoReplyIsOnItsWay());
   ASSERT_TRUE(harness.until([&] { return !screen->tb_list()->isHeaderRefreshing(); }));
   EXPECT_EQ(screen->dataArray().size(), 20u);
   EXPECT_EQ(screen->dataArray()[0]["title"], "orders 0");
@@ -246,7 +230,7 @@ TEST_F(ListViewControllerTest, AnOrderTabRefreshesFromOffset0AndAChangeDuringARe
   ASSERT_FALSE(harness.touchScreen().tap("按更新"));
   ASSERT_TRUE(askedFor(5));
   EXPECT_EQ(asked().back(), "id@0");
-  ASSERT_TRUE(pastLateReply());
+  ASSERT_TRUE(harness.untilNoReplyIsOnItsWay());
   ASSERT_TRUE(harness.until([&] { return !screen->tb_list()->isHeaderRefreshing(); }));
   EXPECT_EQ(screen->dataArray()[0]["title"], "id 0");
 }

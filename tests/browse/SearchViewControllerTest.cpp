@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -197,15 +196,14 @@ TEST_F(SearchViewControllerTest, ANewerSearchDropsTheLateReplyOfTheOneBefore) {
   touch.type("slow");
   touch.pressReturn();
   ASSERT_TRUE(server.waitForRequests(1));
-  // By then the slow reply has surely come, had it not been dropped.
-  const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
   ASSERT_FALSE(touch.tap("slow")) << "a tap on the bar begins editing again";
   for (int key = 0; key < 4; ++key) touch.deleteBackward();
   touch.type("fast");
   touch.pressReturn();
   ASSERT_TRUE(results(1));
   EXPECT_EQ(screen->dataArray()[0]["title"], "fast found");
-  ASSERT_TRUE(harness.until([&] { return std::chrono::steady_clock::now() > settled; }));
+  // The slow exchange has ended too: had its reply not been dropped, it would show now.
+  ASSERT_TRUE(harness.untilNoReplyIsOnItsWay());
   EXPECT_EQ(screen->dataArray().size(), 1u);
   EXPECT_EQ(screen->dataArray()[0]["title"], "fast found");
 }
@@ -247,8 +245,8 @@ TEST_F(SearchViewControllerTest, ALateSuggestionReplyAfterASearchLeavesTheResult
   ASSERT_TRUE(server.waitForRequests(1));
   touch.pressReturn();
   ASSERT_TRUE(results(1));
-  const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
-  ASSERT_TRUE(harness.until([&] { return std::chrono::steady_clock::now() > settled; }));
+  // The late suggestion exchange has ended: run on the main loop, or cancelled.
+  ASSERT_TRUE(harness.untilNoReplyIsOnItsWay());
   EXPECT_EQ(askedOnce(), (Texts{"ac sea", "search sea"}));
   EXPECT_TRUE(screen->searchControllerView()->isHidden());
   EXPECT_TRUE(overlay().empty());

@@ -5,6 +5,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/media/AVAudioSession.h"
+#include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICollectionView.h"
 #include "platform/ui/UILabel.h"
@@ -110,6 +111,28 @@ TEST_F(PlayerEpisodesTest, AnEpisodePickedAfterAFailedOnePlaysInTheSamePlayer) {
   ready(600);
   EXPECT_FALSE(player->isError());
   EXPECT_TRUE(player->tipLine()->view()->isHidden());
+}
+
+TEST_F(PlayerEpisodesTest, TheTipLineSpinsWhileAnEpisodeLoadsAndStopsWhenItPlaysOrFails) {
+  open();
+  const auto& tip = *player->tipLine();
+  EXPECT_TRUE(tip.activity()->isAnimating());
+  EXPECT_FALSE(tip.activity()->isHidden());
+  EXPECT_TRUE(tip.warning()->isHidden());
+  ready(600);
+  EXPECT_TRUE(tip.view()->isHidden());
+  EXPECT_FALSE(tip.activity()->isAnimating());
+
+  player->episodePanel()->collectionView()->tapItem(NSIndexPath::indexPathForRow(1, 0));
+  EXPECT_FALSE(tip.view()->isHidden());
+  EXPECT_EQ(tip.label()->text(), LoadingTipLine::kLoadingText);
+  EXPECT_TRUE(tip.activity()->isAnimating());
+  harness.advance(0.3);
+  item()->fail("gone");
+  EXPECT_FALSE(tip.activity()->isAnimating());
+  EXPECT_TRUE(tip.activity()->isHidden());
+  EXPECT_FALSE(tip.warning()->isHidden());
+  EXPECT_EQ(tip.activity()->frame(), tip.warning()->frame()) << "one place for either mark";
 }
 
 TEST_F(PlayerEpisodesTest, TheEndOfAnotherItemIsIgnored) {

@@ -1,5 +1,6 @@
 #include "support/ScreenHarness.h"
 
+#include "platform/net/HttpEngine.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIApplicationDelegate.h"
 #include "platform/ui/UITabBarController.h"
@@ -78,6 +79,12 @@ TouchScreen ScreenHarness::touchScreen() const { return TouchScreen(window()); }
 
 bool ScreenHarness::until(const std::function<bool()>& condition) {
   return time().loop().runUntil(condition, kReplyLimit);
+}
+
+bool ScreenHarness::untilNoReplyIsOnItsWay() {
+  if (!until([] { return HttpEngine::shared().transfersInFlight() == 0; })) return false;
+  time().loop().runUntilIdle();
+  return true;
 }
 
 void ScreenHarness::advance(double seconds) { time().loop().advance(seconds); }

@@ -101,6 +101,10 @@ class ScreenHarness {
   // Pumps the main loop until the condition holds (true) or kReplyLimit of real time has passed:
   // for replies of the fake backend, which arrive from its threads.
   bool until(const std::function<bool()>& condition);
+  // Pumps the main loop until no HTTP exchange is under way any more, each one cancelled or its
+  // reply run on the main loop, bounded as until() is: then a late reply that the screen did not
+  // drop has shown.
+  bool untilNoReplyIsOnItsWay();
   // Moves the virtual clock on, running what falls due.
   void advance(double seconds);
   void layout();

@@ -21,6 +21,7 @@ HttpEngine::HttpEngine() {
 }
 
 void HttpEngine::add(std::shared_ptr<HttpTransfer> transfer) {
+  ++inFlight_;
   {
     std::lock_guard lock(mutex_);
     pendingAdds_.push_back(std::move(transfer));
@@ -63,6 +64,7 @@ void HttpEngine::takeInbox() {
       if (it->second->request()->identity() != requestId) continue;
       curl_multi_remove_handle(multi_, it->first);
       running_.erase(it);
+      --inFlight_;
       break;
     }
   }
@@ -78,5 +80,6 @@ void HttpEngine::collectFinished() {
     running_.erase(found);
     curl_multi_remove_handle(multi_, transfer->handle());
     transfer->finish(message->data.result);
+    --inFlight_;
   }
 }

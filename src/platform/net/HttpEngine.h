@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -24,6 +25,9 @@ class HttpEngine {
   void add(std::shared_ptr<HttpTransfer> transfer);
   // Stops the transfer of the request with this identity if it runs; nothing follows from it.
   void cancel(uint64_t requestId);
+  // Transfers handed over and not yet over: waiting, running, or ended with their report not yet
+  // posted to the main loop. At 0 no reply is on its way to the app.
+  size_t transfersInFlight() const { return inFlight_.load(); }
 
  private:
   HttpEngine();
@@ -36,5 +40,6 @@ class HttpEngine {
   std::vector<std::shared_ptr<HttpTransfer>> pendingAdds_;
   std::vector<uint64_t> pendingCancels_;
   std::map<CURL*, std::shared_ptr<HttpTransfer>> running_;
+  std::atomic<size_t> inFlight_{0};
   std::thread thread_;
 };
