@@ -155,8 +155,11 @@ void PlayerViewController::playVideo() {
       // The sections' reply has no settled form to play: the episode fails at once.
       loadFailed();
       break;
-    default:
+    case 3:
       fetchPlayUrl();
+      break;
+    default:
+      // The detail screen sends only methods 0, 3 and 4.
       break;
   }
 }
