@@ -24,21 +24,19 @@ class ListScript {
     bool unreadable = false;
   };
 
-  explicit ListScript(FakeBackend& server) : server_(server) {
-    server.setResponder("/list.php", [this](const BackendServer::RecordedRequest& request) {
+  // The responder owns the answers with the script, so a request still being answered on a server
+  // thread when the test ends finds them there.
+  explicit ListScript(FakeBackend& server) : state_(std::make_shared<State>()) {
+    server.setResponder("/list.php", [&server, state = state_](const BackendServer::RecordedRequest& request) {
       const std::string order = request.queryValue("order").value_or("?");
       const size_t offset = std::stoul(request.queryValue("offset").value_or("0"));
-      Answer answer;
-      {
-        std::lock_guard lock(mutex_);
-        if (const auto found = answers_.find({order, offset}); found != answers_.end()) answer = found->second;
-      }
+      const Answer answer = state->answer(order, offset);
       Value page = Value::array();
       for (size_t index = 0; index < answer.count; ++index) {
         page.push_back({{"id", order + "-" + std::to_string(offset + index)},
                         {"title", order + " " + std::to_string(offset + index)}});
       }
-      auto reply = server_.envelopeReply(page, answer.status);
+      auto reply = server.envelopeReply(page, answer.status);
       if (answer.unreadable) reply.body = "not enciphered";
       reply.delaySeconds = answer.delaySeconds;
       return reply;
@@ -46,14 +44,22 @@ class ListScript {
   }
 
   void set(const std::string& order, size_t offset, Answer answer) {
-    std::lock_guard lock(mutex_);
-    answers_[{order, offset}] = answer;
+    std::lock_guard lock(state_->mutex);
+    state_->answers[{order, offset}] = answer;
   }
 
  private:
-  FakeBackend& server_;
-  mutable std::mutex mutex_;
-  std::map<std::pair<std::string, size_t>, Answer> answers_;
+  struct State {
+    Answer answer(const std::string& order, size_t offset) {
+      std::lock_guard lock(mutex);
+      const auto found = answers.find({order, offset});
+      return found == answers.end() ? Answer{} : found->second;
+    }
+    std::mutex mutex;
+    std::map<std::pair<std::string, size_t>, Answer> answers;
+  };
+
+  std::shared_ptr<State> state_;
 };
 
 class ListViewControllerTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,26 +23,40 @@ using Texts = std::vector<std::string>;
 // late when the test says so.
 class SearchScripts {
  public:
-  explicit SearchScripts(FakeBackend& server) : server_(server) {
-    server.setResponder("/ac.php", [this](const BackendServer::RecordedRequest& request) {
+  // The responders share the late text with the script, so a request still being answered on a
+  // server thread when the test ends finds it there.
+  explicit SearchScripts(FakeBackend& server) : lateText_(std::make_shared<LateText>()) {
+    server.setResponder("/ac.php", [&server, late = lateText_](const BackendServer::RecordedRequest& request) {
       const std::string q = request.queryValue("q").value_or("");
-      auto reply = server_.envelopeReply(Value::array({q + "1", q + "2"}));
-      if (q == lateText) reply.delaySeconds = 0.3;
+      auto reply = server.envelopeReply(Value::array({q + "1", q + "2"}));
+      if (late->is(q)) reply.delaySeconds = 0.3;
       return reply;
     });
-    server.setResponder("/search.php", [this](const BackendServer::RecordedRequest& request) {
+    server.setResponder("/search.php", [&server, late = lateText_](const BackendServer::RecordedRequest& request) {
       const std::string q = request.queryValue("q").value_or("");
-      auto reply = server_.envelopeReply(Value::array({{{"id", "id-" + q}, {"title", q + " found"}}}));
-      if (q == lateText) reply.delaySeconds = 0.3;
+      auto reply = server.envelopeReply(Value::array({{{"id", "id-" + q}, {"title", q + " found"}}}));
+      if (late->is(q)) reply.delaySeconds = 0.3;
       return reply;
     });
   }
 
-  // Set before the screen asks anything.
-  std::string lateText;
+  // The text whose suggestions and search are answered late.
+  void setLateText(std::string text) {
+    std::lock_guard lock(lateText_->mutex);
+    lateText_->text = std::move(text);
+  }
 
  private:
-  FakeBackend& server_;
+  struct LateText {
+    bool is(const std::string& q) {
+      std::lock_guard lock(mutex);
+      return !text.empty() && q == text;
+    }
+    std::mutex mutex;
+    std::string text;
+  };
+
+  std::shared_ptr<LateText> lateText_;
 };
 
 class SearchViewControllerTest : public ::testing::Test {
@@ -190,7 +205,7 @@ TEST_F(SearchViewControllerTest, AHistoryTextSearchesHalfASecondAfterLoadWithThe
 }
 
 TEST_F(SearchViewControllerTest, ANewerSearchDropsTheLateReplyOfTheOneBefore) {
-  scripts.lateText = "slow";
+  scripts.setLateText("slow");
   launch(true);
   auto touch = harness.touchScreen();
   touch.type("slow");
@@ -209,7 +224,7 @@ TEST_F(SearchViewControllerTest, ANewerSearchDropsTheLateReplyOfTheOneBefore) {
 }
 
 TEST_F(SearchViewControllerTest, ASuggestionStepNeitherCancelsASearchNorShowsOverItsResults) {
-  scripts.lateText = "late";
+  scripts.setLateText("late");
   launch(true);
   auto touch = harness.touchScreen();
   touch.type("late");
@@ -222,7 +237,7 @@ TEST_F(SearchViewControllerTest, ASuggestionStepNeitherCancelsASearchNorShowsOve
 }
 
 TEST_F(SearchViewControllerTest, ASuggestionStepDuringASearchLeavesItRunning) {
-  scripts.lateText = "late";
+  scripts.setLateText("late");
   launch(true);
   auto touch = harness.touchScreen();
   touch.type("late");
@@ -237,7 +252,7 @@ TEST_F(SearchViewControllerTest, ASuggestionStepDuringASearchLeavesItRunning) {
 }
 
 TEST_F(SearchViewControllerTest, ALateSuggestionReplyAfterASearchLeavesTheResultsInFront) {
-  scripts.lateText = "sea";
+  scripts.setLateText("sea");
   launch(true);
   auto touch = harness.touchScreen();
   touch.type("sea");
