@@ -33,7 +33,8 @@ CGRect CustomInterstitial::closeButtonFrame(const CGRect& box, CGFloat side, int
 }
 
 void CustomInterstitial::prepare() {
-  setFrame(rootViewController_ ? rootViewController_->view()->bounds() : CGRect{});
+  const auto root = rootViewController_.lock();
+  setFrame(root ? root->view()->bounds() : CGRect{});
   setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
   const auto orientation = UIApplication::sharedApplication().statusBarOrientation();
   const bool portrait =
@@ -83,9 +84,10 @@ void CustomInterstitial::createAdContent(const Value& inMobiContent) {
 
 void CustomInterstitial::presentAdView() {
   if (native_) native_->attach(record_, nativeAdType_ == kGDT ? view_ad_content_ : sharedFrom<UIView>(this));
-  if (!rootViewController_) return;
-  rootViewController_->view()->addSubview(sharedFrom(this));
-  rootViewController_->view()->bringSubviewToFront(sharedFrom(this));
+  const auto root = rootViewController_.lock();
+  if (!root) return;
+  root->view()->addSubview(sharedFrom(this));
+  root->view()->bringSubviewToFront(sharedFrom(this));
 }
 
 void CustomInterstitial::interstitialAdClick() {

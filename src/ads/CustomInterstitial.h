@@ -18,7 +18,8 @@ class UIViewController;
 // the root view with a centred ad box (0.56 as high as wide) and a close button in one of its top
 // corners. Used in this order: made, delegate and handle set, type set, prepare, native object
 // set, createAdContent, presentAdView (impression; on top of the root view), closeInterstitial.
-// The root view controller and the handle are held; the delegate is not. Main thread only.
+// The handle is held; the root view controller (whose view holds the overlay) and the delegate
+// are not. Main thread only.
 class CustomInterstitial : public UIView {
  public:
   enum Type : int64_t { kGDT = 1, kInMobi = 2, kBaidu = 3 };
@@ -67,7 +68,7 @@ class CustomInterstitial : public UIView {
   std::shared_ptr<UIView> view_ad_content_;
   std::shared_ptr<UIButton> btn_close_;
   std::shared_ptr<UIImageView> img_ad_;
-  std::shared_ptr<UIViewController> rootViewController_;
+  std::weak_ptr<UIViewController> rootViewController_;
   std::shared_ptr<AdKitAd> native_;
   std::shared_ptr<AdHandle> adHandle_;
   Value inMobiContent_ = nullptr;
