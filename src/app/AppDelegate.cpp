@@ -20,6 +20,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/VendorIdentifier.h"
 #include "platform/foundation/WeakCallback.h"
+#include "platform/kits/AdKits.h"
 #include "platform/kits/UsageAnalytics.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/UIApplication.h"
@@ -103,6 +104,7 @@ void AppDelegate::createStores() {
   PListHandle::createStartupFiles();
   UsageAnalytics::shared().startWithAppkey(AppSettings::current().analyticsAppKey());
   UsageAnalytics::shared().setAppVersion(NSBundle::mainBundle()->shortVersion());
+  AdKits::shared().setServerAddress(AppSettings::current().adServerAddress());
   SqliteHandle::initDatabase();
   DownloadControl::sharedInstance();
 }
