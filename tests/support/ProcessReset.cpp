@@ -7,6 +7,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/kits/AdKits.h"
+#include "platform/kits/SplashCacheKit.h"
 #include "platform/kits/UsageAnalytics.h"
 #include "platform/kits/WeChatClient.h"
 #include "platform/kits/WeiboClient.h"
@@ -54,6 +55,7 @@ void ProcessReset::resetAll() {
 
   UsageAnalytics::shared().reset();
   AdKits::shared().reset();
+  SplashCacheKit::shared().reset();
   WeChatClient::shared().reset();
   WeiboClient::shared().reset();
 
