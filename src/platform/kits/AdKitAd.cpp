@@ -2,13 +2,14 @@
 
 #include <utility>
 
+#include "platform/dispatch/RunLoop.h"
+#include "platform/kits/AdKits.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIViewController.h"
-#include "platform/kits/AdKits.h"
 
 namespace {
 
@@ -87,6 +88,11 @@ void AdKitAd::fill(Creatives creatives) {
   ready_ = true;
   if (view_ && !creatives_.empty()) drawInto(*view_, *creatives_.front());
   callBack(loadedCallback());
+  if (kind_ != AdKind::Splash) return;
+  // A splash closes itself once it has been seen.
+  RunLoop::main().after(kSplashSeconds, [weak = weak_from_this()] {
+    if (const auto ad = weak.lock()) ad->callBack(AdKitCallback::WillClose);
+  });
 }
 
 void AdKitAd::noFill() {

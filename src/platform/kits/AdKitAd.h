@@ -19,6 +19,8 @@ class UIViewController;
 class AdKitAd : public std::enable_shared_from_this<AdKitAd> {
  public:
   using Creatives = std::vector<std::shared_ptr<const AdCreative>>;
+  // How long a filled splash shows before it closes itself.
+  static constexpr double kSplashSeconds = 3;
 
   // A new ad, known to AdKits for as long as it lives.
   static std::shared_ptr<AdKitAd> make(AdNetwork network, AdKind kind);
