@@ -6,6 +6,7 @@
 #include <string>
 
 #include "demo/BackendServer.h"
+#include "demo/CatalogAds.h"
 #include "demo/CatalogTitles.h"
 
 namespace fs = std::filesystem;
@@ -91,9 +92,22 @@ size_t loadTitles(const fs::path& folder, BackendServer& server) {
   return 3;
 }
 
+// The ads follow their switch; the start-up reply's splash entry with them.
+size_t loadAds(const fs::path& folder, BackendServer& server) {
+  const fs::path file = folder / CatalogAds::kAdsFile;
+  if (!fs::exists(file)) return 0;
+  const fs::path init = folder / "init.php.json";
+  CatalogAds::serve(readJson(file, server.host()), fs::exists(init) ? readJson(init, server.host()) : Value(), server);
+  return 1;
+}
+
 }  // namespace
 
 size_t BackendCatalog::load(const fs::path& folder, BackendServer& server) {
   if (!fs::is_directory(folder)) throw std::runtime_error("the catalog folder " + folder.string() + " does not exist");
-  return loadScripts(folder, server) + loadFiles(folder, server) + loadTitles(folder, server);
+  // In this order: the ads replace the start-up reply that the scripts set.
+  size_t count = loadScripts(folder, server);
+  count += loadFiles(folder, server);
+  count += loadTitles(folder, server);
+  return count + loadAds(folder, server);
 }

@@ -4,6 +4,7 @@
 #include <exception>
 #include <limits>
 
+#include "ads/StartupSplash.h"
 #include "app/AppStoryboard.h"
 #include "browse/DetailViewController.h"
 #include "cache/DownloadControl.h"
@@ -20,6 +21,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/VendorIdentifier.h"
 #include "platform/foundation/WeakCallback.h"
+#include "platform/kits/AdKits.h"
 #include "platform/kits/UsageAnalytics.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/UIApplication.h"
@@ -103,6 +105,7 @@ void AppDelegate::createStores() {
   PListHandle::createStartupFiles();
   UsageAnalytics::shared().startWithAppkey(AppSettings::current().analyticsAppKey());
   UsageAnalytics::shared().setAppVersion(NSBundle::mainBundle()->shortVersion());
+  AdKits::shared().setServerAddress(AppSettings::current().adServerAddress());
   SqliteHandle::initDatabase();
   DownloadControl::sharedInstance();
 }
@@ -148,13 +151,12 @@ void AppDelegate::showAdSources() {
   if (!switches_.hasAdSources) return;
   // The splash needs the window (and so the tab shell) on screen before it covers it.
   if (window()) window()->makeKeyAndVisible();
-  adBgColor_ = UIColor::colorWithPatternImage(nullptr);
-  if (switches_.currentAdConfig.is_object()) startSplash(integerValue(valueForKey(switches_.currentAdConfig, "id")));
+  adBgColor_ = UIColor::colorWithPatternImage(StartupSplash::launchImage());
+  if (switches_.currentAdConfig.is_object()) startSplash();
 }
 
-void AppDelegate::startSplash(long /*adId*/) {
-  // The splash ads come with the ad subsystem; until then no id starts one.
-}
+// The first entry alone decides; the splash keeps its objects for the rest of the process.
+void AppDelegate::startSplash() { startupSplash_ = StartupSplash::start(switches_.currentAdConfig, window(), adBgColor_); }
 
 void AppDelegate::applicationDidBecomeActive(UIApplication& /*application*/) {
   NSLog("applicationDidBecomeActive");

@@ -19,6 +19,7 @@
 class Communication;
 class NSNotification;
 class Reachability;
+class StartupSplash;
 
 // The application's delegate: runs the start-up sequence (push registration, the stored files,
 // analytics, the download database and manager, then the synchronous start-up request whose
@@ -86,7 +87,7 @@ class AppDelegate : public UIApplicationDelegate,
   void requestStartupSwitches();
   void applyStartupSwitches(const Value& data);
   void showAdSources();
-  void startSplash(long adId);
+  void startSplash();
   void showNetworkAlert();
 
   bool inPlayer_ = false;
@@ -101,5 +102,6 @@ class AppDelegate : public UIApplicationDelegate,
   std::shared_ptr<Communication> comm_;
   std::shared_ptr<Reachability> hostReach_;
   UIColor adBgColor_ = UIColor::clearColor();
+  std::shared_ptr<StartupSplash> startupSplash_;
   bool showNetworkAlert_ = false;
 };

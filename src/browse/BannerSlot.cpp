@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "ads/AdHandle.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSLog.h"
-#include "platform/ui/UIDevice.h"
 #include "platform/ui/UILayoutSupport.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIViewController.h"
@@ -26,9 +26,29 @@ std::shared_ptr<NSLayoutConstraint> BannerSlot::hangContent(UIViewController& sc
   return top;
 }
 
-CGFloat BannerSlot::slotHeight() {
-  return UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiom::Pad ? kPadHeight : kPhoneHeight;
+CGFloat BannerSlot::slotHeight() { return AdHandle::bannerHeight(); }
+
+void BannerSlot::loadBanner(uint64_t position) {
+  ad_ = AdHandle::initWithConfig("banner", position);
+  ad_->setDelegate(shared_from_this());
+  ad_->setRootViewController(screen_.lock());
+  ad_->setAutoNext(true);
+  ad_->loadAdConfig();
 }
+
+void BannerSlot::loadAdConfigCompleted(AdHandle& handle, const std::optional<NSError>& error) {
+  if (!error) handle.loadAd();
+}
+
+void BannerSlot::loadAdCompleted(AdHandle& handle, const std::optional<NSError>& error) {
+  if (error) {
+    bannerDidFail(*error);
+    return;
+  }
+  bannerDidLoad(handle.adView());
+}
+
+void BannerSlot::adViewDidClose(AdHandle& /*handle*/) { bannerDidClose(); }
 
 void BannerSlot::bannerDidLoad(const std::shared_ptr<UIView>& adView) {
   const auto screen = screen_.lock();

@@ -1,22 +1,23 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
+#include "ads/AdHandleDelegate.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/NSLayoutConstraint.h"
 
-class NSError;
+class AdHandle;
 class UIView;
 class UIViewController;
 
 // The banner place at the top of a browsing screen, under its top layout guide. The screen's
 // content hangs from the guide by the given top constraints; a loaded banner takes the place and
-// moves them down by its height, a failed or closed one gives the place back. The ad handles of
-// the screens report here; until a banner loads the place is empty and takes no room.
-class BannerSlot {
+// moves them down by its height, a failed or closed one gives the place back. The slot owns the
+// screen's "banner" placement and hears its handle; until a banner loads the place is empty and
+// takes no room.
+class BannerSlot : public AdHandleDelegate, public std::enable_shared_from_this<BannerSlot> {
  public:
-  static constexpr CGFloat kPhoneHeight = 50;
-  static constexpr CGFloat kPadHeight = 90;
 
   BannerSlot(const std::shared_ptr<UIViewController>& screen, NSLayoutConstraints contentTops);
 
@@ -27,6 +28,18 @@ class BannerSlot {
                                                          const std::shared_ptr<UIView>& content, bool aboveBottomGuide);
   // 90 on a pad, else 50 (also when the device does not tell its idiom).
   static CGFloat slotHeight();
+
+  // Asks for the banners of the "banner" placement at this position, going on to the next source
+  // by itself; the screen hosts the networks' banners.
+  void loadBanner(uint64_t position);
+  const std::shared_ptr<AdHandle>& ad() const { return ad_; }
+
+  // The handle's outcomes: a list is loaded at once, a loaded banner takes the slot, a failed one
+  // leaves it, a close gives the room back.
+  bool implementsLoadAdConfigCompleted() const override { return true; }
+  void loadAdConfigCompleted(AdHandle& handle, const std::optional<NSError>& error) override;
+  void loadAdCompleted(AdHandle& handle, const std::optional<NSError>& error) override;
+  void adViewDidClose(AdHandle& handle) override;
 
   // A loaded banner: the view goes into the screen's view, pinned under the guide across the width.
   void bannerDidLoad(const std::shared_ptr<UIView>& adView);
@@ -43,4 +56,5 @@ class BannerSlot {
   std::weak_ptr<UIViewController> screen_;
   NSLayoutConstraints contentTops_;
   std::shared_ptr<UIView> adView_;
+  std::shared_ptr<AdHandle> ad_;
 };

@@ -59,3 +59,10 @@ void CategoryViewCell::valueForCell(const Value& channel) {
   lb_desc_->setText(CatalogEntry::textAt(channel, "subtitle"));
   showAd_ = false;
 }
+
+void CategoryViewCell::valueForAd(const AdCreative& record) {
+  lb_title_->setText(record.title);
+  lb_desc_->setText(record.description);
+  img_icon_->setImageWithURL(record.iconURL);
+  showAd_ = true;
+}

@@ -5,6 +5,7 @@
 
 #include "core/ui/BaseCell.h"
 #include "platform/foundation/Value.h"
+#include "platform/kits/AdCreative.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 
@@ -16,6 +17,8 @@ class CategoryViewCell : public BaseCell {
 
   // A channel dictionary as the backend sends it.
   void valueForCell(const Value& channel);
+  // A GDT native ad record: its title, description and icon.
+  void valueForAd(const AdCreative& record);
   static CGFloat customHeightForCell() { return 80; }
   // Whether the row shows an ad rather than a channel.
   bool showAd() const { return showAd_; }

@@ -1,11 +1,14 @@
 #include "browse/CategoryViewController.h"
 
+#include "ads/AdHandle.h"
 #include "browse/CatalogEntry.h"
 #include "browse/CategoryViewCell.h"
 #include "browse/ListViewController.h"
 #include "core/net/Communication.h"
 #include "core/ui/UIView_AutoLayoutView.h"
+#include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/SharedFrom.h"
+#include "platform/kits/AdKitAd.h"
 #include "platform/ui/UIStoryboardSegue.h"
 
 std::shared_ptr<CategoryViewController> CategoryViewController::create() {
@@ -20,7 +23,7 @@ void CategoryViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   setAutomaticallyAdjustsScrollViewInsets(false);
   const auto self = sharedFrom(this);
-  dataArray_ = Value::array();
+  dataArray_.clear();
   comm_ = Communication::init(self);
 
   tb_data_ = UIView_AutoLayoutView::newAutoLayoutView<UITableView>();
@@ -30,9 +33,13 @@ void CategoryViewController::viewDidLoad() {
   tb_data_->addHeader(self, &CategoryViewController::headerRereshing, kRefreshDateKey);
   view()->addSubview(tb_data_);
   constraintTop_ = BannerSlot::hangContent(*this, tb_data_, true);
-  bannerSlot_ = std::make_unique<BannerSlot>(self, NSLayoutConstraints{constraintTop_});
+  bannerSlot_ = std::make_shared<BannerSlot>(self, NSLayoutConstraints{constraintTop_});
 
   loadData();
+  bannerSlot_->loadBanner(kBannerPosition);
+  ad2_ = AdHandle::initWithConfig("native_typelist", 0);
+  ad2_->setDelegate(self);
+  ad2_->setRootViewController(self);
 }
 
 void CategoryViewController::loadData() { comm_->startRequestGet(channelAddress(), channelAddress()); }
@@ -54,9 +61,32 @@ void CategoryViewController::apiRequestDidSucceed(const std::shared_ptr<ApiRespo
     return;
   }
   tb_data_->headerEndRefreshing();
-  dataArray_ = CatalogEntry::arrayOf(*response);
+  dataArray_ = NativeAdRows::entries(CatalogEntry::arrayOf(*response));
   tb_data_->reloadData();
   tb_data_->setSeparatorStyle(UITableViewCellSeparatorStyle::SingleLine);
+  ad2_->loadAdConfig();
+}
+
+void CategoryViewController::loadAdConfigCompleted(AdHandle& handle, const std::optional<NSError>& error) {
+  if (!error) handle.loadAd();
+}
+
+// Either handle's banner takes the slot: the slot does not ask which placement sent it.
+void CategoryViewController::loadAdCompleted(AdHandle& handle, const std::optional<NSError>& error) {
+  bannerSlot_->loadAdCompleted(handle, error);
+}
+
+void CategoryViewController::adViewDidClose(AdHandle& handle) { bannerSlot_->adViewDidClose(handle); }
+
+void CategoryViewController::loadNativeAdCompleted(AdHandle& handle, const std::shared_ptr<AdKitAd>& adObject,
+                                                   const NativeAdData& adData, const std::optional<NSError>& error) {
+  if (error || !adObject || adObject->network() != AdNetwork::GDT) return;
+  gdtNative_ = adObject;
+  NativeAdRows::insert(dataArray_, NativeAdRows::channelsIndex(dataArray_.size(), handle.currentAdConfig().position),
+                       adData.records);
+  RunLoop::main().post([weak = weak_from_this()] {
+    if (const auto screen = std::static_pointer_cast<CategoryViewController>(weak.lock())) screen->tb_data_->reloadData();
+  });
 }
 
 void CategoryViewController::apiRequestDidFailed(const std::shared_ptr<ApiResponse>& /*response*/,
@@ -73,7 +103,13 @@ std::shared_ptr<UITableViewCell> CategoryViewController::cellForRowAtIndexPath(U
   auto cell = std::dynamic_pointer_cast<CategoryViewCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
   if (!cell) cell = CategoryViewCell::create(UITableViewCellStyle::Default, kCellIdentifier);
   const auto row = static_cast<size_t>(indexPath.row);
-  cell->valueForCell(row < dataArray_.size() ? dataArray_[row] : Value::object());
+  if (row >= dataArray_.size()) return cell;
+  if (const auto record = NativeAdRows::record(dataArray_[row])) {
+    cell->valueForAd(*record);
+    if (gdtNative_) gdtNative_->attach(record, cell);
+    return cell;
+  }
+  cell->valueForCell(*NativeAdRows::entry(dataArray_[row]));
   return cell;
 }
 
@@ -86,5 +122,12 @@ void CategoryViewController::didSelectRowAtIndexPath(UITableView& tableView, con
   tableView.deselectRowAtIndexPath(indexPath, true);
   const auto row = static_cast<size_t>(indexPath.row);
   if (row >= dataArray_.size()) return;
-  performSegueWithIdentifier("toListView", dataArray_[row]);
+  if (const auto record = NativeAdRows::record(dataArray_[row])) {
+    if (gdtNative_) gdtNative_->click(record);
+    ad2_->reportClick();
+    dataArray_.erase(dataArray_.begin() + static_cast<std::ptrdiff_t>(row));
+    tableView.deleteRowsAtIndexPaths({indexPath}, UITableViewRowAnimation::Bottom);
+    return;
+  }
+  performSegueWithIdentifier("toListView", *NativeAdRows::entry(dataArray_[row]));
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "ads/AdHandleDelegate.h"
+#include "ads/NativeAdRows.h"
 #include "browse/BannerSlot.h"
 #include "core/net/RequestDelegate.h"
 #include "core/ui/BaseViewController.h"
@@ -12,18 +15,25 @@
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UITableView.h"
 
+class AdHandle;
+class AdKitAd;
 class Communication;
 
 // The channels tab: the backend's channels, one row each; a tap opens the channel's title list.
-// The list is asked for when the view loads and on each pull.
+// The list is asked for when the view loads and on each pull. A banner sits in the slot at the
+// top, and GDT native ads of "native_typelist" become extra rows after each channel reply; a tap
+// on one reports it and takes that row away.
 class CategoryViewController : public BaseViewController,
                                public RequestDelegate,
+                               public AdHandleDelegate,
                                public UITableViewDataSource,
                                public UITableViewDelegate {
  public:
   static constexpr const char* kChannelScript = "channel.php";
   static constexpr const char* kCellIdentifier = "CHANNEL_CELL";
   static constexpr const char* kRefreshDateKey = "category_view";
+  // The "banner" placement of this screen.
+  static constexpr uint64_t kBannerPosition = 1;
 
   static std::shared_ptr<CategoryViewController> create();
   CategoryViewController();
@@ -36,13 +46,21 @@ class CategoryViewController : public BaseViewController,
   // The full address of the channel script, which is also its request key.
   static std::string channelAddress();
 
-  const Value& dataArray() const { return dataArray_; }
+  const AdRows& dataArray() const { return dataArray_; }
   const std::shared_ptr<UITableView>& tb_data() const { return tb_data_; }
   const std::shared_ptr<NSLayoutConstraint>& constraintTop() const { return constraintTop_; }
   BannerSlot& bannerSlot() { return *bannerSlot_; }
+  const std::shared_ptr<AdHandle>& ad2() const { return ad2_; }
 
   void apiRequestDidSucceed(const std::shared_ptr<ApiResponse>& response, Communication& communication) override;
   void apiRequestDidFailed(const std::shared_ptr<ApiResponse>& response, Communication& communication) override;
+
+  bool implementsLoadAdConfigCompleted() const override { return true; }
+  void loadAdConfigCompleted(AdHandle& handle, const std::optional<NSError>& error) override;
+  void loadAdCompleted(AdHandle& handle, const std::optional<NSError>& error) override;
+  void adViewDidClose(AdHandle& handle) override;
+  void loadNativeAdCompleted(AdHandle& handle, const std::shared_ptr<AdKitAd>& adObject, const NativeAdData& adData,
+                             const std::optional<NSError>& error) override;
 
   long numberOfRowsInSection(UITableView& tableView, long section) override;
   std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
@@ -51,8 +69,10 @@ class CategoryViewController : public BaseViewController,
 
  private:
   std::shared_ptr<Communication> comm_;
-  Value dataArray_ = Value::array();
+  AdRows dataArray_;
   std::shared_ptr<UITableView> tb_data_;
   std::shared_ptr<NSLayoutConstraint> constraintTop_;
-  std::unique_ptr<BannerSlot> bannerSlot_;
+  std::shared_ptr<BannerSlot> bannerSlot_;
+  std::shared_ptr<AdHandle> ad2_;
+  std::shared_ptr<AdKitAd> gdtNative_;
 };

@@ -2,16 +2,20 @@
 
 #include <chrono>
 
+#include "ads/AdHandle.h"
 #include "browse/CatalogEntry.h"
+#include "browse/HomeFooterAd.h"
 #include "browse/SearchViewController.h"
 #include "browse/WebViewController.h"
 #include "core/context/AppContext.h"
 #include "core/net/Communication.h"
 #include "core/ui/UIColor_Hex.h"
 #include "core/ui/UIView_AutoLayoutView.h"
+#include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/SharedFrom.h"
+#include "platform/kits/AdKitAd.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIBarButtonItem.h"
@@ -47,7 +51,7 @@ std::string HomeViewController::listsAddress() { return CatalogEntry::contentAdd
 
 void HomeViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
-  focusData_ = Value::array();
+  focusData_.clear();
   listData_ = Value::array();
 
   auto favorite = UIButton::buttonWithType(UIButtonType::Custom);
@@ -62,6 +66,13 @@ void HomeViewController::viewDidLoad() {
   viewsetup();
   decideNotice();
   layoutBands();
+  ad_ = AdHandle::initWithConfig("native_index_focus", 0);
+  ad_->setDelegate(sharedFrom(this));
+  ad_->setRootViewController(sharedFrom(this));
+  ad2_ = AdHandle::initWithConfig("native_index_below", 0);
+  ad2_->setDelegate(sharedFrom(this));
+  ad2_->setRootViewController(sharedFrom(this));
+  footerAd_ = std::make_shared<HomeFooterAd>(tableview_, ad2_);
   loadData();
 }
 
@@ -272,15 +283,58 @@ void HomeViewController::apiRequestDidSucceed(const std::shared_ptr<ApiResponse>
   tableview_->headerEndRefreshing();
   if (!response || !response->requestKey) return;
   if (*response->requestKey == focusAddress()) {
-    focusData_ = CatalogEntry::arrayOf(*response);
+    focusData_ = NativeAdRows::entries(CatalogEntry::arrayOf(*response));
     imgWall_->cancelCarousel();
     // The wall pages by its scroll view's width, which only a layout pass settles.
     imgWall_->layoutIfNeeded();
     imgWall_->showWall(0);
+    ad_->loadAdConfig();
   } else if (*response->requestKey == listsAddress()) {
     listData_ = CatalogEntry::arrayOf(*response);
     tableview_->reloadData();
+    ad2_->loadAdConfig();
   }
+}
+
+void HomeViewController::loadNativeAdCompleted(AdHandle& handle, const std::shared_ptr<AdKitAd>& adObject,
+                                               const NativeAdData& adData, const std::optional<NSError>& error) {
+  if (error || !adObject) return;
+  if (handle.adType() == "native_index_focus") {
+    insertFocusAds(handle, adObject, adData);
+  } else if (handle.adType() == "native_index_below") {
+    showFooterAd(adObject, adData);
+  }
+}
+
+void HomeViewController::insertFocusAds(AdHandle& handle, const std::shared_ptr<AdKitAd>& adObject,
+                                        const NativeAdData& adData) {
+  if (adObject->network() != AdNetwork::GDT) return;
+  gdtNative_ = adObject;
+  NativeAdRows::insert(focusData_, NativeAdRows::homeIndex(focusData_.size(), handle.currentAdConfig().position),
+                       adData.records);
+  RunLoop::main().post([weak = weak_from_this()] {
+    const auto home = std::static_pointer_cast<HomeViewController>(weak.lock());
+    if (!home) return;
+    home->imgWall_->cancelCarousel();
+    home->imgWall_->showWall(0);
+  });
+}
+
+void HomeViewController::showFooterAd(const std::shared_ptr<AdKitAd>& adObject, const NativeAdData& adData) {
+  if (adData.records.empty()) return;
+  const auto record = adData.records.front();
+  if (adObject->network() == AdNetwork::GDT) {
+    RunLoop::main().post([footer = std::weak_ptr(footerAd_), adObject, record] {
+      if (const auto shown = footer.lock()) shown->showGDT(adObject, record);
+    });
+  } else if (adObject->network() == AdNetwork::Baidu) {
+    footerAd_->showBaidu(adObject, record);
+  }
+}
+
+void HomeViewController::adViewDidClick(AdHandle& handle) {
+  if (handle.currentAdConfig().adId == kBaiduFooterSourceId) footerAd_->dropBaiduView();
+  if (&handle == ad2_.get()) footerAd_->closeBlowAd();
 }
 
 void HomeViewController::apiRequestDidFailed(const std::shared_ptr<ApiResponse>& /*response*/,
@@ -292,17 +346,30 @@ int64_t HomeViewController::numberOfImages(ImageWall& /*wall*/) { return static_
 
 std::string HomeViewController::placeholderImageStr(ImageWall& /*wall*/) { return "wall_placeholder"; }
 
+// An ad page counts its display each time the wall builds it, a neighbour page included.
 std::string HomeViewController::imageUrlAtIndex(ImageWall& /*wall*/, uint64_t imageIndex) {
-  return imageIndex < focusData_.size() ? CatalogEntry::textAt(focusData_[imageIndex], "img") : "";
+  if (imageIndex >= focusData_.size()) return "";
+  if (const auto record = NativeAdRows::record(focusData_[imageIndex])) {
+    if (gdtNative_) gdtNative_->attach(record, imgWall_);
+    return record->imageURL;
+  }
+  return CatalogEntry::textAt(*NativeAdRows::entry(focusData_[imageIndex]), "img");
 }
 
 std::string HomeViewController::showTitleAtIndex(ImageWall& /*wall*/, uint64_t imageIndex) {
-  return imageIndex < focusData_.size() ? CatalogEntry::textAt(focusData_[imageIndex], "title") : "";
+  if (imageIndex >= focusData_.size()) return "";
+  if (const auto record = NativeAdRows::record(focusData_[imageIndex])) return record->title;
+  return CatalogEntry::textAt(*NativeAdRows::entry(focusData_[imageIndex]), "title");
 }
 
 void HomeViewController::imageItemDidClick(ImageWall& /*wall*/, uint64_t imageIndex) {
   if (imageIndex >= focusData_.size()) return;
-  CatalogEntry::showDetail(*this, focusData_[imageIndex]);
+  if (const auto record = NativeAdRows::record(focusData_[imageIndex])) {
+    if (gdtNative_) gdtNative_->click(record);
+    ad_->reportClick();
+    return;
+  }
+  CatalogEntry::showDetail(*this, *NativeAdRows::entry(focusData_[imageIndex]));
 }
 
 bool HomeViewController::allowCarousel(ImageWall& /*wall*/) { return true; }

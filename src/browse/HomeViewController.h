@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "ads/AdHandleDelegate.h"
+#include "ads/NativeAdRows.h"
 #include "browse/GalleryWallDeletegate.h"
 #include "browse/ImageWall.h"
 #include "browse/ImageWallDataSource.h"
@@ -18,12 +20,18 @@
 #include "platform/ui/UISearchBar.h"
 #include "platform/ui/UITableView.h"
 
+class AdHandle;
+class AdKitAd;
 class Communication;
+class HomeFooterAd;
 
 // The home tab: a search entry, the start-up notice, and a table headed by the focus carousel with
 // one poster row per home list. Both come from the content host and are asked again on a pull.
+// After each focus reply GDT native ads ("native_index_focus") join the carousel as pages; after
+// each lists reply one native ad ("native_index_below") becomes the table's footer.
 class HomeViewController : public BaseViewController,
                            public RequestDelegate,
+                           public AdHandleDelegate,
                            public ImageWallDataSource,
                            public ImageWallDeletegate,
                            public UITableViewDataSource,
@@ -39,6 +47,8 @@ class HomeViewController : public BaseViewController,
   static constexpr double kBadgeInterval = 43200;
   static constexpr CGFloat kNoticeHeight = 45;
   static constexpr float kCarouselInterval = 5.0f;
+  // The Baidu source whose click also takes the footer's Baidu view away.
+  static constexpr uint64_t kBaiduFooterSourceId = 56;
 
   static std::shared_ptr<HomeViewController> create();
   HomeViewController();
@@ -57,7 +67,10 @@ class HomeViewController : public BaseViewController,
   // The home list row the view sits in, or null.
   static std::shared_ptr<IndexViewCell> recursionSuperView(const std::shared_ptr<UIView>& view);
 
-  const Value& focusData() const { return focusData_; }
+  const AdRows& focusData() const { return focusData_; }
+  const std::shared_ptr<AdHandle>& ad() const { return ad_; }
+  const std::shared_ptr<AdHandle>& ad2() const { return ad2_; }
+  const std::shared_ptr<HomeFooterAd>& footerAd() const { return footerAd_; }
   const Value& listData() const { return listData_; }
   const Value& homeWebAd() const { return homeWebAd_; }
   const std::shared_ptr<UIButton>& btn_badge() const { return btnBadge_; }
@@ -75,6 +88,10 @@ class HomeViewController : public BaseViewController,
 
   void apiRequestDidSucceed(const std::shared_ptr<ApiResponse>& response, Communication& communication) override;
   void apiRequestDidFailed(const std::shared_ptr<ApiResponse>& response, Communication& communication) override;
+
+  void loadNativeAdCompleted(AdHandle& handle, const std::shared_ptr<AdKitAd>& adObject, const NativeAdData& adData,
+                             const std::optional<NSError>& error) override;
+  void adViewDidClick(AdHandle& handle) override;
 
   int64_t numberOfImages(ImageWall& wall) override;
   std::string placeholderImageStr(ImageWall& wall) override;
@@ -101,9 +118,11 @@ class HomeViewController : public BaseViewController,
   void decideNotice();
   // Search entry, notice bar and table, top to bottom between the layout guides.
   void layoutBands();
+  void insertFocusAds(AdHandle& handle, const std::shared_ptr<AdKitAd>& adObject, const NativeAdData& adData);
+  void showFooterAd(const std::shared_ptr<AdKitAd>& adObject, const NativeAdData& adData);
 
   std::shared_ptr<Communication> comm_;
-  Value focusData_ = Value::array();
+  AdRows focusData_;
   Value listData_ = Value::array();
   Value homeWebAd_;
   std::shared_ptr<UIButton> btnBadge_;
@@ -115,4 +134,8 @@ class HomeViewController : public BaseViewController,
   std::shared_ptr<UILabel> lbNotices_;
   std::shared_ptr<UIButton> btnCloseNotices_;
   std::shared_ptr<NSLayoutConstraint> noticeConstraint_;
+  std::shared_ptr<AdHandle> ad_;
+  std::shared_ptr<AdHandle> ad2_;
+  std::shared_ptr<AdKitAd> gdtNative_;
+  std::shared_ptr<HomeFooterAd> footerAd_;
 };

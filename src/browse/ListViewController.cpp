@@ -50,7 +50,8 @@ void ListViewController::viewDidLoad() {
   dataArray_ = Value::array();
   currentOffset_ = 0;
   loadData(0);
-  bannerSlot_ = std::make_unique<BannerSlot>(self, NSLayoutConstraints{tbConstraintTop_});
+  bannerSlot_ = std::make_shared<BannerSlot>(self, NSLayoutConstraints{tbConstraintTop_});
+  bannerSlot_->loadBanner(kBannerPosition);
 }
 
 std::shared_ptr<UIView> ListViewController::buildTableHeader() {

@@ -29,6 +29,8 @@ class ListViewController : public BaseViewController,
                            public UITableViewDataSource,
                            public UITableViewDelegate {
  public:
+  // The "banner" placement of this screen.
+  static constexpr uint64_t kBannerPosition = 2;
   static constexpr const char* kRequestKey = "listData";
   static constexpr const char* kCellIdentifier = "LIST_CELL";
   static constexpr const char* kRefreshDateKey = "list_view";
@@ -86,5 +88,5 @@ class ListViewController : public BaseViewController,
   std::shared_ptr<UITableView> tb_list_;
   std::shared_ptr<UISegmentedControl> orderTabs_;
   std::shared_ptr<NSLayoutConstraint> tbConstraintTop_;
-  std::unique_ptr<BannerSlot> bannerSlot_;
+  std::shared_ptr<BannerSlot> bannerSlot_;
 };

@@ -61,7 +61,8 @@ void SearchViewController::viewDidLoad() {
   dataArray_ = Value::array();
   comm_ = Communication::init(self);
   viewsetup();
-  bannerSlot_ = std::make_unique<BannerSlot>(self, NSLayoutConstraints{tbConstraintTop_, searchViewConstraintTop_});
+  bannerSlot_ = std::make_shared<BannerSlot>(self, NSLayoutConstraints{tbConstraintTop_, searchViewConstraintTop_});
+  bannerSlot_->loadBanner(kBannerPosition);
 
   if (!searchText_ || searchText_->empty()) return;
   bar_searchBar_->becomeFirstResponder();

@@ -34,6 +34,8 @@ class SearchViewController : public BaseViewController,
                              public UITableViewDataSource,
                              public UITableViewDelegate {
  public:
+  // The "banner" placement of this screen.
+  static constexpr uint64_t kBannerPosition = 3;
   static constexpr const char* kSuggestScript = "ac.php";
   static constexpr const char* kSearchScript = "search.php";
   static constexpr const char* kCellIdentifier = "LIST_CELL";
@@ -111,5 +113,5 @@ class SearchViewController : public BaseViewController,
   std::shared_ptr<Communication> searchComm_;
   std::shared_ptr<NSLayoutConstraint> tbConstraintTop_;
   std::shared_ptr<NSLayoutConstraint> searchViewConstraintTop_;
-  std::unique_ptr<BannerSlot> bannerSlot_;
+  std::shared_ptr<BannerSlot> bannerSlot_;
 };

@@ -4,10 +4,14 @@
 #include <optional>
 #include <string>
 
+#include "ads/AdHandle.h"
 #include "browse/CategoryViewCell.h"
 #include "browse/CategoryViewController.h"
 #include "browse/ListViewController.h"
 #include "platform/foundation/NSError.h"
+#include "platform/kits/AdKitAd.h"
+#include "platform/kits/AdKits.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UIDevice.h"
 #include "support/ScreenHarness.h"
 
@@ -130,3 +134,67 @@ TEST_F(CategoryViewControllerTest, ABannerTakesTheSlotUnderTheGuideByTheDevicesI
 }
 
 }  // namespace
+
+namespace {
+
+// The placements' lists by placement name; every kit fills with ads named after the source's id.
+void serveAds(FakeBackend& server, const Value& banner, const Value& natives) {
+  server.setResponder("/adv_config_v3.php", [&server, banner, natives](const BackendServer::RecordedRequest& request) {
+    return server.envelopeReply(request.queryValue("t") == "banner" ? banner : natives);
+  });
+  AdKits::shared().setScript([](AdKitAd& ad) {
+    AdKitAd::Creatives records;
+    for (int i = 1; i <= 3; ++i) {
+      AdCreative record;
+      record.title = "ad " + std::to_string(i);
+      record.imageURL = "http://127.0.0.1:1/ad.png";
+      records.push_back(std::make_shared<const AdCreative>(record));
+    }
+    ad.fill(records);
+  });
+}
+
+}  // namespace
+
+TEST_F(CategoryViewControllerTest, NativeAdsBecomeRowsAtTheirPositionAndATapTakesOnlyThatRowAway) {
+  server.setEnvelope("/channel.php", Value::array({channel("c1", std::nullopt), channel("c2", std::nullopt),
+                                                   channel("c3", std::nullopt)}));
+  serveAds(server, Value::array(), Value::array({{{"id", 32}, {"native", true}, {"position", 1}}}));
+  screen = harness.show<CategoryViewController>();
+  ASSERT_TRUE(harness.until([&] { return screen->tb_data()->numberOfRowsInSection(0) == 6; }));
+  harness.layout();
+  const auto titles = [&] {
+    std::vector<std::string> out;
+    for (long row = 0; row < screen->tb_data()->numberOfRowsInSection(0); ++row) {
+      out.push_back(std::dynamic_pointer_cast<CategoryViewCell>(screen->tb_data()->cellForRowAtIndexPath({0, row}))
+                        ->lb_title()
+                        ->text());
+    }
+    return out;
+  };
+  EXPECT_EQ(titles(), (std::vector<std::string>{"c1", "ad 1", "ad 2", "ad 3", "c2", "c3"}));
+
+  ASSERT_FALSE(harness.touchScreen().tap("ad 2"));
+  EXPECT_EQ(titles(), (std::vector<std::string>{"c1", "ad 1", "ad 3", "c2", "c3"}));
+  EXPECT_FALSE(harness.top<ListViewController>()) << "an ad opens no list";
+  ASSERT_TRUE(harness.until([&] { return server.requestsFor("/ad_clicked_kelpowin.php").size() == 1; }));
+  EXPECT_EQ(screen->ad2()->currentAdIndex(), 1u);
+}
+
+TEST_F(CategoryViewControllerTest, TheBannerPlacementFillsTheSlotAndItsCloseButtonEmptiesIt) {
+  serveAds(server, Value::array({{{"id", 21}}}), Value::array());
+  launch();
+  ASSERT_TRUE(harness.until([&] { return screen->bannerSlot().adView() != nullptr; }));
+  harness.layout();
+  const CGFloat guide = screen->topLayoutLength();
+  EXPECT_EQ(screen->tb_data()->frame().minY(), guide + 50);
+  const auto request = server.requestsFor("/adv_config_v3.php");
+  ASSERT_FALSE(request.empty());
+  EXPECT_EQ(request.front().queryValue("p"), "1");
+
+  const auto close = std::dynamic_pointer_cast<UIButton>(screen->bannerSlot().adView()->subviews().back());
+  ASSERT_TRUE(close);
+  close->sendActionsForControlEvents(UIControlEventTouchUpInside);
+  harness.layout();
+  EXPECT_EQ(screen->tb_data()->frame().minY(), guide);
+}

@@ -73,7 +73,8 @@ TEST_F(SearchHistoryViewControllerTest, ATapSearchesTheTextAgainAndMovesItToTheF
   EXPECT_EQ(search->bar_searchBar()->text(), "entry 30");
   EXPECT_TRUE(search->searchControllerView()->isHidden());
   harness.advance(SearchViewController::kPresetSearchDelay);
-  ASSERT_TRUE(harness.server().waitForRequests(1));
+  // The search screen's banner request, then the search.
+  ASSERT_TRUE(harness.server().waitForRequests(2));
   EXPECT_EQ(harness.server().requestsFor("/search.php").front().queryValue("q"), "entry 30");
   EXPECT_EQ(file()[0], "entry 30");
   EXPECT_EQ(file().size(), 35u);

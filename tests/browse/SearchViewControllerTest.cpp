@@ -68,7 +68,11 @@ class SearchViewControllerTest : public ::testing::Test {
     screen->setShowKeyboard(showKeyboard);
     if (!searchText.empty()) screen->setSearchText(searchText);
     harness.show(screen);
+    // The banner slot asks for its placement first; the counts below add that request.
+    ASSERT_TRUE(server.waitForRequests(kBannerRequests));
   }
+
+  static constexpr size_t kBannerRequests = 1;
 
   // "ac <q>" or "search <q>" for each request the server got, in order.
   Texts asked() const {
@@ -164,7 +168,7 @@ TEST_F(SearchViewControllerTest, TypingAsksForSuggestionsOnTheNextPassAndAfter30
       events[next].act();
     }
     advanceTo(expected[index].at);
-    ASSERT_TRUE(server.waitForRequests(index + 1)) << "no request " << expected[index].request;
+    ASSERT_TRUE(server.waitForRequests(index + 1 + kBannerRequests)) << "no request " << expected[index].request;
   }
   advanceTo(4000);
   ASSERT_TRUE(results(1));
@@ -196,7 +200,7 @@ TEST_F(SearchViewControllerTest, AHistoryTextSearchesHalfASecondAfterLoadWithThe
   EXPECT_EQ(screen->bar_searchBar()->text(), "abc");
   EXPECT_TRUE(screen->searchControllerView()->isHidden());
   harness.advance(0.49);
-  EXPECT_TRUE(server.requests().empty());
+  EXPECT_TRUE(asked().empty());
   harness.advance(0.01);
   ASSERT_TRUE(results(1));
   EXPECT_EQ(asked(), Texts{"search abc"});
@@ -210,7 +214,7 @@ TEST_F(SearchViewControllerTest, ANewerSearchDropsTheLateReplyOfTheOneBefore) {
   auto touch = harness.touchScreen();
   touch.type("slow");
   touch.pressReturn();
-  ASSERT_TRUE(server.waitForRequests(1));
+  ASSERT_TRUE(server.waitForRequests(1 + kBannerRequests));
   ASSERT_FALSE(touch.tap("slow")) << "a tap on the bar begins editing again";
   for (int key = 0; key < 4; ++key) touch.deleteBackward();
   touch.type("fast");
@@ -242,11 +246,11 @@ TEST_F(SearchViewControllerTest, ASuggestionStepDuringASearchLeavesItRunning) {
   auto touch = harness.touchScreen();
   touch.type("late");
   touch.pressReturn();
-  ASSERT_TRUE(server.waitForRequests(1));
+  ASSERT_TRUE(server.waitForRequests(1 + kBannerRequests));
   ASSERT_FALSE(touch.tap("late")) << "editing again lets suggestion steps run";
   touch.type("r");
   harness.advance(0);
-  ASSERT_TRUE(server.waitForRequests(2));
+  ASSERT_TRUE(server.waitForRequests(2 + kBannerRequests));
   ASSERT_TRUE(results(1)) << "the search was not cancelled";
   EXPECT_EQ(askedOnce(), (Texts{"search late", "ac later"}));
 }
@@ -257,7 +261,7 @@ TEST_F(SearchViewControllerTest, ALateSuggestionReplyAfterASearchLeavesTheResult
   auto touch = harness.touchScreen();
   touch.type("sea");
   harness.advance(0);
-  ASSERT_TRUE(server.waitForRequests(1));
+  ASSERT_TRUE(server.waitForRequests(1 + kBannerRequests));
   touch.pressReturn();
   ASSERT_TRUE(results(1));
   // The late suggestion exchange has ended: run on the main loop, or cancelled.

@@ -153,12 +153,13 @@ bool shows(const std::string& dump, const std::string& pattern) { return std::re
 
 // The app against the demo backend on its catalog, running a device console script to its end;
 // what it printed, or nothing when either program failed (the test has failed then).
+// Without ads, the catalog is a copy with the ads' switch off, so that no splash covers the app.
 class DeviceConsoleSession : public DemoBackendProgramTest {
  protected:
-  std::string run(const std::string& script) {
+  std::string run(const std::string& script, bool ads = false) {
     const int port = freePort();
-    ChildProcess backend(command({"--address", "127.0.0.1:" + std::to_string(port), "--catalog", DEMO_CATALOG_DIR}),
-                         log);
+    const std::string catalog = ads ? std::string(DEMO_CATALOG_DIR) : catalogWithoutAds();
+    ChildProcess backend(command({"--address", "127.0.0.1:" + std::to_string(port), "--catalog", catalog}), log);
     const std::string firstAnswer = firstReply(backend, port, "/init.php?v=1.0&id=D&t=launch&p=0");
     EXPECT_EQ(RawHttp::statusOf(firstAnswer), 200) << readFile(log);
     if (RawHttp::statusOf(firstAnswer) != 200) return {};
@@ -174,6 +175,16 @@ class DeviceConsoleSession : public DemoBackendProgramTest {
     EXPECT_TRUE(status) << "videoapp did not end on its own\n" << readFile(output);
     EXPECT_EQ(status.value_or(-1), 0) << readFile(output);
     return status == 0 ? readFile(output) : std::string();
+  }
+
+  std::string catalogWithoutAds() {
+    const auto copy = home.root() / "catalog";
+    std::filesystem::copy(DEMO_CATALOG_DIR, copy, std::filesystem::copy_options::recursive);
+    const auto file = copy / "ads" / "ads.json";
+    Value ads = Value::parse(readFile(file));
+    ads["enabled"] = false;
+    std::ofstream(file, std::ios::trunc) << ads.dump();
+    return copy.string();
   }
 };
 
@@ -237,3 +248,31 @@ TEST_F(DeviceConsoleSession, BrowsesAChannelToItsThirdPageAndSearchesToATitle) {
 }
 
 }  // namespace
+
+// The demo's ads: the backend-served splash counting down at launch, two ad pages in the home
+// carousel, ad rows and a banner on the channels screen; with the switch off none of them, and no
+// request reaches the ad server.
+TEST_F(DeviceConsoleSession, ShowsTheSplashTheCarouselAdsAndTheChannelsBannerUnlessAdsAreOff) {
+  const std::string output = run("wait 1; dump; wait 5; dump; tap 频道; wait 2; dump", true);
+  const auto dumps = dumpsIn(output);
+  ASSERT_EQ(dumps.size(), 3u) << output;
+  EXPECT_TRUE(shows(dumps[0], R"(UIButton "跳过 [1-5]")")) << dumps[0];
+  EXPECT_FALSE(shows(dumps[1], "跳过")) << dumps[1];
+  EXPECT_TRUE(shows(subtreeOf(dumps[1], "ImageWall"), "UIPageControl page [1-5]/5")) << dumps[1];
+  EXPECT_TRUE(shows(dumps[2], R"(UILabel "演示广告：星空露营")")) << dumps[2];
+  EXPECT_TRUE(shows(dumps[2], R"(UILabel "广告 演示横幅：海边小镇民宿")")) << dumps[2];
+  const std::string backend = readFile(log);
+  EXPECT_TRUE(shows(backend, "GET /inmobi_splash_request.php .*ifa=")) << backend;
+  EXPECT_TRUE(shows(backend, "GET /kit/gdt/banner placeid=gdt-banner")) << backend;
+  EXPECT_TRUE(shows(backend, "POST /ad_clicked_kelpowin.php")) << backend;
+
+  std::filesystem::remove(log);
+  const std::string quiet = run("wait 1; dump; tap 频道; wait 2; dump");
+  const auto plain = dumpsIn(quiet);
+  ASSERT_EQ(plain.size(), 2u) << quiet;
+  EXPECT_FALSE(shows(plain[0], "跳过")) << plain[0];
+  EXPECT_TRUE(shows(subtreeOf(plain[0], "ImageWall"), "UIPageControl page [1-3]/3")) << plain[0];
+  EXPECT_FALSE(shows(plain[1], "广告")) << plain[1];
+  const std::string asked = readFile(log);
+  EXPECT_FALSE(shows(asked, "/kit/|inmobi_splash_request")) << asked;
+}

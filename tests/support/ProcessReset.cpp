@@ -6,6 +6,8 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/kits/AdKits.h"
+#include "platform/kits/SplashCacheKit.h"
 #include "platform/kits/UsageAnalytics.h"
 #include "platform/kits/WeChatClient.h"
 #include "platform/kits/WeiboClient.h"
@@ -52,6 +54,8 @@ void ProcessReset::resetAll() {
   UIStoryboard::resetRegistry();
 
   UsageAnalytics::shared().reset();
+  AdKits::shared().reset();
+  SplashCacheKit::shared().reset();
   WeChatClient::shared().reset();
   WeiboClient::shared().reset();
 

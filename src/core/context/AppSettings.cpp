@@ -123,6 +123,12 @@ std::vector<std::string> AppSettings::htmlFirstSites() const {
   return sites;
 }
 
+std::string AppSettings::adServerAddress() const {
+  const Value& entry = valueForKey(settings(), kAdServerKey);
+  const auto own = entry.is_string() ? Host::parse(entry.get<std::string>(), port(kBackendPortKey)) : std::nullopt;
+  return "http://" + (own ? *own : host(Backend::Content)).authority();
+}
+
 const Value& AppSettings::settings() const { return bundle_->dictionaryForInfoDictionaryKey(kSettingsKey); }
 
 const std::string& AppSettings::text(const char* key) const { return requireString(settings(), key); }

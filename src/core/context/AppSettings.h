@@ -45,6 +45,7 @@ class AppSettings {
   static constexpr const char* kContactMailKey = "ContactMail";
   static constexpr const char* kHtmlFirstSitesKey = "HtmlFirstSites";
   static constexpr const char* kLoopbackPortKey = "LoopbackPort";
+  static constexpr const char* kAdServerKey = "AdServer";
 
   explicit AppSettings(std::shared_ptr<const NSBundle> bundle);
   // The settings of the main bundle as it is installed now.
@@ -73,6 +74,9 @@ class AppSettings {
   // Site keys whose pages the sniffer fetches as HTML before loading them.
   std::vector<std::string> htmlFirstSites() const;
   uint16_t loopbackPort() const;
+  // "http://host:port" of the server the ad kits ask for creatives: the "AdServer" setting when
+  // there is one, else the content host (the demo backend answers for the kits).
+  std::string adServerAddress() const;
 
  private:
   const Value& settings() const;

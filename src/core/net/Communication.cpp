@@ -34,7 +34,7 @@ Communication::~Communication() {
   }
 }
 
-std::string Communication::addressWithStandardParameters(const std::string& address, const Value& params) const {
+std::string Communication::addressWithStandardParameters(const std::string& address, const Value& params) {
   const auto bundle = NSBundle::mainBundle();
   std::string composed = address;
   composed += address.find('?') == std::string::npos ? "?" : "&";

@@ -37,6 +37,9 @@ class Communication : public std::enable_shared_from_this<Communication> {
   void startRequestPost(const std::string& address, const std::optional<std::string>& requestKey,
                         const Value& params = Value());
   void cancelRequest();
+  // The address with the app's standard parameters and the caller's after them, each encoded.
+  // Any thread.
+  static std::string addressWithStandardParameters(const std::string& address, const Value& params);
 
   const std::string& urlStr() const { return urlStr_; }
   const std::optional<std::string>& requestKey() const { return requestKey_; }
@@ -63,7 +66,6 @@ class Communication : public std::enable_shared_from_this<Communication> {
  private:
   Communication() = default;
 
-  std::string addressWithStandardParameters(const std::string& address, const Value& params) const;
   void prepare(HttpRequest& request, const std::optional<std::string>& requestKey);
   void requestFinished(HttpRequest& request);
   void requestFailed();

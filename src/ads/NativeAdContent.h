@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "platform/foundation/Value.h"
+
+// How the native views read an InMobi native's content dictionary.
+namespace NativeAdContent {
+
+// "screenshots" then "url"; empty when missing.
+std::string imageURL(const Value& content);
+// "landingURL"; empty when missing.
+std::string landingURL(const Value& content);
+// The grey of an image view before its image arrives.
+inline constexpr double kEmptyImageGrey = 229.0 / 255.0;
+
+}  // namespace NativeAdContent

@@ -1,0 +1,132 @@
+#include "platform/kits/AdKitAd.h"
+
+#include <utility>
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/kits/AdKits.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIColor.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIView.h"
+#include "platform/ui/UIViewController.h"
+
+namespace {
+
+const Value& nullValue() {
+  static const Value none;
+  return none;
+}
+
+}  // namespace
+
+std::shared_ptr<AdKitAd> AdKitAd::make(AdNetwork network, AdKind kind) {
+  auto ad = std::make_shared<AdKitAd>(network, kind);
+  AdKits::shared().remember(ad);
+  return ad;
+}
+
+AdKitAd::AdKitAd(AdNetwork network, AdKind kind) : network_(network), kind_(kind) {
+  if (kind == AdKind::Banner || kind == AdKind::Splash) view_ = UIView::create();
+}
+
+void AdKitAd::set(const std::string& key, Value value) { settings_[key] = std::move(value); }
+
+const Value& AdKitAd::setting(const std::string& key) const {
+  const auto found = settings_.find(key);
+  return found == settings_.end() ? nullValue() : *found;
+}
+
+void AdKitAd::load() {
+  record("load");
+  ready_ = false;
+  AdKits::shared().serve(*this);
+}
+
+std::string AdKitAd::content() const { return creatives_.empty() ? "" : creatives_.front()->inMobiContent().dump(); }
+
+void AdKitAd::present(const std::shared_ptr<UIViewController>& controller) {
+  record("present");
+  if (!controller || !ready_ || creatives_.empty()) return;
+  const auto& root = controller->view();
+  overlay_ = UIView::create(root->bounds());
+  overlay_->setBackgroundColor(UIColor::colorWithWhite(0, 0.8));
+  drawInto(*overlay_, *creatives_.front());
+  auto close = UIButton::buttonWithType(UIButtonType::Custom);
+  close->setFrame(CGRect{root->bounds().size.width - 60, 20, 50, 30});
+  close->setTitle("关闭", UIControlStateNormal);
+  close->addTarget(shared_from_this(), &AdKitAd::dismiss, UIControlEventTouchUpInside);
+  overlay_->addSubview(close);
+  root->addSubview(overlay_);
+  for (const auto& tracker : creatives_.front()->trackers) AdKits::shared().pingTracker(tracker);
+}
+
+void AdKitAd::dismiss() {
+  if (!overlay_) return;
+  overlay_->removeFromSuperview();
+  overlay_.reset();
+  ready_ = false;
+  callBack(AdKitCallback::WillDismissScreen);
+  callBack(AdKitCallback::DidDismissScreen);
+}
+
+void AdKitAd::attach(const std::shared_ptr<const AdCreative>& creative, const std::shared_ptr<UIView>& view) {
+  record("attach");
+  if (!creative || !view) return;
+  for (const auto& tracker : creative->trackers) AdKits::shared().pingTracker(tracker);
+}
+
+void AdKitAd::detach(const std::shared_ptr<UIView>& /*view*/) { record("detach"); }
+
+void AdKitAd::click(const std::shared_ptr<const AdCreative>& creative) {
+  record("click");
+  if (creative && !creative->landingURL.empty()) AdKits::shared().openLanding(creative->landingURL);
+}
+
+void AdKitAd::fill(Creatives creatives) {
+  creatives_ = std::move(creatives);
+  ready_ = true;
+  if (view_ && !creatives_.empty()) drawInto(*view_, *creatives_.front());
+  callBack(loadedCallback());
+  if (kind_ != AdKind::Splash) return;
+  // A splash closes itself once it has been seen.
+  RunLoop::main().after(kSplashSeconds, [weak = weak_from_this()] {
+    if (const auto ad = weak.lock()) ad->callBack(AdKitCallback::WillClose);
+  });
+}
+
+void AdKitAd::noFill() {
+  creatives_.clear();
+  ready_ = false;
+  callBack(failedCallback());
+}
+
+void AdKitAd::callBack(AdKitCallback callback) {
+  const auto self = shared_from_this();
+  if (const auto delegate = delegate_.lock()) delegate->adKitDidCallBack(*this, callback);
+}
+
+// Splashes and Baidu banners report a load by showing the ad.
+bool AdKitAd::reportsByShowing() const {
+  return kind_ == AdKind::Splash || (network_ == AdNetwork::Baidu && kind_ == AdKind::Banner);
+}
+
+AdKitCallback AdKitAd::loadedCallback() const {
+  return reportsByShowing() ? AdKitCallback::DidShow : AdKitCallback::DidLoad;
+}
+
+AdKitCallback AdKitAd::failedCallback() const {
+  return reportsByShowing() ? AdKitCallback::DidFailToShow : AdKitCallback::DidFailToLoad;
+}
+
+// The kit's own drawing: the ad's picture under its title, across the view.
+void AdKitAd::drawInto(UIView& view, const AdCreative& creative) const {
+  for (const auto& subview : std::vector(view.subviews())) subview->removeFromSuperview();
+  const CGRect bounds = view.bounds();
+  auto image = UIImageView::create(bounds);
+  image->setImageWithURL(creative.imageURL);
+  view.addSubview(image);
+  auto title = UILabel::create(CGRect{8, 0, bounds.size.width - 16, 20});
+  title->setText("广告 " + creative.title);
+  view.addSubview(title);
+}

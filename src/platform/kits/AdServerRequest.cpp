@@ -1,0 +1,52 @@
+#include "platform/kits/AdServerRequest.h"
+
+#include <memory>
+
+#include "platform/foundation/JsonText.h"
+#include "platform/foundation/Value.h"
+#include "platform/kits/AdKitAd.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/PercentEncoding.h"
+
+namespace {
+
+AdKitAd::Creatives creativesOf(HttpRequest& request) {
+  AdKitAd::Creatives creatives;
+  if (request.responseStatusCode() != 200) return creatives;
+  const auto reply = JsonText::parse(request.responseString());
+  if (!reply || !reply->is_object()) return creatives;
+  const auto ads = reply->find("ads");
+  if (ads == reply->end() || !ads->is_array()) return creatives;
+  for (const auto& ad : *ads) {
+    if (auto creative = AdCreative::fromServer(ad)) creatives.push_back(std::make_shared<const AdCreative>(*creative));
+  }
+  return creatives;
+}
+
+}  // namespace
+
+std::string AdServerRequest::address(const std::string& server, const AdKitAd& ad) {
+  const Value& placeid = ad.setting("placeid");
+  const std::string place = placeid.is_string() ? placeid.get<std::string>() : placeid.is_null() ? "" : placeid.dump();
+  return server + "/kit/" + adNetworkName(ad.network()) + "/" + adKindName(ad.kind()) +
+         "?placeid=" + PercentEncoding::encodeQueryComponent(place);
+}
+
+void AdServerRequest::start(const std::string& server, AdKitAd& ad) {
+  const auto request = HttpRequest::requestWithURL(address(server, ad));
+  std::weak_ptr<AdKitAd> weak = ad.shared_from_this();
+  request->setFinishedHandler([weak](HttpRequest& finished) {
+    const auto kitAd = weak.lock();
+    if (!kitAd) return;
+    auto creatives = creativesOf(finished);
+    if (creatives.empty()) {
+      kitAd->noFill();
+    } else {
+      kitAd->fill(std::move(creatives));
+    }
+  });
+  request->setFailedHandler([weak](HttpRequest&) {
+    if (const auto kitAd = weak.lock()) kitAd->noFill();
+  });
+  request->startAsynchronous();
+}
