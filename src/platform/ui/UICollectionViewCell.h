@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/UIView.h"
+
+// A cell of a collection view. A reused cell keeps its subviews, so an app that adds its own views
+// on first use finds them again.
+class UICollectionViewCell : public UIView {
+ public:
+  static std::shared_ptr<UICollectionViewCell> create(std::string reuseIdentifier);
+  explicit UICollectionViewCell(std::string reuseIdentifier);
+
+  const std::string& reuseIdentifier() const { return reuseIdentifier_; }
+  // Where the app puts its views; as large as the cell.
+  const std::shared_ptr<UIView>& contentView() const { return contentView_; }
+
+  void layoutSubviews() override;
+
+ private:
+  std::string reuseIdentifier_;
+  std::shared_ptr<UIView> contentView_;
+};
