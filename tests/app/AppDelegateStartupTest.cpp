@@ -28,6 +28,8 @@ void expectAppLook(const UINavigationBar& bar) {
   EXPECT_EQ(bar.barTintColor(), UINavigationBar_CustomBackground::barTintColor());
   ASSERT_TRUE(bar.titleTextAttributes());
   EXPECT_EQ(bar.titleTextAttributes()->foregroundColor, UIColor::whiteColor());
+  // A screen with an empty title (the detail screen) shows no title to look at.
+  if (bar.displayedTitle().empty()) return;
   std::shared_ptr<UILabel> title;
   for (const auto& view : bar.subviews()) {
     if (auto label = std::dynamic_pointer_cast<UILabel>(view); label && label->text() == bar.displayedTitle()) {

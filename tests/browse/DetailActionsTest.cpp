@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DetailFixture.h"
+#include "browse/EpisodeDecision.h"
+#include "cache/DownloadControl.h"
+#include "core/context/AppSettings.h"
+#include "core/crypto/NSString_DES.h"
+#include "core/net/StreamResolution.h"
+#include "core/store/PListHandle.h"
+#include "core/ui/CustomUIActivity.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/kits/WeChatClient.h"
+#include "platform/net/NetworkState.h"
+#include "platform/ui/AlertStack.h"
+#include "platform/ui/FixedWidthSegmentedControl.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UINavigationController.h"
+
+namespace {
+
+using EpisodeDecision::CacheAction;
+using EpisodeDecision::PlayAction;
+
+std::vector<std::string> alertTitles() {
+  std::vector<std::string> titles;
+  for (const auto& alert : AlertStack::shared().visibleAlerts()) titles.push_back(alert->title());
+  return titles;
+}
+
+TEST(EpisodeDecisionTest, PlayMethods) {
+  const std::vector<std::pair<uint64_t, PlayAction>> table{
+      {0, PlayAction::Player},  {1, PlayAction::WebPage}, {2, PlayAction::System}, {3, PlayAction::Player},
+      {4, PlayAction::Player},  {5, PlayAction::Nothing}, {7, PlayAction::Nothing}};
+  for (const auto& [method, action] : table) EXPECT_EQ(EpisodeDecision::playAction(method), action) << method;
+}
+
+TEST(EpisodeDecisionTest, DownloadMethodsInOrder) {
+  struct Case {
+    uint64_t downloadMethod;
+    bool mp4;
+    CacheAction action;
+  };
+  for (const Case& c : {Case{0, false, CacheAction::NotCacheable}, Case{0, true, CacheAction::Direct},
+                        Case{1, false, CacheAction::Direct}, Case{2, false, CacheAction::Nothing},
+                        Case{2, true, CacheAction::Direct}, Case{3, false, CacheAction::AfterSniffing},
+                        Case{3, true, CacheAction::Direct}, Case{4, false, CacheAction::Nothing}}) {
+    VideoPlay episode;
+    episode.downloadMethod = c.downloadMethod;
+    episode.allow_mp4download = c.mp4;
+    EXPECT_EQ(EpisodeDecision::cacheAction(episode), c.action) << c.downloadMethod << " mp4 " << c.mp4;
+  }
+}
+
+TEST(StreamResolutionTest, RawBase64OfTheAddressTheEpisodeAndTheVersion) {
+  const std::string address = StreamResolution::addressFor("http://a.b/c?d=1&e=2", "ep9");
+  const std::string endpoint = AppSettings::current().scriptAddress(AppSettings::Backend::Stream, "m3u8");
+  EXPECT_EQ(address, endpoint + "?o=aHR0cDovL2EuYi9jP2Q9MSZlPTI=&sid=ep9&v=" + NSBundle::mainBundle()->shortVersion());
+}
+
+class DetailActions : public DetailFixture {
+ protected:
+  void SetUp() override {
+    reply(seriesData());
+    open();
+    ASSERT_TRUE(loaded());
+  }
+  void useCacheTab() { detail->seg_method()->tapSegment(1); }
+  bool tapEpisode(long item) { return detail->cv_submovies()->tapItem({0, item}); }
+};
+
+TEST_F(DetailActions, TheNetworkRuleOffGivesOnlyItsAlert) {
+  NetworkState::set(NetworkStatus::ReachableViaWWAN);
+  PListHandle::createPListFileWithData(kWifi3GConfigPlist, PListType::Array, Value(false));
+  for (const long tab : {0L, 1L}) {
+    AlertStack::shared().reset();
+    detail->seg_method()->setSelectedSegmentIndex(tab);
+    ASSERT_TRUE(tapEpisode(0));
+    EXPECT_EQ(alertTitles(), std::vector<std::string>{"提示"}) << tab;
+    EXPECT_FALSE(detail->hud_mask()) << tab;
+  }
+  EXPECT_TRUE(UIApplication::sharedApplication().openedURLs().empty());
+}
+
+TEST_F(DetailActions, PlayMethodTwoHandsThePageToTheSystem) {
+  Value data = seriesData();
+  data["submovies"]["a"][0]["submovies"][0]["vod_method"] = 2;
+  reply(data);
+  open();
+  ASSERT_TRUE(loaded());
+  ASSERT_TRUE(tapEpisode(0));
+  EXPECT_EQ(UIApplication::sharedApplication().openedURLs(), std::vector<std::string>{"http://127.0.0.1:1/e1.html"});
+}
+
+TEST_F(DetailActions, ThePlayerIsHandedTheSourcesTitleSourceAndEpisode) {
+  const auto episode = detail->currentSite()->siteSubMovies[0]->subMovies[4];
+  const auto inputs = detail->playerInputs(episode);
+  EXPECT_EQ(inputs.sites, detail->sites());
+  EXPECT_EQ(inputs.videoInfo, detail->videoInfo());
+  EXPECT_EQ(inputs.siteInfo, detail->currentSite());
+  EXPECT_EQ(inputs.videoPlay, episode);
+}
+
+TEST_F(DetailActions, AnEpisodeThatCannotBeCachedSaysSo) {
+  Value data = seriesData();
+  data["submovies"]["a"][0]["submovies"][0]["allow_download"] = 0;
+  data["submovies"]["a"][0]["submovies"][1]["allow_download"] = 2;
+  reply(data);
+  open();
+  ASSERT_TRUE(loaded());
+  useCacheTab();
+  ASSERT_TRUE(tapEpisode(1));
+  EXPECT_TRUE(alertTitles().empty());
+  EXPECT_FALSE(detail->hud_mask());
+  ASSERT_TRUE(tapEpisode(0));
+  EXPECT_EQ(alertTitles(), std::vector<std::string>{"提示"});
+}
+
+TEST_F(DetailActions, AFavouriteRecordHoldsExactlyTheListedKeys) {
+  harness.driver().tap(*detail->btn_favorite());
+  const auto stored = PListHandle::getAllValues(kFavoritePlist, -1);
+  ASSERT_TRUE(stored);
+  ASSERT_EQ(stored->size(), 1u);
+  EXPECT_EQ((*stored)[0], (Value{{"videoId", "7"}, {"title", "Series"}, {"rating", "8.5"}, {"rating_count", "120"}}));
+  EXPECT_TRUE(detail->isCollected());
+  EXPECT_EQ(detail->btn_favorite2()->currentTitle(), "取消收藏");
+}
+
+TEST_F(DetailActions, MarkUnmarkMarkLeavesOneRecordFirst) {
+  PListHandle::addObjectToArray(kFavoritePlist, Value{{"videoId", "other"}});
+  for (int tap = 0; tap < 3; ++tap) detail->btn_event_favorite();
+  const auto stored = PListHandle::getAllValues(kFavoritePlist, -1);
+  ASSERT_EQ(stored->size(), 2u);
+  EXPECT_EQ((*stored)[0]["videoId"], "7");
+  EXPECT_EQ((*stored)[1]["videoId"], "other");
+}
+
+TEST_F(DetailActions, TheSyncPostsItsFieldsInOrderOnlyWithAToken) {
+  detail->btn_event_favorite();
+  harness.advance(0.5);
+  EXPECT_TRUE(harness.server().requestsFor("/add_fav_kelpowin.php").empty());
+
+  harness.context().token = "<abcd1234>";
+  detail->btn_event_favorite();
+  ASSERT_TRUE(harness.server().waitForRequests(2));
+  const auto requests = harness.server().requestsFor("/add_fav_kelpowin.php");
+  ASSERT_EQ(requests.size(), 1u);
+  const auto bundle = NSBundle::mainBundle();
+  const auto token = NSString_DES::encryptUseDESWithkey("<abcd1234>", AppSettings::current().backendKey()).value();
+  const std::vector<std::pair<std::string, std::string>> fields{
+      {"app", bundle->bundleIdentifier()}, {"v", bundle->shortVersion()}, {"dt", token},
+      {"a", "remove"},                     {"id", "7"},                   {"bid", bundle->bundleIdentifier()}};
+  EXPECT_EQ(requests[0].form, fields);
+}
+
+TEST_F(DetailActions, RatingPromptAcceptedOpensTheStoreOnceForThatTitle) {
+  Value data = seriesData();
+  data["comment_force"] = true;
+  data["comment_force_info"] = {{"title", "Rate us"}, {"cancel", "No"}, {"ok", "Yes"}};
+  reply(data);
+  open();
+  ASSERT_TRUE(loaded());
+  ASSERT_EQ(alertTitles(), std::vector<std::string>{"Rate us"});
+  ASSERT_TRUE(AlertStack::shared().answer("Yes"));
+  ASSERT_EQ(UIApplication::sharedApplication().openedURLs().size(), 1u);
+  EXPECT_EQ(UIApplication::sharedApplication().openedURLs()[0].rfind("itms-apps://", 0), 0u);
+  EXPECT_EQ(NSUserDefaults::standardUserDefaults()->objectForKey(DetailViewController::kRatedKey), (Value{{"7", "1"}}));
+  open();
+  ASSERT_TRUE(loaded());
+  EXPECT_TRUE(alertTitles().empty());
+  data["id"] = "8";
+  reply(data);
+  open("8");
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(alertTitles(), std::vector<std::string>{"Rate us"});
+}
+
+TEST_F(DetailActions, ShareSendsThePageToTheChosenScene) {
+  Value data = seriesData();
+  data["share_url"] = "http://127.0.0.1:1/share/7";
+  data["sharewords_weixin_session"] = "session words";
+  data["sharewords_weixin_timeline"] = "timeline words";
+  reply(data);
+  open();
+  ASSERT_TRUE(loaded());
+  WeChatClient::shared().reset();
+  detail->buttonDidClick({0, 0});
+  detail->buttonDidClick({3, 1});
+  detail->buttonDidClick({0, 2});
+  const auto& sent = WeChatClient::shared().sentRequests();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].scene, 0);
+  EXPECT_EQ(sent[0].message.title, "Series");
+  EXPECT_EQ(sent[0].message.description, "session words");
+  EXPECT_EQ(sent[0].message.webpageUrl, "http://127.0.0.1:1/share/7");
+  EXPECT_EQ(sent[1].scene, 1);
+  EXPECT_EQ(sent[1].message.title, "timeline words");
+  EXPECT_EQ(sent[1].message.description, std::nullopt);
+}
+
+}  // namespace
