@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/net/StreamResolution.h"
 #include "core/store/PListHandle.h"
 #include "core/ui/CustomUIActivity.h"
+#include "core/ui/ShareManager.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/kits/WeChatClient.h"
@@ -21,6 +23,10 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UINavigationItem.h"
+#include "platform/ui/ViewDriver.h"
+#include "browse/DetailWebAdBar.h"
+#include "platform/ui/UILabel.h"
 
 namespace {
 
@@ -201,6 +207,106 @@ TEST_F(DetailActions, ShareSendsThePageToTheChosenScene) {
   EXPECT_EQ(sent[1].scene, 1);
   EXPECT_EQ(sent[1].message.title, "timeline words");
   EXPECT_EQ(sent[1].message.description, std::nullopt);
+}
+
+TEST_F(DetailActions, TheSyncReplyOrItsFailureChangesNothingOnScreen) {
+  harness.context().token = "<abcd1234>";
+  for (const int status : {200, 500}) {
+    AlertStack::shared().reset();
+    harness.server().setEnvelope("/add_fav_kelpowin.php", "ok", status);
+    const size_t before = harness.server().requestsFor("/add_fav_kelpowin.php").size();
+    detail->btn_event_favorite();
+    ASSERT_TRUE(harness.until([&] { return harness.server().requestsFor("/add_fav_kelpowin.php").size() > before; }));
+    // Lets the reply come in; an alert would show at once.
+    const auto past = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    harness.until([&] { return std::chrono::steady_clock::now() > past; });
+    EXPECT_TRUE(alertTitles().empty()) << status;
+    EXPECT_FALSE(detail->navigationItem()->rightBarButtonItems().empty()) << status;
+    EXPECT_FALSE(detail->view_info()->isHidden()) << status;
+  }
+}
+
+TEST_F(DetailActions, DecliningTheRatingPromptClosesTheScreen) {
+  Value data = seriesData();
+  data["comment_force"] = true;
+  data["comment_force_info"] = {{"title", "Rate us"}, {"cancel", "No"}, {"ok", "Yes"}};
+  reply(data);
+  harness.show(UIViewController::create());
+  detail = DetailViewController::create();
+  detail->setVid("7");
+  harness.navigation()->pushViewController(detail, false);
+  ASSERT_TRUE(loaded());
+  ASSERT_TRUE(AlertStack::shared().answer("No"));
+  harness.advance(UIViewController::kTransitionDuration);
+  EXPECT_NE(harness.top<DetailViewController>(), detail);
+  EXPECT_TRUE(UIApplication::sharedApplication().openedURLs().empty());
+  EXPECT_TRUE(NSUserDefaults::standardUserDefaults()->objectForKey(DetailViewController::kRatedKey).is_null());
+}
+
+TEST_F(DetailActions, ShareResultsBecomeAlerts) {
+  const auto manager = detail->shareManager();
+  ASSERT_TRUE(manager);
+  EXPECT_EQ(harness.context().shareManagerCalls.back(), manager);
+  manager->onResp({WeChatResponse::Kind::SendMessage, 0});
+  manager->onResp({WeChatResponse::Kind::SendMessage, -2});
+  EXPECT_EQ(alertTitles(), (std::vector<std::string>{"分享成功", "分享失败"}));
+}
+
+class DetailBeforeLoading : public DetailFixture {};
+
+TEST_F(DetailBeforeLoading, AFavouriteTapBeforeTheTitleLoadedStoresAndSendsNothing) {
+  harness.context().token = "<abcd1234>";
+  FakeBackend::Reply late;
+  late.body = harness.server().encipher(R"({"status":200,"data":{"id":"7"}})");
+  late.delaySeconds = 0.3;
+  harness.server().setReply("/detail.php", late);
+  open();
+  detail->btn_event_favorite();
+  EXPECT_FALSE(detail->isCollected());
+  EXPECT_FALSE(PListHandle::plistFileExist(kFavoritePlist) &&
+               !PListHandle::getAllValues(kFavoritePlist, -1).value_or(Value::array()).empty());
+  ASSERT_TRUE(loaded());
+  EXPECT_TRUE(harness.server().requestsFor("/add_fav_kelpowin.php").empty());
+}
+
+TEST_F(DetailBeforeLoading, TheShareButtonFollowsTheSwitch) {
+  for (const bool share : {false, true}) {
+    harness.context().switches.showShare = share;
+    reply(seriesData());
+    open();
+    EXPECT_EQ(detail->navigationItem()->rightBarButtonItems().size(), share ? 3u : 1u) << share;
+  }
+}
+
+TEST_F(DetailBeforeLoading, TheShareSheetOpensOverTheNavigationWithTheTwoWeChatButtons) {
+  harness.context().switches.showShare = true;
+  reply(seriesData());
+  open();
+  ASSERT_TRUE(loaded());
+  detail->btn_event_showshare();
+  const auto sheet = ViewDriver(harness.navigation()->view()).find<CustomUIActivity>();
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->title(), "分享");
+  ASSERT_EQ(sheet->items().size(), 1u);
+  EXPECT_EQ(sheet->items()[0].size(), 2u);
+  EXPECT_EQ(sheet->view_panel()->frame().size.height, CustomUIActivity::panelHeightFor(1));
+}
+
+TEST_F(DetailBeforeLoading, TheWebAdBarOpensItsLinkAndCloses) {
+  harness.context().switches.adWebPage = {{"detail", {{"title", "Ad title"}, {"link", "http://127.0.0.1:1/ad"}}}};
+  std::vector<std::string> opened;
+  harness.segue("toWeb", UIStoryboardSegueKind::Modal, [] { return UIViewController::create(); });
+  reply(seriesData());
+  open();
+  ASSERT_TRUE(loaded());
+  const auto bar = detail->webAdBar();
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->lb_title()->text(), "Ad title");
+  EXPECT_EQ(bar->frame().size.height, DetailWebAdBar::kHeight);
+  EXPECT_EQ(bar->frame().maxY(), detail->view()->bounds().size.height - detail->bottomLayoutLength());
+  ASSERT_TRUE(harness.driver().tap(*bar->btn_close()));
+  EXPECT_FALSE(detail->webAdBar());
+  EXPECT_FALSE(bar->superview());
 }
 
 }  // namespace
