@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -33,6 +35,14 @@ std::string contentTypeFor(const fs::path& file) {
   return "application/octet-stream";
 }
 
+Value parseJson(const fs::path& file) {
+  try {
+    return Value::parse(readFile(file));
+  } catch (const Value::parse_error& error) {
+    throw std::runtime_error("the catalog file " + file.string() + " is not JSON: " + error.what());
+  }
+}
+
 bool isScriptFile(const fs::directory_entry& entry) {
   const std::string name = entry.path().filename().string();
   return entry.is_regular_file() && !name.starts_with('.') && name.ends_with(kScriptSuffix) && name.size() > 5;
@@ -44,20 +54,38 @@ size_t loadScripts(const fs::path& folder, BackendServer& server) {
     if (!isScriptFile(entry)) continue;
     const std::string name = entry.path().filename().string();
     const std::string script = name.substr(0, name.size() - std::char_traits<char>::length(kScriptSuffix));
-    Value data;
-    try {
-      data = Value::parse(readFile(entry.path()));
-    } catch (const Value::parse_error& error) {
-      throw std::runtime_error("the catalog file " + entry.path().string() + " is not JSON: " + error.what());
-    }
-    server.setEnvelope("/" + script, data);
+    server.setEnvelope("/" + script, parseJson(entry.path()));
     ++count;
   }
   return count;
 }
 
-size_t loadFiles(const fs::path& folder, BackendServer& server) {
-  const fs::path root = folder / BackendCatalog::kFilesFolder;
+// A folder named like a script ("<name>.php") holds one reply per title: "<id>.json" answers "/<script>?id=<id>";
+// another id is an envelope with status 404, as the backend answers for a title it does not have.
+size_t loadScriptsById(const fs::path& folder, BackendServer& server) {
+  size_t count = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string script = entry.path().filename().string();
+    if (!entry.is_directory() || !script.ends_with(".php")) continue;
+    auto byId = std::make_shared<std::map<std::string, BackendServer::Reply>>();
+    for (const auto& file : fs::directory_iterator(entry.path())) {
+      if (!isScriptFile(file)) continue;
+      const std::string name = file.path().filename().string();
+      const std::string id = name.substr(0, name.size() - std::char_traits<char>::length(kScriptSuffix));
+      (*byId)[id] = server.envelopeReply(parseJson(file.path()));
+      ++count;
+    }
+    server.setHandler("/" + script, [byId, missing = server.envelopeReply(nullptr, 404)](
+                                        const BackendServer::RecordedRequest& request) {
+      const auto found = byId->find(request.queryValue("id").value_or(""));
+      return found == byId->end() ? missing : found->second;
+    });
+  }
+  return count;
+}
+
+// Every file under root, served as it is at "/<prefix>/<its path>".
+size_t loadFolder(const fs::path& root, const std::string& prefix, BackendServer& server) {
   if (!fs::is_directory(root)) return 0;
   size_t count = 0;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
@@ -65,9 +93,8 @@ size_t loadFiles(const fs::path& folder, BackendServer& server) {
     BackendServer::Reply reply;
     reply.body = readFile(entry.path());
     reply.headers.emplace_back("Content-Type", contentTypeFor(entry.path()));
-    server.setReply(
-        "/" + (fs::path(BackendCatalog::kFilesFolder) / entry.path().lexically_relative(root)).generic_string(),
-        std::move(reply));
+    server.setReply("/" + (fs::path(prefix) / entry.path().lexically_relative(root)).generic_string(),
+                    std::move(reply));
     ++count;
   }
   return count;
@@ -77,5 +104,11 @@ size_t loadFiles(const fs::path& folder, BackendServer& server) {
 
 size_t BackendCatalog::load(const fs::path& folder, BackendServer& server) {
   if (!fs::is_directory(folder)) throw std::runtime_error("the catalog folder " + folder.string() + " does not exist");
-  return loadScripts(folder, server) + loadFiles(folder, server);
+  return loadScripts(folder, server) + loadScriptsById(folder, server) +
+         loadFolder(folder / kFilesFolder, kFilesFolder, server);
+}
+
+size_t BackendCatalog::loadMedia(const fs::path& folder, BackendServer& server) {
+  if (!fs::is_directory(folder)) throw std::runtime_error("the media folder " + folder.string() + " does not exist");
+  return loadFolder(folder, kMediaPath, server);
 }

@@ -140,12 +140,21 @@ std::string BackendServer::encipher(const std::string& plainText) const {
   return NSString_DES::encryptUseDESWithkey(plainText, cipherKey_).value_or("");
 }
 
-void BackendServer::setEnvelope(const std::string& path, const Value& data, int status) {
+BackendServer::Reply BackendServer::envelopeReply(const Value& data, int status) const {
   const Value envelope = {{"status", status}, {"data", data}};
   Reply reply;
   reply.body = encipher(envelope.dump());
   reply.headers.emplace_back("Content-Type", "text/html; charset=utf-8");
-  setReply(path, std::move(reply));
+  return reply;
+}
+
+void BackendServer::setEnvelope(const std::string& path, const Value& data, int status) {
+  setReply(path, envelopeReply(data, status));
+}
+
+void BackendServer::setHandler(const std::string& path, Handler handler) {
+  std::lock_guard lock(mutex_);
+  handlers_[path] = std::move(handler);
 }
 
 void BackendServer::setText(const std::string& path, std::string text, int status) {
@@ -158,6 +167,7 @@ void BackendServer::setText(const std::string& path, std::string text, int statu
 void BackendServer::clearReplies() {
   std::lock_guard lock(mutex_);
   replies_.clear();
+  handlers_.clear();
 }
 
 void BackendServer::setRequestObserver(RequestObserver observer) {
@@ -189,7 +199,7 @@ bool BackendServer::waitForRequests(size_t count, std::chrono::milliseconds limi
   return arrived_.wait_for(lock, limit, [&] { return requests_.size() >= count; });
 }
 
-void BackendServer::record(const httplib::Request& request) {
+BackendServer::RecordedRequest BackendServer::record(const httplib::Request& request) {
   RecordedRequest recorded;
   recorded.method = request.method;
   recorded.path = request.path;
@@ -211,26 +221,31 @@ void BackendServer::record(const httplib::Request& request) {
   if (observer) observer(recorded);
   {
     std::lock_guard lock(mutex_);
-    if (keepsRequests_) requests_.push_back(std::move(recorded));
+    if (keepsRequests_) requests_.push_back(recorded);
   }
   arrived_.notify_all();
+  return recorded;
 }
 
 void BackendServer::handle(const httplib::Request& request, httplib::Response& response) {
-  record(request);
+  const RecordedRequest recorded = record(request);
   // httplib would apply a Range header to any reply by itself; this server decides on its own
   // whether to honour it. The request object belongs to the server and is not really const.
   const_cast<httplib::Request&>(request).ranges.clear();
   Reply reply;
+  Handler handler;
   {
     std::lock_guard lock(mutex_);
-    const auto found = replies_.find(request.path);
-    if (found == replies_.end()) {
+    if (const auto made = handlers_.find(request.path); made != handlers_.end()) {
+      handler = made->second;
+    } else if (const auto found = replies_.find(request.path); found != replies_.end()) {
+      reply = found->second;
+    } else {
       response.status = 404;
       return;
     }
-    reply = found->second;
   }
+  if (handler) reply = handler(recorded);
   pause(reply.delaySeconds);
 
   size_t offset = 0;

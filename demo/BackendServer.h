@@ -61,6 +61,8 @@ class BackendServer {
   };
 
   using RequestObserver = std::function<void(const RecordedRequest&)>;
+  // Makes the reply for a request from what it asks (its query); called on a server thread.
+  using Handler = std::function<Reply(const RecordedRequest&)>;
 
   // Binds address:port at once (port 0 picks a free one); connections wait until start(). Throws
   // std::invalid_argument for an address that is not loopback and std::runtime_error when the
@@ -82,6 +84,10 @@ class BackendServer {
   void setReply(const std::string& path, Reply reply);
   // A backend envelope {"status": status, "data": data}, enciphered and Base64-encoded as the backend sends it.
   void setEnvelope(const std::string& path, const Value& data, int status = 200);
+  // Replies made per request; they take the place of a fixed reply for the path.
+  void setHandler(const std::string& path, Handler handler);
+  // The reply setEnvelope sets, for handlers.
+  Reply envelopeReply(const Value& data, int status = 200) const;
   // Plain text or JSON, as sent.
   void setText(const std::string& path, std::string text, int status = 200);
   void clearReplies();
@@ -99,7 +105,7 @@ class BackendServer {
 
  private:
   void handle(const httplib::Request& request, httplib::Response& response);
-  void record(const httplib::Request& request);
+  RecordedRequest record(const httplib::Request& request);
 
   std::string cipherKey_;
   std::string address_;
@@ -109,6 +115,7 @@ class BackendServer {
   mutable std::mutex mutex_;
   mutable std::condition_variable arrived_;
   std::map<std::string, Reply> replies_;
+  std::map<std::string, Handler> handlers_;
   std::vector<RecordedRequest> requests_;
   RequestObserver observer_;
   bool keepsRequests_ = true;

@@ -112,6 +112,31 @@ TEST_F(BackendCatalogTest, AnswersItsScriptsAndFilesAndNothingElse) {
   }
 }
 
+TEST_F(BackendCatalogTest, AScriptFolderAnswersPerIdAndA404EnvelopeForAnotherId) {
+  write("detail.php/7.json", R"({"title": "seven"})");
+  write("detail.php/8.json", R"({"title": "eight"})");
+  load();
+  struct Case {
+    const char* target;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"/detail.php?id=7&mp=1", R"({"status": 200, "data": {"title": "seven"}})"},
+                        Case{"/detail.php?v=1&id=8", R"({"status": 200, "data": {"title": "eight"}})"},
+                        Case{"/detail.php?id=9", R"({"status": 404, "data": null})"},
+                        Case{"/detail.php", R"({"status": 404, "data": null})"}}) {
+    EXPECT_EQ(decipheredEnvelope(RawHttp::get(server.port(), c.target), "k7%mq2Lr"), Value::parse(c.expected))
+        << c.target;
+  }
+}
+
+TEST_F(BackendCatalogTest, MediaAreServedUnderTheirOwnPath) {
+  write("media/hls/index.m3u8", "#EXTM3U\n");
+  EXPECT_EQ(BackendCatalog::loadMedia(catalog / "media", server), 1u);
+  server.start();
+  EXPECT_EQ(RawHttp::bodyOf(RawHttp::get(server.port(), "/media/hls/index.m3u8")), "#EXTM3U\n");
+  EXPECT_THROW(BackendCatalog::loadMedia(catalog / "none", server), std::runtime_error);
+}
+
 TEST_F(BackendCatalogTest, ServesAStaticFileFromARangeStart) {
   write("a.php.json", "{}");
   write("files/posters/p1.jpg", "0123456789");
