@@ -22,18 +22,25 @@ void UICollectionView::registerClassForCellWithReuseIdentifier(const std::string
 }
 
 std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCellWithReuseIdentifier(
-    const std::string& reuseIdentifier, const NSIndexPath& /*indexPath*/) {
+    const std::string& reuseIdentifier, const NSIndexPath& indexPath) {
+  std::shared_ptr<UICollectionViewCell> cell;
   auto& pool = pool_[reuseIdentifier];
   if (!pool.empty()) {
-    auto cell = pool.back();
+    cell = pool.back();
     pool.pop_back();
-    return cell;
+  } else {
+    const auto factory = factories_.find(reuseIdentifier);
+    if (factory == factories_.end()) {
+      throw std::invalid_argument("no cell class registered for \"" + reuseIdentifier + "\"");
+    }
+    cell = factory->second(reuseIdentifier);
   }
-  const auto factory = factories_.find(reuseIdentifier);
-  if (factory == factories_.end()) {
-    throw std::invalid_argument("no cell class registered for \"" + reuseIdentifier + "\"");
+  // Handed out at the item's size, so that views added on first use can be sized from the cell.
+  if (const auto frame = frameForItemAtIndexPath(indexPath)) {
+    cell->setFrame(*frame);
+    cell->layoutIfNeeded();
   }
-  return factory->second(reuseIdentifier);
+  return cell;
 }
 
 UICollectionViewFlowLayout::Metrics UICollectionView::metrics() {

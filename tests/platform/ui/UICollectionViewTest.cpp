@@ -18,7 +18,7 @@ class Grid : public UICollectionViewDataSource, public UICollectionViewDelegateF
   std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView& view, const NSIndexPath& path) override {
     auto cell = view.dequeueReusableCellWithReuseIdentifier("CELL", path);
     if (!cell->viewWithTag(1)) {
-      auto label = UILabel::create();
+      auto label = UILabel::create(cell->bounds());
       label->setTag(1);
       cell->contentView()->addSubview(label);
       cells.push_back(cell.get());
@@ -85,7 +85,11 @@ TEST_F(UICollectionViewTest, OnlyItemsInViewHaveCellsAndAReusedCellKeepsItsViews
   EXPECT_LT(grid->cells.size(), made + view->indexPathsForVisibleItems().size());
 }
 
-TEST_F(UICollectionViewTest, DequeueNeverAnswersNullForARegisteredIdentifier) {
+TEST_F(UICollectionViewTest, DequeueNeverAnswersNullForARegisteredIdentifierAndSizesTheCell) {
+  grid->count = 3;
+  view->reloadData();
+  const auto label = view->cellForItemAtIndexPath({0, 2})->viewWithTag(1);
+  EXPECT_EQ(label->frame().size, (CGSize{46, 38}));
   EXPECT_TRUE(view->dequeueReusableCellWithReuseIdentifier("CELL", {0, 0}));
   EXPECT_THROW(view->dequeueReusableCellWithReuseIdentifier("OTHER", {0, 0}), std::invalid_argument);
 }
