@@ -2,29 +2,28 @@
 
 #include <algorithm>
 
+#include "browse/DetailInfoView.h"
 #include "browse/DetailReply.h"
 #include "browse/DetailWebAdBar.h"
+#include "browse/EpisodeCellLabel.h"
 #include "browse/EpisodeDecision.h"
+#include "browse/FavoriteList.h"
 #include "browse/WebViewController.h"
 #include "cache/DownloadControl.h"
 #include "core/context/AppContext.h"
 #include "core/context/AppSettings.h"
-#include "core/crypto/NSString_DES.h"
 #include "core/model/VideoCached.h"
-#include "core/model/VideoFavorite.h"
 #include "core/net/Communication.h"
 #include "core/net/StreamResolution.h"
 #include "core/store/PListHandle.h"
+#include "core/ui/ColorBytes.h"
 #include "core/ui/CommonFunctionView.h"
 #include "core/ui/CornersLayer.h"
 #include "core/ui/CustomUIActivity.h"
 #include "core/ui/ShareManager.h"
-#include "core/ui/StarLabel.h"
 #include "core/util/CommonFunction.h"
-#include "play/M3u8Parser.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Format.h"
-#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/SharedFrom.h"
 #include "platform/ui/FixedWidthSegmentedControl.h"
@@ -34,23 +33,20 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIFont.h"
 #include "platform/ui/UIImage.h"
-#include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIStoryboardSegue.h"
-#include "platform/ui/UITapGestureRecognizer.h"
+#include "play/M3u8Parser.h"
 
 namespace {
 
+using ColorBytes::grey;
+using ColorBytes::rgb;
+
 constexpr const char* kPageName = "Detail";
-constexpr const char* kNoInfo = "暂无信息";
 constexpr CGFloat kSpace = 8;  // the standard gap between stacked rows
-constexpr CGFloat kPosterX = 20;
-constexpr CGFloat kPosterTop = 10;
-constexpr CGSize kPosterSize{110, 165};
-constexpr CGFloat kIntroHeight = 30;
 constexpr CGFloat kSourcesHeight = 50;
 constexpr CGFloat kMethodHeight = 40;
 constexpr CGFloat kSourceButtonHeight = 25;
@@ -61,31 +57,11 @@ constexpr CGFloat kGridInteritem = 15;
 constexpr CGFloat kGridLine = 12;
 constexpr CGRect kCaretFrame{{73, 32}, {12, 8}};
 
-UIColor grey(int level, double alpha = 1) { return UIColor::colorWithRed(level / 255.0, level / 255.0, level / 255.0, alpha); }
-
-UIColor rgb(int red, int green, int blue) { return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, 1); }
-
 const UIColor kPaleBackground = rgb(240, 240, 245);
-const UIColor kWatchedColor = rgb(204, 130, 78);
-
-// "%@" of a fact, or "暂无信息" when the title has none; an empty text stays empty.
-std::string factText(const char* label, const std::optional<std::string>& value) {
-  return format(label, value ? *value : std::string(kNoInfo));
-}
 
 std::string textAt(const Value& entry, const char* key) {
   const Value& value = valueForKey(entry, key);
   return value.is_string() ? value.get<std::string>() : "";
-}
-
-// The favourite record: the title's key-value form read as a favourite, whose own form is stored.
-Value favoriteRecord(const VideoInfo& title) {
-  const auto favorite = VideoFavorite::initWithDic(title.toDictionary());
-  return favorite ? favorite->toDictionary() : Value::object();
-}
-
-PListHandle::Test sameTitle(const std::string& vid) {
-  return [vid](const Value& element, size_t /*index*/) { return textAt(element, "videoId") == vid; };
 }
 
 std::string storeReviewAddress() {
@@ -246,18 +222,11 @@ void DetailViewController::showFailure() {
 
 // ---- layout
 
-std::shared_ptr<UILabel> DetailViewController::createLabel() const {
-  auto label = UILabel::create();
-  label->setTextColor(grey(153));
-  label->setFont(UIFont::systemFontOfSize(13));
-  return label;
-}
-
 void DetailViewController::viewsetup() {
   pager_ = UIScrollView::create();
   pager_->setShowsHorizontalScrollIndicator(false);
   view()->addSubview(pager_);
-  buildInfo();
+  viewInfo_ = DetailInfoView::create(weakBind(sharedFrom(this), &DetailViewController::toIntro));
   buildUpdate();
   buildSources();
   buildMethod();
@@ -266,52 +235,17 @@ void DetailViewController::viewsetup() {
   viewAdview_->setBackgroundColor(kPaleBackground);
   viewAdview_->setClipsToBounds(true);
   buildGrid();
-  for (const auto& part : {viewInfo_, viewUpdate_, viewSiteSources_, viewMethod_,
+  for (const auto& part : {std::static_pointer_cast<UIView>(viewInfo_), viewUpdate_, viewSiteSources_, viewMethod_,
                            std::static_pointer_cast<UIView>(segmentedControl_), viewAdview_,
                            std::static_pointer_cast<UIView>(cvSubmovies_)}) {
     pager_->addSubview(part);
   }
-  for (const auto& hidden : {viewInfo_, viewSiteSources_, viewMethod_,
+  for (const auto& hidden : {std::static_pointer_cast<UIView>(viewInfo_), viewSiteSources_, viewMethod_,
                              std::static_pointer_cast<UIView>(segmentedControl_),
                              std::static_pointer_cast<UIView>(cvSubmovies_)}) {
     hidden->setHidden(true);
   }
   layoutContent();
-}
-
-void DetailViewController::buildInfo() {
-  viewInfo_ = UIView::create();
-  imgPoster_ = UIImageView::create();
-  lbTitle_ = UILabel::create();
-  lbTitle_->setFont(UIFont::systemFontOfSize(17));
-  lbTitle_->setTextColor(grey(68));
-  lbTitle_->setNumberOfLines(1);
-  viewRating_ = UIView::create();
-  starLabel_ = StarLabel::create();
-  lbRating_ = createLabel();
-  viewRating_->addSubview(starLabel_);
-  viewRating_->addSubview(lbRating_);
-  lbArea_ = createLabel();
-  lbYear_ = createLabel();
-  lbDirector_ = createLabel();
-  lbPerformer_ = createLabel();
-  lbGenres_ = createLabel();
-  lbPublish_ = createLabel();
-  lbAlias_ = createLabel();
-  viewIntro_ = UIView::create();
-  viewIntro_->addGestureRecognizer(UITapGestureRecognizer::create(sharedFrom(this), &DetailViewController::toIntro));
-  lbIntro_ = UILabel::create();
-  lbIntro_->setFont(UIFont::systemFontOfSize(13));
-  lbIntro_->setTextColor(grey(102));
-  lbIntro_->setNumberOfLines(2);
-  imgArrow_ = UIImageView::createWithImage(UIImage::imageNamed("icon_arrow_right"));
-  viewIntro_->addSubview(lbIntro_);
-  viewIntro_->addSubview(imgArrow_);
-  for (const auto& part :
-       std::vector<std::shared_ptr<UIView>>{imgPoster_, lbTitle_, viewRating_, lbArea_, lbYear_, lbDirector_,
-                                            lbPerformer_, lbGenres_, lbPublish_, lbAlias_, viewIntro_}) {
-    viewInfo_->addSubview(part);
-  }
 }
 
 void DetailViewController::buildUpdate() {
@@ -414,14 +348,13 @@ void DetailViewController::layoutContent() {
                                      bounds.size.width, DetailWebAdBar::kHeight));
   }
   const CGFloat width = UIScreen::mainScreen().bounds().size.width;
-  layoutInfo(width);
   CGFloat y = 0;
   const auto place = [&](const std::shared_ptr<UIView>& part, CGFloat gap, CGFloat height) {
     y += gap;
     part->setFrame(CGRect::make(0, y, width, height));
     y += height;
   };
-  place(viewInfo_, 0, kPosterTop + kPosterSize.height + 10 + kIntroHeight);
+  place(viewInfo_, 0, DetailInfoView::kHeight);
   place(viewUpdate_, kSpace, updateHeight_);
   place(viewSiteSources_, kSpace, kSourcesHeight);
   place(viewMethod_, kSpace, kMethodHeight);
@@ -448,66 +381,20 @@ void DetailViewController::layoutContent() {
   pager_->layoutIfNeeded();
 }
 
-void DetailViewController::layoutInfo(CGFloat width) {
-  imgPoster_->setFrame(CGRect{{kPosterX, kPosterTop}, kPosterSize});
-  const CGFloat x = kPosterX + kPosterSize.width + 10;
-  const CGFloat rightWidth = width - 160;
-  CGFloat y = kPosterTop;
-  const auto line = [&](const std::shared_ptr<UIView>& part, CGFloat height) {
-    part->setFrame(CGRect::make(x, y, rightWidth, height));
-    y += height + 2;
-  };
-  line(lbTitle_, lbTitle_->sizeThatFits({rightWidth, 100}).height);
-  line(viewRating_, 15);
-  starLabel_->setFrame(CGRect::make(0, (15 - StarLabel::kHeight) / 2, StarLabel::kWidth, StarLabel::kHeight));
-  lbRating_->setFrame(CGRect::make(StarLabel::kWidth + 2, 0, rightWidth - StarLabel::kWidth - 2, 15));
-  for (const auto& fact : {lbArea_, lbYear_, lbDirector_, lbPerformer_, lbGenres_, lbPublish_, lbAlias_}) {
-    line(fact, fact->sizeThatFits({rightWidth, 100}).height);
-  }
-  const CGFloat introTop = kPosterTop + kPosterSize.height + 10;
-  viewIntro_->setFrame(CGRect::make(20, introTop, width - 40, kIntroHeight));
-  imgArrow_->setFrame(CGRect::make(width - 40 - 10, (kIntroHeight - 10) / 2, 10, 10));
-  lbIntro_->setFrame(CGRect::make(0, 0, width - 40 - 15, kIntroHeight));
-}
-
 // ---- filling
 
 void DetailViewController::valuesForView() {
-  for (const auto& shown : {viewInfo_, viewMethod_, viewSiteSources_,
+  for (const auto& shown : {std::static_pointer_cast<UIView>(viewInfo_), viewMethod_, viewSiteSources_,
                             std::static_pointer_cast<UIView>(segmentedControl_),
                             std::static_pointer_cast<UIView>(cvSubmovies_)}) {
     shown->setHidden(false);
   }
-  fillFacts();
+  viewInfo_->fill(*videoInfo_);
   fillSources();
   moveCaret();
   checkRatingPrompt();
   showUpdate();
   layoutContent();
-}
-
-void DetailViewController::fillFacts() {
-  const VideoInfo& title = *videoInfo_;
-  imgPoster_->setImageWithURL(title.poster.value_or(""), UIImage::imageNamed("poster_placeholder"));
-  lbTitle_->setText(title.title.value_or(""));
-  starLabel_->setStar(title.rating ? Value(*title.rating) : Value());
-  if (title.rating && !title.rating->empty()) {
-    lbRating_->setText(format("(%@) %@人评", *title.rating, title.rating_count.value_or("")));
-  } else {
-    lbRating_->setText("(暂无评分)");
-  }
-  lbYear_->setText(factText("年份:%@", title.year));
-  lbArea_->setText(factText("地区:%@", title.area));
-  lbDirector_->setText(factText("导演:%@", title.director));
-  lbPerformer_->setText(factText("主演:%@", title.performer));
-  lbGenres_->setText(factText("类型:%@", title.genres));
-  if (title.releaseDate) {
-    lbPublish_->setText("上映:" + format("%@ %@", *title.releaseDate, title.releaseArea.value_or("")));
-  } else {
-    lbPublish_->setText(std::string("上映:") + kNoInfo);
-  }
-  lbAlias_->setText(factText("又名:%@", title.alias));
-  lbIntro_->setText(title.intro.value_or(""));
 }
 
 void DetailViewController::showUpdate() {
@@ -643,34 +530,14 @@ long DetailViewController::numberOfItemsInSection(UICollectionView& /*collection
 std::shared_ptr<UICollectionViewCell> DetailViewController::cellForItemAtIndexPath(UICollectionView& collectionView,
                                                                                    const NSIndexPath& indexPath) {
   auto cell = collectionView.dequeueReusableCellWithReuseIdentifier(kCellIdentifier, indexPath);
-  cell->setBackgroundColor(UIColor::whiteColor());
-  auto label = std::dynamic_pointer_cast<UILabel>(cell->viewWithTag(1));
-  if (!label) {
-    label = UILabel::create();
-    label->setTag(1);
-    label->setFont(UIFont::systemFontOfSize(13));
-    label->setLineBreakMode(NSLineBreakMode::ByTruncatingMiddle);
-    const CGRect bounds = cell->bounds();
-    if (columns() == 1) {
-      label->setFrame(CGRect::make(10, 0, bounds.size.width - 20, bounds.size.height));
-      cell->layer()->setBorderWidth(0.6);
-      cell->layer()->setBorderColor(rgb(220, 220, 230));
-      cell->layer()->setShadowOpacity(0.1);
-      cell->layer()->setShadowOffset({0, 1});
-    } else {
-      label->setFrame(bounds);
-      label->setTextAlignment(NSTextAlignment::Center);
-    }
-    cell->contentView()->addSubview(label);
-  }
+  const auto label = EpisodeCellLabel::labelOf(*cell, columns());
   const auto* episodes = currentEpisodes();
   if (!episodes || indexPath.row >= static_cast<long>(episodes->size())) return cell;
   const auto& episode = (*episodes)[static_cast<size_t>(indexPath.row)];
-  label->setText(format("%@", episode->title.value_or("")));
   const auto key = CommonFunction::m3u8MD5(videoInfo_->vid.value_or(""), currentSite_->site.value_or(""),
                                            Value(episode->number));
   const bool watched = std::find(watchedKeys_.begin(), watchedKeys_.end(), key) != watchedKeys_.end();
-  label->setTextColor(watched ? kWatchedColor : grey(68));
+  EpisodeCellLabel::show(*label, episode->title.value_or(""), watched);
   return cell;
 }
 
@@ -828,7 +695,7 @@ void DetailViewController::prepareForSegue(UIStoryboardSegue& segue, const std::
 // ---- favourites
 
 void DetailViewController::refreshFavoriteState() {
-  isCollected_ = PListHandle::getValueByBlock(kFavoritePlist, sameTitle(vid_)).has_value();
+  isCollected_ = FavoriteList::contains(vid_);
   changeBtnImage();
 }
 
@@ -837,25 +704,17 @@ void DetailViewController::btn_event_favorite() {
   if (!videoInfo_) return;
   isCollected_ = !isCollected_;
   if (isCollected_) {
-    PListHandle::addObjectToArray(kFavoritePlist, favoriteRecord(*videoInfo_), sameTitle(vid_));
+    FavoriteList::add(*videoInfo_, vid_);
   } else {
-    PListHandle::removeValueWithBlock(kFavoritePlist, sameTitle(vid_));
+    FavoriteList::remove(vid_);
   }
-  if (!AppContext::current()->appToken().empty()) sendFavoriteSync(isCollected_);
+  // Without a push token the backend has nobody to notify; the change stays local.
+  const auto& token = AppContext::current()->appToken();
+  if (!token.empty()) {
+    comm_->startRequestPost(favoriteAddress(), favoriteAddress(),
+                            FavoriteList::syncFields(isCollected_, videoInfo_->vid.value_or(""), token));
+  }
   changeBtnImage();
-}
-
-void DetailViewController::sendFavoriteSync(bool added) {
-  const auto bundle = NSBundle::mainBundle();
-  const auto token =
-      NSString_DES::encryptUseDESWithkey(AppContext::current()->appToken(), AppSettings::current().backendKey());
-  Value fields = Value::object();
-  fields["v"] = bundle->shortVersion();
-  fields["dt"] = token.value_or("");
-  fields["a"] = added ? "add" : "remove";
-  fields["id"] = videoInfo_->vid.value_or("");
-  fields["bid"] = bundle->bundleIdentifier();
-  comm_->startRequestPost(favoriteAddress(), favoriteAddress(), fields);
 }
 
 void DetailViewController::changeBtnImage() {
@@ -910,7 +769,7 @@ void DetailViewController::btn_event_showshare() {
 void DetailViewController::buttonDidClick(const NSIndexPath& indexPath) {
   const auto manager = shareManager_.lock();
   if (!manager || !videoInfo_) return;
-  auto thumbnail = CommonFunction::imageCompress(imgPoster_->image(), 110);
+  auto thumbnail = CommonFunction::imageCompress(viewInfo_->img_poster()->image(), 110);
   if (thumbnail) {
     const CGFloat side = thumbnail->size().width;
     thumbnail = CommonFunction::clipImage(thumbnail, CGRect::make(0, 0, side, side));

@@ -20,14 +20,13 @@
 
 class Communication;
 class CornersLayer;
+class DetailInfoView;
 class DetailWebAdBar;
 class FixedWidthSegmentedControl;
 class M3u8Parser;
 class ProgressHUD;
 class ShareManager;
-class StarLabel;
 class UIButton;
-class UIImageView;
 class UILabel;
 class UIScrollView;
 
@@ -124,19 +123,7 @@ class DetailViewController : public BaseViewController,
   std::shared_ptr<ShareManager> shareManager() const { return shareManager_.lock(); }
 
   const std::shared_ptr<UIScrollView>& pager() const { return pager_; }
-  const std::shared_ptr<UIView>& view_info() const { return viewInfo_; }
-  const std::shared_ptr<UIImageView>& img_poster() const { return imgPoster_; }
-  const std::shared_ptr<UILabel>& lb_title() const { return lbTitle_; }
-  const std::shared_ptr<StarLabel>& starLabel() const { return starLabel_; }
-  const std::shared_ptr<UILabel>& lb_rating() const { return lbRating_; }
-  const std::shared_ptr<UILabel>& lb_area() const { return lbArea_; }
-  const std::shared_ptr<UILabel>& lb_year() const { return lbYear_; }
-  const std::shared_ptr<UILabel>& lb_director() const { return lbDirector_; }
-  const std::shared_ptr<UILabel>& lb_performer() const { return lbPerformer_; }
-  const std::shared_ptr<UILabel>& lb_genres() const { return lbGenres_; }
-  const std::shared_ptr<UILabel>& lb_publish() const { return lbPublish_; }
-  const std::shared_ptr<UILabel>& lb_alias() const { return lbAlias_; }
-  const std::shared_ptr<UILabel>& lb_intro() const { return lbIntro_; }
+  const std::shared_ptr<DetailInfoView>& view_info() const { return viewInfo_; }
   const std::shared_ptr<UIView>& view_update() const { return viewUpdate_; }
   const std::shared_ptr<UIView>& view_update_sub() const { return viewUpdateSub_; }
   const std::shared_ptr<UILabel>& lb_update() const { return lbUpdate_; }
@@ -183,15 +170,12 @@ class DetailViewController : public BaseViewController,
  private:
   void setupBarButtons();
   void viewsetup();
-  void buildInfo();
   void buildUpdate();
   void buildSources();
   void buildMethod();
   void buildRangeTabs();
   void buildGrid();
   void layoutContent();
-  void layoutInfo(CGFloat width);
-  void fillFacts();
   void fillSources();
   void moveCaret();
   void checkRatingPrompt();
@@ -199,7 +183,6 @@ class DetailViewController : public BaseViewController,
   void selectSite(size_t index);
   void reloadGrid();
   void refreshFavoriteState();
-  void sendFavoriteSync(bool added);
   void cacheEpisode(const std::shared_ptr<VideoPlay>& episode, const std::optional<std::string>& streamUrl,
                     bool isMp4);
   void startSniffing(const std::shared_ptr<VideoPlay>& episode);
@@ -207,7 +190,6 @@ class DetailViewController : public BaseViewController,
   void showFailure();
   void tearDown();
   const std::vector<std::shared_ptr<VideoPlay>>* currentEpisodes() const;
-  std::shared_ptr<UILabel> createLabel() const;
 
   std::string vid_;
   std::shared_ptr<Communication> comm_;
@@ -227,22 +209,7 @@ class DetailViewController : public BaseViewController,
   std::vector<std::string> watchedKeys_;
 
   std::shared_ptr<UIScrollView> pager_;
-  std::shared_ptr<UIView> viewInfo_;
-  std::shared_ptr<UIImageView> imgPoster_;
-  std::shared_ptr<UILabel> lbTitle_;
-  std::shared_ptr<UIView> viewRating_;
-  std::shared_ptr<StarLabel> starLabel_;
-  std::shared_ptr<UILabel> lbRating_;
-  std::shared_ptr<UILabel> lbArea_;
-  std::shared_ptr<UILabel> lbYear_;
-  std::shared_ptr<UILabel> lbDirector_;
-  std::shared_ptr<UILabel> lbPerformer_;
-  std::shared_ptr<UILabel> lbGenres_;
-  std::shared_ptr<UILabel> lbPublish_;
-  std::shared_ptr<UILabel> lbAlias_;
-  std::shared_ptr<UIView> viewIntro_;
-  std::shared_ptr<UILabel> lbIntro_;
-  std::shared_ptr<UIImageView> imgArrow_;
+  std::shared_ptr<DetailInfoView> viewInfo_;
   std::shared_ptr<UIView> viewUpdate_;
   std::shared_ptr<UIView> viewUpdateSub_;
   std::shared_ptr<UILabel> lbUpdate_;

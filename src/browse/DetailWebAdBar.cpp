@@ -1,13 +1,12 @@
 #include "browse/DetailWebAdBar.h"
 
+#include "core/ui/ColorBytes.h"
 #include "platform/ui/UIFont.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 
 namespace {
 
-UIColor rgb(int red, int green, int blue, double alpha = 1) {
-  return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, alpha);
-}
+using ColorBytes::rgb;
 
 constexpr CGFloat kMargin = 15;
 constexpr CGSize kCloseSize{20, 15};

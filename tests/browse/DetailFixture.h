@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "browse/DetailInfoView.h"
 #include "browse/DetailViewController.h"
 #include "platform/foundation/Value.h"
 #include "support/ScreenHarness.h"

@@ -58,12 +58,12 @@ TEST_F(Detail, FillsTheFactsWithTheirPlaceholders) {
          {"sites", Value::array()}});
   open();
   ASSERT_TRUE(loaded());
-  EXPECT_EQ(detail->lb_title()->text(), "Film");
-  EXPECT_EQ(detail->lb_rating()->text(), "(8.1) 人评");
-  EXPECT_EQ(detail->lb_director()->text(), "导演:");
-  EXPECT_EQ(detail->lb_performer()->text(), "主演:暂无信息");
-  EXPECT_EQ(detail->lb_year()->text(), "年份:2014");
-  EXPECT_EQ(detail->lb_publish()->text(), "上映:暂无信息");
+  EXPECT_EQ(detail->view_info()->lb_title()->text(), "Film");
+  EXPECT_EQ(detail->view_info()->lb_rating()->text(), "(8.1) 人评");
+  EXPECT_EQ(detail->view_info()->lb_director()->text(), "导演:");
+  EXPECT_EQ(detail->view_info()->lb_performer()->text(), "主演:暂无信息");
+  EXPECT_EQ(detail->view_info()->lb_year()->text(), "年份:2014");
+  EXPECT_EQ(detail->view_info()->lb_publish()->text(), "上映:暂无信息");
   EXPECT_FALSE(detail->view_info()->isHidden());
   EXPECT_FALSE(detail->hud_mask());
   EXPECT_EQ(detail->updateHeight(), 0);
@@ -81,7 +81,7 @@ TEST_F(Detail, AnUpdatingTitleShowsTheBannerWithItsCounts) {
   ASSERT_TRUE(loaded());
   EXPECT_EQ(detail->updateHeight(), DetailViewController::kUpdateHeight);
   EXPECT_EQ(detail->lb_update()->text(), "更新至第12集 / 共40集，\n加入收藏可以收到更新提醒！");
-  EXPECT_EQ(detail->lb_rating()->text(), "(暂无评分)");
+  EXPECT_EQ(detail->view_info()->lb_rating()->text(), "(暂无评分)");
 }
 
 TEST_F(Detail, TwoGroupsGiveTwoRangeTabsAndAnotherSourceResetsThem) {
