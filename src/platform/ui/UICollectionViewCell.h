@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/UIView.h"
 
@@ -17,6 +18,8 @@ class UICollectionViewCell : public UIView {
   const std::shared_ptr<UIView>& contentView() const { return contentView_; }
 
   void layoutSubviews() override;
+  // The content view's subviews stand for the cell's.
+  std::vector<std::shared_ptr<UIView>> dumpedSubviews() const override { return contentView_->subviews(); }
 
  private:
   std::string reuseIdentifier_;
