@@ -12,6 +12,7 @@
 #include "core/context/AppSettings.h"
 #include "core/crypto/NSString_DES.h"
 #include "core/store/PListHandle.h"
+#include "core/ui/CornersLayer.h"
 #include "core/util/CommonFunction.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -150,6 +151,62 @@ TEST_F(Detail, WatchedMarksComeFromTheHistoryAndChangeWithTheSource) {
   settle();
   EXPECT_EQ(colourOf(1), watched);
   EXPECT_NE(colourOf(0), watched);
+}
+
+TEST_F(Detail, AnEpisodeJustPlayedTurnsWatchedWhenThePlayerCloses) {
+  reply(seriesData());
+  open();
+  ASSERT_TRUE(loaded());
+  const auto colourOf = [&](long item) {
+    const auto cell = detail->cv_submovies()->cellForItemAtIndexPath({0, item});
+    return std::dynamic_pointer_cast<UILabel>(cell->viewWithTag(1))->textColor();
+  };
+  const UIColor plain = colourOf(2);
+  PListHandle::addObjectToArray(kHistoryPlist, Value{{"m3u8Md5", CommonFunction::m3u8MD5("7", "a", 3)}});
+  detail->playCompleted(detail->currentSite(), detail->currentSite()->siteSubMovies[0]->subMovies[2]);
+  EXPECT_NE(colourOf(2), plain);
+  EXPECT_EQ(colourOf(1), plain);
+}
+
+TEST_F(Detail, ThePlayCacheTabsMoveTheCaretAndReviewModeOffersOnlyPlay) {
+  reply(seriesData());
+  open();
+  ASSERT_TRUE(loaded());
+  const auto& tabs = detail->seg_method();
+  EXPECT_EQ(tabs->sectionTitles(), (std::vector<std::string>{"播 放", "下 载"}));
+  const CGFloat x = tabs->frame().minX();
+  EXPECT_EQ(detail->cornersLayer()->frame().origin.x, x + 65 - 7);
+  tapTitled(*detail, "下 载");
+  EXPECT_EQ(tabs->selectedSegmentIndex(), 1);
+  EXPECT_EQ(detail->cornersLayer()->frame().origin.x, x + 130 + 65 - 7);
+  EXPECT_EQ(detail->cornersLayer()->frame().origin.y, 32);
+
+  harness.context().switches.inReview = true;
+  open();
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(detail->seg_method()->sectionTitles(), std::vector<std::string>{"播 放"});
+}
+
+TEST_F(Detail, OneColumnCellsInsetTheirLabelAndFiveColumnCellsCentreIt) {
+  for (const char* type : {"tv", "anime"}) {
+    Value data = seriesData();
+    data["type"] = type;
+    reply(data);
+    open();
+    ASSERT_TRUE(loaded()) << type;
+    const auto cell = detail->cv_submovies()->cellForItemAtIndexPath({0, 0});
+    const auto label = std::dynamic_pointer_cast<UILabel>(cell->viewWithTag(1));
+    const CGSize size = cell->bounds().size;
+    if (std::string(type) == "tv") {
+      EXPECT_EQ(label->frame(), CGRect::make(10, 0, size.width - 20, size.height));
+      EXPECT_EQ(cell->layer()->borderWidth(), 0.6);
+    } else {
+      EXPECT_EQ(label->frame(), CGRect::make(0, 0, size.width, size.height));
+      EXPECT_EQ(label->textAlignment(), NSTextAlignment::Center);
+      EXPECT_EQ(cell->layer()->borderWidth(), 0);
+    }
+    EXPECT_EQ(label->lineBreakMode(), NSLineBreakMode::ByTruncatingMiddle) << type;
+  }
 }
 
 TEST_F(Detail, FailuresShowTheirAlertAndDropTheBarButtons) {
