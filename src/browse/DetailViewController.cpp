@@ -76,11 +76,7 @@ std::shared_ptr<DetailViewController> DetailViewController::create() { return st
 
 DetailViewController::DetailViewController() { setTitle("详情"); }
 
-DetailViewController::~DetailViewController() {
-  if (hudMask_) hudMask_->hide(false);
-  if (comm_) comm_->cancelRequest();
-  if (parser_) parser_->stopParse();
-}
+DetailViewController::~DetailViewController() { tearDown(); }
 
 std::string DetailViewController::detailAddress() {
   return AppSettings::current().scriptAddress(AppSettings::Backend::Content, kDetailScript);
@@ -170,7 +166,7 @@ void DetailViewController::tearDown() {
     hudMask_->removeFromSuperview();
     hudMask_.reset();
   }
-  comm_->cancelRequest();
+  if (comm_) comm_->cancelRequest();
   if (parser_) {
     parser_->stopParse();
     parser_->setDelegate(nullptr);
