@@ -7,6 +7,7 @@
 
 #include "DetailFixture.h"
 #include "browse/EpisodeDecision.h"
+#include "browse/WebViewController.h"
 #include "cache/DownloadControl.h"
 #include "core/context/AppSettings.h"
 #include "core/crypto/NSString_DES.h"
@@ -101,6 +102,21 @@ TEST_F(DetailActions, PlayMethodTwoHandsThePageToTheSystem) {
   ASSERT_TRUE(loaded());
   ASSERT_TRUE(tapEpisode(0));
   EXPECT_EQ(UIApplication::sharedApplication().openedURLs(), std::vector<std::string>{"http://127.0.0.1:1/e1.html"});
+}
+
+TEST_F(DetailActions, PlayMethodOneOpensTheEpisodesPageInTheWebPage) {
+  harness.segue("toWeb", UIStoryboardSegueKind::Modal,
+                [] { return UINavigationController::create(WebViewController::create()); });
+  Value data = seriesData();
+  data["submovies"]["a"][0]["submovies"][1]["vod_method"] = 1;
+  reply(data);
+  open();
+  ASSERT_TRUE(loaded());
+  ASSERT_TRUE(tapEpisode(1));
+  harness.advance(UIViewController::kTransitionDuration);
+  const auto web = harness.presented<WebViewController>();
+  ASSERT_TRUE(web);
+  EXPECT_EQ(web->urlStr(), "http://127.0.0.1:1/e2.html");
 }
 
 TEST_F(DetailActions, ThePlayerIsHandedTheSourcesTitleSourceAndEpisode) {
@@ -294,8 +310,6 @@ TEST_F(DetailBeforeLoading, TheShareSheetOpensOverTheNavigationWithTheTwoWeChatB
 
 TEST_F(DetailBeforeLoading, TheWebAdBarOpensItsLinkAndCloses) {
   harness.context().switches.adWebPage = {{"detail", {{"title", "Ad title"}, {"link", "http://127.0.0.1:1/ad"}}}};
-  std::vector<std::string> opened;
-  harness.segue("toWeb", UIStoryboardSegueKind::Modal, [] { return UIViewController::create(); });
   reply(seriesData());
   open();
   ASSERT_TRUE(loaded());
@@ -307,6 +321,16 @@ TEST_F(DetailBeforeLoading, TheWebAdBarOpensItsLinkAndCloses) {
   ASSERT_TRUE(harness.driver().tap(*bar->btn_close()));
   EXPECT_FALSE(detail->webAdBar());
   EXPECT_FALSE(bar->superview());
+
+  harness.segue("toWeb", UIStoryboardSegueKind::Modal,
+                [] { return UINavigationController::create(WebViewController::create()); });
+  open();
+  ASSERT_TRUE(loaded());
+  ASSERT_TRUE(harness.driver().tap(*detail->webAdBar()->lb_title()));
+  harness.advance(UIViewController::kTransitionDuration);
+  const auto web = harness.presented<WebViewController>();
+  ASSERT_TRUE(web);
+  EXPECT_EQ(web->urlStr(), "http://127.0.0.1:1/ad");
 }
 
 }  // namespace
