@@ -489,12 +489,6 @@ void DetailViewController::cvHeight() {
   layoutContent();
 }
 
-bool DetailViewController::queryHistory(const std::string& videoKey) {
-  return PListHandle::getValueByBlock(kHistoryPlist, [&videoKey](const Value& record, size_t /*index*/) {
-           return textAt(record, "m3u8Md5") == videoKey;
-         }).has_value();
-}
-
 void DetailViewController::playOverChangeSite(const SiteInfo& site) {
   for (const auto& subview : scrollSources_->subviews()) {
     auto button = std::dynamic_pointer_cast<UIButton>(subview);

@@ -90,8 +90,6 @@ class DetailViewController : public BaseViewController,
   void btn_event_changeSite(UIControl& sender);
   void segmentedControlChangedValue();
   void cvHeight();
-  // The episode counts as watched: the history holds a play of its video key.
-  static bool queryHistory(const std::string& videoKey);
   // The player moved to another source after a failure; select it here too.
   void playOverChangeSite(const SiteInfo& site);
   // The player closed: watched marks may have changed.
@@ -205,7 +203,8 @@ class DetailViewController : public BaseViewController,
   std::shared_ptr<M3u8Parser> parser_;
   std::shared_ptr<VideoPlay> parserVideoPlay_;
   std::weak_ptr<ShareManager> shareManager_;
-  // Watched video keys of the grid's last reload.
+  // Video keys of the history as the grid's last reload read it: an episode is watched when its
+  // key is among them.
   std::vector<std::string> watchedKeys_;
 
   std::shared_ptr<UIScrollView> pager_;

@@ -168,6 +168,20 @@ TEST_F(Detail, AnEpisodeJustPlayedTurnsWatchedWhenThePlayerCloses) {
   EXPECT_EQ(colourOf(1), plain);
 }
 
+TEST_F(Detail, ThePlayersSourceChangeSelectsThatSourceHere) {
+  reply(seriesData());
+  open();
+  ASSERT_TRUE(loaded());
+  tapTitled(*detail, "51-60");
+  detail->playOverChangeSite(*detail->sites()[1]);
+  EXPECT_EQ(detail->currentSite(), detail->sites()[1]);
+  EXPECT_EQ(detail->currentPageIndex(), 0);
+  SiteInfo unknown;
+  unknown.site = "z";
+  detail->playOverChangeSite(unknown);
+  EXPECT_EQ(detail->currentSite(), detail->sites()[1]);
+}
+
 TEST_F(Detail, ThePlayCacheTabsMoveTheCaretAndReviewModeOffersOnlyPlay) {
   reply(seriesData());
   open();
