@@ -60,8 +60,10 @@ class EpisodeRun {
     } else if (!add(*manager)) {
       return isFinished();
     }
-    // Active until its last request has ended: then it is finished, or it left rows pending.
-    pumpUntil([&] { return isFinished() || !manager->downloaderForKey(key_); });
+    // Active until its last request has ended and its last commit is answered: then it is
+    // finished, or it left rows pending. The table is asked, not the database, so the driver adds
+    // no query per pass of the main loop.
+    pumpUntil([&] { return !manager->downloaderForKey(key_); });
     return isFinished();
   }
 

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Times cache_episode against curl and ffmpeg on the same HLS sets and mp4 file, served by nginx on
-# loopback, and prints one table. Run by hand on a Release build:
-#   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build-release
-#   bench/cache_episode.sh build-release [SEGMENT_COUNTS...]     (default counts: 200 1000 2000)
-# curl runs as one process fetching every segment one after another over one connection (a config
-# file lists each address with its output file), as the engine fetches them; ffmpeg copies the
-# stream (-c copy) from the same playlist.
+# loopback, and prints one table of medians. Run by hand on a Release build:
+#   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build/release
+#   bench/cache_episode.sh build/release [SEGMENT_COUNTS...]     (default counts: 500 1000 5000)
+# RUNS (default 5) is how many times each is timed, ours and curl alternating; the table shows the
+# medians and the largest peak memory. curl runs as one process fetching every segment one after
+# another over one connection (a config file lists each address with its output file), as the
+# engine fetches them; ffmpeg copies the stream (-c copy) from the same playlist. Both write into
+# the same file system as the engine, which syncs what it stores before marking it done; curl and
+# ffmpeg sync nothing.
 set -euo pipefail
 
 build=$(realpath "${1:-build-release}")
 shift || true
-counts=(200 1000 2000)
+counts=(500 1000 5000)
+runs=${RUNS:-5}
 [ $# -eq 0 ] || counts=("$@")
 driver="$build/cache_episode"
 [ -x "$driver" ] || { echo "no $driver: build the project first" >&2; exit 1; }
@@ -92,9 +96,12 @@ playlist_of() {
 now() { date +%s.%N; }
 seconds_since() { echo "$(now) - $1" | bc -l | xargs printf '%.3f'; }
 
-# Runs a command under GNU time; sets elapsed (seconds) and peak (resident MB).
+# Runs a command under GNU time; sets elapsed (seconds) and peak (resident MB). The disk's
+# writeback of what ran before (the generated media, curl's output) is finished first, so that no
+# run waits on another's data.
 measure() {
   local start
+  sync
   start=$(now)
   /usr/bin/time -f '%M' -o "$work/time.out" "$@" >/dev/null 2>"$work/last.err" || {
     echo "failed: $*" >&2
@@ -118,21 +125,28 @@ curl_all() {
   measure curl -s --fail -K "$config"
 }
 
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+largest() { printf '%s\n' "$@" | sort -g | tail -1; }
+
 printf '%-9s %10s %10s %10s %10s %12s %12s\n' segments "ours s" "curl s" "ffmpeg s" "ours/curl" "ours/ffmpeg" "ours peak MB"
 declare -A ours_time
 for n in "${counts[@]}"; do
   playlist_of "$n"
-  ours "$base/set$n.m3u8"
-  t_ours=$elapsed
-  p_ours=$peak
-  ours_time[$n]=$t_ours
-  curl_all "$n"
-  t_curl=$elapsed
+  t_ours=() p_ours=() t_curl=()
+  for ((r = 0; r < runs; r++)); do
+    ours "$base/set$n.m3u8"
+    t_ours+=("$elapsed") p_ours+=("$peak")
+    curl_all "$n"
+    t_curl+=("$elapsed")
+  done
   rm -f "$work/copy.ts"
   measure ffmpeg -nostdin -v error -i "$base/set$n.m3u8" -c copy -f mpegts "$work/copy.ts"
   t_ffmpeg=$elapsed
-  printf '%-9s %10s %10s %10s %10.2f %12.2f %12s\n' "$n" "$t_ours" "$t_curl" "$t_ffmpeg" \
-    "$(echo "$t_ours / $t_curl" | bc -l)" "$(echo "$t_ours / $t_ffmpeg" | bc -l)" "$p_ours"
+  mo=$(median "${t_ours[@]}")
+  mc=$(median "${t_curl[@]}")
+  ours_time[$n]=$mo
+  printf '%-9s %10s %10s %10s %10.2f %12.2f %12s\n' "$n" "$mo" "$mc" "$t_ffmpeg" \
+    "$(echo "$mo / $mc" | bc -l)" "$(echo "$mo / $t_ffmpeg" | bc -l)" "$(largest "${p_ours[@]}")"
 done
 average=$(du -b "$www"/seg*.ts | awk '{ s += $1; n++ } END { printf "%.1f", s / n / 1024 }')
 echo "average segment: $average KB"
@@ -143,13 +157,17 @@ if [ "$first" != "$last" ]; then
     "$(echo "${ours_time[$last]} / ${ours_time[$first]}" | bc -l)" "$first"
 fi
 
-ours "$base/big.mp4"
-t_ours=$elapsed
-p_ours=$peak
-rm -f "$work/curl-big.mp4"
-measure curl -s --fail -o "$work/curl-big.mp4" "$base/big.mp4"
-t_curl=$elapsed
-rm -f "$work/curl-big.mp4"
+t_ours=() p_ours=() t_curl=()
+for ((r = 0; r < runs; r++)); do
+  ours "$base/big.mp4"
+  t_ours+=("$elapsed") p_ours+=("$peak")
+  rm -f "$work/curl-big.mp4"
+  measure curl -s --fail -o "$work/curl-big.mp4" "$base/big.mp4"
+  t_curl+=("$elapsed")
+  rm -f "$work/curl-big.mp4"
+done
+mo=$(median "${t_ours[@]}")
+mc=$(median "${t_curl[@]}")
 printf 'mp4 512 MB: ours %s s (%.0f MB/s, peak %s MB), curl %s s (%.0f MB/s): ours at %.0f%% of curl\n' \
-  "$t_ours" "$(echo "512 / $t_ours" | bc -l)" "$p_ours" "$t_curl" "$(echo "512 / $t_curl" | bc -l)" \
-  "$(echo "100 * $t_curl / $t_ours" | bc -l)"
+  "$mo" "$(echo "512 / $mo" | bc -l)" "$(largest "${p_ours[@]}")" "$mc" "$(echo "512 / $mc" | bc -l)" \
+  "$(echo "100 * $mc / $mo" | bc -l)"

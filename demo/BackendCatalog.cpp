@@ -8,6 +8,7 @@
 #include <string>
 
 #include "demo/BackendServer.h"
+#include "demo/CatalogTitles.h"
 
 namespace fs = std::filesystem;
 
@@ -23,6 +24,20 @@ std::string readFile(const fs::path& file) {
   return bytes;
 }
 
+// The file's JSON, with "{host}" standing for the server's host.
+Value readJson(const fs::path& file, const std::string& host) {
+  std::string text = readFile(file);
+  const std::string placeholder = "{host}";
+  for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at)) {
+    text.replace(at, placeholder.size(), host);
+  }
+  try {
+    return Value::parse(text);
+  } catch (const Value::parse_error& error) {
+    throw std::runtime_error("the catalog file " + file.string() + " is not JSON: " + error.what());
+  }
+}
+
 std::string contentTypeFor(const fs::path& file) {
   const std::string extension = file.extension().string();
   if (extension == ".jpg" || extension == ".jpeg") return "image/jpeg";
@@ -33,14 +48,6 @@ std::string contentTypeFor(const fs::path& file) {
   if (extension == ".ts") return "video/mp2t";
   if (extension == ".mp4") return "video/mp4";
   return "application/octet-stream";
-}
-
-Value parseJson(const fs::path& file) {
-  try {
-    return Value::parse(readFile(file));
-  } catch (const Value::parse_error& error) {
-    throw std::runtime_error("the catalog file " + file.string() + " is not JSON: " + error.what());
-  }
 }
 
 bool isScriptFile(const fs::directory_entry& entry) {
@@ -54,15 +61,17 @@ size_t loadScripts(const fs::path& folder, BackendServer& server) {
     if (!isScriptFile(entry)) continue;
     const std::string name = entry.path().filename().string();
     const std::string script = name.substr(0, name.size() - std::char_traits<char>::length(kScriptSuffix));
-    server.setEnvelope("/" + script, parseJson(entry.path()));
+    server.setEnvelope("/" + script, readJson(entry.path(), server.host()));
     ++count;
   }
   return count;
 }
 
-// A folder named like a script ("<name>.php") holds one reply per title: "<id>.json" answers "/<script>?id=<id>";
-// another id is an envelope with status 404, as the backend answers for a title it does not have.
-size_t loadScriptsById(const fs::path& folder, BackendServer& server) {
+// A folder named like a script ("<name>.php") holds one reply per title: "<id>.json" answers "/<script>?id=<id>".
+// The detail script answers another id of the titles from their record; any other id is an envelope
+// with status 404, as the backend answers for a title it does not have.
+size_t loadScriptsById(const fs::path& folder, const std::shared_ptr<const CatalogTitles>& titles,
+                       BackendServer& server) {
   size_t count = 0;
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string script = entry.path().filename().string();
@@ -72,13 +81,16 @@ size_t loadScriptsById(const fs::path& folder, BackendServer& server) {
       if (!isScriptFile(file)) continue;
       const std::string name = file.path().filename().string();
       const std::string id = name.substr(0, name.size() - std::char_traits<char>::length(kScriptSuffix));
-      (*byId)[id] = server.envelopeReply(parseJson(file.path()));
+      (*byId)[id] = server.envelopeReply(readJson(file.path(), server.host()));
       ++count;
     }
-    server.setHandler("/" + script, [byId, missing = server.envelopeReply(nullptr, 404)](
-                                        const BackendServer::RecordedRequest& request) {
-      const auto found = byId->find(request.queryValue("id").value_or(""));
-      return found == byId->end() ? missing : found->second;
+    const auto fallback = script == CatalogTitles::kDetailScript ? titles : nullptr;
+    // The responder lives in the server, so it may hold it by reference.
+    server.setResponder("/" + script, [byId, fallback, &server](const BackendServer::RecordedRequest& request) {
+      const std::string id = request.queryValue("id").value_or("");
+      if (const auto found = byId->find(id); found != byId->end()) return found->second;
+      Value detail = fallback ? fallback->detail(id, server.host()) : Value();
+      return detail.is_null() ? server.envelopeReply(nullptr, 404) : server.envelopeReply(detail);
     });
   }
   return count;
@@ -100,12 +112,25 @@ size_t loadFolder(const fs::path& root, const std::string& prefix, BackendServer
   return count;
 }
 
+// Null without a titles file.
+std::shared_ptr<const CatalogTitles> readTitles(const fs::path& folder, const std::string& host) {
+  const fs::path file = folder / BackendCatalog::kTitlesFile;
+  if (!fs::exists(file)) return nullptr;
+  Value titles = readJson(file, host);
+  if (!titles.is_array()) throw std::runtime_error("the catalog file " + file.string() + " is not a JSON array");
+  return std::make_shared<const CatalogTitles>(std::move(titles));
+}
+
 }  // namespace
 
 size_t BackendCatalog::load(const fs::path& folder, BackendServer& server) {
   if (!fs::is_directory(folder)) throw std::runtime_error("the catalog folder " + folder.string() + " does not exist");
-  return loadScripts(folder, server) + loadScriptsById(folder, server) +
-         loadFolder(folder / kFilesFolder, kFilesFolder, server);
+  const auto titles = readTitles(folder, server.host());
+  size_t count = loadScripts(folder, server) + loadScriptsById(folder, titles, server) +
+                 loadFolder(folder / kFilesFolder, kFilesFolder, server);
+  if (!titles) return count;
+  CatalogTitles::serve(titles, server);
+  return count + 3;
 }
 
 size_t BackendCatalog::loadMedia(const fs::path& folder, BackendServer& server) {

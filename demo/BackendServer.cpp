@@ -152,9 +152,9 @@ void BackendServer::setEnvelope(const std::string& path, const Value& data, int 
   setReply(path, envelopeReply(data, status));
 }
 
-void BackendServer::setHandler(const std::string& path, Handler handler) {
+void BackendServer::setResponder(const std::string& path, Responder responder) {
   std::lock_guard lock(mutex_);
-  handlers_[path] = std::move(handler);
+  responders_[path.empty() || path[0] != '/' ? "/" + path : path] = std::move(responder);
 }
 
 void BackendServer::setText(const std::string& path, std::string text, int status) {
@@ -167,7 +167,7 @@ void BackendServer::setText(const std::string& path, std::string text, int statu
 void BackendServer::clearReplies() {
   std::lock_guard lock(mutex_);
   replies_.clear();
-  handlers_.clear();
+  responders_.clear();
 }
 
 void BackendServer::setRequestObserver(RequestObserver observer) {
@@ -233,19 +233,22 @@ void BackendServer::handle(const httplib::Request& request, httplib::Response& r
   // whether to honour it. The request object belongs to the server and is not really const.
   const_cast<httplib::Request&>(request).ranges.clear();
   Reply reply;
-  Handler handler;
+  Responder responder;
   {
     std::lock_guard lock(mutex_);
-    if (const auto made = handlers_.find(request.path); made != handlers_.end()) {
-      handler = made->second;
-    } else if (const auto found = replies_.find(request.path); found != replies_.end()) {
+    const auto answers = responders_.find(request.path);
+    const auto found = replies_.find(request.path);
+    if (answers != responders_.end()) {
+      responder = answers->second;
+    } else if (found != replies_.end()) {
       reply = found->second;
     } else {
       response.status = 404;
       return;
     }
   }
-  if (handler) reply = handler(recorded);
+  // Outside the lock: a responder may build its reply with this server's helpers.
+  if (responder) reply = responder(recorded);
   pause(reply.delaySeconds);
 
   size_t offset = 0;

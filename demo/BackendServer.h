@@ -61,8 +61,8 @@ class BackendServer {
   };
 
   using RequestObserver = std::function<void(const RecordedRequest&)>;
-  // Makes the reply for a request from what it asks (its query); called on a server thread.
-  using Handler = std::function<Reply(const RecordedRequest&)>;
+  // Answers a request of its path from what it asked (called on a server thread).
+  using Responder = std::function<Reply(const RecordedRequest&)>;
 
   // Binds address:port at once (port 0 picks a free one); connections wait until start(). Throws
   // std::invalid_argument for an address that is not loopback and std::runtime_error when the
@@ -84,10 +84,10 @@ class BackendServer {
   void setReply(const std::string& path, Reply reply);
   // A backend envelope {"status": status, "data": data}, enciphered and Base64-encoded as the backend sends it.
   void setEnvelope(const std::string& path, const Value& data, int status = 200);
-  // Replies made per request; they take the place of a fixed reply for the path.
-  void setHandler(const std::string& path, Handler handler);
-  // The reply setEnvelope sets, for handlers.
+  // The reply of setEnvelope, for a responder to return.
   Reply envelopeReply(const Value& data, int status = 200) const;
+  // The path is answered by the responder from now on, ahead of any reply set for it.
+  void setResponder(const std::string& path, Responder responder);
   // Plain text or JSON, as sent.
   void setText(const std::string& path, std::string text, int status = 200);
   void clearReplies();
@@ -115,7 +115,7 @@ class BackendServer {
   mutable std::mutex mutex_;
   mutable std::condition_variable arrived_;
   std::map<std::string, Reply> replies_;
-  std::map<std::string, Handler> handlers_;
+  std::map<std::string, Responder> responders_;
   std::vector<RecordedRequest> requests_;
   RequestObserver observer_;
   bool keepsRequests_ = true;

@@ -27,17 +27,25 @@ sigset_t stopSignals() {
   return signals;
 }
 
+// The request's query as it reads decoded, so that a person can follow what the app asked.
+std::string queryText(const BackendServer::RecordedRequest& request) {
+  std::string text;
+  for (const auto& [name, value] : request.query) text += " " + name + "=" + value;
+  return text;
+}
+
 int serve(const DemoOptions& options) {
   const sigset_t signals = stopSignals();
   // Blocked before the server's threads exist, so they inherit the mask and only sigwait sees the signals.
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   BackendServer server(AppSettings::current().backendKey(), options.address, options.port);
   server.setKeepsRequests(false);
-  server.setRequestObserver(
-      [](const BackendServer::RecordedRequest& request) { NSLog("%@ %@", request.method, request.path); });
+  server.setRequestObserver([](const BackendServer::RecordedRequest& request) {
+    NSLog("%@ %@%@", request.method, request.path, queryText(request));
+  });
   size_t replies = BackendCatalog::load(options.catalog, server);
   if (!options.media.empty()) replies += BackendCatalog::loadMedia(options.media, server);
-  server.setHandler(std::string("/") + StreamResolver::kPath, &StreamResolver::reply);
+  server.setResponder(std::string("/") + StreamResolver::kPath, &StreamResolver::reply);
   // The pid is for whoever has to stop a backend they did not start themselves.
   NSLog("demo backend (pid %ld) on http://%@/ with %ld replies from %@", static_cast<long>(getpid()), server.host(),
         static_cast<long>(replies), options.catalog.string());

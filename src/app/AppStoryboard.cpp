@@ -2,14 +2,21 @@
 
 #include "app/MainViewController.h"
 #include "browse/CategoryViewController.h"
+#include "browse/DetailIntroViewController.h"
 #include "browse/DetailViewController.h"
 #include "browse/HomeViewController.h"
+#include "browse/ListViewController.h"
+#include "browse/SearchHistoryViewController.h"
 #include "browse/SearchViewController.h"
 #include "browse/WebViewController.h"
 #include "cache/LocalViewController.h"
 #include "platform/ui/UINavigationController.h"
+#include "play/PlayerViewController.h"
+#include "user/AboutUsViewController.h"
+#include "user/CacheConfigViewController.h"
 #include "user/MyFavViewController.h"
 #include "user/SettingViewController.h"
+#include "user/ViewHistoryViewController.h"
 
 namespace {
 
@@ -42,12 +49,26 @@ std::shared_ptr<UIStoryboard> AppStoryboard::registerMain() {
   storyboard->registerScene(kDetailScene, [] { return DetailViewController::create(); });
   storyboard->registerScene(kSearchScene, [] { return SearchViewController::create(); });
   storyboard->registerScene(kFavoriteScene, [] { return MyFavViewController::create(); });
+  storyboard->registerScene(kViewHistoryScene, [] { return ViewHistoryViewController::create(); });
+  storyboard->registerScene(kAboutUsScene, [] { return AboutUsViewController::create(); });
+  storyboard->registerScene(kCacheConfigScene, [] { return CacheConfigViewController::create(); });
+  storyboard->registerScene(kListScene, [] { return ListViewController::create(); });
+  storyboard->registerScene(kSearchHistoryScene, [] { return SearchHistoryViewController::create(); });
+  storyboard->registerScene(kIntroScene, [] { return DetailIntroViewController::create(); });
   storyboard->registerScene(kWebScene, [] { return UINavigationController::create(WebViewController::create()); });
+  storyboard->registerScene(kPlayerScene, [] { return PlayerViewController::create(); });
   storyboard->setInitialScene(kMainScene);
   storyboard->registerSegue("toDetail", UIStoryboardSegueKind::Push, kDetailScene);
   storyboard->registerSegue("toSearch", UIStoryboardSegueKind::Push, kSearchScene);
   storyboard->registerSegue("toFavorite", UIStoryboardSegueKind::Push, kFavoriteScene);
+  storyboard->registerSegue("toListView", UIStoryboardSegueKind::Push, kListScene);
+  storyboard->registerSegue("toIntro", UIStoryboardSegueKind::Push, kIntroScene);
+  storyboard->registerSegue("Setting2SearchHistory", UIStoryboardSegueKind::Push, kSearchHistoryScene);
   storyboard->registerSegue("toWeb", UIStoryboardSegueKind::Modal, kWebScene);
+  storyboard->registerSegue("Setting2ViewHistory", UIStoryboardSegueKind::Push, kViewHistoryScene);
+  storyboard->registerSegue("Setting2MyFav", UIStoryboardSegueKind::Push, kFavoriteScene);
+  storyboard->registerSegue("Setting2AboutUs", UIStoryboardSegueKind::Push, kAboutUsScene);
+  storyboard->registerSegue("toPlay", UIStoryboardSegueKind::Modal, kPlayerScene);
   UIStoryboard::registerStoryboard(storyboard);
   return storyboard;
 }

@@ -17,8 +17,16 @@ class AppStoryboard {
   static constexpr const char* kDetailScene = "DetailView";
   static constexpr const char* kSearchScene = "SearchView";
   static constexpr const char* kFavoriteScene = "MyFavView";
+  static constexpr const char* kViewHistoryScene = "ViewHistoryView";
+  static constexpr const char* kAboutUsScene = "AboutUsView";
+  // No screen opens it.
+  static constexpr const char* kCacheConfigScene = "CacheConfigView";
+  static constexpr const char* kListScene = "ListView";
+  static constexpr const char* kSearchHistoryScene = "SearchHistoryView";
+  static constexpr const char* kIntroScene = "DetailIntroView";
   // A navigation controller whose top screen is the in-app web page.
   static constexpr const char* kWebScene = "WebView";
+  static constexpr const char* kPlayerScene = "Player";
 
   // Builds the storyboard, registers it under kName (replacing an earlier one) and returns it.
   static std::shared_ptr<UIStoryboard> registerMain();

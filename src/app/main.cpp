@@ -17,6 +17,7 @@
 #include "core/context/AppSettings.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/AppHome.h"
+#include "platform/media/engine/FfmpegMediaEngine.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DeviceConsole.h"
 #include "platform/ui/UIApplication.h"
@@ -106,6 +107,8 @@ int main(int argc, char** argv) {
   // Web views load their pages with WebKitGTK; its thread starts with the first page.
   WebEngine::install(std::make_shared<WebKitEngine>());
   auto storyboard = AppStoryboard::registerMain();
+  // The app plays for real; tests of the app keep the fake engine.
+  MediaEngine::setCurrent(std::make_shared<FfmpegMediaEngine>());
   auto& loop = RunLoop::main();
   // These are queued before launch, so they run on the loop's passes after start-up.
   if (options->dump) loop.post(dumpWhenShown);

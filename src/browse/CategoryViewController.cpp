@@ -1,5 +1,90 @@
 #include "browse/CategoryViewController.h"
 
-std::shared_ptr<CategoryViewController> CategoryViewController::create() { return std::make_shared<CategoryViewController>(); }
+#include "browse/CatalogEntry.h"
+#include "browse/CategoryViewCell.h"
+#include "browse/ListViewController.h"
+#include "core/net/Communication.h"
+#include "core/ui/UIView_AutoLayoutView.h"
+#include "platform/foundation/SharedFrom.h"
+#include "platform/ui/UIStoryboardSegue.h"
+
+std::shared_ptr<CategoryViewController> CategoryViewController::create() {
+  return std::make_shared<CategoryViewController>();
+}
 
 CategoryViewController::CategoryViewController() { setTitle("频道"); }
+
+std::string CategoryViewController::channelAddress() { return CatalogEntry::contentAddress(kChannelScript); }
+
+void CategoryViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  setAutomaticallyAdjustsScrollViewInsets(false);
+  const auto self = sharedFrom(this);
+  dataArray_ = Value::array();
+  comm_ = Communication::init(self);
+
+  tb_data_ = UIView_AutoLayoutView::newAutoLayoutView<UITableView>();
+  tb_data_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+  tb_data_->setDataSource(self);
+  tb_data_->setDelegate(self);
+  tb_data_->addHeader(self, &CategoryViewController::headerRereshing, kRefreshDateKey);
+  view()->addSubview(tb_data_);
+  constraintTop_ = BannerSlot::hangContent(*this, tb_data_, true);
+  bannerSlot_ = std::make_unique<BannerSlot>(self, NSLayoutConstraints{constraintTop_});
+
+  loadData();
+}
+
+void CategoryViewController::loadData() { comm_->startRequestGet(channelAddress(), channelAddress()); }
+
+void CategoryViewController::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
+  if (segue.identifier() != "toListView") return;
+  auto list = std::dynamic_pointer_cast<ListViewController>(segue.destinationViewController());
+  const auto* channel = std::any_cast<Value>(&sender);
+  if (!list || !channel) return;
+  list->setShowTitle(CatalogEntry::optionalTextAt(*channel, "title"));
+  list->setApiUrl(CatalogEntry::optionalTextAt(*channel, "apiurl"));
+}
+
+void CategoryViewController::apiRequestDidSucceed(const std::shared_ptr<ApiResponse>& response,
+                                                  Communication& communication) {
+  // A reply that could not be read counts as a failed one: the rows stay.
+  if (!response) {
+    apiRequestDidFailed(response, communication);
+    return;
+  }
+  tb_data_->headerEndRefreshing();
+  dataArray_ = CatalogEntry::arrayOf(*response);
+  tb_data_->reloadData();
+  tb_data_->setSeparatorStyle(UITableViewCellSeparatorStyle::SingleLine);
+}
+
+void CategoryViewController::apiRequestDidFailed(const std::shared_ptr<ApiResponse>& /*response*/,
+                                                 Communication& /*communication*/) {
+  tb_data_->headerEndRefreshing();
+}
+
+long CategoryViewController::numberOfRowsInSection(UITableView& /*tableView*/, long /*section*/) {
+  return static_cast<long>(dataArray_.size());
+}
+
+std::shared_ptr<UITableViewCell> CategoryViewController::cellForRowAtIndexPath(UITableView& tableView,
+                                                                               const NSIndexPath& indexPath) {
+  auto cell = std::dynamic_pointer_cast<CategoryViewCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
+  if (!cell) cell = CategoryViewCell::create(UITableViewCellStyle::Default, kCellIdentifier);
+  const auto row = static_cast<size_t>(indexPath.row);
+  cell->valueForCell(row < dataArray_.size() ? dataArray_[row] : Value::object());
+  return cell;
+}
+
+std::optional<CGFloat> CategoryViewController::heightForRowAtIndexPath(UITableView& /*tableView*/,
+                                                                       const NSIndexPath& /*indexPath*/) {
+  return CategoryViewCell::customHeightForCell();
+}
+
+void CategoryViewController::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
+  tableView.deselectRowAtIndexPath(indexPath, true);
+  const auto row = static_cast<size_t>(indexPath.row);
+  if (row >= dataArray_.size()) return;
+  performSegueWithIdentifier("toListView", dataArray_[row]);
+}

@@ -2,10 +2,10 @@
 
 #include <chrono>
 
-#include "browse/DetailViewController.h"
+#include "browse/CatalogEntry.h"
+#include "browse/SearchViewController.h"
 #include "browse/WebViewController.h"
 #include "core/context/AppContext.h"
-#include "core/context/AppSettings.h"
 #include "core/net/Communication.h"
 #include "core/ui/UIColor_Hex.h"
 #include "core/ui/UIView_AutoLayoutView.h"
@@ -31,39 +31,9 @@ constexpr CGFloat kSearchHeight = 44;
 constexpr CGFloat kNoticePadding = 10;
 constexpr CGFloat kCloseSize = 15;
 
-std::string scriptAddress(const char* script) {
-  return AppSettings::current().scriptAddress(AppSettings::Backend::Content, script);
-}
-
 double secondsSince1970() { return std::chrono::duration<double>(NSDate::now().time_since_epoch()).count(); }
 
 UIColor greyLevel(int level) { return UIColor::colorWithRed(level / 255.0, level / 255.0, level / 255.0, 1); }
-
-// A text under the key of a dictionary; anything else reads as empty.
-std::string textAt(const Value& entry, const char* key) {
-  if (!entry.is_object()) return {};
-  const auto found = entry.find(key);
-  return found != entry.end() && found->is_string() ? found->get<std::string>() : "";
-}
-
-// "id" as the detail screen takes it: a text stays, a number becomes its decimal text. Nothing
-// for an entry without one, which then opens no detail screen.
-std::optional<std::string> idText(const Value& entry) {
-  const Value& id = valueForKey(entry, "id");
-  if (id.is_number()) return describe(id);
-  if (!id.is_string() || id.get_ref<const std::string&>().empty()) return std::nullopt;
-  return id.get<std::string>();
-}
-
-void showDetail(UIViewController& screen, const Value& entry) {
-  if (const auto id = idText(entry)) screen.performSegueWithIdentifier("toDetail", *id);
-}
-
-// The reply's list; a reply without an array there empties the list.
-Value arrayOf(const std::shared_ptr<ApiResponse>& response) {
-  const auto& data = response->data.value;
-  return data.is_array() ? data : Value::array();
-}
 
 }  // namespace
 
@@ -71,9 +41,9 @@ std::shared_ptr<HomeViewController> HomeViewController::create() { return std::m
 
 HomeViewController::HomeViewController() { setTitle("首页"); }
 
-std::string HomeViewController::focusAddress() { return scriptAddress(kFocusScript); }
+std::string HomeViewController::focusAddress() { return CatalogEntry::contentAddress(kFocusScript); }
 
-std::string HomeViewController::listsAddress() { return scriptAddress(kListsScript); }
+std::string HomeViewController::listsAddress() { return CatalogEntry::contentAddress(kListsScript); }
 
 void HomeViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
@@ -117,7 +87,7 @@ void HomeViewController::setupWebAdButton() {
     btnBadge_ = UIButton::buttonWithType(UIButtonType::Custom);
     btnBadge_->setFrame(CGRect{{28, -2}, {18, 18}});
     btnBadge_->setBackgroundColor(UIColor::colorWithRed(1, 0, 0, 1));
-    btnBadge_->setTitle(textAt(homeWebAd_, "title"), UIControlStateNormal);
+    btnBadge_->setTitle(CatalogEntry::textAt(homeWebAd_, "title"), UIControlStateNormal);
     btnBadge_->titleLabel()->setFont(UIFont::systemFontOfSize(11));
     btnBadge_->layer()->setCornerRadius(9);
     container->addSubview(btnBadge_);
@@ -145,9 +115,10 @@ void HomeViewController::viewsetup() {
   viewSearch_->setUserInteractionEnabled(true);
   viewSearch_->addGestureRecognizer(UITapGestureRecognizer::create(self, &HomeViewController::toSearchView));
   // The search bar only draws the entry; taps go to the area around it.
-  barSearch_ = UIView_AutoLayoutView::newAutoLayoutView<UILabel>();
-  barSearch_->setText("输入关键字，你懂的！");
-  barSearch_->setBackgroundColor(greyLevel(239));
+  barSearch_ = UISearchBar::create();
+  barSearch_->setTranslatesAutoresizingMaskIntoConstraints(false);
+  barSearch_->setPlaceholder("输入关键字，你懂的！");
+  barSearch_->setBarTintColor(greyLevel(239));
   barSearch_->setUserInteractionEnabled(false);
   for (const CGFloat y : {CGFloat{0}, CGFloat{43.4}}) {
     auto line = std::make_shared<CALayer>();
@@ -284,13 +255,16 @@ void HomeViewController::prepareForSegue(UIStoryboardSegue& segue, const std::an
   if (segue.identifier() == "toWeb") {
     auto navigation = std::dynamic_pointer_cast<UINavigationController>(segue.destinationViewController());
     auto web = navigation ? std::dynamic_pointer_cast<WebViewController>(navigation->topViewController()) : nullptr;
-    if (web) web->setUrlStr(textAt(homeWebAd_, "link"));
+    if (web) web->setUrlStr(CatalogEntry::textAt(homeWebAd_, "link"));
     return;
   }
-  if (segue.identifier() != "toDetail") return;
-  auto detail = std::dynamic_pointer_cast<DetailViewController>(segue.destinationViewController());
-  const auto* vid = std::any_cast<std::string>(&sender);
-  if (detail && vid) detail->setVid(*vid);
+  if (segue.identifier() == "toSearch") {
+    if (auto search = std::dynamic_pointer_cast<SearchViewController>(segue.destinationViewController())) {
+      search->setShowKeyboard(true);
+    }
+    return;
+  }
+  CatalogEntry::prepareDetail(segue, sender);
 }
 
 void HomeViewController::apiRequestDidSucceed(const std::shared_ptr<ApiResponse>& response,
@@ -298,13 +272,13 @@ void HomeViewController::apiRequestDidSucceed(const std::shared_ptr<ApiResponse>
   tableview_->headerEndRefreshing();
   if (!response || !response->requestKey) return;
   if (*response->requestKey == focusAddress()) {
-    focusData_ = arrayOf(response);
+    focusData_ = CatalogEntry::arrayOf(*response);
     imgWall_->cancelCarousel();
     // The wall pages by its scroll view's width, which only a layout pass settles.
     imgWall_->layoutIfNeeded();
     imgWall_->showWall(0);
   } else if (*response->requestKey == listsAddress()) {
-    listData_ = arrayOf(response);
+    listData_ = CatalogEntry::arrayOf(*response);
     tableview_->reloadData();
   }
 }
@@ -319,16 +293,16 @@ int64_t HomeViewController::numberOfImages(ImageWall& /*wall*/) { return static_
 std::string HomeViewController::placeholderImageStr(ImageWall& /*wall*/) { return "wall_placeholder"; }
 
 std::string HomeViewController::imageUrlAtIndex(ImageWall& /*wall*/, uint64_t imageIndex) {
-  return imageIndex < focusData_.size() ? textAt(focusData_[imageIndex], "img") : "";
+  return imageIndex < focusData_.size() ? CatalogEntry::textAt(focusData_[imageIndex], "img") : "";
 }
 
 std::string HomeViewController::showTitleAtIndex(ImageWall& /*wall*/, uint64_t imageIndex) {
-  return imageIndex < focusData_.size() ? textAt(focusData_[imageIndex], "title") : "";
+  return imageIndex < focusData_.size() ? CatalogEntry::textAt(focusData_[imageIndex], "title") : "";
 }
 
 void HomeViewController::imageItemDidClick(ImageWall& /*wall*/, uint64_t imageIndex) {
   if (imageIndex >= focusData_.size()) return;
-  showDetail(*this, focusData_[imageIndex]);
+  CatalogEntry::showDetail(*this, focusData_[imageIndex]);
 }
 
 bool HomeViewController::allowCarousel(ImageWall& /*wall*/) { return true; }
@@ -378,5 +352,5 @@ void HomeViewController::galleryWallSubItemDidClick(GalleryWall& gallery, int64_
   const auto& entry = listData_[row];
   const auto posters = entry.is_object() ? entry.find("data") : entry.end();
   if (posters == entry.end() || !posters->is_array() || static_cast<size_t>(index) >= posters->size()) return;
-  showDetail(*this, (*posters)[static_cast<size_t>(index)]);
+  CatalogEntry::showDetail(*this, (*posters)[static_cast<size_t>(index)]);
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UISearchBar.h"
 #include "platform/ui/UITableView.h"
 
 class Communication;
@@ -62,6 +63,7 @@ class HomeViewController : public BaseViewController,
   const std::shared_ptr<UIButton>& btn_badge() const { return btnBadge_; }
   const std::shared_ptr<UITableView>& tableview() const { return tableview_; }
   const std::shared_ptr<UIView>& view_search() const { return viewSearch_; }
+  const std::shared_ptr<UISearchBar>& bar_search() const { return barSearch_; }
   const std::shared_ptr<ImageWall>& imgWall() const { return imgWall_; }
   const std::shared_ptr<UIView>& view_notices() const { return viewNotices_; }
   const std::shared_ptr<UILabel>& lb_notices() const { return lbNotices_; }
@@ -107,7 +109,7 @@ class HomeViewController : public BaseViewController,
   std::shared_ptr<UIButton> btnBadge_;
   std::shared_ptr<UITableView> tableview_;
   std::shared_ptr<UIView> viewSearch_;
-  std::shared_ptr<UILabel> barSearch_;
+  std::shared_ptr<UISearchBar> barSearch_;
   std::shared_ptr<ImageWall> imgWall_;
   std::shared_ptr<UIView> viewNotices_;
   std::shared_ptr<UILabel> lbNotices_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 class CacheFolder {
  public:
   static constexpr const char* kPlaylistFile = "playlist.m3u8";
+  static constexpr size_t kSegmentKeyLength = 32;
 
   static std::filesystem::path cacheRoot();
   static bool isSafeComponent(const std::string& component);

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "cache/CacheFolder.h"
+#include "cache/DiskSync.h"
 #include "cache/LocalPlaylist.h"
 #include "cache/VideoDownloader.h"
 #include "core/store/PListHandle.h"
@@ -131,7 +132,14 @@ int64_t DownloadControl::cancelAllDownloads() {
 
 void DownloadControl::removeVideoBySite(const std::string& site, const std::string& videoid,
                                         const std::string& number) {
-  if (auto downloader = take(videoKeyOf(site, videoid, number))) downloader->discard();
+  const std::string key = videoKeyOf(site, videoid, number);
+  // An add that does not hold its key yet is not in the table: it hears of the delete here, or it
+  // would register the video again after the erase below.
+  for (const auto& operation : addQueue_.operations()) {
+    const auto add = std::dynamic_pointer_cast<VideoDownloader>(operation);
+    if (add && add->cachesKey(key)) add->discardBeforeClaim();
+  }
+  if (auto downloader = take(key)) downloader->discard();
   eraseEpisode(site, videoid, number);
 }
 
@@ -165,7 +173,8 @@ void DownloadControl::completedMp4BySite(const std::string& site, const std::str
   const auto size = std::filesystem::file_size(temporary, error);
   if (error) return;
   std::filesystem::rename(temporary, finalPath, error);
-  if (error) return;
+  // The row may say finished only once the file is on disk under its final name.
+  if (error || !DiskSync::syncFile(finalPath) || !DiskSync::syncFolder(*folder)) return;
   SqliteHandle::completedMp4(key, static_cast<int64_t>(size));
 }
 

@@ -58,7 +58,8 @@ class DownloadControl : public std::enable_shared_from_this<DownloadControl> {
   std::shared_ptr<VideoDownloader> nextDownloader() const;
   // Pauses every video; how many there were.
   int64_t cancelAllDownloads();
-  // Deletes the episode: its downloader (an add at work on it answers code 2), folder and rows.
+  // Deletes the episode: its downloader (an add queued or at work on it answers code 2), folder and
+  // rows.
   void removeVideoBySite(const std::string& site, const std::string& videoid, const std::string& number);
   // The episode's folder and rows only.
   static void eraseEpisode(const std::string& site, const std::string& videoid, const std::string& number);

@@ -1,11 +1,15 @@
 #include "cache/LocalPlaylist.h"
 
+#include <string_view>
 #include <vector>
 
 #include "cache/CacheFolder.h"
+#include "cache/DiskSync.h"
 #include "platform/foundation/AtomicFile.h"
 
 namespace {
+
+constexpr size_t kKeyLength = CacheFolder::kSegmentKeyLength;
 
 // Built anew rather than replaced in place, so many matches cost no more than one pass.
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
@@ -41,11 +45,34 @@ std::string LocalPlaylist::pendingForm(const MediaPlaylist& playlist) {
   return pending;
 }
 
-std::string LocalPlaylist::doneRewrite(std::string text, const std::string& segmentKey,
-                                       const std::string& loopbackAddress) {
-  replaceAll(text, kPendingPrefix + segmentKey, "");
-  replaceAll(text, "#" + segmentKey, loopbackAddress);
-  return text;
+std::string LocalPlaylist::doneRewrite(const std::string& text, const DoneAddresses& done) {
+  const std::string_view pendingPrefix = kPendingPrefix;
+  // A key named in the batch at this offset of the text, or none.
+  const auto doneAt = [&](size_t offset) -> const std::string* {
+    if (offset + kKeyLength > text.size()) return nullptr;
+    const auto found = done.find(text.substr(offset, kKeyLength));
+    return found == done.end() ? nullptr : &found->second;
+  };
+  std::string out;
+  out.reserve(text.size());
+  size_t copied = 0;
+  for (size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at + 1)) {
+    if (at < copied) continue;
+    // "#CUSTOMER" + key goes, leaving the EXTINF line behind it.
+    if (std::string_view(text).substr(at).starts_with(pendingPrefix) && doneAt(at + pendingPrefix.size())) {
+      out.append(text, copied, at - copied);
+      copied = at + pendingPrefix.size() + kKeyLength;
+      continue;
+    }
+    // "#" + key becomes the address.
+    if (const std::string* address = doneAt(at + 1)) {
+      out.append(text, copied, at - copied);
+      out += *address;
+      copied = at + 1 + kKeyLength;
+    }
+  }
+  out.append(text, copied);
+  return out;
 }
 
 std::string LocalPlaylist::finishRewrite(std::string text) {
@@ -65,5 +92,6 @@ bool LocalPlaylist::finish(const std::filesystem::path& folder) {
 }
 
 bool LocalPlaylist::write(const std::filesystem::path& folder, const std::string& text) {
-  return AtomicFile::write(CacheFolder::playlistPath(folder), text);
+  const auto path = CacheFolder::playlistPath(folder);
+  return AtomicFile::write(path, text) && DiskSync::syncFile(path) && DiskSync::syncFolder(folder);
 }

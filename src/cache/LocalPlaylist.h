@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "cache/MediaPlaylist.h"
 
@@ -20,13 +21,18 @@ class LocalPlaylist {
 
   // Every segment marked, tags between its EXTINF line and its address kept as they are.
   static std::string pendingForm(const MediaPlaylist& playlist);
-  static std::string doneRewrite(std::string text, const std::string& segmentKey, const std::string& loopbackAddress);
+  // Segment key -> loopback address of each segment now on disk.
+  using DoneAddresses = std::unordered_map<std::string, std::string>;
+
+  // Every pending segment named takes its done form, in one pass however many there are.
+  static std::string doneRewrite(const std::string& text, const DoneAddresses& done);
   static std::string finishRewrite(std::string text);
 
   static std::optional<std::string> read(const std::filesystem::path& folder);
   // Reads, applies the finish rewrite and writes back; false when the playlist could not be read
   // or written, and the episode must then not be marked finished.
   static bool finish(const std::filesystem::path& folder);
-  // Atomic: a reader sees the old text or the new one, never a mix.
+  // Atomic: a reader sees the old text or the new one, never a mix. Durable: once it returns true
+  // the new text survives a power cut, so database rows written after it may rely on it.
   static bool write(const std::filesystem::path& folder, const std::string& text);
 };

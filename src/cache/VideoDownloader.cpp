@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cache/CacheFolder.h"
+#include "cache/DiskSync.h"
 #include "cache/DownloadControl.h"
 #include "cache/LocalPlaylist.h"
 #include "cache/MasterPlaylist.h"
@@ -105,6 +106,7 @@ VideoDownloader::StartResult VideoDownloader::download(const std::string& m3u8Md
   if (!folder) return StartResult::Skipped;
   if (!manager->claim(m3u8Md5, shared_from_this())) return StartResult::Busy;
   ClaimGuard claim(manager, m3u8Md5, this);
+  if (discarded_) return StartResult::Skipped;
   // The claim makes this the folder's only writer, so what a killed run's writes left is garbage.
   AtomicFile::removeLeftovers(*folder);
 
@@ -184,12 +186,20 @@ std::shared_ptr<HttpRequest> VideoDownloader::makeRequest(const std::string& url
   return request;
 }
 
+bool VideoDownloader::cachesKey(const std::string& m3u8Md5) const {
+  auto video = videoCached();
+  return video && CommonFunction::m3u8MD5(textOf(video->videoid), textOf(video->site), textOf(video->number)) == m3u8Md5;
+}
+
 void VideoDownloader::discard() {
   discarded_ = true;
   cancelDownload();
 }
 
 void VideoDownloader::cancelDownload() {
+  // What is stored is kept: a pause need not cost the segments of the last commit interval.
+  if (RunLoop::main().isMainThread()) commitSegments();
+  settleCommits(discarded_);
   Operation::cancel();
   std::shared_ptr<HttpRequestQueue> queue;
   {
@@ -211,6 +221,12 @@ bool VideoDownloader::isCompleted() const {
   const Value number = textOf(video->number);
   return SqliteHandle::tsCountByStatus(Value("0"), videoid, site, number) == 0 &&
          SqliteHandle::tsCountByStatus(Value("1"), videoid, site, number) > 0;
+}
+
+std::optional<std::filesystem::path> VideoDownloader::episodeFolder() const {
+  auto video = videoCached();
+  if (!video) return std::nullopt;
+  return CacheFolder::episodeFolder(textOf(video->site), textOf(video->videoid), textOf(video->number));
 }
 
 std::optional<std::filesystem::path> VideoDownloader::fileSavePath() const {
@@ -317,7 +333,54 @@ void VideoDownloader::finishAddDownload(const std::weak_ptr<AddDownloadDelegate>
 }
 
 void VideoDownloader::requestDone(HttpRequest& request) {
-  if (request.responseStatusCode() == 200 && storeSegment(request) && markDone(request.url())) {
+  if (request.responseStatusCode() == 200) storeSegment(request);
+  segmentEnded();
+}
+
+void VideoDownloader::requestFailed(HttpRequest&) { segmentEnded(); }
+
+void VideoDownloader::storeSegment(HttpRequest& request) {
+  const auto folder = fileSavePath();
+  if (!folder) return;
+  const std::string segmentKey = CacheFolder::segmentKey(request.url());
+  const auto path = CacheFolder::segmentPath(*folder, segmentKey);
+  if (!AtomicFile::write(path, request.responseData())) return;
+  DiskSync::startWriteback(path);
+  if (batch_.empty()) {
+    RunLoop::main().after(kCommitInterval, [weak = weak_from_this()] {
+      if (auto self = weak.lock()) self->commitSegments();
+    });
+  }
+  batch_.add({request.url(), segmentKey, static_cast<int64_t>(request.responseData().size())});
+}
+
+void VideoDownloader::commitSegments() {
+  auto video = videoCached();
+  // A delete removed the folder and the rows: nothing is left to commit to.
+  if (!video || discarded_ || batch_.empty()) return;
+  const auto folder = episodeFolder();
+  if (!folder) return;
+  auto batch = std::make_shared<SegmentBatch>(std::move(batch_));
+  batch_ = SegmentBatch();
+  SegmentBatch::Episode episode{*folder, textOf(video->site), textOf(video->videoid), textOf(video->number)};
+  std::shared_ptr<OperationQueue> queue;
+  {
+    std::lock_guard lock(mutex_);
+    if (!commitQueue_) commitQueue_ = std::make_shared<OperationQueue>();
+    queue = commitQueue_;
+  }
+  ++commitsUnanswered_;
+  queue->addOperationWithBlock([batch, episode = std::move(episode), weak = weak_from_this()] {
+    auto done = batch->commit(episode);
+    RunLoop::main().post([weak, done = std::move(done)] {
+      if (auto self = weak.lock()) self->segmentsCommitted(done);
+    });
+  });
+}
+
+void VideoDownloader::segmentsCommitted(const std::vector<std::string>& urls) {
+  if (commitsUnanswered_ > 0) --commitsUnanswered_;
+  if (markDone(urls)) {
     auto self = shared_from_this();
     auto delegate = this->delegate();
     finishVideo();
@@ -325,37 +388,32 @@ void VideoDownloader::requestDone(HttpRequest& request) {
     if (delegate) delegate->downloadFinished(self);
     return;
   }
-  segmentEnded();
+  // Every request has ended and its segments are committed: rows not done stay pending for the
+  // next start.
+  if (requestsEnded_ && commitsUnanswered_ == 0) leaveManager();
 }
 
-void VideoDownloader::requestFailed(HttpRequest&) { segmentEnded(); }
+void VideoDownloader::settleCommits(bool dropQueued) {
+  std::shared_ptr<OperationQueue> queue;
+  {
+    std::lock_guard lock(mutex_);
+    queue = commitQueue_;
+  }
+  if (!queue) return;
+  if (dropQueued) queue->cancelAllOperations();
+  queue->waitUntilAllOperationsAreFinished();
+}
 
-bool VideoDownloader::markDone(const std::string& url) {
+bool VideoDownloader::markDone(const std::vector<std::string>& urls) {
+  if (urls.empty()) return false;
+  const std::set<std::string> done(urls.begin(), urls.end());
   std::lock_guard lock(mutex_);
   bool allDone = !tsUrlArray_.empty();
   for (auto& entry : tsUrlArray_) {
-    if (entry.url == url) entry.done = true;
+    if (!entry.done && done.contains(entry.url)) entry.done = true;
     allDone = allDone && entry.done;
   }
   return allDone;
-}
-
-bool VideoDownloader::storeSegment(HttpRequest& request) {
-  auto video = videoCached();
-  const auto folder = fileSavePath();
-  if (!video || !folder) return false;
-  const std::string segmentKey = CacheFolder::segmentKey(request.url());
-  if (!AtomicFile::write(CacheFolder::segmentPath(*folder, segmentKey), request.responseData())) return false;
-  // The playlist names the segment before its row says done: after a crash in between, the
-  // segment is fetched again and the rewrite finds nothing left to change.
-  if (auto playlist = LocalPlaylist::read(*folder)) {
-    const std::string address =
-        CacheFolder::loopbackAddress(textOf(video->site), textOf(video->videoid), textOf(video->number), segmentKey);
-    if (!LocalPlaylist::write(*folder, LocalPlaylist::doneRewrite(std::move(*playlist), segmentKey, address))) {
-      return false;
-    }
-  }
-  return SqliteHandle::updateTs(segmentKey, static_cast<int64_t>(request.responseData().size()));
 }
 
 void VideoDownloader::segmentEnded() {
@@ -364,8 +422,9 @@ void VideoDownloader::segmentEnded() {
     if (downloadingCount_ > 0) --downloadingCount_;
     if (downloadingCount_ > 0) return;
   }
-  // Every request has ended: rows not done stay pending for the next start.
-  leaveManager();
+  requestsEnded_ = true;
+  commitSegments();
+  if (commitsUnanswered_ == 0) leaveManager();
 }
 
 void VideoDownloader::finishVideo() {
@@ -384,10 +443,16 @@ void VideoDownloader::finishVideo() {
   SqliteHandle::updateVideos(key);
 }
 
-void VideoDownloader::requestMp4Done(HttpRequest&) {
+void VideoDownloader::requestMp4Done(HttpRequest& request) {
   auto self = shared_from_this();
   auto delegate = this->delegate();
   auto video = videoCached();
+  const auto folder = fileSavePath();
+  // The row may say done only once the file is on disk under its final name.
+  if (!folder || !DiskSync::syncFile(CacheFolder::mp4Path(*folder, videoKey())) || !DiskSync::syncFolder(*folder)) {
+    requestMp4Error(request);
+    return;
+  }
   // The file row first: should the process die before the video row, the next start finds the
   // file complete and finishes the video instead of fetching it again.
   SqliteHandle::updateTs(CacheFolder::segmentKey(textOf(video->m3u8Url)), mp4FileSize());
@@ -405,6 +470,7 @@ void VideoDownloader::requestMp4Error(HttpRequest&) {
 }
 
 void VideoDownloader::didReceiveBytes(HttpRequest&, int64_t bytes) {
+  startMp4Writeback(bytes);
   auto delegate = this->delegate();
   if (!delegate) return;
   const double time = now();
@@ -414,6 +480,15 @@ void VideoDownloader::didReceiveBytes(HttpRequest&, int64_t bytes) {
     lasteUpdate_ = time;
   }
   delegate->downloadDidReceiveBytes(shared_from_this(), bytes);
+}
+
+void VideoDownloader::startMp4Writeback(int64_t bytes) {
+  auto video = videoCached();
+  if (!video || !video->isMp4) return;
+  unsyncedMp4Bytes_ += bytes;
+  if (unsyncedMp4Bytes_ < kMp4WritebackBytes) return;
+  unsyncedMp4Bytes_ = 0;
+  if (const auto folder = episodeFolder()) DiskSync::startWriteback(CacheFolder::mp4TemporaryPath(*folder, videoKey()));
 }
 
 void VideoDownloader::leaveManager() {

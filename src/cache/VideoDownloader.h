@@ -11,8 +11,10 @@
 
 #include "cache/AddDownloadDelegate.h"
 #include "cache/DownloadingDelegate.h"
+#include "cache/SegmentBatch.h"
 #include "core/model/VideoCached.h"
 #include "platform/dispatch/Operation.h"
+#include "platform/dispatch/OperationQueue.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpRequestQueue.h"
 
@@ -21,7 +23,8 @@ class DownloadControl;
 // Caches one episode: an HLS episode segment by segment with its local playlist, or an mp4
 // episode as one resumable file. Made by the manager for an add (main() runs on the add queue and
 // reports to the add delegate) or for a resume (download() runs at once on the main thread). Its
-// requests run one at a time and report on the main thread.
+// requests run one at a time and report on the main thread; the segments they store are made
+// durable in batches on a commit queue of its own.
 class VideoDownloader : public Operation, public std::enable_shared_from_this<VideoDownloader> {
  public:
   // One row of the episode's files: the absolute address and whether it is on disk.
@@ -36,6 +39,13 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   // an unusable playlist rather than held and parsed whole.
   static constexpr size_t kMaxPlaylistBytes = 4 * 1024 * 1024;
   static constexpr double kMp4ProbeTimeOut = 30.0;
+  // Segments stored within this long of each other are committed together (file syncs, one
+  // playlist rewrite, one transaction) on the commit queue, while the next ones are fetched; the
+  // last request's end and a pause commit at once.
+  static constexpr double kCommitInterval = 0.5;
+  // An mp4 file's writeback is started each time this much more of it has arrived, so the sync
+  // before its row says done has little left to wait for.
+  static constexpr int64_t kMp4WritebackBytes = 8 * 1024 * 1024;
 
   // Where a start step left the video. Skipped: nothing to fetch, not allowed, or already
   // finished; Busy: another downloader holds the key; Taken: registered with something to fetch,
@@ -52,15 +62,24 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   // The start step: claims the key, finds what is left to fetch and enters the manager's table as
   // active (requests queued) or waiting, or not at all, and says which for the add's answer.
   StartResult download(const std::string& m3u8Md5);
-  // Stops silently: requests cancelled with no callback, delegates cleared.
+  // Stops silently: requests cancelled with no callback, delegates cleared. On the main thread the
+  // segments stored so far are committed first; on any thread it returns once no commit runs, so
+  // the local playlist has no other writer afterwards.
   void cancelDownload();
   // Stops for a delete of the video: an add still at work undoes what it registered and answers
   // that the video could not be cached.
   void discard();
+  // The same for an add still waiting on the add queue or not yet holding its key: it runs, finds
+  // the video deleted and answers so, once.
+  void discardBeforeClaim() { discarded_ = true; }
+  // Whether this downloader caches the video of the key (known from the start, before any claim).
+  bool cachesKey(const std::string& m3u8Md5) const;
   // No pending row and at least one done row.
   bool isCompleted() const;
   // The episode folder, created with every missing level; nothing when it cannot be.
   std::optional<std::filesystem::path> fileSavePath() const;
+  // The same, not created.
+  std::optional<std::filesystem::path> episodeFolder() const;
 
   void fetchTsFiles();
   void fetchTsFilesFromM3u8Contents(const std::string& contents);
@@ -101,16 +120,24 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   std::string videoKey() const;
   void queueRequests(const std::string& m3u8Md5);
   std::shared_ptr<HttpRequest> makeRequest(const std::string& url);
-  // Writes a segment body, rewrites the playlist and marks the row; false when any write failed.
-  bool storeSegment(HttpRequest& request);
-  // Marks the segment's entry done; whether every entry of the episode is done now. The entries
-  // mirror the episode's rows, so this answers isCompleted() without two counts over all rows per
-  // segment.
-  bool markDone(const std::string& url);
-  // Counts a segment request as ended; leaves the manager's table after the last one.
+  // Writes a segment body to its file and adds it to the batch awaiting commit.
+  void storeSegment(HttpRequest& request);
+  // Hands the batch to the commit queue. Main thread.
+  void commitSegments();
+  // Main thread, after a commit: when the video is whole now, finishes it, leaves the manager's
+  // table and says so to the delegate; after the last request's end and commit, leaves the table.
+  void segmentsCommitted(const std::vector<std::string>& urls);
+  // Waits until no commit is queued or running; a delete drops the queued ones.
+  void settleCommits(bool dropQueued);
+  // Marks the segments' entries done; whether every entry of the episode is done now. The entries
+  // mirror the episode's rows, so this answers isCompleted() without two counts over all rows.
+  bool markDone(const std::vector<std::string>& urls);
+  // Counts a segment request as ended; after the last one, commits and then leaves the table.
   void segmentEnded();
   // The video is whole: its playlist takes the end tag and its row is marked finished.
   void finishVideo();
+  // Main thread: counts an mp4 file's bytes and starts its writeback every kMp4WritebackBytes.
+  void startMp4Writeback(int64_t bytes);
   void leaveManager();
   double now() const;
 
@@ -123,6 +150,15 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   bool stopped_ = false;
   std::shared_ptr<HttpRequestQueue> queue_;
   std::vector<TsEntry> tsUrlArray_;
+  // Main thread only: the segments stored since the last hand-over, the commits handed over and
+  // not yet answered, the mp4 bytes received since its last writeback start, and whether every
+  // request has ended.
+  SegmentBatch batch_;
+  size_t commitsUnanswered_ = 0;
+  int64_t unsyncedMp4Bytes_ = 0;
+  bool requestsEnded_ = false;
+  // Runs the commits one after another, off the main thread; made at the first one.
+  std::shared_ptr<OperationQueue> commitQueue_;
   int64_t mp4FileSize_ = 0;
   double lasteUpdate_ = 0;
   size_t downloadingCount_ = 0;

@@ -15,6 +15,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UINavigationItem.h"
 
 namespace {
 
@@ -28,8 +29,12 @@ void expectAppLook(const UINavigationBar& bar) {
   EXPECT_EQ(bar.barTintColor(), UINavigationBar_CustomBackground::barTintColor());
   ASSERT_TRUE(bar.titleTextAttributes());
   EXPECT_EQ(bar.titleTextAttributes()->foregroundColor, UIColor::whiteColor());
-  // A screen with an empty title (the detail screen) shows no title to look at.
+  // A screen with an empty title (the detail screen) shows no title to look at; one that shows a
+  // control of its own in the title's place (the local library's list switch) has no title label
+  // to colour.
   if (bar.displayedTitle().empty()) return;
+  const auto& item = bar.topItem();
+  if (item && item->titleView() && !std::dynamic_pointer_cast<UILabel>(item->titleView())) return;
   std::shared_ptr<UILabel> title;
   for (const auto& view : bar.subviews()) {
     if (auto label = std::dynamic_pointer_cast<UILabel>(view); label && label->text() == bar.displayedTitle()) {

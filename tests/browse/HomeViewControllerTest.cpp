@@ -8,6 +8,7 @@
 #include "browse/DetailViewController.h"
 #include "browse/HomeViewController.h"
 #include "browse/IndexViewCell.h"
+#include "browse/SearchViewController.h"
 #include "browse/WebViewController.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "support/ScreenHarness.h"
@@ -280,3 +281,24 @@ TEST_F(HomeViewControllerTest, ClosedNoticeStaysClosedAfterRestart) {
 }
 
 }  // namespace
+
+TEST_F(HomeViewControllerTest, TheSearchBandOpensTheSearchWithTheKeyboardOnItsFirstAppearanceOnly) {
+  harness.segue<SearchViewController>("toSearch");
+  launch();
+  ASSERT_TRUE(loaded(2, 2));
+  EXPECT_FALSE(home->bar_search()->isUserInteractionEnabled());
+  ASSERT_FALSE(harness.touchScreen().tap("输入关键字，你懂的！"));
+  harness.advance(UIViewController::kTransitionDuration);
+  auto search = harness.top<SearchViewController>();
+  ASSERT_TRUE(search);
+  EXPECT_TRUE(search->bar_searchBar()->isFirstResponder());
+
+  // Away to a title and back: the keyboard stays down.
+  search->bar_searchBar()->resignFirstResponder();
+  search->performSegueWithIdentifier("toDetail", std::string("7"));
+  harness.advance(UIViewController::kTransitionDuration);
+  harness.touchScreen().back();
+  harness.advance(UIViewController::kTransitionDuration);
+  ASSERT_EQ(harness.top(), search);
+  EXPECT_FALSE(search->bar_searchBar()->isFirstResponder());
+}

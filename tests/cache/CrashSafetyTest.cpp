@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <random>
 #include <set>
+
+#include <sqlite3.h>
 
 #include "DownloadEngineFixture.h"
 #include "cache/CacheFolder.h"
@@ -29,6 +32,30 @@ Files filesIn(const std::filesystem::path& folder) {
   return files;
 }
 
+// The download database of an app home as text: every file row, then every video row with the
+// columns the migration adds (a query of a missing column fails and answers nothing).
+std::string databaseOf(const std::filesystem::path& appHome) {
+  sqlite3* database = nullptr;
+  std::string rows;
+  if (sqlite3_open_v2((appHome / "Documents/database.sqlite3").c_str(), &database, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK) {
+    for (const char* query : {"SELECT tsUrl, tsFileSize, status FROM TSFILES ORDER BY tsUrl",
+                              "SELECT m3u8UrlMd5, status, VIDEO_IS_MP4, VIDEO_SIZE FROM VIDEOS"}) {
+      sqlite3_exec(
+          database, query,
+          [](void* out, int count, char** values, char**) {
+            auto& text = *static_cast<std::string*>(out);
+            for (int i = 0; i < count; ++i) text += std::string(values[i] ? values[i] : "-") + " ";
+            text += "\n";
+            return 0;
+          },
+          &rows, nullptr);
+    }
+  }
+  sqlite3_close(database);
+  return rows;
+}
+
 std::set<std::string> namesOf(const Files& files) {
   std::set<std::string> names;
   for (const auto& [name, bytes] : files) names.insert(name);
@@ -44,15 +71,21 @@ class CrashSafetyTest : public DownloadEngineTest {
     return appHome / "Documents/http/bench/episode/1";
   }
 
-  // Runs the driver into the app home and kills it once the server has seen killAt requests in
-  // all; its exit code, or 128 + SIGKILL.
+  // Runs the driver into the app home and kills it once killAfter has passed since its start; its
+  // exit code, or 128 + SIGKILL.
   std::optional<int> runDriver(const std::string& url, const std::filesystem::path& appHome,
-                               std::optional<size_t> killAt = std::nullopt) {
+                               std::optional<std::chrono::microseconds> killAfter = std::nullopt) {
+    const auto started = std::chrono::steady_clock::now();
     ChildProcess driver({CACHE_EPISODE_PATH, url, appHome.string()}, home.root() / "driver.log");
-    const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+    const auto deadline = started + kRunLimit;
+    const auto killAt = killAfter ? started + *killAfter : deadline;
+    using std::chrono::milliseconds;
     while (std::chrono::steady_clock::now() < deadline) {
-      if (auto status = driver.wait(std::chrono::milliseconds(2))) return status;
-      if (killAt && server.requests().size() >= *killAt) {
+      const auto left = std::chrono::duration_cast<milliseconds>(killAt - std::chrono::steady_clock::now());
+      if (auto status = driver.wait(std::clamp(left, milliseconds(0), milliseconds(2)))) {
+        return status;
+      }
+      if (killAfter && std::chrono::steady_clock::now() >= killAt) {
         driver.kill();
         return driver.wait(std::chrono::milliseconds(0));
       }
@@ -86,39 +119,56 @@ class CrashSafetyTest : public DownloadEngineTest {
   }
 };
 
-TEST_F(CrashSafetyTest, KilledAtRandomPointsEndsLikeAnUninterruptedRun) {
+TEST_F(CrashSafetyTest, KilledAtRandomPointsFromAFreshHomeEndsLikeAnUninterruptedRun) {
+  using std::chrono::microseconds;
   constexpr size_t kSegments = 36;
   constexpr int kEpisodes = 3;
-  constexpr int kMaxRounds = 40;
-  const std::string url = serveEpisode("crash", kSegments);
-  // Some segments are answered a little late, so that kills land inside requests as well as
-  // between them, while the previous segment is being stored.
-  for (size_t i = 0; i < kSegments; i += 3) {
-    server.setReply("/crash/" + std::to_string(i) + ".ts", replyOf(segmentBody("crash", i), 200, 0.02));
+  constexpr int kMaxRounds = 80;
+  // Segments answered a little late make a run span several commits, so kills land before,
+  // inside and after them; every fourth answered at once lands kills while one is being stored.
+  const std::string url = serveEpisode("crash", kSegments, 0.03);
+  for (size_t i = 0; i < kSegments; i += 4) {
+    server.setReply("/crash/" + std::to_string(i) + ".ts", replyOf(segmentBody("crash", i)));
   }
 
   const auto straight = home.root() / "straight";
+  const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(runDriver(url, straight), 0);
+  const auto runTime = std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - started);
   const Files expected = filesIn(driverEpisode(straight));
   ASSERT_EQ(expected.size(), kSegments + 1);
+  const std::string expectedRows = databaseOf(straight);
+  ASSERT_EQ(std::count(expectedRows.begin(), expectedRows.end(), '\n'), kSegments + 1);
 
   std::mt19937 random(61803);
-  std::uniform_int_distribution<size_t> requestsBeforeKill(1, 6);
+  // The first three kills and every other one after them land in the first moments of a start,
+  // where a fresh home's database is created and migrated and the playlist fetched; the others
+  // anywhere in the time of a whole run, so a start dies before, inside or after its commits, or
+  // finishes what is left.
+  std::uniform_int_distribution<int64_t> early(0, 30'000);
+  std::uniform_int_distribution<int64_t> anywhere(0, runTime.count());
   for (int run = 0; run < kEpisodes; ++run) {
     SCOPED_TRACE("episode " + std::to_string(run));
     const auto interrupted = home.root() / ("interrupted" + std::to_string(run));
     int kills = 0;
+    int killsBeforeAnyRequest = 0;
     std::optional<int> status;
     for (int round = 0; round < kMaxRounds && status != 0; ++round) {
-      status = runDriver(url, interrupted, server.requests().size() + requestsBeforeKill(random));
-      kills += status == 128 + SIGKILL ? 1 : 0;
+      const size_t requestsBefore = server.requests().size();
+      const bool atStart = round < 3 || round % 2 == 0;
+      status = runDriver(url, interrupted, microseconds(atStart ? early(random) : anywhere(random)));
+      if (status != 128 + SIGKILL) continue;
+      ++kills;
+      killsBeforeAnyRequest += server.requests().size() == requestsBefore ? 1 : 0;
     }
     ASSERT_EQ(status, 0);
     EXPECT_GT(kills, 2);
+    EXPECT_GT(killsBeforeAnyRequest, 0);
 
     const Files actual = filesIn(driverEpisode(interrupted));
     ASSERT_EQ(namesOf(actual), namesOf(expected));
     for (const auto& [name, bytes] : expected) EXPECT_TRUE(actual.at(name) == bytes) << name << " differs";
+    EXPECT_EQ(databaseOf(interrupted), expectedRows);
   }
 }
 

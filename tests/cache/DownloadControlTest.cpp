@@ -259,6 +259,29 @@ TEST_F(DownloadEngineTest, ADeleteOrAPauseOfAllDuringAnAddIsAnsweredOnce) {
   }
 }
 
+// The second add waits on the add queue behind a slow one, so the delete comes before it holds
+// its key: it still answers once, code 2, and registers nothing.
+TEST_F(DownloadEngineTest, ADeleteBeforeAnAddHoldsItsKeyIsAnsweredOnceAndLeavesNothing) {
+  server.setReply("/first/index.m3u8", replyOf("#EXTM3U\n#EXTINF:10,\n0.ts\n#EXT-X-ENDLIST\n", 200, 0.5));
+  server.setReply("/first/0.ts", replyOf(segmentBody("first", 0)));
+  const auto first = episode("first", server.url("/first/index.m3u8"));
+  const auto second = episode("second", serveEpisode("second", 2));
+  manager()->addDownload(first, addRecorder);
+  manager()->addDownload(second, addRecorder);
+  manager()->removeVideoBySite("site", "second", "1");
+
+  ASSERT_TRUE(pumpUntil([&] { return manager()->addQueue().operationCount() == 0; }));
+  ASSERT_EQ(addRecorder->calls.size(), 2u);
+  EXPECT_FALSE(addRecorder->calls[0].error);
+  ASSERT_TRUE(addRecorder->calls[1].error);
+  EXPECT_EQ(addRecorder->calls[1].error->code(), 2);
+  EXPECT_FALSE(SqliteHandle::selectCachedByM3u8Md5(keyOf(*second)));
+  EXPECT_TRUE(SqliteHandle::tsByM3u8Md5(keyOf(*second)).empty());
+  EXPECT_FALSE(std::filesystem::exists(folderOf(*second)));
+  EXPECT_TRUE(server.requestsFor("/second/index.m3u8").empty());
+  EXPECT_TRUE(pumpUntil([&] { return isFinished(*first); }));
+}
+
 TEST_F(DownloadEngineTest, RacingAddsAndResumesNeverMakeTwoDownloadersOrTwoActiveVideos) {
   for (int round = 0; round < 12; ++round) {
     const std::string url = serveEpisode("r" + std::to_string(round), 3);

@@ -32,7 +32,7 @@ TEST(LocalPlaylistTest, DoneAndFinishRewritesLeaveAPlainPlaylist) {
   std::string text = LocalPlaylist::pendingForm(MediaPlaylist(media, kBase));
   for (const char* name : {"1.ts", "2.ts"}) {
     const std::string key = keyOf(std::string("http://cdn.example.com/v/") + name);
-    text = LocalPlaylist::doneRewrite(text, key, CacheFolder::loopbackAddress("site", "42", "3", key));
+    text = LocalPlaylist::doneRewrite(text, {{key, CacheFolder::loopbackAddress("site", "42", "3", key)}});
   }
   EXPECT_NE(text.find("#CUSTONER END LIST"), std::string::npos);
   text = LocalPlaylist::finishRewrite(text);
@@ -56,13 +56,44 @@ TEST(LocalPlaylistTest, TagsBetweenASegmentsLinesStayThroughEveryForm) {
             "#EXTM3U\r\n#CUSTOMER" + k1 + "#EXTINF:10,\r\n#EXT-X-PROGRAM-DATE-TIME:2020-01-01T00:00:00Z\r\n\r\n#" +
                 k1 + "\r\n#CUSTOMER" + k2 + "#EXTINF:10,\r\n#EXT-X-DISCONTINUITY\r\n#" + k2 +
                 "\r\n#CUSTONER END LIST\r\n");
-  for (const auto& key : {k1, k2}) {
-    text = LocalPlaylist::doneRewrite(text, key, CacheFolder::loopbackAddress("site", "42", "3", key));
-  }
+  text = LocalPlaylist::doneRewrite(text, {{k1, CacheFolder::loopbackAddress("site", "42", "3", k1)},
+                                           {k2, CacheFolder::loopbackAddress("site", "42", "3", k2)}});
   EXPECT_EQ(LocalPlaylist::finishRewrite(text),
             "#EXTM3U\r\n#EXTINF:10,\r\n#EXT-X-PROGRAM-DATE-TIME:2020-01-01T00:00:00Z\r\n\r\n"
             "http://127.0.0.1:12345/site/42/3/" + k1 + ".ts\r\n#EXTINF:10,\r\n#EXT-X-DISCONTINUITY\r\n"
             "http://127.0.0.1:12345/site/42/3/" + k2 + ".ts\r\n#EXT-X-ENDLIST\r\n");
+}
+
+// A batch rewrites only the segments it names, however many there are and in whatever order
+// they stand; the others keep both marker lines.
+TEST(LocalPlaylistTest, DoneRewriteOfABatchTouchesOnlyItsSegments) {
+  std::string media = "#EXTM3U\n";
+  for (int i = 0; i < 6; ++i) media += "#EXTINF:10,\n" + std::to_string(i) + ".ts\n";
+  media += "#EXT-X-ENDLIST\n";
+  const MediaPlaylist playlist(media, kBase);
+  const std::string pending = LocalPlaylist::pendingForm(playlist);
+  const auto& segments = playlist.segments();
+  const auto addressOf = [](const std::string& key) { return CacheFolder::loopbackAddress("s", "v", "1", key); };
+
+  const std::string text = LocalPlaylist::doneRewrite(
+      pending, {{segments[4].key, addressOf(segments[4].key)}, {segments[1].key, addressOf(segments[1].key)}});
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const std::string& key = segments[i].key;
+    const bool inBatch = i == 1 || i == 4;
+    SCOPED_TRACE(i);
+    EXPECT_EQ(text.find("#CUSTOMER" + key) == std::string::npos, inBatch);
+    EXPECT_EQ(text.find("\n#EXTINF:10,\n" + addressOf(key) + "\n") != std::string::npos, inBatch);
+    EXPECT_EQ(text.find("\n#" + key + "\n") == std::string::npos, inBatch);
+  }
+  // Applying the rest afterwards ends where applying all at once does.
+  LocalPlaylist::DoneAddresses rest;
+  LocalPlaylist::DoneAddresses all;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    all.emplace(segments[i].key, addressOf(segments[i].key));
+    if (i != 1 && i != 4) rest.emplace(segments[i].key, addressOf(segments[i].key));
+  }
+  EXPECT_EQ(LocalPlaylist::doneRewrite(text, rest), LocalPlaylist::doneRewrite(pending, all));
+  EXPECT_EQ(LocalPlaylist::doneRewrite(pending, {}), pending);
 }
 
 }  // namespace

@@ -84,6 +84,38 @@ TEST_F(DownloadEngineTest, AFailedLastSegmentLeavesTheEpisodeUnfinishedAndTheTab
   }
 }
 
+// Rows are marked done in groups once their files are synced and the playlist names them: while
+// the next segment is slow the ones stored are committed within the interval, and a pause keeps
+// the ones stored since the last commit.
+TEST_F(DownloadEngineTest, StoredSegmentsAreCommittedWhileTheNextIsSlowAndAtAPause) {
+  for (const bool pause : {false, true}) {
+    SCOPED_TRACE(pause ? "pause" : "slow");
+    const std::string name = pause ? "paused" : "slow";
+    const auto video = episode(pause ? "151" : "150", serveEpisode(name, 3));
+    server.setReply("/" + name + "/1.ts", replyOf(segmentBody(name, 1), 200, 3.0));
+    ASSERT_FALSE(addAndWait(video).error);
+    const std::string key = CacheFolder::segmentKey(server.url("/" + name + "/0.ts"));
+    const auto folder = folderOf(*video);
+    const auto doneRows = [&] {
+      return SqliteHandle::tsCountByStatus(Value("1"), *video->videoid, *video->site, *video->number);
+    };
+
+    if (pause) {
+      ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(folder / (key + ".ts")); }));
+      manager()->cancelDownload(keyOf(*video));
+    } else {
+      // Well before the slow one ends.
+      ASSERT_TRUE(pumpUntil([&] { return doneRows() == 1; }, std::chrono::seconds(2)));
+      EXPECT_TRUE(manager()->downloaderForKey(keyOf(*video)));
+    }
+    EXPECT_EQ(doneRows(), 1);
+    const std::string playlist = readFile(folder / "playlist.m3u8");
+    EXPECT_EQ(playlist.find("#CUSTOMER" + key), std::string::npos);
+    EXPECT_NE(playlist.find(CacheFolder::loopbackAddress("site", *video->videoid, "1", key)), std::string::npos);
+    manager()->cancelDownload(keyOf(*video));
+  }
+}
+
 TEST_F(DownloadEngineTest, AddsThatFindNothingToCacheAnswerCode2) {
   server.setText("/short/index.m3u8", "#EXTM3U\n#EXTINF:0.9,\na.ts\n#EXTINF:0,\nb.ts\n#EXT-X-ENDLIST\n");
   server.setText("/empty/index.m3u8", "#EXTM3U\n#EXT-X-ENDLIST\n");

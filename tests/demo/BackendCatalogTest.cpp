@@ -75,6 +75,42 @@ TEST_F(DemoCatalogTest, StartUpReplyExercisesEverySwitchWithReviewOffAndNoAds) {
   for (const auto& address : data["openurl_blacklists"]) EXPECT_TRUE(address.is_string());
 }
 
+TEST_F(DemoCatalogTest, ChannelsWithIconsListTitlesInPagesAndTheTitlesCanBeFound) {
+  const auto data = [&](const std::string& target) {
+    return decipheredEnvelope(RawHttp::get(server.port(), target), key).value("data", Value());
+  };
+  const Value channels = data("/channel.php");
+  ASSERT_GE(channels.size(), 4u);
+  for (const auto& channel : channels) {
+    const std::string icon = channel["icon_url"].get<std::string>();
+    const std::string prefix = "http://" + server.host();
+    ASSERT_TRUE(icon.starts_with(prefix)) << icon;
+    EXPECT_EQ(RawHttp::statusOf(RawHttp::get(server.port(), icon.substr(prefix.size()))), 200) << icon;
+    ASSERT_TRUE(channel["apiurl"].get<std::string>().starts_with(prefix + "/list.php?"));
+  }
+
+  // The first channel has pages of 20, 20 and at least 5 in each order, and the orders differ.
+  const std::string list = channels[0]["apiurl"].get<std::string>().substr(("http://" + server.host()).size());
+  std::vector<Value> firsts;
+  for (const char* order : {"orders", "id", "rating"}) {
+    SCOPED_TRACE(order);
+    EXPECT_EQ(data(list + "&order=" + order + "&offset=0&limit=20").size(), 20u);
+    EXPECT_EQ(data(list + "&order=" + order + "&offset=20&limit=20").size(), 20u);
+    EXPECT_GE(data(list + "&order=" + order + "&offset=40&limit=20").size(), 5u);
+    firsts.push_back(data(list + "&order=" + order + "&offset=0&limit=20")[0]);
+  }
+  EXPECT_NE(firsts[0], firsts[1]);
+  EXPECT_NE(firsts[0], firsts[2]);
+
+  const Value suggestions = data("/ac.php?q=%E9%9D%92");
+  ASSERT_FALSE(suggestions.empty());
+  EXPECT_TRUE(suggestions[0].get<std::string>().starts_with("青"));
+  const Value spaced = data("/search.php?q=t%20F");
+  ASSERT_EQ(spaced.size(), 1u);
+  EXPECT_EQ(spaced[0]["title"], "Night Ferry");
+  EXPECT_FALSE(data("/search.php?q=%E4%B9%8B%E5%A4%8F").empty()) << "之夏";
+}
+
 // A catalog of our own: one script, a poster under files/, and a file that is neither.
 class BackendCatalogTest : public ::testing::Test {
  protected:
@@ -115,7 +151,10 @@ TEST_F(BackendCatalogTest, AnswersItsScriptsAndFilesAndNothingElse) {
 TEST_F(BackendCatalogTest, AScriptFolderAnswersPerIdAndA404EnvelopeForAnotherId) {
   write("detail.php/7.json", R"({"title": "seven"})");
   write("detail.php/8.json", R"({"title": "eight"})");
-  load();
+  write("other.php/7.json", R"({"title": "other seven"})");
+  write("titles/titles.json", R"([{"id": "7", "channel": "c", "title": "Sea"}, {"id": "6", "channel": "c", "title": "Sky"}])");
+  EXPECT_EQ(BackendCatalog::load(catalog, server), 3u + 3u) << "three files, three scripts of the titles";
+  server.start();
   struct Case {
     const char* target;
     const char* expected;
@@ -123,10 +162,15 @@ TEST_F(BackendCatalogTest, AScriptFolderAnswersPerIdAndA404EnvelopeForAnotherId)
   for (const Case& c : {Case{"/detail.php?id=7&mp=1", R"({"status": 200, "data": {"title": "seven"}})"},
                         Case{"/detail.php?v=1&id=8", R"({"status": 200, "data": {"title": "eight"}})"},
                         Case{"/detail.php?id=9", R"({"status": 404, "data": null})"},
-                        Case{"/detail.php", R"({"status": 404, "data": null})"}}) {
+                        Case{"/detail.php", R"({"status": 404, "data": null})"},
+                        Case{"/other.php?id=6", R"({"status": 404, "data": null})"}}) {
     EXPECT_EQ(decipheredEnvelope(RawHttp::get(server.port(), c.target), "k7%mq2Lr"), Value::parse(c.expected))
         << c.target;
   }
+  // A title of the catalog without a file of its own still opens.
+  const Value sky = decipheredEnvelope(RawHttp::get(server.port(), "/detail.php?id=6"), "k7%mq2Lr");
+  EXPECT_EQ(sky["status"], 200);
+  EXPECT_EQ(sky["data"]["title"], "Sky");
 }
 
 TEST_F(BackendCatalogTest, MediaAreServedUnderTheirOwnPath) {
@@ -148,6 +192,25 @@ TEST_F(BackendCatalogTest, ServesAStaticFileFromARangeStart) {
   EXPECT_EQ(RawHttp::statusOf(reply), 206);
   EXPECT_EQ(RawHttp::bodyOf(reply), "456789");
   EXPECT_NE(reply.find("Content-Range: bytes 4-9/10"), std::string::npos);
+}
+
+TEST_F(BackendCatalogTest, HostMarksBecomeTheServersHostAndTheTitlesAnswerTheirScripts) {
+  write("a.php.json", R"({"icon": "http://{host}/files/a.png"})");
+  write("files/a.png", "png");
+  write("titles/titles.json", R"([{"id": "1", "channel": "c", "title": "Sea", "poster": "http://{host}/p.png"}])");
+  EXPECT_EQ(BackendCatalog::load(catalog, server), 5u);
+  server.start();
+
+  const auto data = [&](const std::string& target) {
+    return decipheredEnvelope(RawHttp::get(server.port(), target), "k7%mq2Lr").value("data", Value());
+  };
+  EXPECT_EQ(data("/a.php"), Value({{"icon", "http://" + server.host() + "/files/a.png"}}));
+  const Value page = data("/list.php?channel=c&order=rating&offset=0&limit=20");
+  ASSERT_EQ(page.size(), 1u);
+  EXPECT_EQ(page[0]["poster"], "http://" + server.host() + "/p.png");
+  EXPECT_EQ(data("/ac.php?q=S"), Value::array({"Sea"}));
+  EXPECT_EQ(data("/search.php?q=ea").size(), 1u);
+  EXPECT_EQ(data("/list.php?channel=c&offset=x&limit=-1").size(), 1u) << "odd numbers fall back to the defaults";
 }
 
 TEST_F(BackendCatalogTest, AScriptThatIsNotJsonStopsTheLoadNamingTheFile) {

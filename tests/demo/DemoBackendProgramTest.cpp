@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,7 @@
 
 #include "core/context/AppSettings.h"
 #include "core/crypto/NSString_DES.h"
+#include "platform/foundation/Value.h"
 #include "support/ChildProcess.h"
 #include "support/RawHttp.h"
 #include "support/TempHome.h"
@@ -76,9 +78,13 @@ TEST_F(DemoBackendProgramTest, ServesTheCatalogOnTheGivenPortAndStopsOnSigterm) 
   ASSERT_TRUE(plain);
   EXPECT_EQ(Value::parse(*plain).value("status", 0), 200);
 
-  // The request line is logged before the reply is sent, so the log already holds it.
+  ASSERT_EQ(RawHttp::statusOf(RawHttp::get(port, "/search.php?q=%E9%9D%92%20x&limit=5")), 200);
+
+  // The request line is logged, its query decoded, before the reply is sent, so the log already
+  // holds it.
   const std::string output = readFile(log);
-  EXPECT_NE(output.find("GET /init.php\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("GET /init.php v=1.0 id=D t=launch p=0\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("GET /search.php q=青 x limit=5\n"), std::string::npos) << output;
   EXPECT_EQ(output.find(key), std::string::npos) << "the backend key was logged";
   std::smatch pid;
   ASSERT_TRUE(std::regex_search(output, pid, std::regex(R"(\(pid (\d+)\))"))) << output;
@@ -143,38 +149,93 @@ std::string subtreeOf(const std::string& dump, const std::string& className) {
   return subtree;
 }
 
-TEST_F(DemoBackendProgramTest, TheAppsDeviceConsoleTapsTheChannelsTab) {
-  const int port = freePort();
-  ChildProcess backend(command({"--address", "127.0.0.1:" + std::to_string(port), "--catalog", DEMO_CATALOG_DIR}), log);
-  ASSERT_EQ(RawHttp::statusOf(firstReply(backend, port, "/init.php?v=1.0&id=D&t=launch&p=0")), 200) << readFile(log);
+bool shows(const std::string& dump, const std::string& pattern) { return std::regex_search(dump, std::regex(pattern)); }
 
-  const std::string host = "127.0.0.1:" + std::to_string(port);
-  const auto output = home.root() / "videoapp.log";
-  ChildProcess app({VIDEOAPP_PATH, "--do", "dump; tap 频道; wait 1; dump"}, output,
-                   {{"VIDEOAPP_HOME", (home.root() / "app").string()},
-                    {"VIDEOAPP_CONTENT_HOST", host},
-                    {"VIDEOAPP_REPORT_HOST", host},
-                    {"VIDEOAPP_STREAM_HOST", host}});
-  const auto status = app.wait(60s);
-  ASSERT_TRUE(status) << "videoapp did not end on its own\n" << readFile(output);
-  EXPECT_EQ(*status, 0) << readFile(output);
+// The app against the demo backend on its catalog, running a device console script to its end;
+// what it printed, or nothing when either program failed (the test has failed then).
+class DeviceConsoleSession : public DemoBackendProgramTest {
+ protected:
+  std::string run(const std::string& script) {
+    const int port = freePort();
+    ChildProcess backend(command({"--address", "127.0.0.1:" + std::to_string(port), "--catalog", DEMO_CATALOG_DIR}),
+                         log);
+    const std::string firstAnswer = firstReply(backend, port, "/init.php?v=1.0&id=D&t=launch&p=0");
+    EXPECT_EQ(RawHttp::statusOf(firstAnswer), 200) << readFile(log);
+    if (RawHttp::statusOf(firstAnswer) != 200) return {};
 
-  const auto dumps = dumpsIn(readFile(output));
-  ASSERT_EQ(dumps.size(), 2u) << readFile(output);
-  const auto shows = [](const std::string& dump, const std::string& pattern) {
-    return std::regex_search(dump, std::regex(pattern));
-  };
+    const std::string host = "127.0.0.1:" + std::to_string(port);
+    const auto output = home.root() / "videoapp.log";
+    ChildProcess app({VIDEOAPP_PATH, "--do", script}, output,
+                     {{"VIDEOAPP_HOME", (home.root() / "app").string()},
+                      {"VIDEOAPP_CONTENT_HOST", host},
+                      {"VIDEOAPP_REPORT_HOST", host},
+                      {"VIDEOAPP_STREAM_HOST", host}});
+    const auto status = app.wait(90s);
+    EXPECT_TRUE(status) << "videoapp did not end on its own\n" << readFile(output);
+    EXPECT_EQ(status.value_or(-1), 0) << readFile(output);
+    return status == 0 ? readFile(output) : std::string();
+  }
+};
+
+TEST_F(DeviceConsoleSession, TheAppsDeviceConsoleTapsTheChannelsTab) {
+  const std::string output = run("dump; tap 频道; wait 1; dump");
+  const auto dumps = dumpsIn(output);
+  ASSERT_EQ(dumps.size(), 2u) << output;
   EXPECT_TRUE(shows(subtreeOf(dumps[0], "UINavigationBar"), R"(UILabel "首页")")) << dumps[0];
   for (const std::string tab : {"首页", "频道", "本地", "更多"}) {
     EXPECT_TRUE(shows(dumps[0], "UITabBarButton \"" + tab + "\"")) << tab << "\n" << dumps[0];
   }
   EXPECT_TRUE(shows(dumps[0], R"(UITabBarButton "首页".*\[selected\])")) << dumps[0];
 
-  // The channels screen is still an empty screen of its class: a bare view under its navigation bar.
-  EXPECT_TRUE(shows(dumps[1], R"(\n( +)UIView\n\1UINavigationBar\n)")) << dumps[1];
+  // The channels screen: its table of channels under its navigation bar.
+  EXPECT_TRUE(shows(dumps[1], R"(\n( +)UIView\n\1  UITableView\n)")) << dumps[1];
+  EXPECT_TRUE(shows(dumps[1], R"(CategoryViewCell[^\n]*\n[^\n]*\n[^\n]*\n *UILabel "电影")")) << dumps[1];
   EXPECT_TRUE(shows(subtreeOf(dumps[1], "UINavigationBar"), R"(UILabel "频道")")) << dumps[1];
   EXPECT_TRUE(shows(dumps[1], R"(UITabBarButton "频道".*\[selected\])")) << dumps[1];
   EXPECT_FALSE(shows(dumps[1], R"(UITabBarButton "首页".*\[selected\])")) << dumps[1];
+}
+
+// The session of the README: a channel's list to its third page, then a search from the home
+// screen's search band to a title.
+TEST_F(DeviceConsoleSession, BrowsesAChannelToItsThirdPageAndSearchesToATitle) {
+  const Value titles = Value::parse(readFile(std::filesystem::path(DEMO_CATALOG_DIR) / "titles/titles.json"));
+  const auto shown = [&](const std::string& name) {
+    for (const auto& title : titles) {
+      if (title["title"] == name) return name + " (" + title["year"].get<std::string>() + ")";
+    }
+    return name;
+  };
+  std::string script = "tap 频道; wait 1; tap 电影; wait 1";
+  for (int swipe = 0; swipe < 14; ++swipe) script += "; swipe up; wait 0.5";
+  script += "; dump; back; wait 1; tap-tab 1; wait 1; tap 输入关键字，你懂的！; wait 1; type 青石; wait 1; dump";
+  script += "; tap 青石之夏; wait 1; dump; tap " + shown("青石之夏") + "; wait 1; dump";
+  const std::string output = run(script);
+  const auto dumps = dumpsIn(output);
+  ASSERT_EQ(dumps.size(), 4u) << output;
+
+  const std::string backend = readFile(log);
+  for (const char* offset : {"0", "20", "40"}) {
+    EXPECT_TRUE(
+        shows(backend, std::string("GET /list.php channel=movie .*order=orders offset=") + offset + " limit=20"))
+        << backend;
+  }
+  // The most viewed film comes last of the 45 or more at the end of the list.
+  std::vector<Value> films;
+  for (const auto& title : titles) {
+    if (title["channel"] == "movie") films.push_back(title);
+  }
+  std::stable_sort(films.begin(), films.end(), [](const Value& a, const Value& b) { return a["hits"] > b["hits"]; });
+  ASSERT_GE(films.size(), 45u);
+  EXPECT_NE(dumps[0].find(shown(films[44]["title"].get<std::string>())), std::string::npos) << dumps[0];
+
+  EXPECT_TRUE(shows(backend, "GET /ac.php .*q=青石")) << backend;
+  EXPECT_TRUE(shows(subtreeOf(dumps[1], "UISearchBar"), R"(UISearchBar \[editing\])")) << dumps[1];
+  EXPECT_NE(dumps[1].find("UILabel \"青石之夏\""), std::string::npos) << dumps[1];
+  EXPECT_TRUE(shows(backend, "GET /search.php .*q=青石之夏")) << backend;
+  EXPECT_NE(dumps[2].find("UILabel \"" + shown("青石之夏") + "\""), std::string::npos) << dumps[2];
+  // The title's detail screen, from the catalog's record of it.
+  EXPECT_TRUE(shows(subtreeOf(dumps[3], "DetailInfoView"), R"(UILabel "青石之夏")")) << dumps[3];
+  EXPECT_TRUE(shows(subtreeOf(dumps[3], "UICollectionView"), R"(UILabel "第1集")")) << dumps[3];
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // A playlist as the download engine takes it: the input's first line is the playlist's address
 // (it comes from a backend reply), the rest its text. A master playlist picks its variant, whose
 // text is taken to be the same input; then the media playlist's segments are resolved against
-// the address, and the local copy goes through its pending form, one done rewrite per segment and
-// the finish rewrite.
+// the address, and the local copy goes through its pending form, done rewrites of up to three
+// segments each and the finish rewrite.
 #include <set>
 #include <string>
 
@@ -22,11 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const MediaPlaylist playlist(text, base);
   std::string local = LocalPlaylist::pendingForm(playlist);
   std::set<std::string> done;
+  LocalPlaylist::DoneAddresses batch;
   for (const auto& segment : playlist.segments()) {
     if (!MediaPlaylist::isLongEnough(segment) || !done.insert(segment.key).second) continue;
-    local =
-        LocalPlaylist::doneRewrite(local, segment.key, CacheFolder::loopbackAddress("site", "42", "1", segment.key));
+    batch.emplace(segment.key, CacheFolder::loopbackAddress("site", "42", "1", segment.key));
+    if (batch.size() < 3) continue;
+    local = LocalPlaylist::doneRewrite(local, batch);
+    batch.clear();
   }
-  LocalPlaylist::finishRewrite(local);
+  LocalPlaylist::finishRewrite(LocalPlaylist::doneRewrite(local, batch));
   return 0;
 }

@@ -9,6 +9,8 @@
 #include "platform/kits/UsageAnalytics.h"
 #include "platform/kits/WeChatClient.h"
 #include "platform/kits/WeiboClient.h"
+#include "platform/media/AVAudioSession.h"
+#include "platform/media/MediaEngine.h"
 #include "platform/net/BandwidthMeter.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/NetworkState.h"
@@ -52,6 +54,9 @@ void ProcessReset::resetAll() {
   UsageAnalytics::shared().reset();
   WeChatClient::shared().reset();
   WeiboClient::shared().reset();
+
+  MediaEngine::setCurrent(nullptr);
+  AVAudioSession::sharedInstance().reset();
 
   NetworkState::clear();
   BandwidthMeter::shared().reset();

@@ -175,6 +175,14 @@ void PListHandle::removeValueWithBlock(const std::string& file, const Test& test
   writeContainer(path, *list);
 }
 
+void PListHandle::truncateArray(const std::string& file, size_t count) {
+  const auto path = plistPath(file);
+  auto list = readContainer(path, PListType::Array);
+  if (!list || list->size() <= count) return;
+  list->erase(list->begin() + static_cast<std::ptrdiff_t>(count), list->end());
+  writeContainer(path, *list);
+}
+
 void PListHandle::cleanPlist(const std::string& file, PListType type) {
   const auto path = plistPath(file);
   if (!fileExists(path)) return;

@@ -57,6 +57,8 @@ class PListHandle {
   static void removeValueForIndex(const std::string& file, size_t index);
   // Removes the first element passing the test; a missing file is created empty.
   static void removeValueWithBlock(const std::string& file, const Test& test);
+  // Keeps the first `count` elements of an existing list; a shorter list is left alone.
+  static void truncateArray(const std::string& file, size_t count);
   // Empties an existing file; a missing one stays missing.
   static void cleanPlist(const std::string& file, PListType type);
 

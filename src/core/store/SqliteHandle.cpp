@@ -285,6 +285,20 @@ bool SqliteHandle::updateTs(const std::string& tsUrlMd5, int64_t contentLength) 
   return withDatabase(false, [&](sqlite3* database) { return run(database, kUpdateTs, now, contentLength, tsUrlMd5); });
 }
 
+bool SqliteHandle::updateTs(const std::vector<std::pair<std::string, int64_t>>& doneFiles) {
+  const auto now = timeText();
+  return withDatabase(false, [&](sqlite3* database) {
+    return inTransaction(database, [&] {
+      SqliteStatement update(database, kUpdateTs);
+      for (const auto& [tsUrlMd5, contentLength] : doneFiles) {
+        if (!update.bindAll(now, contentLength, tsUrlMd5).execute()) return false;
+        update.reset();
+      }
+      return true;
+    });
+  });
+}
+
 bool SqliteHandle::updateVideos(const std::string& m3u8Md5) {
   const auto now = timeText();
   return withDatabase(false, [&](sqlite3* database) { return run(database, kFinishVideo, now, m3u8Md5); });

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/model/VideoCached.h"
@@ -49,6 +50,8 @@ class SqliteHandle {
   // [{"url": address, "status": 0 or 1}, ...] in row order.
   static Value tsByM3u8Md5(const std::string& m3u8Md5);
   static bool updateTs(const std::string& tsUrlMd5, int64_t contentLength);
+  // Marks many files done (row key, byte count) in one transaction: all or none.
+  static bool updateTs(const std::vector<std::pair<std::string, int64_t>>& doneFiles);
   static bool updateVideos(const std::string& m3u8Md5);
   // Finishes an HLS episode with the segments it has: the pending ones are dropped.
   static bool completedBySite(const Value& site, const Value& videoid, const Value& number);

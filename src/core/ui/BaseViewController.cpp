@@ -69,3 +69,10 @@ std::shared_ptr<VerLayoutButton> BaseViewController::createShareButton(const std
   button->titleLabel()->setFont(UIFont::systemFontOfSize(13));
   return button;
 }
+
+CGRect BaseViewController::frameBetweenLayoutGuides() {
+  const CGRect bounds = view()->bounds();
+  const CGFloat top = topLayoutLength();
+  const CGFloat height = bounds.size.height - top - bottomLayoutLength();
+  return CGRect::make(0, top, bounds.size.width, height > 0 ? height : 0);
+}

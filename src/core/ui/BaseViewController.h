@@ -35,6 +35,11 @@ class BaseViewController : public UIViewController {
                                                             const std::optional<std::string>& highlightedImage,
                                                             const std::string& title);
 
+ protected:
+  // Full width between the top and bottom layout guides: where a screen's table stands. The
+  // guides are known once the screen sits in its containers (from viewWillAppear on).
+  CGRect frameBetweenLayoutGuides();
+
  private:
   std::shared_ptr<ProgressHUD> hud_;
 };

@@ -54,6 +54,17 @@ size_t Utf8::utf16Length(std::string_view bytes) {
   return units;
 }
 
+size_t Utf8::byteOffsetOfUtf16(std::string_view bytes, size_t units) {
+  size_t offset = 0;
+  while (units > 0 && offset < bytes.size()) {
+    const size_t length = sequenceLength(bytes.substr(offset));
+    const size_t taken = length == 4 ? 2 : 1;
+    offset += length == 0 ? 1 : length;
+    units -= std::min(units, taken);
+  }
+  return offset;
+}
+
 std::vector<std::string> Utf8::characters(std::string_view bytes) {
   std::vector<std::string> characters;
   while (!bytes.empty()) {

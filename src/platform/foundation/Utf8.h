@@ -11,6 +11,9 @@ class Utf8 {
   static bool isValid(std::string_view bytes);
   // The number of UTF-16 code units of the text; each byte of a malformed sequence counts as one.
   static size_t utf16Length(std::string_view bytes);
+  // The byte offset where the first `units` UTF-16 code units end; the text's size when it has
+  // fewer. A unit count that splits a surrogate pair takes the whole character.
+  static size_t byteOffsetOfUtf16(std::string_view bytes, size_t units);
   // The text cut into its characters (code points), as a keyboard types them; each byte of a
   // malformed sequence stands alone.
   static std::vector<std::string> characters(std::string_view bytes);

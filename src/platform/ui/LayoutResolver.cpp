@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/ui/UIView.h"
+#include "platform/ui/UILayoutSupport.h"
+#include "platform/ui/UIScrollView.h"
 
 namespace {
 
@@ -60,7 +61,11 @@ void LayoutResolver::resolve() {
   if (constraints_.empty()) return;
   std::vector<const NSLayoutConstraint*> ordered;
   for (const auto& constraint : constraints_) {
-    if (constraint->relation() == NSLayoutRelation::Equal) ordered.push_back(constraint.get());
+    if (constraint->relation() == NSLayoutRelation::Equal) {
+      ordered.push_back(constraint.get());
+    } else {
+      bounds_.push_back(constraint.get());
+    }
   }
   std::stable_sort(ordered.begin(), ordered.end(),
                    [](const auto* a, const auto* b) { return a->priority() > b->priority(); });
@@ -70,9 +75,13 @@ void LayoutResolver::resolve() {
 }
 
 void LayoutResolver::collect(UIView& view) {
+  if (auto* scrollView = dynamic_cast<UIScrollView*>(&view)) scrollViews_[&view] = scrollView;
   constraints_.insert(constraints_.end(), view.constraints().begin(), view.constraints().end());
   for (const auto& subview : view.subviews()) {
-    if (!subview->translatesAutoresizingMaskIntoConstraints()) solved_[subview.get()].view = subview.get();
+    if (!subview->translatesAutoresizingMaskIntoConstraints()) {
+      solved_[subview.get()].view = subview.get();
+      order_.push_back(subview.get());
+    }
     collect(*subview);
   }
 }
@@ -105,6 +114,7 @@ std::optional<LayoutResolver::Term> LayoutResolver::termFor(const UIView* item, 
 }
 
 std::optional<CGFloat> LayoutResolver::read(const Term& term) const {
+  if (term.ownCoordinates && isScrollView(term.view)) return readContent(term);
   const auto solved = solved_.find(term.view);
   const auto sizeOf = [&]() -> std::optional<CGFloat> {
     if (solved != solved_.end()) return solved->second.axes[term.axis].values[Size];
@@ -121,7 +131,26 @@ std::optional<CGFloat> LayoutResolver::read(const Term& term) const {
   return frameValue(term.view->frame(), term.axis, term.slot);
 }
 
+bool LayoutResolver::isScrollView(const UIView* view) const { return scrollViews_.contains(view); }
+
+std::optional<CGFloat> LayoutResolver::readContent(const Term& term) const {
+  if (term.slot == Min) return 0.0;
+  const auto found = contentSizes_.find(term.view);
+  if (found == contentSizes_.end() || !found->second[term.axis]) return std::nullopt;
+  const CGFloat size = *found->second[term.axis];
+  return term.slot == Center ? size / 2 : size;
+}
+
+bool LayoutResolver::writeContent(const Term& term, CGFloat value) {
+  if (term.slot == Min) return false;
+  auto& size = contentSizes_[term.view][term.axis];
+  if (size) return false;
+  size = term.slot == Center ? value * 2 : value;
+  return true;
+}
+
 bool LayoutResolver::write(const Term& term, CGFloat value) {
+  if (term.ownCoordinates && isScrollView(term.view)) return writeContent(term, value);
   const auto solved = solved_.find(term.view);
   if (solved == solved_.end()) return false;
   Slot slot = term.slot;
@@ -137,9 +166,50 @@ bool LayoutResolver::write(const Term& term, CGFloat value) {
   return true;
 }
 
+std::optional<CGFloat> LayoutResolver::guideEdge(const LayoutItem* item, NSLayoutAttribute attribute,
+                                                 const UIView* other) {
+  const auto* guide = dynamic_cast<const UILayoutSupport*>(item);
+  if (!guide || !other) return std::nullopt;
+  const auto view = guide->layoutSuperview();
+  if (!view || other->superview() != view) return std::nullopt;
+  const CGFloat length = guide->length();
+  const CGFloat top = guide->edge() == UILayoutSupport::Edge::Top ? 0 : view->bounds().height() - length;
+  switch (attribute) {
+    case NSLayoutAttribute::Top:
+      return top;
+    case NSLayoutAttribute::Bottom:
+      return top + length;
+    case NSLayoutAttribute::CenterY:
+      return top + length / 2;
+    case NSLayoutAttribute::Height:
+      return length;
+    default:
+      return std::nullopt;
+  }
+}
+
+// A view's edge against a layout guide, whose edges are fixed by the bars around its controller.
+bool LayoutResolver::applyToGuide(const NSLayoutConstraint& constraint) {
+  const auto firstItem = constraint.firstItem();
+  const auto secondItem = constraint.secondItem();
+  const auto* first = dynamic_cast<const UIView*>(firstItem.get());
+  const auto* second = dynamic_cast<const UIView*>(secondItem.get());
+  if (const auto edge = guideEdge(secondItem.get(), constraint.secondAttribute(), first)) {
+    const auto term = termFor(first, constraint.firstAttribute(), nullptr);
+    return term && !read(*term) && write(*term, *edge * constraint.multiplier() + constraint.constant());
+  }
+  if (const auto edge = guideEdge(firstItem.get(), constraint.firstAttribute(), second)) {
+    const auto term = termFor(second, constraint.secondAttribute(), nullptr);
+    if (!term || constraint.multiplier() == 0 || read(*term)) return false;
+    return write(*term, (*edge - constraint.constant()) / constraint.multiplier());
+  }
+  return false;
+}
+
 bool LayoutResolver::apply(const NSLayoutConstraint& constraint) {
   const auto* first = dynamic_cast<const UIView*>(constraint.firstItem().get());
   const auto* second = dynamic_cast<const UIView*>(constraint.secondItem().get());
+  if (constraint.secondItem() && (!first || !second)) return applyToGuide(constraint);
   const auto firstTerm = termFor(first, constraint.firstAttribute(), second);
   if (!firstTerm) return false;
   if (!constraint.secondItem()) {
@@ -159,20 +229,36 @@ bool LayoutResolver::apply(const NSLayoutConstraint& constraint) {
   return false;
 }
 
+// One view at a time, in the tree's order, so that a size it settles can decide a later view's.
 bool LayoutResolver::applyIntrinsicSizes() {
-  bool changed = false;
-  for (auto& [key, solved] : solved_) {
+  for (const UIView* view : order_) {
+    auto& solved = solved_.at(view);
+    bool changed = false;
     auto& axes = solved.axes;
     const CGSize intrinsic = solved.view->intrinsicContentSize();
     for (int axis = 0; axis < 2; ++axis) {
       const CGFloat size = axis == 0 ? intrinsic.width : intrinsic.height;
       if (axes[axis].values[Size] || size < 0) continue;
-      axes[axis].values[Size] = size;
+      axes[axis].values[Size] = boundedSize(solved.view, axis, size);
       axes[axis].derive();
       changed = true;
     }
+    if (changed) return true;
   }
-  return changed;
+  return false;
+}
+
+// A size the view asks for, kept within the fixed bounds it is given ("(<=200)", "(>=40)").
+CGFloat LayoutResolver::boundedSize(const UIView* view, int axis, CGFloat size) const {
+  for (const auto* bound : bounds_) {
+    const auto slot = slotOf(bound->firstAttribute());
+    if (bound->firstItem().get() != view || bound->secondItem() || !slot || slot->axis != axis || slot->slot != Size) {
+      continue;
+    }
+    size = bound->relation() == NSLayoutRelation::LessThanOrEqual ? std::min(size, bound->constant())
+                                                                  : std::max(size, bound->constant());
+  }
+  return size;
 }
 
 void LayoutResolver::Axis::derive() {
@@ -206,5 +292,12 @@ void LayoutResolver::setFrames() {
       }
     }
     solved.view->setFrame(frame);
+  }
+  for (const auto& [view, sizes] : contentSizes_) {
+    UIScrollView* scrollView = scrollViews_.at(view);
+    CGSize size = scrollView->contentSize();
+    if (sizes[0]) size.width = *sizes[0];
+    if (sizes[1]) size.height = *sizes[1];
+    scrollView->setContentSize(size);
   }
 }

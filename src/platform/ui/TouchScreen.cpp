@@ -6,10 +6,14 @@
 #include <utility>
 
 #include "platform/foundation/Utf8.h"
+#include "platform/ui/AlertStack.h"
+#include "platform/ui/UIActionSheet.h"
+#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIKeyInput.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITabBar.h"
+#include "platform/ui/UITableView.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
 
@@ -61,9 +65,33 @@ TouchScreen::Failure pressKeys(const UIWindow& window,
 
 TouchScreen::TouchScreen(std::shared_ptr<UIWindow> window) : window_(std::move(window)), driver_(window_) {}
 
-std::string TouchScreen::dump() const { return driver_.dump(); }
+std::string TouchScreen::dump() const { return driver_.dump() + alertDump(); }
+
+// The newest alert or action sheet is in front of everything, one line per button under its own.
+std::string TouchScreen::alertDump() {
+  const auto top = AlertStack::shared().top();
+  if (!top) return {};
+  std::string text;
+  if (const auto alert = std::dynamic_pointer_cast<UIAlertView>(top)) {
+    text = "UIAlertView \"" + alert->title() + "\" \"" + alert->message() + "\"\n";
+  } else {
+    text = "UIActionSheet \"" + top->title() + "\"\n";
+  }
+  const auto sheet = std::dynamic_pointer_cast<UIActionSheet>(top);
+  const auto& titles = top->buttons().titles();
+  for (size_t index = 0; index < titles.size(); ++index) {
+    const bool destructive = sheet && sheet->destructiveButtonIndex() == static_cast<long>(index);
+    text += "  UIButton \"" + titles[index] + "\"" + (destructive ? " [destructive]" : "") + "\n";
+  }
+  return text;
+}
 
 TouchScreen::Failure TouchScreen::tap(const std::string& text) {
+  // A shown alert takes every tap: only its buttons answer.
+  if (const auto top = AlertStack::shared().top()) {
+    if (AlertStack::shared().answer(text)) return std::nullopt;
+    return "the alert \"" + top->title() + "\" has no button \"" + text + "\"";
+  }
   const auto shown = visibleViewsShowing(text);
   if (shown.empty()) return noViewShows(text);
   const auto reached = std::find_if(shown.begin(), shown.end(), [this](const auto& view) {
@@ -128,6 +156,7 @@ TouchScreen::Failure TouchScreen::swipe(SwipeDirection direction, const std::str
     if (shown.empty()) return noViewShows(over);
     start = centreOf(*shown.front());
   }
+  if (swipeAcrossRow(direction, start)) return std::nullopt;
   const auto scrollView = scrollViewFor(direction, start);
   if (!scrollView) return "no scroll view on screen";
   const CGPoint finger = fingerTranslation(direction, visibleSize(*scrollView));
@@ -135,6 +164,28 @@ TouchScreen::Failure TouchScreen::swipe(SwipeDirection direction, const std::str
   // The content offset moves against the finger, and so does the release's velocity.
   ViewDriver::release(*scrollView, {.velocity = {-finger.x / kSwipeDuration, -finger.y / kSwipeDuration}});
   return std::nullopt;
+}
+
+bool TouchScreen::swipeAcrossRow(SwipeDirection direction, CGPoint start) const {
+  if (direction != SwipeDirection::Left && direction != SwipeDirection::Right) return false;
+  std::shared_ptr<UITableViewCell> cell;
+  for (auto view = window_->hitTest(start); view; view = view->superview()) {
+    if (!cell) {
+      cell = std::dynamic_pointer_cast<UITableViewCell>(view);
+      continue;
+    }
+    const auto table = std::dynamic_pointer_cast<UITableView>(view);
+    if (!table) continue;
+    if (scrollsAlong(*table, direction) || !table->offersDelete()) return false;
+    const auto path = table->indexPathForCell(*cell);
+    if (!path) return false;
+    if (direction == SwipeDirection::Right) {
+      table->hideDeleteConfirmation();
+      return true;
+    }
+    return table->revealDeleteConfirmation(*path);
+  }
+  return false;
 }
 
 bool TouchScreen::isVisible(const UIView& view) const {

@@ -32,11 +32,13 @@ class TouchScreen {
 
   explicit TouchScreen(std::shared_ptr<UIWindow> window);
 
-  // The window's text dump.
+  // The window's text dump, then the alert or action sheet in front, with its buttons.
   std::string dump() const;
-  // Taps the centre of the first visible view showing the text (see ViewDriver::findByText) that
-  // the tap reaches, reading the tree back to front; when the tap reaches none of them (each is
-  // covered), the centre of the first one, where whatever covers it takes the tap.
+  // While an alert or action sheet is shown, a tap answers its button with the text, and nothing
+  // else takes a tap. Otherwise: taps the centre of the first visible view showing the text (see
+  // ViewDriver::findByText) that the tap reaches, reading the tree back to front; when the tap
+  // reaches none of them (each is covered), the centre of the first one, where whatever covers it
+  // takes the tap.
   Failure tap(const std::string& text);
   // Taps the tab's button on the window's tab bar; number 1 is the leftmost tab.
   Failure tapTab(size_t number);
@@ -50,11 +52,16 @@ class TouchScreen {
   // A finger drags a scroll view by most of its visible size, then leaves it at a swipe's speed.
   // The finger starts at the screen's centre, or on the first visible view showing the text `over`.
   // The scroll view is the innermost one under the finger, else the frontmost visible one; among
-  // those, one that can scroll along the swipe comes first.
+  // those, one that can scroll along the swipe comes first. A sideways swipe across a row of a table
+  // that offers delete and does not scroll sideways brings out the row's delete button (left) or
+  // puts it away (right) instead.
   Failure swipe(SwipeDirection direction, const std::string& over = {});
 
  private:
+  static std::string alertDump();
   bool isVisible(const UIView& view) const;
+  // True when the swipe was one across a table row (see swipe).
+  bool swipeAcrossRow(SwipeDirection direction, CGPoint start) const;
   CGPoint centreOf(const UIView& view) const;
   std::vector<std::shared_ptr<UIView>> visibleViewsShowing(const std::string& text) const;
   std::shared_ptr<UIScrollView> scrollViewFor(SwipeDirection direction, CGPoint start) const;

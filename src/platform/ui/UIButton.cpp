@@ -119,6 +119,8 @@ UIButton::ContentSizes UIButton::contentSizes() const {
 
 CGSize UIButton::contentSize() const {
   const auto [image, title] = contentSizes();
+  // The system draws the detail-disclosure glyph itself.
+  if (type_ == UIButtonType::DetailDisclosure && image.width == 0 && title.width == 0) return kDetailDisclosureSize;
   return {image.width + title.width, std::max(image.height, title.height)};
 }
 
@@ -145,6 +147,7 @@ std::string UIButton::dumpDescription() const {
   std::string description;
   if (const auto title = currentTitle(); title && !title->empty()) description = "\"" + *title + "\"";
   if (const auto image = currentImage()) description = joined(description, "image=" + image->description());
+  if (type_ == UIButtonType::DetailDisclosure) description = joined(description, "(i)");
   return joined(description, UIControl::dumpDescription());
 }
 

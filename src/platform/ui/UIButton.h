@@ -19,6 +19,9 @@ enum class UIButtonType { Custom, System, DetailDisclosure, InfoLight, InfoDark,
 // side (subclasses move them after calling the base layoutSubviews).
 class UIButton : public UIControl {
  public:
+  // A detail-disclosure button without a title or image of its own shows the system's round glyph.
+  static constexpr CGSize kDetailDisclosureSize{22, 22};
+
   static std::shared_ptr<UIButton> buttonWithType(UIButtonType type);
   explicit UIButton(UIButtonType type = UIButtonType::Custom, const CGRect& frame = {});
 

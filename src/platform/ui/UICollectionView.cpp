@@ -10,7 +10,7 @@ std::shared_ptr<UICollectionView> UICollectionView::create(const CGRect& frame,
 UICollectionView::UICollectionView(const CGRect& frame, std::shared_ptr<UICollectionViewFlowLayout> layout)
     : UIScrollView(frame), layout_(layout ? std::move(layout) : UICollectionViewFlowLayout::create()) {}
 
-void UICollectionView::setDelegate(const std::shared_ptr<UICollectionViewDelegateFlowLayout>& delegate) {
+void UICollectionView::setDelegate(const std::shared_ptr<UICollectionViewDelegate>& delegate) {
   delegate_ = delegate;
   UIScrollView::setDelegate(delegate);
 }
@@ -28,6 +28,7 @@ std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCellWithR
   if (!pool.empty()) {
     cell = pool.back();
     pool.pop_back();
+    cell->prepareForReuse();
   } else {
     const auto factory = factories_.find(reuseIdentifier);
     if (factory == factories_.end()) {
@@ -43,10 +44,14 @@ std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCellWithR
   return cell;
 }
 
+std::shared_ptr<UICollectionViewDelegateFlowLayout> UICollectionView::flowDelegate() const {
+  return std::dynamic_pointer_cast<UICollectionViewDelegateFlowLayout>(delegate_.lock());
+}
+
 UICollectionViewFlowLayout::Metrics UICollectionView::metrics() {
   UICollectionViewFlowLayout::Metrics metrics{layout_->sectionInset(), layout_->minimumInteritemSpacing(),
                                               layout_->minimumLineSpacing()};
-  const auto delegate = delegate_.lock();
+  const auto delegate = flowDelegate();
   if (!delegate) return metrics;
   metrics.inset = delegate->insetForSectionAtIndex(*this, 0).value_or(metrics.inset);
   metrics.interitemSpacing =
@@ -66,7 +71,7 @@ void UICollectionView::reloadData() {
 
   const auto dataSource = dataSource_.lock();
   const long count = dataSource ? std::max(0L, dataSource->numberOfItemsInSection(*this, 0)) : 0;
-  const auto delegate = delegate_.lock();
+  const auto delegate = flowDelegate();
   std::vector<CGSize> sizes;
   sizes.reserve(static_cast<size_t>(count));
   for (long item = 0; item < count; ++item) {
@@ -130,6 +135,17 @@ std::vector<NSIndexPath> UICollectionView::indexPathsForVisibleItems() const {
   std::vector<NSIndexPath> paths;
   for (const auto& [item, cell] : visible_) paths.push_back({0, item});
   return paths;
+}
+
+void UICollectionView::scrollToItemAtIndexPath(const NSIndexPath& indexPath, bool animated) {
+  const auto item = frameForItemAtIndexPath(indexPath);
+  if (!item) return;
+  const CGFloat top = contentOffset().y;
+  const CGFloat height = bounds().size.height;
+  CGFloat offset = top;
+  if (item->origin.y < top) offset = item->origin.y;
+  if (item->origin.y + item->size.height > top + height) offset = item->origin.y + item->size.height - height;
+  if (offset != top) setContentOffset({contentOffset().x, offset}, animated);
 }
 
 bool UICollectionView::tapItem(const NSIndexPath& indexPath) {

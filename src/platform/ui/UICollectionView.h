@@ -24,9 +24,14 @@ class UICollectionViewDataSource {
                                                                        const NSIndexPath& indexPath) = 0;
 };
 
-// Sizes and spacings of the flow layout (nothing: the layout's own value), taps, and the scroll
-// view's callbacks.
-class UICollectionViewDelegateFlowLayout : public UIScrollViewDelegate {
+// Taps on items, and the scroll view's callbacks.
+class UICollectionViewDelegate : public UIScrollViewDelegate {
+ public:
+  virtual void didSelectItemAtIndexPath(UICollectionView& /*collectionView*/, const NSIndexPath& /*indexPath*/) {}
+};
+
+// Sizes and spacings of the flow layout (nothing: the layout's own value).
+class UICollectionViewDelegateFlowLayout : public UICollectionViewDelegate {
  public:
   virtual std::optional<CGSize> sizeForItemAtIndexPath(UICollectionView& /*collectionView*/,
                                                        const NSIndexPath& /*indexPath*/) {
@@ -43,7 +48,6 @@ class UICollectionViewDelegateFlowLayout : public UIScrollViewDelegate {
                                                                      long /*section*/) {
     return std::nullopt;
   }
-  virtual void didSelectItemAtIndexPath(UICollectionView& /*collectionView*/, const NSIndexPath& /*indexPath*/) {}
 };
 
 // A scroll view of items placed by a flow layout. reloadData asks the count and the sizes again,
@@ -62,9 +66,9 @@ class UICollectionView : public UIScrollView {
   const std::shared_ptr<UICollectionViewFlowLayout>& collectionViewLayout() const { return layout_; }
   std::shared_ptr<UICollectionViewDataSource> dataSource() const { return dataSource_.lock(); }
   void setDataSource(const std::shared_ptr<UICollectionViewDataSource>& dataSource) { dataSource_ = dataSource; }
-  std::shared_ptr<UICollectionViewDelegateFlowLayout> delegate() const { return delegate_.lock(); }
-  // Also the scroll view's delegate.
-  void setDelegate(const std::shared_ptr<UICollectionViewDelegateFlowLayout>& delegate);
+  std::shared_ptr<UICollectionViewDelegate> delegate() const { return delegate_.lock(); }
+  // Also the scroll view's delegate; a flow layout delegate is asked for sizes and spacings too.
+  void setDelegate(const std::shared_ptr<UICollectionViewDelegate>& delegate);
 
   // Plain cells, or cells of the class (made with the identifier).
   void registerClassForCellWithReuseIdentifier(const std::string& reuseIdentifier, CellFactory factory = {});
@@ -73,7 +77,7 @@ class UICollectionView : public UIScrollView {
     registerClassForCellWithReuseIdentifier(
         reuseIdentifier, [](const std::string& identifier) { return Cell::create(identifier); });
   }
-  // A cell from the pool, or a new one of the registered class, at the item's size; never null. Throws
+  // A cell from the pool (after its prepareForReuse), or a new one of the registered class, at the item's size; never null. Throws
   // std::invalid_argument for an identifier that was never registered.
   std::shared_ptr<UICollectionViewCell> dequeueReusableCellWithReuseIdentifier(const std::string& reuseIdentifier,
                                                                               const NSIndexPath& indexPath);
@@ -86,6 +90,8 @@ class UICollectionView : public UIScrollView {
   std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(const NSIndexPath& indexPath) const;
   std::optional<NSIndexPath> indexPathForCell(const UICollectionViewCell& cell) const;
   std::vector<NSIndexPath> indexPathsForVisibleItems() const;
+  // Scrolls just far enough to show the item (an item already in view leaves the offset alone).
+  void scrollToItemAtIndexPath(const NSIndexPath& indexPath, bool animated);
 
   // A person taps the item: the delegate hears of it once. False for an item the view does not hold.
   bool tapItem(const NSIndexPath& indexPath);
@@ -99,11 +105,12 @@ class UICollectionView : public UIScrollView {
  private:
   // Cells for exactly the items whose frames meet the bounds.
   void showItemsInView();
+  std::shared_ptr<UICollectionViewDelegateFlowLayout> flowDelegate() const;
   UICollectionViewFlowLayout::Metrics metrics();
 
   std::shared_ptr<UICollectionViewFlowLayout> layout_;
   std::weak_ptr<UICollectionViewDataSource> dataSource_;
-  std::weak_ptr<UICollectionViewDelegateFlowLayout> delegate_;
+  std::weak_ptr<UICollectionViewDelegate> delegate_;
   std::map<std::string, CellFactory> factories_;
   std::map<std::string, std::vector<std::shared_ptr<UICollectionViewCell>>> pool_;
   std::map<long, std::shared_ptr<UICollectionViewCell>> visible_;

@@ -1,15 +1,24 @@
 #include "platform/ui/UICollectionViewCell.h"
 
 std::shared_ptr<UICollectionViewCell> UICollectionViewCell::create(std::string reuseIdentifier) {
-  auto cell = std::make_shared<UICollectionViewCell>(std::move(reuseIdentifier));
-  cell->addSubview(cell->contentView_);
-  return cell;
+  return std::make_shared<UICollectionViewCell>(std::move(reuseIdentifier));
 }
 
-UICollectionViewCell::UICollectionViewCell(std::string reuseIdentifier)
-    : reuseIdentifier_(std::move(reuseIdentifier)), contentView_(UIView::create()) {}
+UICollectionViewCell::UICollectionViewCell(std::string reuseIdentifier) : reuseIdentifier_(std::move(reuseIdentifier)) {}
+
+const std::shared_ptr<UIView>& UICollectionViewCell::contentView() {
+  if (!contentView_) {
+    contentView_ = UIView::create(bounds());
+    insertSubviewAtIndex(contentView_, 0);
+  }
+  return contentView_;
+}
 
 void UICollectionViewCell::layoutSubviews() {
   UIView::layoutSubviews();
-  contentView_->setFrame(bounds());
+  if (contentView_) contentView_->setFrame(bounds());
+}
+
+std::vector<std::shared_ptr<UIView>> UICollectionViewCell::dumpedSubviews() const {
+  return contentView_ ? contentView_->subviews() : std::vector<std::shared_ptr<UIView>>{};
 }

@@ -8,8 +8,22 @@ std::shared_ptr<UIControl> UIControl::create(const CGRect& frame) { return std::
 UIControl::UIControl(const CGRect& frame) : UIView(frame) {}
 
 void UIControl::setEnabled(bool enabled) {
+  const bool changed = enabled_ != enabled;
   enabled_ = enabled;
   stateDidChange();
+  if (!changed) return;
+  // A copy: an observer may add or remove observers.
+  const auto observers = enabledObservers_;
+  for (const auto& [token, observer] : observers) observer(*this);
+}
+
+uint64_t UIControl::addEnabledObserver(EnabledObserver observer) {
+  enabledObservers_.emplace_back(++lastObserverToken_, std::move(observer));
+  return lastObserverToken_;
+}
+
+void UIControl::removeEnabledObserver(uint64_t token) {
+  std::erase_if(enabledObservers_, [token](const auto& entry) { return entry.first == token; });
 }
 
 void UIControl::setSelected(bool selected) {

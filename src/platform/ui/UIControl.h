@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/WeakCallback.h"
@@ -39,6 +41,7 @@ class UIControl : public UIView {
   explicit UIControl(const CGRect& frame = {});
 
   bool isEnabled() const { return enabled_; }
+  // A change of the value tells the "enabled" observers, also when the control makes it itself.
   void setEnabled(bool enabled);
   bool isSelected() const { return selected_; }
   void setSelected(bool selected);
@@ -67,9 +70,21 @@ class UIControl : public UIView {
   void sendActionsForControlEvents(UIControlEvents events);
   bool hasActionsForControlEvents(UIControlEvents events) const;
 
+  // Key-value observation of "enabled": the observer runs after each change of the value, with the
+  // control, and may change the value again from inside. The token removes it; removing twice is
+  // harmless.
+  using EnabledObserver = std::function<void(UIControl& control)>;
+  uint64_t addEnabledObserver(EnabledObserver observer);
+  template <class T, MemberFunction Member>
+  uint64_t addEnabledObserver(const std::shared_ptr<T>& receiver, Member member) {
+    return addEnabledObserver(EnabledObserver(weakBind(receiver, member)));
+  }
+  void removeEnabledObserver(uint64_t token);
+
   // A finger down and up inside: TouchDown, then TouchUpInside, highlighted in between. Nothing
-  // when the control is disabled. (Visibility and interaction are the hit-test's business.)
-  void touchUpInside();
+  // when the control is disabled. (Visibility and interaction are the hit-test's business.) A
+  // control whose value a tap changes (a switch) adds that after the base's events.
+  virtual void touchUpInside();
 
   std::string dumpDescription() const override;
 
@@ -84,6 +99,8 @@ class UIControl : public UIView {
   };
 
   bool enabled_ = true;
+  uint64_t lastObserverToken_ = 0;
+  std::vector<std::pair<uint64_t, EnabledObserver>> enabledObservers_;
   bool selected_ = false;
   bool highlighted_ = false;
   std::vector<Target> targets_;

@@ -147,9 +147,11 @@ void UINavigationBar::layoutSubviews() {
     right -= kItemGap;
   }
   if (titleView_) {
-    const CGSize size = placedSize(*titleView_);
+    // A title view wider than the room between the items is narrowed to it.
+    CGSize size = placedSize(*titleView_);
+    size.width = std::min(size.width, std::max<CGFloat>(0, right - left));
     const CGFloat x = std::clamp((barSize.width - size.width) / 2, left, std::max(left, right - size.width));
-    centredAt(*titleView_, x);
+    titleView_->setFrame({{x, (barSize.height - size.height) / 2}, size});
   }
 }
 

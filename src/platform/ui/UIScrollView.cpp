@@ -9,6 +9,7 @@
 #include "platform/foundation/SharedFrom.h"
 #include "platform/foundation/WeakCallback.h"
 #include "platform/ui/RefreshHeaderView.h"
+#include "platform/ui/UIWindow.h"
 
 namespace {
 
@@ -131,7 +132,14 @@ CGPoint UIScrollView::clampedForDrag(CGPoint offset) const {
   const CGFloat maxX = std::max<CGFloat>(0, contentSize_.width - size.width);
   const CGFloat maxY = std::max<CGFloat>(0, contentSize_.height - size.height);
   const CGFloat minY = header_ ? -std::numeric_limits<CGFloat>::infinity() : 0;
-  return {std::clamp<CGFloat>(offset.x, 0, maxX), std::clamp<CGFloat>(offset.y, minY, maxY)};
+  // Past the end the content follows the finger at half its pace, as a bounce does.
+  const CGFloat y = offset.y > maxY ? maxY + (offset.y - maxY) * kBottomPullRatio : offset.y;
+  return {std::clamp<CGFloat>(offset.x, 0, maxX), std::max<CGFloat>(y, minY)};
+}
+
+CGPoint UIScrollView::clampedToContent(CGPoint offset) const {
+  const CGFloat maxY = std::max<CGFloat>(0, contentSize_.height - bounds().height());
+  return {offset.x, std::clamp<CGFloat>(offset.y, 0, maxY)};
 }
 
 CGPoint UIScrollView::restingOffset(const UIScrollViewRelease& release) const {
@@ -141,9 +149,13 @@ CGPoint UIScrollView::restingOffset(const UIScrollViewRelease& release) const {
     offset = {pagedOffset(offset.x, bounds().width(), release.velocity.x),
               pagedOffset(offset.y, bounds().height(), release.velocity.y)};
   }
-  // A pulled header springs back: the resting place lies within the content.
-  offset = clampedForDrag(offset);
-  return {offset.x, std::max<CGFloat>(offset.y, 0)};
+  // A pulled header or end springs back: the resting place lies within the content.
+  return clampedToContent(clampedForDrag(offset));
+}
+
+void UIScrollView::dismissKeyboard() {
+  const auto window = this->window();
+  if (const auto responder = window ? window->firstResponder() : nullptr) responder->resignFirstResponder();
 }
 
 void UIScrollView::dragBy(CGPoint translation, int steps) {
@@ -152,6 +164,7 @@ void UIScrollView::dragBy(CGPoint translation, int steps) {
   stopAnimation();
   if (!dragging_) {
     dragging_ = true;
+    if (keyboardDismissMode_ == UIScrollViewKeyboardDismissMode::OnDrag) dismissKeyboard();
     if (const auto delegate = this->delegate()) delegate->scrollViewWillBeginDragging(*this);
   }
   const CGPoint start = contentOffset();

@@ -48,13 +48,15 @@ struct UIScrollViewRelease {
 // (not clamped to the content size) and report one scrollViewDidScroll when they change;
 // animated offsets and decelerations move in steps of one frame on the main loop, each with a
 // scrollViewDidScroll, and run their whole course on the next pass when animations are instant.
-// Simulated drags stay within the content (no rubber band), except that a view with a refresh
-// header can be pulled down past its top.
+// Simulated drags stay within the content, except that the end can be pulled past at half the
+// finger's pace (a bounce) and a view with a refresh header can be pulled down past its top; both
+// spring back on release.
 // The delegate is not owned.
 class UIScrollView : public UIView {
  public:
   static constexpr double kAnimationDuration = 0.3;
   static constexpr double kFrameInterval = 1.0 / 60;
+  static constexpr CGFloat kBottomPullRatio = 0.5;
 
   static std::shared_ptr<UIScrollView> create(const CGRect& frame = {});
   explicit UIScrollView(const CGRect& frame = {});
@@ -78,7 +80,7 @@ class UIScrollView : public UIView {
   void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontalIndicator_ = shows; }
   bool showsVerticalScrollIndicator() const { return showsVerticalIndicator_; }
   void setShowsVerticalScrollIndicator(bool shows) { showsVerticalIndicator_ = shows; }
-  // Recorded for the screens that ask for it; the first-responder side belongs to the window.
+  // OnDrag: the window's first responder resigns when a drag begins.
   UIScrollViewKeyboardDismissMode keyboardDismissMode() const { return keyboardDismissMode_; }
   void setKeyboardDismissMode(UIScrollViewKeyboardDismissMode mode) { keyboardDismissMode_ = mode; }
 
@@ -127,6 +129,8 @@ class UIScrollView : public UIView {
                      const std::function<void(UIScrollView&)>& completion);
   void stopAnimation();
   CGPoint clampedForDrag(CGPoint offset) const;
+  CGPoint clampedToContent(CGPoint offset) const;
+  void dismissKeyboard();
   CGPoint restingOffset(const UIScrollViewRelease& release) const;
 
   std::weak_ptr<UIScrollViewDelegate> delegate_;

@@ -145,6 +145,7 @@ void UITableView::tile() {
       if (!cell) continue;
       cell->setFrame(rect);
       cell->setSelected(selected_ == path);
+      showEditingControls(*cell);
       cell->layoutIfNeeded();
     }
   }
@@ -153,6 +154,8 @@ void UITableView::tile() {
 void UITableView::recycle(const std::shared_ptr<UITableViewCell>& cell) {
   cell->removeFromSuperview();
   cell->setSelected(false);
+  cell->setShowsDeleteControl(false);
+  cell->setShowsDeleteConfirmation(false);
   if (!cell->reuseIdentifier().empty()) reusePool_[cell->reuseIdentifier()].push_back(cell);
 }
 
@@ -240,7 +243,44 @@ void UITableView::deselectRowAtIndexPath(const NSIndexPath& indexPath, bool /*an
   if (const auto cell = cellForRowAtIndexPath(indexPath)) cell->setSelected(false);
 }
 
-void UITableView::setEditing(bool editing, bool /*animated*/) { editing_ = editing; }
+void UITableView::setEditing(bool editing, bool /*animated*/) {
+  editing_ = editing;
+  if (!editing) hideDeleteConfirmation();
+  for (const auto& [path, cell] : visible_) showEditingControls(*cell);
+}
+
+void UITableView::showEditingControls(UITableViewCell& cell) {
+  const bool offered = offersDelete();
+  cell.setShowsDeleteControl(editing_ && offered);
+  if (!offered) cell.setShowsDeleteConfirmation(false);
+  std::weak_ptr<UITableView> weak = std::static_pointer_cast<UITableView>(shared_from_this());
+  cell.setEditingHandler([weak](UITableViewCell& tapped, UITableViewCell::EditingControl control) {
+    if (const auto table = weak.lock()) table->editingControlTapped(tapped, control);
+  });
+}
+
+void UITableView::editingControlTapped(UITableViewCell& cell, UITableViewCell::EditingControl control) {
+  const auto path = indexPathForCell(cell);
+  if (!path || !offersDelete()) return;
+  if (control == UITableViewCell::EditingControl::DeleteControl) {
+    revealDeleteConfirmation(*path);
+    return;
+  }
+  cell.setShowsDeleteConfirmation(false);
+  commitDelete(*path);
+}
+
+bool UITableView::revealDeleteConfirmation(const NSIndexPath& indexPath) {
+  const auto cell = cellForRowAtIndexPath(indexPath);
+  if (!offersDelete() || !cell) return false;
+  hideDeleteConfirmation();
+  cell->setShowsDeleteConfirmation(true);
+  return true;
+}
+
+void UITableView::hideDeleteConfirmation() {
+  for (const auto& [path, cell] : visible_) cell->setShowsDeleteConfirmation(false);
+}
 
 bool UITableView::offersDelete() const {
   const auto dataSource = this->dataSource();
@@ -248,14 +288,18 @@ bool UITableView::offersDelete() const {
 }
 
 bool UITableView::swipeToDelete(const NSIndexPath& indexPath) {
-  if (!offersDelete() || !cellForRowAtIndexPath(indexPath)) return false;
-  commitDelete(indexPath);
+  const auto cell = cellForRowAtIndexPath(indexPath);
+  if (!cell || !revealDeleteConfirmation(indexPath)) return false;
+  editingControlTapped(*cell, UITableViewCell::EditingControl::DeleteConfirmation);
   return true;
 }
 
 bool UITableView::tapDeleteControl(const NSIndexPath& indexPath) {
-  if (!editing_) return false;
-  return swipeToDelete(indexPath);
+  const auto cell = cellForRowAtIndexPath(indexPath);
+  if (!editing_ || !offersDelete() || !cell) return false;
+  editingControlTapped(*cell, UITableViewCell::EditingControl::DeleteControl);
+  editingControlTapped(*cell, UITableViewCell::EditingControl::DeleteConfirmation);
+  return true;
 }
 
 void UITableView::commitDelete(const NSIndexPath& indexPath) {

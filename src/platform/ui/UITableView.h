@@ -115,10 +115,17 @@ class UITableView : public UIScrollView {
   void deselectRowAtIndexPath(const NSIndexPath& indexPath, bool animated);
 
   bool isEditing() const { return editing_; }
+  // Editing mode gives every row in view its delete control (when the table offers delete); a tap
+  // on it brings out the row's delete button, whose tap commits the delete. Leaving editing mode
+  // puts both away.
   void setEditing(bool editing, bool animated = false);
   // Swipe-to-delete (and the delete controls of editing mode) are there only when the data source
   // implements commitEditingStyle.
   bool offersDelete() const;
+  // A person's swipe across the row: its delete button comes out (any other row's goes away);
+  // false when no delete is offered or the row is not in view. Hiding puts every one away.
+  bool revealDeleteConfirmation(const NSIndexPath& indexPath);
+  void hideDeleteConfirmation();
 
   void beginUpdates();
   void endUpdates();
@@ -129,7 +136,8 @@ class UITableView : public UIScrollView {
   void tapRow(const NSIndexPath& indexPath);
   // A swipe on the row and a tap on its delete button; false when no delete is offered.
   bool swipeToDelete(const NSIndexPath& indexPath);
-  // A tap on the row's delete control in editing mode; false outside editing or when not offered.
+  // A tap on the row's delete control in editing mode and one on the delete button it brings out;
+  // false outside editing or when not offered.
   bool tapDeleteControl(const NSIndexPath& indexPath);
 
   void layoutSubviews() override;
@@ -165,6 +173,9 @@ class UITableView : public UIScrollView {
   void recycleAllCells();
   void applyUpdates();
   void commitDelete(const NSIndexPath& indexPath);
+  // Gives the cell in view its delete control as editing mode and the data source say.
+  void showEditingControls(UITableViewCell& cell);
+  void editingControlTapped(UITableViewCell& cell, UITableViewCell::EditingControl control);
 
   UITableViewStyle style_;
   std::weak_ptr<UITableViewDataSource> dataSource_;

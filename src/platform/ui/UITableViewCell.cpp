@@ -47,9 +47,53 @@ const std::shared_ptr<UIImageView>& UITableViewCell::imageView() {
 
 void UITableViewCell::setSelected(bool selected, bool /*animated*/) { selected_ = selected; }
 
+std::shared_ptr<UIButton> UITableViewCell::editingButton(EditingControl control) {
+  auto& button = control == EditingControl::DeleteControl ? deleteControl_ : deleteConfirmation_;
+  if (button) return button;
+  button = UIButton::buttonWithType(UIButtonType::Custom);
+  const bool confirmation = control == EditingControl::DeleteConfirmation;
+  button->setTitle(confirmation ? kDeleteConfirmationTitle : kDeleteControlTitle, UIControlStateNormal);
+  button->setTitleColor(confirmation ? UIColor::whiteColor() : UIColor::colorWithRed(1, 0.23, 0.19, 1),
+                        UIControlStateNormal);
+  if (confirmation) button->setBackgroundColor(UIColor::colorWithRed(1, 0.23, 0.19, 1));
+  button->setHidden(true);
+  const auto self = std::static_pointer_cast<UITableViewCell>(shared_from_this());
+  button->addTarget<UITableViewCell>(self, UIControlEventTouchUpInside,
+                                     [control](UITableViewCell& cell, UIControl&) { cell.editingButtonTapped(control); });
+  addSubview(button);
+  setNeedsLayout();
+  return button;
+}
+
+void UITableViewCell::editingButtonTapped(EditingControl control) {
+  const auto keep = shared_from_this();
+  if (editingHandler_) editingHandler_(*this, control);
+}
+
+void UITableViewCell::setShowsDeleteControl(bool shows) {
+  if (!shows && !deleteControl_) return;
+  editingButton(EditingControl::DeleteControl)->setHidden(!shows);
+  layoutIfNeeded();
+}
+
+void UITableViewCell::setShowsDeleteConfirmation(bool shows) {
+  if (!shows && !deleteConfirmation_) return;
+  editingButton(EditingControl::DeleteConfirmation)->setHidden(!shows);
+  if (shows) bringSubviewToFront(deleteConfirmation_);
+  layoutIfNeeded();
+}
+
 void UITableViewCell::layoutSubviews() {
   UIView::layoutSubviews();
   const CGRect cell = bounds();
+  if (deleteControl_) {
+    deleteControl_->setFrame(CGRect::make(kDeleteControlSize / 2, (cell.height() - kDeleteControlSize) / 2,
+                                          kDeleteControlSize, kDeleteControlSize));
+  }
+  if (deleteConfirmation_) {
+    deleteConfirmation_->setFrame(
+        CGRect::make(cell.width() - kDeleteConfirmationWidth, 0, kDeleteConfirmationWidth, cell.height()));
+  }
   const CGFloat accessory = accessoryType_ == UITableViewCellAccessoryType::None ? 0 : kAccessoryWidth;
   const CGRect content = CGRect::make(0, 0, std::max<CGFloat>(0, cell.width() - accessory), cell.height());
   contentView()->setFrame(content);

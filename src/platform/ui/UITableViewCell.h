@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIView.h"
@@ -44,6 +46,21 @@ class UITableViewCell : public UIView {
   // Called when a table hands the cell out of its reuse pool.
   virtual void prepareForReuse() {}
 
+  // The delete controls a table gives a row it can delete: the round control at the left in
+  // editing mode, and the delete button at the right edge that a swipe or that control brings
+  // out. Their taps go to the table's handler.
+  enum class EditingControl { DeleteControl, DeleteConfirmation };
+  using EditingHandler = std::function<void(UITableViewCell& cell, EditingControl control)>;
+  static constexpr CGFloat kDeleteControlSize = 22;
+  static constexpr CGFloat kDeleteConfirmationWidth = 74;
+  static constexpr const char* kDeleteControlTitle = "⊖";
+  static constexpr const char* kDeleteConfirmationTitle = "删除";
+  void setEditingHandler(EditingHandler handler) { editingHandler_ = std::move(handler); }
+  bool showsDeleteControl() const { return deleteControl_ && !deleteControl_->isHidden(); }
+  void setShowsDeleteControl(bool shows);
+  bool showsDeleteConfirmation() const { return deleteConfirmation_ && !deleteConfirmation_->isHidden(); }
+  void setShowsDeleteConfirmation(bool shows);
+
   void layoutSubviews() override;
   std::string dumpDescription() const override;
 
@@ -57,4 +74,11 @@ class UITableViewCell : public UIView {
   UITableViewCellAccessoryType accessoryType_ = UITableViewCellAccessoryType::None;
   UITableViewCellSelectionStyle selectionStyle_ = UITableViewCellSelectionStyle::Default;
   bool selected_ = false;
+  EditingHandler editingHandler_;
+  std::shared_ptr<UIButton> deleteControl_;
+  std::shared_ptr<UIButton> deleteConfirmation_;
+
+  // Made on first use, above the content; tapping it hands the control to the handler.
+  std::shared_ptr<UIButton> editingButton(EditingControl control);
+  void editingButtonTapped(EditingControl control);
 };

@@ -43,7 +43,8 @@ void UIViewController::beginAppearanceTransition(bool appearing, bool animated) 
   appearance_ = appearing ? Appearance::Appearing : Appearance::Disappearing;
   appearanceAnimated_ = animated;
   if (appearing) {
-    view();
+    // An appearing view is laid out on the next pass, once its container has placed it.
+    view()->setNeedsLayout();
     viewWillAppear(animated);
   } else {
     viewWillDisappear(animated);

@@ -57,7 +57,8 @@ class UIViewController : public std::enable_shared_from_this<UIViewController> {
   virtual void viewDidDisappear(bool /*animated*/) {}
   virtual void didReceiveMemoryWarning() {}
 
-  // Sent by containers and the window: will-appear/will-disappear now, did- at the end. Each is
+  // Sent by containers and the window: will-appear/will-disappear now, did- at the end (an
+  // appearing view is laid out on the next pass). Each is
   // passed on to the children on screen (a navigation controller's top, a tab's selected one),
   // after this controller's own will- call and after its own did- call. A begin that does not
   // change whether the controller is on screen sends nothing.

@@ -63,4 +63,20 @@ TEST(Utf8Test, FromLatin1WritesTwoBytesAboveAscii) {
   EXPECT_TRUE(Utf8::isValid(Utf8::fromLatin1(std::string("\x80\x00\xA0", 3))));
 }
 
+TEST(Utf8Test, ByteOffsetOfUtf16UnitsTakesWholeCharacters) {
+  struct Case {
+    std::string text;
+    size_t units;
+    size_t offset;
+  };
+  const Case cases[] = {
+      {"ab", 1, 1},          {"电影", 1, 3},         {"电影", 2, 6},   {"a😀b", 3, 5},
+      {"a😀b", 2, 5},         {"a😀b", 4, 6},         {"ab", 9, 2},     {std::string("\xFF") + "a", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " " + std::to_string(c.units));
+    EXPECT_EQ(Utf8::byteOffsetOfUtf16(c.text, c.units), c.offset);
+  }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIView.h"
 
 namespace {
@@ -105,3 +106,65 @@ TEST(LayoutResolver, FramesSetByTheAppStayAndRequiredBeatsOptional) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page in a scroll view: a fixed-width title over a wrapped text, pinned to the content's edges.
+struct ScrollPage {
+  ScrollPage() {
+    pager->addSubview(title);
+    pager->addSubview(text);
+    title->setText("Title");
+    text->setNumberOfLines(0);
+    text->setPreferredMaxLayoutWidth(280);
+    const LayoutViews views{{"title", title}, {"text", text}};
+    pager->addConstraints(
+        NSLayoutConstraint::constraintsWithVisualFormat("|-20-[title(==280)]-20-|", 0, {}, views));
+    pager->addConstraints(NSLayoutConstraint::constraintsWithVisualFormat(
+        "V:|-20-[title]-2-[text]-|", NSLayoutFormatAlignAllLeading | NSLayoutFormatAlignAllTrailing, {}, views));
+  }
+
+  std::shared_ptr<UIScrollView> pager = UIScrollView::create(CGRect::make(0, 0, 320, 400));
+  std::shared_ptr<UILabel> title = autoLayoutView<UILabel>();
+  std::shared_ptr<UILabel> text = autoLayoutView<UILabel>();
+};
+
+}  // namespace
+
+TEST(LayoutResolver, ConstraintsToAScrollViewsEdgesSetItsContentSizeNotItsFrame) {
+  ScrollPage page;
+  page.text->setText("short");
+  page.pager->layoutIfNeeded();
+
+  EXPECT_EQ(page.pager->frame(), CGRect::make(0, 0, 320, 400));
+  EXPECT_EQ(page.text->frame().minX(), 20);
+  EXPECT_EQ(page.text->frame().width(), 280) << "aligned to the title's edges";
+  EXPECT_EQ(page.text->frame().minY(), page.title->frame().maxY() + 2);
+  EXPECT_EQ(page.pager->contentSize(), (CGSize{320, page.text->frame().maxY() + 20}));
+
+  // A longer text wraps over more lines, and the content grows with it.
+  const CGFloat shortHeight = page.pager->contentSize().height;
+  page.text->setText(std::string(400, 'x'));
+  page.pager->layoutIfNeeded();
+  EXPECT_GT(page.text->frame().height(), page.text->font().lineHeight() * 3);
+  EXPECT_EQ(page.pager->contentSize().height, page.text->frame().maxY() + 20);
+  EXPECT_GT(page.pager->contentSize().height, shortHeight);
+}
+
+TEST(LayoutResolver, AnIntrinsicSizeStaysWithinTheViewsFixedBounds) {
+  auto row = UIView::create(CGRect::make(0, 0, 320, 44));
+  auto wide = autoLayoutView<UILabel>();
+  auto narrow = autoLayoutView<UILabel>();
+  wide->setText(std::string(100, 'w'));
+  narrow->setText("n");
+  row->addSubview(wide);
+  row->addSubview(narrow);
+  const LayoutViews views{{"wide", wide}, {"narrow", narrow}};
+  row->addConstraints(
+      NSLayoutConstraint::constraintsWithVisualFormat("|-10-[wide(<=120)]-[narrow(>=40)]", 0, {}, views));
+  row->layoutIfNeeded();
+
+  EXPECT_EQ(wide->frame().width(), 120);
+  EXPECT_EQ(narrow->frame().minX(), 138);
+  EXPECT_EQ(narrow->frame().width(), 40);
+}

@@ -115,4 +115,12 @@ TEST_F(UIButtonTest, AnAttachedValueRidesAlong) {
   EXPECT_FALSE(UIButton::buttonWithType(UIButtonType::System)->associatedValue().has_value());
 }
 
+TEST(UIButtonDetailDisclosureTest, ShowsTheSystemGlyphUntilGivenContent) {
+  auto button = UIButton::buttonWithType(UIButtonType::DetailDisclosure);
+  EXPECT_EQ(button->intrinsicContentSize(), UIButton::kDetailDisclosureSize);
+  EXPECT_EQ(button->dumpDescription(), "(i)");
+  button->setTitle("more", UIControlStateNormal);
+  EXPECT_NE(button->intrinsicContentSize(), UIButton::kDetailDisclosureSize);
+}
+
 }  // namespace

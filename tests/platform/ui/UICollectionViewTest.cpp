@@ -94,6 +94,41 @@ TEST_F(UICollectionViewTest, DequeueNeverAnswersNullForARegisteredIdentifierAndS
   EXPECT_THROW(view->dequeueReusableCellWithReuseIdentifier("OTHER", {0, 0}), std::invalid_argument);
 }
 
+TEST_F(UICollectionViewTest, ScrollingToAnItemMovesJustEnoughToShowIt) {
+  grid->count = 30;  // rows at 15, 65, 115, 165, 215, 265, each 38 high
+  view->reloadData();
+  view->scrollToItemAtIndexPath({0, 25}, false);
+  EXPECT_EQ(view->contentOffset().y, 265 + 38 - 100) << "its bottom edge at the view's bottom";
+  EXPECT_TRUE(view->cellForItemAtIndexPath({0, 25}));
+  view->scrollToItemAtIndexPath({0, 12}, false);
+  EXPECT_EQ(view->contentOffset().y, 115) << "its top edge at the view's top";
+  view->scrollToItemAtIndexPath({0, 14}, false);
+  EXPECT_EQ(view->contentOffset().y, 115) << "already in view";
+  view->scrollToItemAtIndexPath({0, 30}, false);
+  EXPECT_EQ(view->contentOffset().y, 115) << "no such item";
+}
+
+// A cell that counts how often it was readied for another item.
+class CountingCell : public UICollectionViewCell {
+ public:
+  using UICollectionViewCell::UICollectionViewCell;
+  void prepareForReuse() override { ++reuses; }
+  int reuses = 0;
+};
+
+TEST_F(UICollectionViewTest, OnlyACellTakenFromThePoolIsPreparedForReuse) {
+  view->registerClassForCellWithReuseIdentifier(
+      "CELL", [](const std::string& identifier) { return std::make_shared<CountingCell>(identifier); });
+  grid->count = 1;
+  view->reloadData();
+  const auto first = std::dynamic_pointer_cast<CountingCell>(view->cellForItemAtIndexPath({0, 0}));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->reuses, 0);
+  view->reloadData();
+  EXPECT_EQ(view->cellForItemAtIndexPath({0, 0}), first);
+  EXPECT_EQ(first->reuses, 1);
+}
+
 TEST_F(UICollectionViewTest, ATapOnACellSelectsItsItemOnce) {
   grid->count = 7;
   view->reloadData();

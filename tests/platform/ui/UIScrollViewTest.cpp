@@ -8,7 +8,9 @@
 
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/ui/KeyInputView.h"
 #include "platform/ui/UIScrollView.h"
+#include "platform/ui/UIWindow.h"
 #include "platform/ui/ViewDriver.h"
 #include "support/TempHome.h"
 #include "support/VirtualTime.h"
@@ -161,6 +163,39 @@ TEST_F(UIScrollViewTest, DragsAreIgnoredWhenScrollingIsOffAndAnEmptyContentDoesN
   ViewDriver::release(*view);
   EXPECT_EQ(view->contentOffset(), (CGPoint{0, 0}));
   EXPECT_EQ(delegate->scrolls, 0);
+}
+
+TEST(UIScrollViewBounce, TheEndPullsPastAtHalfTheFingersPaceAndSpringsBackOnRelease) {
+  VirtualTime time;
+  auto list = UIScrollView::create(CGRect::make(0, 0, 320, 480));
+  list->setContentSize({320, 1000});
+  list->setContentOffset({0, 520});
+
+  ViewDriver::drag(*list, {0, -40});
+  EXPECT_EQ(list->contentOffset().y, 540);
+  ViewDriver::release(*list);
+  time.loop().advance(1.0);
+  EXPECT_EQ(list->contentOffset().y, 520);
+}
+
+TEST(UIScrollViewKeyboard, ADragOfAViewThatDismissesOnDragResignsTheFirstResponder) {
+  VirtualTime time;
+  auto window = UIWindow::create(CGRect::make(0, 0, 320, 480));
+  auto field = std::make_shared<KeyInputView>(CGRect::make(0, 0, 320, 40));
+  auto list = UIScrollView::create(CGRect::make(0, 40, 320, 440));
+  list->setContentSize({320, 1000});
+  window->addSubview(field);
+  window->addSubview(list);
+  ASSERT_TRUE(field->becomeFirstResponder());
+
+  ViewDriver::drag(*list, {0, -10});
+  EXPECT_TRUE(field->isFirstResponder()) << "dismissing is off by default";
+  ViewDriver::release(*list);
+
+  list->setKeyboardDismissMode(UIScrollViewKeyboardDismissMode::OnDrag);
+  ViewDriver::drag(*list, {0, -10});
+  EXPECT_FALSE(field->isFirstResponder());
+  EXPECT_EQ(field->log, (Log{"resign"}));
 }
 
 // The refresh header of a list.

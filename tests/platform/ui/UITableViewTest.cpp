@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -197,6 +198,43 @@ TEST_F(SwipeDeleteTest, ASwipeCommitsTheDeleteOfThatRowAndEditingModeOffersTheSa
   table->setEditing(true);
   ASSERT_TRUE(table->tapDeleteControl({0, 0}));
   EXPECT_EQ(texts(*table), (std::vector<std::string>{"c"}));
+}
+
+TEST_F(SwipeDeleteTest, EditingModeShowsDeleteControlsThatAPersonTaps) {
+  rows->sections = {{"a", "b", "c"}};
+  table->reloadData();
+  table->setEditing(true);
+  for (const auto& cell : table->visibleCells()) EXPECT_TRUE(cell->showsDeleteControl());
+
+  // The control brings out the row's delete button; only that button deletes.
+  const auto second = table->cellForRowAtIndexPath({0, 1});
+  const auto controls = driver.findByText(UITableViewCell::kDeleteControlTitle);
+  const auto secondControl = std::find_if(controls.begin(), controls.end(),
+                                          [&second](const auto& view) { return view->superview() == second; });
+  ASSERT_NE(secondControl, controls.end());
+  ASSERT_TRUE(driver.tap(**secondControl));
+  EXPECT_TRUE(second->showsDeleteConfirmation());
+  EXPECT_EQ(texts(*table).size(), 3u);
+  const auto buttons = driver.findByText(UITableViewCell::kDeleteConfirmationTitle);
+  const auto shown = std::find_if(buttons.begin(), buttons.end(), [](const auto& view) { return !view->isHidden(); });
+  ASSERT_NE(shown, buttons.end());
+  ASSERT_TRUE(driver.tap(**shown));
+  EXPECT_EQ(texts(*table), (std::vector<std::string>{"a", "c"}));
+
+  table->setEditing(false);
+  for (const auto& cell : table->visibleCells()) EXPECT_FALSE(cell->showsDeleteControl());
+}
+
+TEST_F(SwipeDeleteTest, OneRowAtATimeShowsItsDeleteButton) {
+  rows->sections = {{"a", "b"}};
+  table->reloadData();
+  ASSERT_TRUE(table->revealDeleteConfirmation({0, 0}));
+  ASSERT_TRUE(table->revealDeleteConfirmation({0, 1}));
+  EXPECT_FALSE(table->cellForRowAtIndexPath({0, 0})->showsDeleteConfirmation());
+  EXPECT_TRUE(table->cellForRowAtIndexPath({0, 1})->showsDeleteConfirmation());
+  table->hideDeleteConfirmation();
+  EXPECT_FALSE(table->cellForRowAtIndexPath({0, 1})->showsDeleteConfirmation());
+  EXPECT_FALSE(table->revealDeleteConfirmation({0, 5}));
 }
 
 TEST_F(UITableViewTest, ATapSelectsItsRowButAControlInTheCellTakesItsOwnTap) {

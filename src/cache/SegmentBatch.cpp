@@ -1,0 +1,33 @@
+#include "cache/SegmentBatch.h"
+
+#include <utility>
+
+#include "cache/CacheFolder.h"
+#include "cache/DiskSync.h"
+#include "cache/LocalPlaylist.h"
+#include "core/store/SqliteHandle.h"
+
+std::vector<std::string> SegmentBatch::commit(const Episode& episode) {
+  const std::vector<Segment> segments = std::move(segments_);
+  segments_.clear();
+
+  // Writeback of each file began when it was written, so this mostly waits for what is under way,
+  // with one flush of the disk's cache for the whole batch.
+  if (!DiskSync::syncFileSystem(episode.folder)) return {};
+
+  if (auto playlist = LocalPlaylist::read(episode.folder)) {
+    LocalPlaylist::DoneAddresses done;
+    for (const auto& segment : segments) {
+      done.emplace(segment.key,
+                   CacheFolder::loopbackAddress(episode.site, episode.videoid, episode.number, segment.key));
+    }
+    if (!LocalPlaylist::write(episode.folder, LocalPlaylist::doneRewrite(*playlist, done))) return {};
+  }
+
+  std::vector<std::pair<std::string, int64_t>> rows;
+  for (const auto& segment : segments) rows.emplace_back(segment.key, segment.size);
+  if (!SqliteHandle::updateTs(rows)) return {};
+  std::vector<std::string> urls;
+  for (const auto& segment : segments) urls.push_back(segment.url);
+  return urls;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Segments written to an episode's folder whose rows still say pending, committed as a group:
+// their files are synced, the local playlist is rewritten once for all of them, then their rows
+// are marked done in one transaction. That order holds across a power cut: a row says done only
+// when its file and its playlist lines are on disk, and a segment cut off in between is pending
+// and fetched again, its playlist rewrite then finding nothing left to change.
+class SegmentBatch {
+ public:
+  struct Segment {
+    std::string url;  // absolute address, as the segment's row holds it
+    std::string key;  // segment key
+    int64_t size = 0;
+  };
+  // Where the episode's files live and how the local playlist names them.
+  struct Episode {
+    std::filesystem::path folder;
+    std::string site;
+    std::string videoid;
+    std::string number;
+  };
+
+  void add(Segment segment) { segments_.push_back(std::move(segment)); }
+  bool empty() const { return segments_.empty(); }
+
+  // Commits and empties the batch; the addresses of the segments now done, none when a step failed
+  // (their rows then stay pending and the next start fetches them again).
+  std::vector<std::string> commit(const Episode& episode);
+
+ private:
+  std::vector<Segment> segments_;
+};

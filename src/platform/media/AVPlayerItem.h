@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/ObjectId.h"
+#include "platform/foundation/WeakCallback.h"
+#include "platform/media/AVAsset.h"
+#include "platform/media/CMTime.h"
+#include "platform/media/MediaURL.h"
+#include "platform/media/VideoFrame.h"
+
+enum class AVPlayerItemStatus { Unknown = 0, ReadyToPlay = 1, Failed = 2 };
+
+// Posted on the main loop with the item as sender, while it is still the player's current item.
+inline constexpr const char* AVPlayerItemDidPlayToEndTimeNotification = "AVPlayerItemDidPlayToEndTimeNotification";
+// The same for an item whose stream broke off; the user info's "error" holds the reason.
+inline constexpr const char* AVPlayerItemFailedToPlayToEndTimeNotification =
+    "AVPlayerItemFailedToPlayToEndTimeNotification";
+
+// One stream to play. Its status starts unknown (0) and goes to ready (1) once the stream is open
+// and its first picture decoded, or to failed (2). An engine (MediaEngine) makes items and drives
+// them through the hooks below; the player calls those hooks on the main thread only.
+//
+// Observing "status" follows key-value observation: an observer is called synchronously on the
+// main thread on every change, held weakly, and removing one that is not registered does nothing
+// but count it (unmatchedStatusRemovals()).
+class AVPlayerItem : public std::enable_shared_from_this<AVPlayerItem> {
+ public:
+  // Made by the installed engine.
+  static std::shared_ptr<AVPlayerItem> playerItemWithURL(const MediaURL& url);
+
+  virtual ~AVPlayerItem() = default;
+  AVPlayerItem(const AVPlayerItem&) = delete;
+  AVPlayerItem& operator=(const AVPlayerItem&) = delete;
+
+  const MediaURL& url() const { return url_; }
+  AVAsset& asset() const { return *asset_; }
+  AVPlayerItemStatus status() const { return status_; }
+  const std::optional<NSError>& error() const { return error_; }
+
+  template <class T>
+  void addStatusObserver(const std::shared_ptr<T>& observer,
+                         std::type_identity_t<std::function<void(T& observer, AVPlayerItem& item)>> callback) {
+    if (!observer || !callback) return;
+    statusObservers_.push_back({ObjectId(observer.get()), weakBind(observer, std::move(callback))});
+  }
+  void removeStatusObserver(ObjectId observer);
+  size_t unmatchedStatusRemovals() const { return unmatchedStatusRemovals_; }
+
+  // Seconds from the start of the stream of the picture now due; zero before the first.
+  virtual CMTime currentTime() const = 0;
+  // The last picture that fell due, for the player layer.
+  virtual std::optional<VideoFrame> lastFrame() const = 0;
+
+ protected:
+  enum class PlaybackEnd { PlayedToEnd, Failed };
+
+  explicit AVPlayerItem(MediaURL url);
+
+  // Main thread. Observers hear every change; setting the same status again is no change.
+  void setStatus(AVPlayerItemStatus status, std::optional<NSError> error = std::nullopt);
+  // Main thread: the stream ran out (or broke off) while this item was being played.
+  void finishPlayback(PlaybackEnd end, std::optional<NSError> error = std::nullopt);
+  // Main thread: the seek of that number landed. Later seeks and detaching end earlier ones
+  // unfinished; the completion runs on a later pass either way.
+  void seekLanded(uint64_t seekNumber);
+  // Main thread: the pending seek ends unfinished.
+  void endPendingSeek();
+  bool isSeeking() const { return pendingSeek_.has_value(); }
+  std::shared_ptr<AVAsset> sharedAsset() const { return asset_; }
+
+ private:
+  friend class AVQueuePlayer;
+
+  // Hooks for the engine, called by the player on the main thread.
+  // The player starts showing the item; it may already be open.
+  virtual void attached() {}
+  // Playback time ran on by `seconds` (only while playing): pictures fall due.
+  virtual void advancePlayback(double seconds) = 0;
+  // A seek to a whole-second position begins; the engine calls seekLanded(seekNumber) when done.
+  virtual void startSeek(double seconds, uint64_t seekNumber) = 0;
+  // The player let the item go: stop the work behind it.
+  virtual void detached() {}
+
+  using EndHandler = std::function<void(AVPlayerItem& item, bool failed, const std::optional<NSError>& error)>;
+  void seek(double seconds, std::function<void(bool finished)> completion);
+  void attach(EndHandler handler);
+  void detach();
+
+  struct StatusObserver {
+    ObjectId observer;
+    std::function<bool(AVPlayerItem&)> notify;  // false once the observer is gone
+  };
+  struct PendingSeek {
+    uint64_t number;
+    std::function<void(bool finished)> completion;
+  };
+
+  MediaURL url_;
+  std::shared_ptr<AVAsset> asset_;
+  AVPlayerItemStatus status_ = AVPlayerItemStatus::Unknown;
+  std::optional<NSError> error_;
+  std::vector<StatusObserver> statusObservers_;
+  size_t unmatchedStatusRemovals_ = 0;
+  EndHandler endHandler_;
+  std::optional<PendingSeek> pendingSeek_;
+  uint64_t seekCount_ = 0;
+};

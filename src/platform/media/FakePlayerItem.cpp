@@ -1,0 +1,59 @@
+#include "platform/media/FakePlayerItem.h"
+
+#include <thread>
+
+namespace {
+constexpr const char* kFakeDomain = "FakeMediaEngine";
+}
+
+void FakePlayerItem::fail(const std::string& reason) {
+  AVPlayerItem::setStatus(AVPlayerItemStatus::Failed, NSError(kFakeDomain, -1, reason));
+}
+
+void FakePlayerItem::completeDuration(double seconds, bool onWorkerThread) {
+  const auto asset = sharedAsset();
+  if (!onWorkerThread) {
+    asset->completeDuration(CMTime::fromSeconds(seconds));
+    return;
+  }
+  std::thread worker([asset, seconds] { asset->completeDuration(CMTime::fromSeconds(seconds)); });
+  worker.join();
+}
+
+void FakePlayerItem::failDuration() { asset().failDuration(NSError(kFakeDomain, -1, "duration not loadable")); }
+
+void FakePlayerItem::becomeReady(double durationSeconds) {
+  completeDuration(durationSeconds);
+  setStatus(AVPlayerItemStatus::ReadyToPlay);
+}
+
+void FakePlayerItem::setPictureSize(int width, int height) { pictureSize_ = std::make_pair(width, height); }
+
+void FakePlayerItem::failToPlayToEnd(const std::string& reason) {
+  finishPlayback(PlaybackEnd::Failed, NSError(kFakeDomain, -1, reason));
+}
+
+void FakePlayerItem::completeSeek(bool finished) {
+  if (!isSeeking()) return;
+  if (!finished) {
+    endPendingSeek();
+    return;
+  }
+  time_ = seeks_.back();
+  seekLanded(pendingSeekNumber_);
+}
+
+std::optional<VideoFrame> FakePlayerItem::lastFrame() const {
+  if (!pictureSize_ || status() != AVPlayerItemStatus::ReadyToPlay) return std::nullopt;
+  return VideoFrame{pictureSize_->first, pictureSize_->second, time_};
+}
+
+void FakePlayerItem::advancePlayback(double seconds) {
+  if (status() != AVPlayerItemStatus::ReadyToPlay || isSeeking()) return;
+  time_ += seconds;
+}
+
+void FakePlayerItem::startSeek(double seconds, uint64_t seekNumber) {
+  seeks_.push_back(seconds);
+  pendingSeekNumber_ = seekNumber;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/media/AVPlayerItem.h"
+
+// An item of the fake engine, driven by a test: its status, its duration (on a worker thread if
+// asked), its time (which also runs with playback once ready), its end and its seeks, which stay
+// pending until completed.
+class FakePlayerItem : public AVPlayerItem {
+ public:
+  explicit FakePlayerItem(MediaURL url) : AVPlayerItem(std::move(url)) {}
+
+  void setStatus(AVPlayerItemStatus status) { AVPlayerItem::setStatus(status); }
+  void fail(const std::string& reason);
+  // Completes the duration load (seconds, or not a number for a live stream), on a worker thread
+  // when asked so, as the real engine does; returns once the handlers have run.
+  void completeDuration(double seconds, bool onWorkerThread = false);
+  void failDuration();
+  // The order the app relies on: the duration first, then ready.
+  void becomeReady(double durationSeconds);
+
+  void setCurrentTime(double seconds) { time_ = seconds; }
+  void setPictureSize(int width, int height);
+  void playToEnd() { finishPlayback(PlaybackEnd::PlayedToEnd); }
+  void failToPlayToEnd(const std::string& reason);
+
+  // The whole seconds of every seek asked for, in order; the pending one lands with completeSeek().
+  const std::vector<double>& seeks() const { return seeks_; }
+  bool hasPendingSeek() const { return isSeeking(); }
+  // Finished: the time jumps to the seek's target. Unfinished: the seek is dropped.
+  void completeSeek(bool finished);
+  bool isAttached() const { return attached_; }
+
+  CMTime currentTime() const override { return CMTime::fromSeconds(time_); }
+  std::optional<VideoFrame> lastFrame() const override;
+
+ private:
+  void attached() override { attached_ = true; }
+  void detached() override { attached_ = false; }
+  void advancePlayback(double seconds) override;
+  void startSeek(double seconds, uint64_t seekNumber) override;
+
+  double time_ = 0;
+  std::optional<std::pair<int, int>> pictureSize_;
+  std::vector<double> seeks_;
+  uint64_t pendingSeekNumber_ = 0;
+  bool attached_ = false;
+};

@@ -1,0 +1,116 @@
+#include "platform/media/engine/FfmpegPlayerItem.h"
+
+#include <type_traits>
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/media/engine/FrameReader.h"
+
+namespace {
+constexpr const char* kEngineDomain = "AVFoundationErrorDomain";
+}
+
+std::shared_ptr<FfmpegPlayerItem> FfmpegPlayerItem::make(const MediaURL& url) {
+  std::shared_ptr<FfmpegPlayerItem> item(new FfmpegPlayerItem(url));
+  item->start();
+  return item;
+}
+
+FfmpegPlayerItem::FfmpegPlayerItem(MediaURL url) : AVPlayerItem(std::move(url)) {}
+
+FfmpegPlayerItem::~FfmpegPlayerItem() {
+  // No completion of the duration load follows an item that is gone.
+  sharedAsset()->cancelLoading();
+}
+
+void FfmpegPlayerItem::start() {
+  std::weak_ptr<FfmpegPlayerItem> weakSelf = std::static_pointer_cast<FfmpegPlayerItem>(shared_from_this());
+  auto asset = sharedAsset();
+  auto report = [weakSelf, asset](const FrameReader::Event& event) {
+    // The duration completes here, on the worker; everything else is handed to the main loop.
+    if (const auto* opened = std::get_if<FrameReader::Opened>(&event)) {
+      asset->completeDuration(CMTime::fromSeconds(opened->duration));
+    } else if (const auto* failed = std::get_if<FrameReader::OpenFailed>(&event)) {
+      asset->failDuration(NSError(kEngineDomain, -11800, failed->reason));
+    }
+    RunLoop::main().post([weakSelf, event] {
+      const auto self = weakSelf.lock();
+      if (!self) return;
+      std::visit(
+          [&self](const auto& happened) {
+            using Kind = std::decay_t<decltype(happened)>;
+            if constexpr (std::is_same_v<Kind, FrameReader::Opened>) self->opened(happened.frameDuration);
+            if constexpr (std::is_same_v<Kind, FrameReader::FirstFrame>) self->firstFrameDecoded();
+            if constexpr (std::is_same_v<Kind, FrameReader::OpenFailed>) self->openFailed(happened.reason);
+            if constexpr (std::is_same_v<Kind, FrameReader::SeekLanded>) self->seekFinished(happened.seekNumber);
+          },
+          event);
+    });
+  };
+  // A path is named as a file, so that no part of it reads as a protocol.
+  const auto address = url().isFileURL() ? "file:" + url().address() : url().address();
+  reader_ = std::make_unique<FrameReader>(address, std::move(report));
+}
+
+void FfmpegPlayerItem::opened(double frameDuration) { frameDuration_ = frameDuration; }
+
+void FfmpegPlayerItem::firstFrameDecoded() {
+  if (!reader_) return;
+  // Playback starts at the first picture, whatever its time.
+  if (const auto first = reader_->nextTime()) playhead_ = *first;
+  showDue();
+  setStatus(AVPlayerItemStatus::ReadyToPlay);
+}
+
+void FfmpegPlayerItem::openFailed(const std::string& reason) {
+  // An item the player let go reports nothing more.
+  if (!reader_) return;
+  setStatus(AVPlayerItemStatus::Failed, NSError(kEngineDomain, -11800, reason));
+}
+
+void FfmpegPlayerItem::seekFinished(uint64_t seekNumber) {
+  if (!reader_ || !isSeeking()) return;
+  showDue();
+  seekLanded(seekNumber);
+}
+
+void FfmpegPlayerItem::advancePlayback(double seconds) {
+  if (!reader_ || ended_ || status() != AVPlayerItemStatus::ReadyToPlay || isSeeking()) return;
+  if (!reader_->nextTime() && !reader_->isExhausted()) return;  // waiting for the stream
+  playhead_ += seconds;
+  showDue();
+  endIfExhausted();
+}
+
+void FfmpegPlayerItem::startSeek(double seconds, uint64_t seekNumber) {
+  if (!reader_) return;
+  ended_ = false;
+  playhead_ = seconds;
+  time_ = seconds;
+  reader_->seek(seconds, seekNumber);
+}
+
+void FfmpegPlayerItem::detached() {
+  // The worker is told to stop and joined; a read under way ends at once.
+  reader_.reset();
+}
+
+void FfmpegPlayerItem::showDue() {
+  // Half a picture early counts as due, so that the clock's ticks need not line up with pictures.
+  const auto due = reader_->takeDue(playhead_ + frameDuration_ / 2);
+  if (due.empty()) return;
+  framesShown_ += static_cast<long>(due.size());
+  lastFrame_ = due.back();
+  time_ = due.back().time;
+}
+
+void FfmpegPlayerItem::endIfExhausted() {
+  if (!reader_->isExhausted()) return;
+  // The last picture is shown for its whole length before the end.
+  if (lastFrame_ && playhead_ < lastFrame_->time + frameDuration_) return;
+  ended_ = true;
+  if (const auto failure = reader_->failure()) {
+    finishPlayback(PlaybackEnd::Failed, NSError(kEngineDomain, -11800, *failure));
+  } else {
+    finishPlayback(PlaybackEnd::PlayedToEnd);
+  }
+}

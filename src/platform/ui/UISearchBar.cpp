@@ -1,0 +1,124 @@
+#include "platform/ui/UISearchBar.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/foundation/SharedFrom.h"
+#include "platform/foundation/Utf8.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UITapGestureRecognizer.h"
+
+namespace {
+
+constexpr CGFloat kFieldInset = 8;
+
+}  // namespace
+
+std::shared_ptr<UISearchBar> UISearchBar::create(const CGRect& frame) {
+  auto bar = std::make_shared<UISearchBar>(frame);
+  bar->connect();
+  return bar;
+}
+
+UISearchBar::UISearchBar(const CGRect& frame)
+    : UIView(frame),
+      container_(UIView::create()),
+      field_(UILabel::create()),
+      cancelButton_(UIButton::buttonWithType(UIButtonType::System)) {
+  cancelButton_->setTitle("Cancel", UIControlStateNormal);
+  cancelButton_->setHidden(true);
+}
+
+void UISearchBar::connect() {
+  container_->addSubview(field_);
+  container_->addSubview(cancelButton_);
+  addSubview(container_);
+  const auto self = sharedFrom(this);
+  addGestureRecognizer(UITapGestureRecognizer::create(self, &UISearchBar::becomeFirstResponder));
+  cancelButton_->addTarget(self, &UISearchBar::cancelTapped, UIControlEventTouchUpInside);
+}
+
+void UISearchBar::setText(std::string text) {
+  text_ = std::move(text);
+  showText();
+}
+
+void UISearchBar::setPlaceholder(std::string placeholder) {
+  placeholder_ = std::move(placeholder);
+  showText();
+}
+
+void UISearchBar::setShowsCancelButton(bool shows) {
+  showsCancelButton_ = shows;
+  cancelButton_->setHidden(!shows);
+  setNeedsLayout();
+}
+
+void UISearchBar::showText() { field_->setText(text_.empty() ? placeholder_ : text_); }
+
+bool UISearchBar::replaceTextInRange(NSRange range, const std::string& replacement) {
+  const auto keep = shared_from_this();
+  const size_t units = Utf8::utf16Length(text_);
+  range.location = std::min(range.location, units);
+  range.length = std::min(range.length, units - range.location);
+  if (const auto delegate = this->delegate();
+      delegate && !delegate->shouldChangeTextInRange(*this, range, replacement)) {
+    return false;
+  }
+  const size_t from = Utf8::byteOffsetOfUtf16(text_, range.location);
+  const size_t to = Utf8::byteOffsetOfUtf16(text_, range.location + range.length);
+  text_.replace(from, to - from, replacement);
+  showText();
+  if (const auto delegate = this->delegate()) delegate->textDidChange(*this, text_);
+  return true;
+}
+
+void UISearchBar::insertText(const std::string& text) { replaceTextInRange({Utf8::utf16Length(text_), 0}, text); }
+
+void UISearchBar::deleteBackward() {
+  const auto characters = Utf8::characters(text_);
+  if (characters.empty()) return;
+  const size_t last = Utf8::utf16Length(characters.back());
+  replaceTextInRange({Utf8::utf16Length(text_) - last, last}, "");
+}
+
+void UISearchBar::returnKeyPressed() {
+  const auto keep = shared_from_this();
+  if (const auto delegate = this->delegate()) delegate->searchBarSearchButtonClicked(*this);
+}
+
+void UISearchBar::cancelTapped() {
+  if (const auto delegate = this->delegate()) delegate->searchBarCancelButtonClicked(*this);
+}
+
+bool UISearchBar::becomeFirstResponder() {
+  if (isFirstResponder()) return true;
+  if (!UIView::becomeFirstResponder()) return false;
+  cancelButton_->setEnabled(true);
+  if (const auto delegate = this->delegate()) delegate->searchBarTextDidBeginEditing(*this);
+  return true;
+}
+
+bool UISearchBar::resignFirstResponder() {
+  const bool wasEditing = isFirstResponder();
+  UIView::resignFirstResponder();
+  if (!wasEditing) return true;
+  const auto keep = shared_from_this();
+  cancelButton_->setEnabled(false);
+  if (const auto delegate = this->delegate()) delegate->searchBarTextDidEndEditing(*this);
+  return true;
+}
+
+void UISearchBar::layoutSubviews() {
+  UIView::layoutSubviews();
+  const CGRect area = bounds();
+  container_->setFrame(CGRect{{0, 0}, area.size});
+  const CGFloat cancel = showsCancelButton_ ? kCancelWidth : 0;
+  const CGFloat fieldWidth = std::max<CGFloat>(0, area.width() - cancel - 2 * kFieldInset);
+  field_->setFrame(
+      CGRect{{kFieldInset, kFieldInset}, {fieldWidth, std::max<CGFloat>(0, area.height() - 2 * kFieldInset)}});
+  cancelButton_->setFrame(CGRect{{area.width() - cancel, 0}, {cancel, area.height()}});
+}
+
+std::string UISearchBar::dumpDescription() const { return isFirstResponder() ? "[editing]" : ""; }

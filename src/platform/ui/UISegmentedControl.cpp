@@ -1,0 +1,93 @@
+#include "platform/ui/UISegmentedControl.h"
+
+#include <algorithm>
+
+#include "platform/foundation/SharedFrom.h"
+#include "platform/ui/UIButton.h"
+
+std::shared_ptr<UISegmentedControl> UISegmentedControl::create(const std::vector<std::string>& items) {
+  auto control = std::make_shared<UISegmentedControl>(items);
+  control->buildSegments();
+  return control;
+}
+
+UISegmentedControl::UISegmentedControl(const std::vector<std::string>& items)
+    : titles_(items), segmentRow_(UIView::create()) {}
+
+void UISegmentedControl::buildSegments() {
+  addSubview(segmentRow_);
+  const auto self = sharedFrom(this);
+  for (long index = 0; index < numberOfSegments(); ++index) {
+    auto segment = UIButton::buttonWithType(UIButtonType::Custom);
+    segment->setTitle(titles_[static_cast<size_t>(index)], UIControlStateNormal);
+    segment->addTarget(self, UIControlEventTouchUpInside,
+                       [index](UISegmentedControl& control, UIControl&) { control.tapSegment(index); });
+    segmentRow_->addSubview(segment);
+    segments_.push_back(std::move(segment));
+  }
+  showSelection();
+}
+
+std::optional<std::string> UISegmentedControl::titleForSegmentAtIndex(long segment) const {
+  if (segment < 0 || segment >= numberOfSegments()) return std::nullopt;
+  return titles_[static_cast<size_t>(segment)];
+}
+
+void UISegmentedControl::setSelectedSegmentIndex(long segment) {
+  selected_ = segment >= 0 && segment < numberOfSegments() ? segment : kNoSegment;
+  showSelection();
+}
+
+void UISegmentedControl::setWidthForSegmentAtIndex(CGFloat width, long segment) {
+  if (segment < 0 || segment >= numberOfSegments()) return;
+  widths_[segment] = std::max<CGFloat>(0, width);
+  setNeedsLayout();
+}
+
+CGFloat UISegmentedControl::widthForSegmentAtIndex(long segment) const {
+  const auto found = widths_.find(segment);
+  return found == widths_.end() ? 0 : found->second;
+}
+
+std::shared_ptr<UIButton> UISegmentedControl::segmentAtIndex(long segment) const {
+  if (segment < 0 || segment >= static_cast<long>(segments_.size())) return nullptr;
+  return segments_[static_cast<size_t>(segment)];
+}
+
+void UISegmentedControl::tapSegment(long segment) {
+  if (!isEnabled() || segment < 0 || segment >= numberOfSegments() || segment == selected_) return;
+  const auto keep = shared_from_this();
+  setSelectedSegmentIndex(segment);
+  sendActionsForControlEvents(UIControlEventValueChanged);
+}
+
+void UISegmentedControl::showSelection() {
+  for (size_t index = 0; index < segments_.size(); ++index) {
+    segments_[index]->setSelected(static_cast<long>(index) == selected_);
+  }
+}
+
+void UISegmentedControl::layoutSubviews() {
+  UIControl::layoutSubviews();
+  const CGRect area = bounds();
+  segmentRow_->setFrame(CGRect{{0, 0}, area.size});
+  CGFloat fixed = 0;
+  for (const auto& [segment, width] : widths_) fixed += width;
+  const long open =
+      numberOfSegments() - static_cast<long>(std::count_if(widths_.begin(), widths_.end(),
+                                                           [](const auto& entry) { return entry.second > 0; }));
+  const CGFloat share = open > 0 ? std::max<CGFloat>(0, area.width() - fixed) / static_cast<CGFloat>(open) : 0;
+  CGFloat x = 0;
+  for (long index = 0; index < static_cast<long>(segments_.size()); ++index) {
+    const CGFloat width = widthForSegmentAtIndex(index) > 0 ? widthForSegmentAtIndex(index) : share;
+    segments_[static_cast<size_t>(index)]->setFrame(CGRect{{x, 0}, {width, area.height()}});
+    x += width;
+  }
+}
+
+std::string UISegmentedControl::dumpDescription() const {
+  const auto title = titleForSegmentAtIndex(selected_);
+  const std::string selection = title ? "selected \"" + *title + "\"" : "[none selected]";
+  const std::string state = UIControl::dumpDescription();
+  return state.empty() ? selection : selection + " " + state;
+}

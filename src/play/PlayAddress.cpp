@@ -1,0 +1,78 @@
+#include "play/PlayAddress.h"
+
+#include <array>
+#include <utility>
+
+#include "cache/CacheFolder.h"
+#include "cache/DownloadControl.h"
+#include "core/context/AppSettings.h"
+#include "core/util/CommonFunction.h"
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/net/PercentEncoding.h"
+
+namespace {
+
+constexpr std::array<std::pair<const char*, const char*>, 3> kDefinitionNames = {{
+    {"320", "流畅"},
+    {"720", "高清"},
+    {"1080", "原画"},
+}};
+constexpr int kStreamResolutionPort = 8888;
+
+}  // namespace
+
+std::optional<PlayAddress::Choice> PlayAddress::chooseDefinition(const Value& playUrls) {
+  if (!playUrls.is_object() || playUrls.empty()) return std::nullopt;
+  const auto defaults = NSUserDefaults::standardUserDefaults();
+  auto wanted = defaults->stringForKey(kDefinitionKey);
+  if (!wanted) {
+    defaults->setObject(kDefaultDefinition, kDefinitionKey);
+    defaults->synchronize();
+    wanted = kDefaultDefinition;
+  }
+  const auto entry = playUrls.find(*wanted);
+  if (entry != playUrls.end()) return Choice{*wanted, describe(*entry)};
+  // The user's definition stays as it was for the next episode that has it.
+  return Choice{playUrls.begin().key(), describe(playUrls.begin().value())};
+}
+
+std::optional<std::string> PlayAddress::definitionName(const std::string& key) {
+  for (const auto& [knownKey, name] : kDefinitionNames) {
+    if (key == knownKey) return name;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> PlayAddress::definitionKey(const std::string& name) {
+  for (const auto& [key, knownName] : kDefinitionNames) {
+    if (name == knownName) return key;
+  }
+  return std::nullopt;
+}
+
+std::string PlayAddress::streamResolution(const std::string& sniffed, const std::string& episodeId) {
+  const auto host = AppSettings::current().host(AppSettings::Backend::Stream);
+  const auto version = NSBundle::mainBundle()->objectForInfoDictionaryKey("CFBundleShortVersionString");
+  // The resolver reads the Base64 text as it stands: "+", "/" and "=" are not escaped.
+  return format("%@?o=%@&sid=%@&v=%@", format("http://%@:%d/m3u8", host.name, kStreamResolutionPort),
+                Base64::encode(sniffed), episodeId, describe(version));
+}
+
+std::optional<std::string> PlayAddress::cachedMp4(const std::string& site, const std::string& videoid,
+                                                  uint64_t number, bool completed) {
+  const auto numberText = format("%lu", static_cast<unsigned long>(number));
+  const auto folder = DownloadControl::videoDocFilePathforSite(site, videoid, numberText);
+  if (!folder) return std::nullopt;
+  const auto key = CommonFunction::m3u8MD5(Value(videoid), Value(site), Value(numberText));
+  const auto path = CacheFolder::mp4Path(*folder, key).string();
+  return completed ? path : path + ".download.mp4";
+}
+
+std::string PlayAddress::cachedPlaylist(const std::string& site, const std::string& videoid, uint64_t number) {
+  const auto segment = PercentEncoding::encodePathSegment;
+  return format("%@/%@/%@/%ld/%@", CacheFolder::loopbackBase(), segment(site), segment(videoid),
+                static_cast<long>(number), CacheFolder::kPlaylistFile);
+}

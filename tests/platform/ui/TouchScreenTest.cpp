@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/AlertStack.h"
+#include "platform/ui/TouchScreen.h"
+#include "platform/ui/UIActionSheet.h"
+#include "platform/ui/UITableView.h"
+#include "platform/ui/UIViewController.h"
+#include "platform/ui/UIWindow.h"
+#include "support/VirtualTime.h"
+
+namespace {
+
+// Rows of texts that a delete takes away.
+class Rows : public UITableViewDataSource {
+ public:
+  long numberOfRowsInSection(UITableView&, long) override { return static_cast<long>(texts.size()); }
+  std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table, const NSIndexPath& path) override {
+    auto cell = table.dequeueReusableCellWithIdentifier("ROW");
+    if (!cell) cell = UITableViewCell::create(UITableViewCellStyle::Default, "ROW");
+    cell->textLabel()->setText(texts[static_cast<size_t>(path.row)]);
+    return cell;
+  }
+  bool implementsCommitEditingStyle() const override { return true; }
+  void commitEditingStyle(UITableView& table, UITableViewCellEditingStyle, const NSIndexPath& path) override {
+    texts.erase(texts.begin() + path.row);
+    table.deleteRowsAtIndexPaths({path}, UITableViewRowAnimation::Bottom);
+  }
+  std::vector<std::string> texts{"first", "second"};
+};
+
+TEST(TouchScreenTest, ASidewaysSwipeAcrossARowBringsOutItsDeleteButton) {
+  VirtualTime time;
+  auto window = UIWindow::create(CGRect::make(0, 0, 320, 480));
+  auto screen = UIViewController::create();
+  window->setRootViewController(screen);
+  window->makeKeyAndVisible();
+  auto rows = std::make_shared<Rows>();
+  auto table = UITableView::create(CGRect::make(0, 0, 320, 480));
+  table->setDataSource(rows);
+  screen->view()->addSubview(table);
+  table->reloadData();
+  TouchScreen touch(window);
+
+  EXPECT_EQ(touch.tap(UITableViewCell::kDeleteConfirmationTitle), "no visible view shows \"删除\"");
+  EXPECT_EQ(touch.swipe(SwipeDirection::Left, "second"), std::nullopt);
+  EXPECT_TRUE(table->cellForRowAtIndexPath({0, 1})->showsDeleteConfirmation());
+  EXPECT_EQ(touch.swipe(SwipeDirection::Right, "second"), std::nullopt);
+  EXPECT_FALSE(table->cellForRowAtIndexPath({0, 1})->showsDeleteConfirmation());
+
+  EXPECT_EQ(touch.swipe(SwipeDirection::Left, "second"), std::nullopt);
+  EXPECT_EQ(touch.tap(UITableViewCell::kDeleteConfirmationTitle), std::nullopt);
+  EXPECT_EQ(rows->texts, (std::vector<std::string>{"first"}));
+  EXPECT_EQ(table->numberOfRowsInSection(0), 1);
+}
+
+// Hears which button of the sheet a person chose.
+class SheetAnswers : public UIActionSheetDelegate {
+ public:
+  void actionSheetDidDismissWithButtonIndex(UIActionSheet& sheet, long index) override {
+    answers.push_back(sheet.buttonTitleAtIndex(index));
+  }
+  std::vector<std::string> answers;
+};
+
+TEST(TouchScreenTest, AShownActionSheetIsInTheDumpAndTakesEveryTap) {
+  VirtualTime time;
+  AlertStack::shared().reset();
+  auto window = UIWindow::create(CGRect::make(0, 0, 320, 480));
+  window->setRootViewController(UIViewController::create());
+  window->makeKeyAndVisible();
+  auto listener = std::make_shared<SheetAnswers>();
+  auto sheet = UIActionSheet::create("请选择操作", listener, "取消", {"播放"});
+  sheet->setDestructiveButtonIndex(sheet->addButtonWithTitle("移至已完成"));
+  sheet->showInView(window);
+  TouchScreen touch(window);
+
+  const std::string dump = touch.dump();
+  EXPECT_NE(dump.find("UIActionSheet \"请选择操作\"\n  UIButton \"取消\"\n  UIButton \"播放\"\n"
+                      "  UIButton \"移至已完成\" [destructive]\n"),
+            std::string::npos)
+      << dump;
+  EXPECT_EQ(touch.tap("暂停"), "the alert \"请选择操作\" has no button \"暂停\"");
+  EXPECT_EQ(touch.tap("播放"), std::nullopt);
+  EXPECT_EQ(listener->answers, (std::vector<std::string>{"播放"}));
+  EXPECT_EQ(touch.dump().find("UIActionSheet"), std::string::npos);
+  AlertStack::shared().reset();
+}
+
+}  // namespace

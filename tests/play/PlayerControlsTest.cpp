@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PlayerFixture.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/media/AVAudioSession.h"
+#include "platform/media/MPMusicPlayerController.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/NSLayoutConstraint.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UISlider.h"
+
+namespace {
+
+class PlayerControlsTest : public PlayerTest {
+ protected:
+  void SetUp() override {
+    open();
+    ready(3000);
+    // The first-run tip covers the screen until the first touch.
+    player->touchesBegan({1, 1});
+  }
+};
+
+TEST_F(PlayerControlsTest, TheClockShowsElapsedAndRemainingTimeAsPlaybackRuns) {
+  item()->setCurrentTime(1800);
+  player->player()->pause();  // the clock hears every change of rate
+  EXPECT_EQ(player->lb_current()->text(), "30:00");
+  EXPECT_EQ(player->lb_remaining()->text(), "-20:00");
+  EXPECT_NEAR(player->sl_progress()->value(), 0.6, 0.001);
+}
+
+TEST_F(PlayerControlsTest, DraggingTheSliderBackShowsTheTargetAndTheDistanceThenSeeksOnRelease) {
+  player->sl_progress()->setValue(0.6f);  // 30:00
+  player->sl_progress()->drag({0.55f, 0.5f}, true);
+  EXPECT_EQ(player->lb_progress_top()->text(), "25:00");
+  EXPECT_EQ(player->lb_progress_bottom()->text(), "[- 05:00]");
+  EXPECT_TRUE(player->view_progress()->isHidden()) << "the overlay goes with the finger";
+  EXPECT_EQ(item()->seeks(), std::vector<double>{1500});
+  EXPECT_TRUE(player->loadingView());
+  item()->completeSeek(true);
+  harness.time().loop().runUntilIdle();
+  EXPECT_FALSE(player->loadingView());
+}
+
+TEST_F(PlayerControlsTest, AnUnfinishedSeekLeavesTheOverlayUp) {
+  player->sl_progress()->drag({0.25f});
+  item()->completeSeek(false);
+  harness.time().loop().runUntilIdle();
+  EXPECT_TRUE(player->loadingView());
+}
+
+TEST_F(PlayerControlsTest, ForwardNearTheEndClampsLikeAnySeek) {
+  player->sl_progress()->setValue(0.999f);
+  harness.driver().tap(*player->btn_forward());
+  EXPECT_EQ(item()->seeks(), std::vector<double>{2998});
+}
+
+TEST_F(PlayerControlsTest, ASwipeChangesTheVolumeByAStepPerMoveOrThePositionByItsLength) {
+  const float volume = AVAudioSession::sharedInstance().outputVolume();
+  player->touchesBegan({100, 100});
+  player->touchesMoved({100, 100});  // the first move only sets the start
+  player->touchesMoved({100, 300});  // down: quieter, however far
+  player->touchesMoved({100, 250});  // up: louder
+  player->touchesMoved({100, 250});  // no move: nothing
+  player->touchesMoved({101, 200});
+  EXPECT_EQ(player->gestureType(), 1);
+  EXPECT_NEAR(AVAudioSession::sharedInstance().outputVolume(), volume - 0.02f + 0.02f + 0.02f - 0.02f, 1e-6)
+      << "clamped at the top: the two ups after the down go back to full";
+  EXPECT_NEAR(player->sl_volume()->value(), AVAudioSession::sharedInstance().outputVolume(), 1e-6);
+  player->touchesEnded({101, 200});
+  EXPECT_EQ(player->gestureType(), 0);
+  EXPECT_TRUE(item()->seeks().empty());
+
+  player->sl_progress()->setValue(0.5f);
+  player->touchesBegan({100, 100});
+  player->touchesMoved({100, 100});
+  player->touchesMoved({300, 110});  // sideways: position, +200 x 0.00005
+  EXPECT_EQ(player->gestureType(), 3);
+  EXPECT_FALSE(player->view_progress()->isHidden());
+  EXPECT_NEAR(player->sl_progress()->value(), 0.51, 1e-6);
+  player->touchesMoved({250, 300});  // more down than sideways: the position stays
+  EXPECT_NEAR(player->sl_progress()->value(), 0.51, 1e-6);
+  player->touchesEnded({250, 300});
+  EXPECT_TRUE(player->view_progress()->isHidden());
+  const float slider = player->sl_progress()->value();
+  EXPECT_EQ(item()->seeks(), std::vector<double>{std::floor(3000.0 * static_cast<double>(slider))});
+}
+
+using PlayerLoadingTest = PlayerTest;
+
+TEST_F(PlayerLoadingTest, SwipesWaitForTheFirstReadyItem) {
+  open();
+  player->touchesBegan({100, 100});
+  player->touchesMoved({100, 100});
+  player->touchesMoved({100, 300});
+  EXPECT_EQ(player->gestureType(), 0);
+}
+
+TEST_F(PlayerControlsTest, TheBarsHideFiveSecondsAfterReadyAndATapOutsideTheBarsTogglesThem) {
+  EXPECT_EQ(player->topViewCon()->constant(), 0);
+  harness.advance(4.9);
+  EXPECT_EQ(player->topViewCon()->constant(), 0);
+  harness.advance(0.2);
+  EXPECT_EQ(player->topViewCon()->constant(), -PlayerViewController::kNavHeight);
+  EXPECT_EQ(player->bottomViewCon()->constant(), PlayerViewController::kBottomHeight);
+  EXPECT_TRUE(player->view_volume()->isHidden());
+
+  const CGPoint middle{200, 150};
+  player->touchesBegan(middle);
+  player->touchesEnded(middle);
+  EXPECT_EQ(player->topViewCon()->constant(), 0);
+  EXPECT_EQ(player->bottomViewCon()->constant(), 0);
+  harness.advance(PlayerViewController::kBarsAnimation);
+  EXPECT_FALSE(player->view_volume()->isHidden());
+
+  // A tap on the bottom bar or the tip line leaves them be.
+  const auto bar = player->view_bottom()->frame();
+  player->touchesBegan({bar.origin.x + 5, bar.origin.y + 5});
+  player->touchesEnded({bar.origin.x + 5, bar.origin.y + 5});
+  EXPECT_EQ(player->topViewCon()->constant(), 0);
+  harness.advance(PlayerViewController::kBarsHideDelay);
+  EXPECT_EQ(player->topViewCon()->constant(), -PlayerViewController::kNavHeight);
+
+  player->touchesBegan(middle);
+  player->touchesEnded(middle);
+  player->touchesBegan(middle);
+  player->touchesEnded(middle);
+  EXPECT_EQ(player->topViewCon()->constant(), -PlayerViewController::kNavHeight) << "a second tap hides them";
+}
+
+TEST_F(PlayerControlsTest, PauseAndPlayAgainReportsRecovery) {
+  ASSERT_TRUE(harness.until([&] { return reports().size() == 1; }));
+  harness.driver().tap(*player->btn_play());
+  EXPECT_FALSE(player->isPlaying());
+  EXPECT_EQ(player->player()->rate(), 0);
+  harness.driver().tap(*player->btn_play());
+  EXPECT_EQ(player->player()->rate(), 1);
+  ASSERT_TRUE(harness.until([&] { return reports().size() == 2; }));
+  EXPECT_EQ(reports(), (std::vector<std::string>{"start", "recovery"}));
+}
+
+TEST_F(PlayerControlsTest, TheVolumeSliderSetsTheSystemVolumeAndTheIconFollows) {
+  player->sl_volume()->drag({0.4f, 0.0f});
+  EXPECT_EQ(AVAudioSession::sharedInstance().outputVolume(), 0.0f);
+  EXPECT_EQ(player->img_volume()->image(), UIImage::imageNamed("volume_mute"));
+  // A change from elsewhere (the device's buttons) moves the slider.
+  MPMusicPlayerController::applicationMusicPlayer().setVolume(0.7f);
+  harness.time().loop().runUntilIdle();
+  EXPECT_FLOAT_EQ(player->sl_volume()->value(), 0.7f);
+  EXPECT_EQ(player->img_volume()->image(), UIImage::imageNamed("volume"));
+}
+
+TEST_F(PlayerControlsTest, ComingBackToTheAppPauses) {
+  NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationDidBecomeActiveNotification);
+  EXPECT_FALSE(player->isPlaying());
+  EXPECT_EQ(player->player()->rate(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/media/FakeMediaEngine.h"
+#include "play/PlayerDelegate.h"
+#include "play/PlayerViewController.h"
+#include "support/ScreenHarness.h"
+
+// The screen that opens the player, and what it heard when the player closed.
+class PlayerOpener : public UIViewController, public PlayerDelegate {
+ public:
+  static std::shared_ptr<PlayerOpener> create() { return std::make_shared<PlayerOpener>(); }
+
+  void playCompleted(const std::shared_ptr<VideoInfo>&, const std::shared_ptr<SiteInfo>& site,
+                     const std::shared_ptr<VideoPlay>& vplay) override {
+    calls.push_back("playCompleted");
+    completedSite = site;
+    completedEpisode = vplay;
+    presentedWhenCompleted = presentedViewController() != nullptr;
+  }
+  void playOverChangeSite(const std::shared_ptr<SiteInfo>& site) override {
+    calls.push_back("playOverChangeSite");
+    changedSite = site;
+  }
+
+  std::vector<std::string> calls;
+  std::shared_ptr<SiteInfo> completedSite;
+  std::shared_ptr<VideoPlay> completedEpisode;
+  std::shared_ptr<SiteInfo> changedSite;
+  bool presentedWhenCompleted = true;
+};
+
+// A player presented over its opener on the fake media engine, with a title, a source and an
+// episode that each test shapes before open().
+class PlayerTest : public ::testing::Test {
+ protected:
+  PlayerTest();
+
+  static std::shared_ptr<VideoPlay> episode(const std::string& vid, uint64_t number, const std::string& m3u8 = "");
+  static std::shared_ptr<SiteInfo> source(const std::string& key, const std::string& title);
+
+  // Presents the player and lets its first play start (the 0.5 s delay, and 0.1 s for a local one).
+  void open();
+  // The item now playing becomes ready with this length (the duration first, as the engine does).
+  void ready(double seconds);
+  std::shared_ptr<FakePlayerItem> item() const { return engine->lastItem(); }
+  // The actions "movieview.php" reported, in order.
+  std::vector<std::string> reports();
+
+  ScreenHarness harness;
+  std::shared_ptr<FakeMediaEngine> engine = std::make_shared<FakeMediaEngine>();
+  std::shared_ptr<PlayerOpener> opener;
+  std::shared_ptr<PlayerViewController> player = PlayerViewController::create();
+};

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "PlayerFixture.h"
+#include "play/LoadingTipLine.h"
+#include "cache/DownloadControl.h"
+#include "core/context/AppSettings.h"
+#include "core/util/CommonFunction.h"
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/net/LoopbackFileServer.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/ViewDriver.h"
+#include "play/PlayAddress.h"
+
+namespace {
+
+using PlayerOpeningTest = PlayerTest;
+
+TEST_F(PlayerOpeningTest, EachKindOfPlayFindsItsAddress) {
+  // The player's loopback server takes a port that was just free, not the app's fixed one.
+  int port = 0;
+  {
+    LoopbackFileServer probe;
+    ASSERT_TRUE(probe.start());
+    port = probe.listeningPort();
+  }
+  NSBundle::setMainBundle(
+      AppSettings::bundleWithSetting(*NSBundle::mainBundle(), AppSettings::kLoopbackPortKey, Value(port)));
+  const auto base = "http://127.0.0.1:" + std::to_string(port);
+  const auto folder = DownloadControl::videoDocFilePathforSite("site A", "t1", "1")->string();
+  const auto key = CommonFunction::m3u8MD5(Value("t1"), Value("site A"), Value("1"));
+  const Value table = Value{{"320", "http://s/320.m3u8"}, {"720", "http://s/720.m3u8"}};
+  const struct {
+    const char* name;
+    bool isLocal;
+    bool completed;
+    bool isMp4;
+    Value playUrls;
+    std::optional<std::string> definitionDefault;
+    std::string url;
+    bool isFile;
+    std::optional<std::string> button;  // the definition button's title when shown
+    std::optional<std::string> defaultAfter;
+  } cases[] = {
+      {"cached mp4, complete", true, true, true, nullptr, std::nullopt, folder + "/" + key + ".mp4", true, std::nullopt, std::nullopt},
+      {"cached mp4, still caching", true, false, true, nullptr, std::nullopt,
+       folder + "/" + key + ".mp4.download.mp4", true, std::nullopt, std::nullopt},
+      {"cached HLS", true, false, false, nullptr, std::nullopt, base + "/site%20A/t1/1/playlist.m3u8", false,
+       std::nullopt, std::nullopt},
+      {"online, no definitions", false, false, false, nullptr, std::nullopt, "http://127.0.0.1:9/e1.m3u8", false,
+       std::nullopt, std::nullopt},
+      {"online, no default yet", false, false, false, table, std::nullopt, "http://s/720.m3u8", false,
+       std::string("高清"), std::string("720")},
+      {"online, default not offered", false, false, false, table, std::string("1080"), "http://s/320.m3u8", false,
+       std::string("流畅"), std::string("1080")},
+      {"online mp4", false, false, true, nullptr, std::nullopt, "http://127.0.0.1:9/e1.m3u8", false, std::nullopt,
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto defaults = NSUserDefaults::standardUserDefaults();
+    defaults->removeObjectForKey(PlayAddress::kDefinitionKey);
+    if (c.definitionDefault) defaults->setObject(*c.definitionDefault, PlayAddress::kDefinitionKey);
+    engine = std::make_shared<FakeMediaEngine>();
+    MediaEngine::setCurrent(engine);
+    player = PlayerViewController::create();
+    player->videoInfo = std::make_shared<VideoInfo>();
+    player->videoInfo->vid = "t1";
+    player->siteInfo = source("site A", "甲站");
+    player->videoPlay = episode("e1", 1, "http://127.0.0.1:9/e1.m3u8");
+    player->videoPlay->isMp4 = c.isMp4;
+    player->videoPlay->play_urls = c.playUrls;
+    player->isLocal = c.isLocal;
+    player->localCompleted = c.completed;
+    open();
+
+    ASSERT_TRUE(item());
+    EXPECT_EQ(player->currentPlayUrl(), c.url);
+    EXPECT_EQ(item()->url().address(), c.url);
+    EXPECT_EQ(item()->url().isFileURL(), c.isFile);
+    EXPECT_EQ(!player->btn_definition()->isHidden(), c.button.has_value());
+    if (c.button) {
+      EXPECT_EQ(player->btn_definition()->titleForState(UIControlStateNormal), c.button);
+    }
+    EXPECT_EQ(defaults->stringForKey(PlayAddress::kDefinitionKey), c.defaultAfter);
+    if (c.isLocal && !c.isMp4) {
+      ASSERT_TRUE(player->httpServer());
+      EXPECT_TRUE(player->httpServer()->isRunning());
+      EXPECT_EQ(player->videoPlay->playMethod, 0u);
+    }
+    player->event_touch_close();
+    harness.advance(UIViewController::kTransitionDuration);
+  }
+}
+
+TEST_F(PlayerOpeningTest, ARedirectingSourceAsksTheStreamResolverWithTheAddressUnescaped) {
+  const std::string sniffed = "http://v.example/a b?x=1&y=\xE4\xB8\xAD";
+  const auto host = AppSettings::current().host(AppSettings::Backend::Stream).name;
+  const auto version = NSBundle::mainBundle()->stringForInfoDictionaryKey("CFBundleShortVersionString");
+  const auto encoded = Base64::encode(sniffed);
+  ASSERT_NE(encoded.find_first_of("+/="), std::string::npos) << "the case needs the characters that stay raw";
+  EXPECT_EQ(PlayAddress::streamResolution(sniffed, "e9"),
+            "http://" + host + ":8888/m3u8?o=" + encoded + "&sid=e9&v=" + version);
+}
+
+TEST_F(PlayerOpeningTest, PlayMethodFourGoesToTheFailureTipAtOnce) {
+  player->videoPlay->playMethod = 4;
+  open();
+  EXPECT_TRUE(engine->items().empty());
+  EXPECT_TRUE(player->isError());
+  EXPECT_FALSE(player->tipLine()->view()->isHidden());
+  EXPECT_EQ(player->tipLine()->label()->text(), "本次加载失败，您可以重新尝试或告诉我们！");
+}
+
+TEST_F(PlayerOpeningTest, OpeningRegistersThePlayerAndShowsTheFirstRunTipOnce) {
+  open();
+  EXPECT_TRUE(harness.context().playerOnScreen);
+  EXPECT_EQ(harness.context().player(), player);
+  ASSERT_TRUE(player->view_player_tip());
+  EXPECT_TRUE(NSUserDefaults::standardUserDefaults()->boolForKey(PlayerViewController::kFirstOpenKey));
+  player->touchesBegan({10, 10});
+  EXPECT_FALSE(player->view_player_tip()->superview()) << "the next touch takes it away";
+  EXPECT_TRUE(player->player());
+  EXPECT_EQ(player->player()->rate(), 1);
+}
+
+TEST_F(PlayerOpeningTest, TheDumpShowsTheTitleTheClockAndThePictureShown) {
+  open();
+  item()->setPictureSize(640, 360);
+  ready(3000);
+  harness.advance(2);
+  const auto dump = ViewDriver(player->view()).dump();
+  EXPECT_NE(dump.find("PlayerSurfaceView [video 640x360 at 2.0 s]"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"片名-1\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"00:02\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"-49:58\""), std::string::npos) << dump;
+}
+
+}  // namespace
