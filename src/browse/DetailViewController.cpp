@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "browse/DetailInfoView.h"
+#include "browse/DetailIntroViewController.h"
 #include "browse/DetailReply.h"
 #include "browse/DetailWebAdBar.h"
 #include "browse/EpisodeCellLabel.h"
@@ -37,8 +38,10 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UIStoryboardSegue.h"
 #include "play/M3u8Parser.h"
+#include "play/PlayerViewController.h"
 
 namespace {
 
@@ -288,15 +291,12 @@ void DetailViewController::buildSources() {
 
 void DetailViewController::buildMethod() {
   viewMethod_ = UIView::create();
-  segMethod_ = FixedWidthSegmentedControl::create();
-  segMethod_->setSegmentWidth(kMethodSegmentWidth);
-  // The play/cache tabs show their selection by the caret below, not by a bar.
-  segMethod_->setSelectionIndicatorHeight(0);
-  if (AppContext::current()->inReview()) {
-    segMethod_->setSectionTitles({"播 放"});
-  } else {
-    segMethod_->setSectionTitles({"播 放", "下 载"});
+  segMethod_ = UISegmentedControl::create(AppContext::current()->inReview() ? std::vector<std::string>{"播 放"}
+                                                                            : std::vector<std::string>{"播 放", "下 载"});
+  for (long segment = 0; segment < segMethod_->numberOfSegments(); ++segment) {
+    segMethod_->setWidthForSegmentAtIndex(kMethodSegmentWidth, segment);
   }
+  segMethod_->setTintColor(grey(182));
   segMethod_->setSelectedSegmentIndex(0);
   segMethod_->addTarget(sharedFrom(this), &DetailViewController::seg_event_changeMethod, UIControlEventValueChanged);
   cornersLayer_ = CornersLayer::layer();
@@ -372,7 +372,7 @@ void DetailViewController::layoutContent() {
   const CGFloat scrollX = lbSiteTip_->frame().maxX();
   scrollSources_->setFrame(CGRect::make(scrollX, 0, width - scrollX, kSourcesHeight));
 
-  const CGFloat methodWidth = kMethodSegmentWidth * static_cast<CGFloat>(segMethod_->sectionTitles().size());
+  const CGFloat methodWidth = kMethodSegmentWidth * static_cast<CGFloat>(segMethod_->numberOfSegments());
   segMethod_->setFrame(CGRect::make((width - methodWidth) / 2, 0, methodWidth, 30));
   pager_->layoutIfNeeded();
 }
@@ -489,11 +489,12 @@ void DetailViewController::cvHeight() {
   layoutContent();
 }
 
-void DetailViewController::playOverChangeSite(const SiteInfo& site) {
+void DetailViewController::playOverChangeSite(const std::shared_ptr<SiteInfo>& site) {
+  if (!site) return;
   for (const auto& subview : scrollSources_->subviews()) {
     auto button = std::dynamic_pointer_cast<UIButton>(subview);
     if (!button || button->tag() < 0 || static_cast<size_t>(button->tag()) >= sites_.size()) continue;
-    if (sites_[static_cast<size_t>(button->tag())]->site == site.site) {
+    if (sites_[static_cast<size_t>(button->tag())]->site == site->site) {
       btn_event_changeSite(*button);
       return;
     }
@@ -661,7 +662,8 @@ void DetailViewController::addDownloadFinished(const std::shared_ptr<VideoDownlo
   AppContext::current()->addBadgeInTabbar(kLocalTab, 1, true);
 }
 
-void DetailViewController::playCompleted(const std::shared_ptr<SiteInfo>& /*site*/,
+void DetailViewController::playCompleted(const std::shared_ptr<VideoInfo>& /*videoInfo*/,
+                                         const std::shared_ptr<SiteInfo>& /*site*/,
                                          const std::shared_ptr<VideoPlay>& /*vplay*/) {
   reloadGrid();
 }
@@ -671,14 +673,28 @@ DetailViewController::PlayerInputs DetailViewController::playerInputs(const std:
 }
 
 void DetailViewController::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
-  if (segue.identifier() != "toWeb") return;
-  auto navigation = std::dynamic_pointer_cast<UINavigationController>(segue.destinationViewController());
-  auto web = navigation ? std::dynamic_pointer_cast<WebViewController>(navigation->topViewController()) : nullptr;
-  if (!web) return;
-  if (const auto* episode = std::any_cast<std::shared_ptr<VideoPlay>>(&sender)) {
-    web->setUrlStr((*episode)->vodurl.value_or(""));
-  } else if (const auto* address = std::any_cast<std::string>(&sender)) {
-    web->setUrlStr(*address);
+  const auto& destination = segue.destinationViewController();
+  if (segue.identifier() == "toPlay") {
+    auto player = std::dynamic_pointer_cast<PlayerViewController>(destination);
+    const auto* episode = std::any_cast<std::shared_ptr<VideoPlay>>(&sender);
+    if (!player || !episode) return;
+    auto inputs = playerInputs(*episode);
+    player->sites = std::move(inputs.sites);
+    player->setVideoInfo(std::move(inputs.videoInfo));
+    player->setSiteInfo(std::move(inputs.siteInfo));
+    player->setVideoPlay(std::move(inputs.videoPlay));
+    player->delegate = std::static_pointer_cast<PlayerDelegate>(sharedFrom(this));
+  } else if (segue.identifier() == "toIntro") {
+    if (auto intro = std::dynamic_pointer_cast<DetailIntroViewController>(destination)) intro->setVideoInfo(videoInfo_);
+  } else if (segue.identifier() == "toWeb") {
+    auto navigation = std::dynamic_pointer_cast<UINavigationController>(destination);
+    auto web = navigation ? std::dynamic_pointer_cast<WebViewController>(navigation->topViewController()) : nullptr;
+    if (!web) return;
+    if (const auto* episode = std::any_cast<std::shared_ptr<VideoPlay>>(&sender)) {
+      web->setUrlStr((*episode)->vodurl.value_or(""));
+    } else if (const auto* address = std::any_cast<std::string>(&sender)) {
+      web->setUrlStr(*address);
+    }
   }
 }
 

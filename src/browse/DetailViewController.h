@@ -17,6 +17,7 @@
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UICollectionView.h"
 #include "play/M3u8ParserDelegate.h"
+#include "play/PlayerDelegate.h"
 
 class Communication;
 class CornersLayer;
@@ -29,6 +30,7 @@ class ShareManager;
 class UIButton;
 class UILabel;
 class UIScrollView;
+class UISegmentedControl;
 
 // The title detail screen: opened for one title id, it loads the title from the detail script,
 // shows its facts, sources and episodes, plays or caches an episode, marks the title as a
@@ -41,7 +43,8 @@ class DetailViewController : public BaseViewController,
                              public M3u8ParserDelegate,
                              public UIAlertViewDelegate,
                              public CustomUIActivityDelegate,
-                             public ShareManagerDelegate {
+                             public ShareManagerDelegate,
+                             public PlayerDelegate {
  public:
   static constexpr const char* kDetailScript = "detail.php";
   static constexpr const char* kFavoriteScript = "add_fav_kelpowin.php";
@@ -90,10 +93,11 @@ class DetailViewController : public BaseViewController,
   void btn_event_changeSite(UIControl& sender);
   void segmentedControlChangedValue();
   void cvHeight();
-  // The player moved to another source after a failure; select it here too.
-  void playOverChangeSite(const SiteInfo& site);
-  // The player closed: watched marks may have changed.
-  void playCompleted(const std::shared_ptr<SiteInfo>& site, const std::shared_ptr<VideoPlay>& vplay);
+  // PlayerDelegate: the player closed, so watched marks may have changed; when it closed for
+  // another source, that source is selected here too.
+  void playCompleted(const std::shared_ptr<VideoInfo>& videoInfo, const std::shared_ptr<SiteInfo>& site,
+                     const std::shared_ptr<VideoPlay>& vplay) override;
+  void playOverChangeSite(const std::shared_ptr<SiteInfo>& site) override;
   // What "toPlay" hands the player for the episode.
   PlayerInputs playerInputs(const std::shared_ptr<VideoPlay>& episode) const;
 
@@ -131,7 +135,7 @@ class DetailViewController : public BaseViewController,
   const std::shared_ptr<UIScrollView>& scroll_sources() const { return scrollSources_; }
   const std::shared_ptr<UIView>& view_site_bg() const { return viewSiteBg_; }
   const std::shared_ptr<UIView>& view_method() const { return viewMethod_; }
-  const std::shared_ptr<FixedWidthSegmentedControl>& seg_method() const { return segMethod_; }
+  const std::shared_ptr<UISegmentedControl>& seg_method() const { return segMethod_; }
   const std::shared_ptr<CornersLayer>& cornersLayer() const { return cornersLayer_; }
   const std::shared_ptr<FixedWidthSegmentedControl>& segmentedControl() const { return segmentedControl_; }
   const std::shared_ptr<UIView>& view_adview() const { return viewAdview_; }
@@ -219,7 +223,7 @@ class DetailViewController : public BaseViewController,
   std::shared_ptr<UIScrollView> scrollSources_;
   std::shared_ptr<UIView> viewSiteBg_;
   std::shared_ptr<UIView> viewMethod_;
-  std::shared_ptr<FixedWidthSegmentedControl> segMethod_;
+  std::shared_ptr<UISegmentedControl> segMethod_;
   std::shared_ptr<CornersLayer> cornersLayer_;
   std::shared_ptr<FixedWidthSegmentedControl> segmentedControl_;
   std::shared_ptr<UIView> viewAdview_;

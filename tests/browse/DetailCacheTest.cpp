@@ -11,8 +11,8 @@
 #include "core/store/SqliteHandle.h"
 #include "play/M3u8Parser.h"
 #include "platform/net/NetworkState.h"
-#include "platform/ui/FixedWidthSegmentedControl.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/UISegmentedControl.h"
 #include "support/FakeWebEngine.h"
 
 namespace {

@@ -1,6 +1,14 @@
 #include "DetailFixture.h"
 
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/ViewDriver.h"
+
+void DetailFixture::tapTitled(DetailViewController& screen, const std::string& title) {
+  for (const auto& found : ViewDriver(screen.view()).findByText(title)) {
+    if (auto button = std::dynamic_pointer_cast<UIButton>(found)) button->touchUpInside();
+  }
+}
 
 Value DetailFixture::episode(const std::string& id, uint64_t number, Value extra) {
   Value made = {{"id", id}, {"title", "第" + std::to_string(number) + "集"}, {"number", number},

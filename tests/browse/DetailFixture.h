@@ -20,6 +20,9 @@ class DetailFixture : public ::testing::Test {
   // A series with two sources: "a" with the groups 1-50 and 51-60, "b" with one group of 3.
   static Value seriesData();
 
+  // A person taps the source button or range tab with the title.
+  static void tapTitled(DetailViewController& screen, const std::string& title);
+
   void reply(const Value& data) { harness.server().setEnvelope("/detail.php", data); }
   // Opens the screen for the title and waits for its reply (or failure) to land.
   std::shared_ptr<DetailViewController> open(const std::string& vid = "7");

@@ -18,6 +18,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/ui/AlertStack.h"
 #include "platform/ui/FixedWidthSegmentedControl.h"
+#include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
@@ -33,13 +34,6 @@ std::vector<std::string> alertTitles() {
   std::vector<std::string> titles;
   for (const auto& alert : AlertStack::shared().visibleAlerts()) titles.push_back(alert->title() + "|" + alert->message());
   return titles;
-}
-
-// A person taps the source button or range tab with the title.
-void tapTitled(DetailViewController& screen, const std::string& title) {
-  for (const auto& found : ViewDriver(screen.view()).findByText(title)) {
-    if (auto button = std::dynamic_pointer_cast<UIButton>(found)) button->touchUpInside();
-  }
 }
 
 std::string cellText(const DetailViewController& screen, long item) {
@@ -163,7 +157,7 @@ TEST_F(Detail, AnEpisodeJustPlayedTurnsWatchedWhenThePlayerCloses) {
   };
   const UIColor plain = colourOf(2);
   PListHandle::addObjectToArray(kHistoryPlist, Value{{"m3u8Md5", CommonFunction::m3u8MD5("7", "a", 3)}});
-  detail->playCompleted(detail->currentSite(), detail->currentSite()->siteSubMovies[0]->subMovies[2]);
+  detail->playCompleted(detail->videoInfo(), detail->currentSite(), detail->currentSite()->siteSubMovies[0]->subMovies[2]);
   EXPECT_NE(colourOf(2), plain);
   EXPECT_EQ(colourOf(1), plain);
 }
@@ -173,11 +167,11 @@ TEST_F(Detail, ThePlayersSourceChangeSelectsThatSourceHere) {
   open();
   ASSERT_TRUE(loaded());
   tapTitled(*detail, "51-60");
-  detail->playOverChangeSite(*detail->sites()[1]);
+  detail->playOverChangeSite(detail->sites()[1]);
   EXPECT_EQ(detail->currentSite(), detail->sites()[1]);
   EXPECT_EQ(detail->currentPageIndex(), 0);
-  SiteInfo unknown;
-  unknown.site = "z";
+  auto unknown = std::make_shared<SiteInfo>();
+  unknown->site = "z";
   detail->playOverChangeSite(unknown);
   EXPECT_EQ(detail->currentSite(), detail->sites()[1]);
 }
@@ -187,7 +181,10 @@ TEST_F(Detail, ThePlayCacheTabsMoveTheCaretAndReviewModeOffersOnlyPlay) {
   open();
   ASSERT_TRUE(loaded());
   const auto& tabs = detail->seg_method();
-  EXPECT_EQ(tabs->sectionTitles(), (std::vector<std::string>{"播 放", "下 载"}));
+  ASSERT_EQ(tabs->numberOfSegments(), 2);
+  EXPECT_EQ(tabs->titleForSegmentAtIndex(0), "播 放");
+  EXPECT_EQ(tabs->titleForSegmentAtIndex(1), "下 载");
+  EXPECT_EQ(tabs->frame().size, (CGSize{260, 30}));
   const CGFloat x = tabs->frame().minX();
   EXPECT_EQ(detail->cornersLayer()->frame().origin.x, x + 65 - 7);
   tapTitled(*detail, "下 载");
@@ -198,7 +195,8 @@ TEST_F(Detail, ThePlayCacheTabsMoveTheCaretAndReviewModeOffersOnlyPlay) {
   harness.context().switches.inReview = true;
   open();
   ASSERT_TRUE(loaded());
-  EXPECT_EQ(detail->seg_method()->sectionTitles(), std::vector<std::string>{"播 放"});
+  EXPECT_EQ(detail->seg_method()->numberOfSegments(), 1);
+  EXPECT_EQ(detail->seg_method()->titleForSegmentAtIndex(0), "播 放");
 }
 
 TEST_F(Detail, OneColumnCellsInsetTheirLabelAndFiveColumnCellsCentreIt) {
