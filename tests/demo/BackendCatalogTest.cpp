@@ -50,7 +50,12 @@ class DemoCatalogTest : public ::testing::Test {
 };
 
 TEST_F(DemoCatalogTest, InitScriptAnswersTheFileDataInAnEnvelopeTheAppDeciphers) {
-  EXPECT_EQ(initData(), Value::parse(readFile(fs::path(DEMO_CATALOG_DIR) / "init.php.json")));
+  // Its addresses name the server's own host.
+  std::string text = readFile(fs::path(DEMO_CATALOG_DIR) / "init.php.json");
+  for (size_t at = text.find("{host}"); at != std::string::npos; at = text.find("{host}", at)) {
+    text.replace(at, 6, server.host());
+  }
+  EXPECT_EQ(initData(), Value::parse(text));
 }
 
 TEST_F(DemoCatalogTest, StartUpReplyExercisesEverySwitchWithReviewOffAndNoAds) {
