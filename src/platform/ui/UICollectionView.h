@@ -77,8 +77,8 @@ class UICollectionView : public UIScrollView {
     registerClassForCellWithReuseIdentifier(
         reuseIdentifier, [](const std::string& identifier) { return Cell::create(identifier); });
   }
-  // A cell from the pool (after its prepareForReuse), or a new one of the registered class, at the item's size; never null. Throws
-  // std::invalid_argument for an identifier that was never registered.
+  // A cell from the pool (after its prepareForReuse), or a new one of the registered class, at the
+  // item's size; never null. Throws std::invalid_argument for an identifier never registered.
   std::shared_ptr<UICollectionViewCell> dequeueReusableCellWithReuseIdentifier(const std::string& reuseIdentifier,
                                                                               const NSIndexPath& indexPath);
 
