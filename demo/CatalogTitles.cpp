@@ -77,8 +77,8 @@ Value CatalogTitles::search(const std::string& text) const {
 }
 
 Value CatalogTitles::detail(const std::string& id, const std::string& host) const {
-  const auto record = std::find_if(titles_.begin(), titles_.end(),
-                                   [&id](const Value& title) { return textAt(title, "id") == id; });
+  const auto record =
+      std::find_if(titles_.begin(), titles_.end(), [&id](const Value& title) { return textAt(title, "id") == id; });
   if (record == titles_.end()) return nullptr;
   Value detail = *record;
   detail["type"] = textAt(*record, "channel");
@@ -92,7 +92,8 @@ Value CatalogTitles::detail(const std::string& id, const std::string& host) cons
                    {"allow_download", 1},
                    {"allow_mp4download", false},
                    {"isMp4", false}};
-  detail["submovies"] = {{"demo_hls", Value::array({{{"min", 1}, {"max", 1}, {"submovies", Value::array({episode})}}})}};
+  detail["submovies"] = {
+      {"demo_hls", Value::array({{{"min", 1}, {"max", 1}, {"submovies", Value::array({episode})}}})}};
   return detail;
 }
 

@@ -75,7 +75,9 @@ std::string storeReviewAddress() {
 
 }  // namespace
 
-std::shared_ptr<DetailViewController> DetailViewController::create() { return std::make_shared<DetailViewController>(); }
+std::shared_ptr<DetailViewController> DetailViewController::create() {
+  return std::make_shared<DetailViewController>();
+}
 
 DetailViewController::DetailViewController() { setTitle("详情"); }
 
@@ -239,9 +241,9 @@ void DetailViewController::viewsetup() {
                            std::static_pointer_cast<UIView>(cvSubmovies_)}) {
     pager_->addSubview(part);
   }
-  for (const auto& hidden : {std::static_pointer_cast<UIView>(viewInfo_), viewSiteSources_, viewMethod_,
-                             std::static_pointer_cast<UIView>(segmentedControl_),
-                             std::static_pointer_cast<UIView>(cvSubmovies_)}) {
+  for (const auto& hidden :
+       {std::static_pointer_cast<UIView>(viewInfo_), viewSiteSources_, viewMethod_,
+        std::static_pointer_cast<UIView>(segmentedControl_), std::static_pointer_cast<UIView>(cvSubmovies_)}) {
     hidden->setHidden(true);
   }
   layoutContent();
@@ -291,8 +293,9 @@ void DetailViewController::buildSources() {
 
 void DetailViewController::buildMethod() {
   viewMethod_ = UIView::create();
-  segMethod_ = UISegmentedControl::create(AppContext::current()->inReview() ? std::vector<std::string>{"播 放"}
-                                                                            : std::vector<std::string>{"播 放", "下 载"});
+  segMethod_ =
+      UISegmentedControl::create(AppContext::current()->inReview() ? std::vector<std::string>{"播 放"}
+                                                                   : std::vector<std::string>{"播 放", "下 载"});
   for (long segment = 0; segment < segMethod_->numberOfSegments(); ++segment) {
     segMethod_->setWidthForSegmentAtIndex(kMethodSegmentWidth, segment);
   }
@@ -361,8 +364,9 @@ void DetailViewController::layoutContent() {
 
   viewUpdateSub_->setFrame(CGRect::make(10, 0, width - 20, updateHeight_));
   constexpr CGSize kFavoriteSize{65, 28};
-  btnFavorite2_->setFrame(CGRect::make(width - 20 - 10 - kFavoriteSize.width, (updateHeight_ - kFavoriteSize.height) / 2,
-                                       kFavoriteSize.width, kFavoriteSize.height));
+  btnFavorite2_->setFrame(CGRect::make(width - 20 - 10 - kFavoriteSize.width,
+                                       (updateHeight_ - kFavoriteSize.height) / 2, kFavoriteSize.width,
+                                       kFavoriteSize.height));
   const CGFloat updateWidth = btnFavorite2_->frame().minX() - 20;
   lbUpdate_->setFrame(CGRect::make(10, 0, std::max<CGFloat>(0, updateWidth), updateHeight_));
 
@@ -380,9 +384,9 @@ void DetailViewController::layoutContent() {
 // ---- filling
 
 void DetailViewController::valuesForView() {
-  for (const auto& shown : {std::static_pointer_cast<UIView>(viewInfo_), viewMethod_, viewSiteSources_,
-                            std::static_pointer_cast<UIView>(segmentedControl_),
-                            std::static_pointer_cast<UIView>(cvSubmovies_)}) {
+  for (const auto& shown :
+       {std::static_pointer_cast<UIView>(viewInfo_), viewMethod_, viewSiteSources_,
+        std::static_pointer_cast<UIView>(segmentedControl_), std::static_pointer_cast<UIView>(cvSubmovies_)}) {
     shown->setHidden(false);
   }
   viewInfo_->fill(*videoInfo_);
@@ -396,8 +400,8 @@ void DetailViewController::valuesForView() {
 void DetailViewController::showUpdate() {
   if (!videoInfo_->updated) return;
   viewUpdateSub_->setHidden(false);
-  lbUpdate_->setText(format("更新至第%ld集 / 共%ld集，\n加入收藏可以收到更新提醒！", static_cast<long>(videoInfo_->updated_to),
-                            static_cast<long>(videoInfo_->total)));
+  lbUpdate_->setText(format("更新至第%ld集 / 共%ld集，\n加入收藏可以收到更新提醒！",
+                            static_cast<long>(videoInfo_->updated_to), static_cast<long>(videoInfo_->total)));
   updateHeight_ = kUpdateHeight;
 }
 
@@ -448,7 +452,8 @@ void DetailViewController::btn_event_changeSite(UIControl& sender) {
   const auto& groups = currentSite_->siteSubMovies;
   if (groups.size() >= 2) {
     std::vector<std::string> titles;
-    for (const auto& group : groups) titles.push_back(format("%ld-%ld", static_cast<long>(group->min), static_cast<long>(group->max)));
+    for (const auto& group : groups)
+      titles.push_back(format("%ld-%ld", static_cast<long>(group->min), static_cast<long>(group->max)));
     segmentedControl_->setSectionTitles(std::move(titles));
     segHeight_ = kRangeTabsHeight;
   } else {
@@ -525,8 +530,8 @@ std::shared_ptr<UICollectionViewCell> DetailViewController::cellForItemAtIndexPa
   const auto* episodes = currentEpisodes();
   if (!episodes || indexPath.row >= static_cast<long>(episodes->size())) return cell;
   const auto& episode = (*episodes)[static_cast<size_t>(indexPath.row)];
-  const auto key = CommonFunction::m3u8MD5(videoInfo_->vid.value_or(""), currentSite_->site.value_or(""),
-                                           Value(episode->number));
+  const auto key =
+      CommonFunction::m3u8MD5(videoInfo_->vid.value_or(""), currentSite_->site.value_or(""), Value(episode->number));
   const bool watched = std::find(watchedKeys_.begin(), watchedKeys_.end(), key) != watchedKeys_.end();
   EpisodeCellLabel::show(*label, episode->title.value_or(""), watched);
   return cell;
@@ -571,7 +576,8 @@ void DetailViewController::didSelectItemAtIndexPath(UICollectionView& /*collecti
 
 bool DetailViewController::checkPlayOrDownload() {
   if (DownloadControl::canPlayDownloadByNetworkConfigure()) return true;
-  showWaring("提示", "您当前的网络状况与设置不允许网络播放和缓存，若要允许非WiFi播放/缓存，请前往“更多”标签设置！", "知道了");
+  showWaring("提示", "您当前的网络状况与设置不允许网络播放和缓存，若要允许非WiFi播放/缓存，请前往“更多”标签设置！",
+             "知道了");
   return false;
 }
 
@@ -797,8 +803,7 @@ void DetailViewController::shareDidError() { showWaring("分享失败", "", "好
 
 void DetailViewController::buildWebAd() {
   const auto self = sharedFrom(this);
-  webAdBar_ = DetailWebAdBar::create(textAt(detailWebAdData_, "title"),
-                                     weakBind(self, &DetailViewController::toAdWeb),
+  webAdBar_ = DetailWebAdBar::create(textAt(detailWebAdData_, "title"), weakBind(self, &DetailViewController::toAdWeb),
                                      weakBind(self, &DetailViewController::closeWebAd));
   view()->addSubview(webAdBar_);
   layoutContent();

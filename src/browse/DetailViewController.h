@@ -185,8 +185,7 @@ class DetailViewController : public BaseViewController,
   void selectSite(size_t index);
   void reloadGrid();
   void refreshFavoriteState();
-  void cacheEpisode(const std::shared_ptr<VideoPlay>& episode, const std::optional<std::string>& streamUrl,
-                    bool isMp4);
+  void cacheEpisode(const std::shared_ptr<VideoPlay>& episode, const std::optional<std::string>& streamUrl, bool isMp4);
   void startSniffing(const std::shared_ptr<VideoPlay>& episode);
   void buildWebAd();
   void showFailure();

@@ -11,9 +11,13 @@ void DetailFixture::tapTitled(DetailViewController& screen, const std::string& t
 }
 
 Value DetailFixture::episode(const std::string& id, uint64_t number, Value extra) {
-  Value made = {{"id", id}, {"title", "第" + std::to_string(number) + "集"}, {"number", number},
-                {"m3u8", "http://127.0.0.1:1/" + id + ".m3u8"}, {"vodurl", "http://127.0.0.1:1/" + id + ".html"},
-                {"vod_method", 0}, {"allow_download", 1}};
+  Value made = {{"id", id},
+                {"title", "第" + std::to_string(number) + "集"},
+                {"number", number},
+                {"m3u8", "http://127.0.0.1:1/" + id + ".m3u8"},
+                {"vodurl", "http://127.0.0.1:1/" + id + ".html"},
+                {"vod_method", 0},
+                {"allow_download", 1}};
   for (const auto& [key, value] : extra.items()) made[key] = value;
   return made;
 }
@@ -37,7 +41,8 @@ Value DetailFixture::seriesData() {
           {"sites", {"a", "b"}},
           {"sitetotitle", {{"a", "Site A"}, {"b", "Site B"}}},
           {"submovies",
-           {{"a", {group(1, 50, episodes(1, 50)), group(51, 60, episodes(51, 60))}}, {"b", {group(1, 3, episodes(1, 3))}}}}};
+           {{"a", {group(1, 50, episodes(1, 50)), group(51, 60, episodes(51, 60))}},
+            {"b", {group(1, 3, episodes(1, 3))}}}}};
 }
 
 std::shared_ptr<DetailViewController> DetailFixture::open(const std::string& vid) {

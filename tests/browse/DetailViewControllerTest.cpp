@@ -18,12 +18,12 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/ui/AlertStack.h"
 #include "platform/ui/FixedWidthSegmentedControl.h"
-#include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UISegmentedControl.h"
 #include "support/RefusingPort.h"
 
 namespace {
@@ -32,7 +32,8 @@ using Detail = DetailFixture;
 
 std::vector<std::string> alertTitles() {
   std::vector<std::string> titles;
-  for (const auto& alert : AlertStack::shared().visibleAlerts()) titles.push_back(alert->title() + "|" + alert->message());
+  for (const auto& alert : AlertStack::shared().visibleAlerts())
+    titles.push_back(alert->title() + "|" + alert->message());
   return titles;
 }
 
@@ -157,7 +158,8 @@ TEST_F(Detail, AnEpisodeJustPlayedTurnsWatchedWhenThePlayerCloses) {
   };
   const UIColor plain = colourOf(2);
   PListHandle::addObjectToArray(kHistoryPlist, Value{{"m3u8Md5", CommonFunction::m3u8MD5("7", "a", 3)}});
-  detail->playCompleted(detail->videoInfo(), detail->currentSite(), detail->currentSite()->siteSubMovies[0]->subMovies[2]);
+  detail->playCompleted(detail->videoInfo(), detail->currentSite(),
+                        detail->currentSite()->siteSubMovies[0]->subMovies[2]);
   EXPECT_NE(colourOf(2), plain);
   EXPECT_EQ(colourOf(1), plain);
 }

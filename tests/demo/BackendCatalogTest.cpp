@@ -157,7 +157,8 @@ TEST_F(BackendCatalogTest, AScriptFolderAnswersPerIdAndA404EnvelopeForAnotherId)
   write("detail.php/7.json", R"({"title": "seven"})");
   write("detail.php/8.json", R"({"title": "eight"})");
   write("other.php/7.json", R"({"title": "other seven"})");
-  write("titles/titles.json", R"([{"id": "7", "channel": "c", "title": "Sea"}, {"id": "6", "channel": "c", "title": "Sky"}])");
+  write("titles/titles.json",
+        R"([{"id": "7", "channel": "c", "title": "Sea"}, {"id": "6", "channel": "c", "title": "Sky"}])");
   EXPECT_EQ(BackendCatalog::load(catalog, server), 3u + 3u) << "three files, three scripts of the titles";
   server.start();
   struct Case {

@@ -262,7 +262,8 @@ TEST_F(DeviceConsoleSession, PlaysAnEpisodeToItsEndThenCachesPlaysAndDeletesIt) 
   ASSERT_FALSE(media.empty());
   const std::string lastEpisode = "tap 51-60; wait 1; swipe up; wait 1; swipe up; wait 1; tap 第60集";
   std::string script = "wait 2; tap 青石桥; wait 2; " + lastEpisode + "; wait 2; dump; wait 1; dump; wait 6; dump";
-  script += "; swipe down; wait 1; tap 下 载; wait 1; " + lastEpisode + "; wait 5; tap 本地; wait 1; tap 已完成; wait 1; dump";
+  script += "; swipe down; wait 1; tap 下 载; wait 1; " + lastEpisode +
+            "; wait 5; tap 本地; wait 1; tap 已完成; wait 1; dump";
   script += "; tap 第60集; wait 3; dump; tap 关闭; wait 1; tap 删除; wait 1; tap ⊖; wait 1; tap 删除; wait 1; dump";
   const std::string output = run(script, media);
   const auto dumps = dumpsIn(output);

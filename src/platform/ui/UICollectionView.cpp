@@ -169,6 +169,4 @@ void UICollectionView::contentOffsetDidChange() {
   if (loaded_) showItemsInView();
 }
 
-std::string UICollectionView::dumpDescription() const {
-  return std::to_string(frames_.size()) + " items";
-}
+std::string UICollectionView::dumpDescription() const { return std::to_string(frames_.size()) + " items"; }

@@ -74,13 +74,13 @@ class UICollectionView : public UIScrollView {
   void registerClassForCellWithReuseIdentifier(const std::string& reuseIdentifier, CellFactory factory = {});
   template <class Cell>
   void registerClass(const std::string& reuseIdentifier) {
-    registerClassForCellWithReuseIdentifier(
-        reuseIdentifier, [](const std::string& identifier) { return Cell::create(identifier); });
+    registerClassForCellWithReuseIdentifier(reuseIdentifier,
+                                            [](const std::string& identifier) { return Cell::create(identifier); });
   }
   // A cell from the pool (after its prepareForReuse), or a new one of the registered class, at the
   // item's size; never null. Throws std::invalid_argument for an identifier never registered.
   std::shared_ptr<UICollectionViewCell> dequeueReusableCellWithReuseIdentifier(const std::string& reuseIdentifier,
-                                                                              const NSIndexPath& indexPath);
+                                                                               const NSIndexPath& indexPath);
 
   void reloadData();
   long numberOfItemsInSection(long section) const;

@@ -4,7 +4,8 @@ std::shared_ptr<UICollectionViewCell> UICollectionViewCell::create(std::string r
   return std::make_shared<UICollectionViewCell>(std::move(reuseIdentifier));
 }
 
-UICollectionViewCell::UICollectionViewCell(std::string reuseIdentifier) : reuseIdentifier_(std::move(reuseIdentifier)) {}
+UICollectionViewCell::UICollectionViewCell(std::string reuseIdentifier)
+    : reuseIdentifier_(std::move(reuseIdentifier)) {}
 
 const std::shared_ptr<UIView>& UICollectionViewCell::contentView() {
   if (!contentView_) {

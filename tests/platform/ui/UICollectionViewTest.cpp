@@ -15,7 +15,8 @@ namespace {
 class Grid : public UICollectionViewDataSource, public UICollectionViewDelegateFlowLayout {
  public:
   long numberOfItemsInSection(UICollectionView&, long) override { return count; }
-  std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView& view, const NSIndexPath& path) override {
+  std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView& view,
+                                                               const NSIndexPath& path) override {
     auto cell = view.dequeueReusableCellWithReuseIdentifier("CELL", path);
     if (!cell->viewWithTag(1)) {
       auto label = UILabel::create(cell->bounds());
@@ -27,7 +28,9 @@ class Grid : public UICollectionViewDataSource, public UICollectionViewDelegateF
     return cell;
   }
   std::optional<CGSize> sizeForItemAtIndexPath(UICollectionView&, const NSIndexPath&) override { return size; }
-  std::optional<UIEdgeInsets> insetForSectionAtIndex(UICollectionView&, long) override { return UIEdgeInsets{15, 15, 15, 15}; }
+  std::optional<UIEdgeInsets> insetForSectionAtIndex(UICollectionView&, long) override {
+    return UIEdgeInsets{15, 15, 15, 15};
+  }
   std::optional<CGFloat> minimumInteritemSpacingForSectionAtIndex(UICollectionView&, long) override { return 15; }
   std::optional<CGFloat> minimumLineSpacingForSectionAtIndex(UICollectionView&, long) override { return 12; }
   void didSelectItemAtIndexPath(UICollectionView&, const NSIndexPath& path) override { selected.push_back(path.row); }
