@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -66,8 +68,37 @@ size_t loadScripts(const fs::path& folder, BackendServer& server) {
   return count;
 }
 
-size_t loadFiles(const fs::path& folder, BackendServer& server) {
-  const fs::path root = folder / BackendCatalog::kFilesFolder;
+// A folder named like a script ("<name>.php") holds one reply per title: "<id>.json" answers "/<script>?id=<id>".
+// The detail script answers another id of the titles from their record; any other id is an envelope
+// with status 404, as the backend answers for a title it does not have.
+size_t loadScriptsById(const fs::path& folder, const std::shared_ptr<const CatalogTitles>& titles,
+                       BackendServer& server) {
+  size_t count = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string script = entry.path().filename().string();
+    if (!entry.is_directory() || !script.ends_with(".php")) continue;
+    auto byId = std::make_shared<std::map<std::string, BackendServer::Reply>>();
+    for (const auto& file : fs::directory_iterator(entry.path())) {
+      if (!isScriptFile(file)) continue;
+      const std::string name = file.path().filename().string();
+      const std::string id = name.substr(0, name.size() - std::char_traits<char>::length(kScriptSuffix));
+      (*byId)[id] = server.envelopeReply(readJson(file.path(), server.host()));
+      ++count;
+    }
+    const auto fallback = script == CatalogTitles::kDetailScript ? titles : nullptr;
+    // The responder lives in the server, so it may hold it by reference.
+    server.setResponder("/" + script, [byId, fallback, &server](const BackendServer::RecordedRequest& request) {
+      const std::string id = request.queryValue("id").value_or("");
+      if (const auto found = byId->find(id); found != byId->end()) return found->second;
+      Value detail = fallback ? fallback->detail(id, server.host()) : Value();
+      return detail.is_null() ? server.envelopeReply(nullptr, 404) : server.envelopeReply(detail);
+    });
+  }
+  return count;
+}
+
+// Every file under root, served as it is at "/<prefix>/<its path>".
+size_t loadFolder(const fs::path& root, const std::string& prefix, BackendServer& server) {
   if (!fs::is_directory(root)) return 0;
   size_t count = 0;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
@@ -75,21 +106,20 @@ size_t loadFiles(const fs::path& folder, BackendServer& server) {
     BackendServer::Reply reply;
     reply.body = readFile(entry.path());
     reply.headers.emplace_back("Content-Type", contentTypeFor(entry.path()));
-    server.setReply(
-        "/" + (fs::path(BackendCatalog::kFilesFolder) / entry.path().lexically_relative(root)).generic_string(),
-        std::move(reply));
+    server.setReply("/" + (fs::path(prefix) / entry.path().lexically_relative(root)).generic_string(),
+                    std::move(reply));
     ++count;
   }
   return count;
 }
 
-size_t loadTitles(const fs::path& folder, BackendServer& server) {
+// Null without a titles file.
+std::shared_ptr<const CatalogTitles> readTitles(const fs::path& folder, const std::string& host) {
   const fs::path file = folder / BackendCatalog::kTitlesFile;
-  if (!fs::exists(file)) return 0;
-  Value titles = readJson(file, server.host());
+  if (!fs::exists(file)) return nullptr;
+  Value titles = readJson(file, host);
   if (!titles.is_array()) throw std::runtime_error("the catalog file " + file.string() + " is not a JSON array");
-  CatalogTitles::serve(std::move(titles), server);
-  return 3;
+  return std::make_shared<const CatalogTitles>(std::move(titles));
 }
 
 // The ads follow their switch; the start-up reply's splash entry with them.
@@ -105,9 +135,18 @@ size_t loadAds(const fs::path& folder, BackendServer& server) {
 
 size_t BackendCatalog::load(const fs::path& folder, BackendServer& server) {
   if (!fs::is_directory(folder)) throw std::runtime_error("the catalog folder " + folder.string() + " does not exist");
-  // In this order: the ads replace the start-up reply that the scripts set.
-  size_t count = loadScripts(folder, server);
-  count += loadFiles(folder, server);
-  count += loadTitles(folder, server);
+  const auto titles = readTitles(folder, server.host());
+  size_t count = loadScripts(folder, server) + loadScriptsById(folder, titles, server) +
+                 loadFolder(folder / kFilesFolder, kFilesFolder, server);
+  if (titles) {
+    CatalogTitles::serve(titles, server);
+    count += 3;
+  }
+  // Last: the ads replace the start-up reply that the scripts set.
   return count + loadAds(folder, server);
+}
+
+size_t BackendCatalog::loadMedia(const fs::path& folder, BackendServer& server) {
+  if (!fs::is_directory(folder)) throw std::runtime_error("the media folder " + folder.string() + " does not exist");
+  return loadFolder(folder, kMediaPath, server);
 }

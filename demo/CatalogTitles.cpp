@@ -76,8 +76,29 @@ Value CatalogTitles::search(const std::string& text) const {
   return found;
 }
 
-void CatalogTitles::serve(Value titles, BackendServer& server) {
-  const auto shared = std::make_shared<const CatalogTitles>(std::move(titles));
+Value CatalogTitles::detail(const std::string& id, const std::string& host) const {
+  const auto record =
+      std::find_if(titles_.begin(), titles_.end(), [&id](const Value& title) { return textAt(title, "id") == id; });
+  if (record == titles_.end()) return nullptr;
+  Value detail = *record;
+  detail["type"] = textAt(*record, "channel");
+  detail["sites"] = Value::array({"demo_hls"});
+  detail["sitetotitle"] = {{"demo_hls", "演示源A"}};
+  Value episode = {{"id", id + "01"},
+                   {"title", "第1集"},
+                   {"number", 1},
+                   {"m3u8", "http://" + host + "/media/hls/a/index.m3u8"},
+                   {"vod_method", 0},
+                   {"allow_download", 1},
+                   {"allow_mp4download", false},
+                   {"isMp4", false}};
+  detail["submovies"] = {
+      {"demo_hls", Value::array({{{"min", 1}, {"max", 1}, {"submovies", Value::array({episode})}}})}};
+  return detail;
+}
+
+void CatalogTitles::serve(std::shared_ptr<const CatalogTitles> titles, BackendServer& server) {
+  const auto shared = std::move(titles);
   // The responders live in the server, so they may hold it by reference.
   server.setResponder("/list.php", [shared, &server](const BackendServer::RecordedRequest& request) {
     const size_t limit = std::min(sizeParameter(request, "limit", kDefaultLimit), kMaxLimit);

@@ -15,11 +15,15 @@ DemoOptions DemoOptions::parse(const std::vector<std::string>& arguments, std::f
     }
     // The key has no other source; the option is accepted so that scripts can say so.
     if (option == "--key-from-bundle") continue;
-    if (option != "--address" && option != "--catalog") throw std::invalid_argument("unknown option " + option);
+    if (option != "--address" && option != "--catalog" && option != "--media") throw std::invalid_argument("unknown option " + option);
     if (index + 1 == arguments.size()) throw std::invalid_argument(option + " needs a value");
     const std::string& value = arguments[++index];
     if (option == "--catalog") {
       options.catalog = value;
+      continue;
+    }
+    if (option == "--media") {
+      options.media = value;
       continue;
     }
     const auto host = AppSettings::Host::parse(value, kDefaultPort);
@@ -31,8 +35,9 @@ DemoOptions DemoOptions::parse(const std::vector<std::string>& arguments, std::f
 }
 
 std::string DemoOptions::usage() {
-  return "usage: demo-backend [--address HOST:PORT] [--catalog DIR] [--key-from-bundle]\n"
+  return "usage: demo-backend [--address HOST:PORT] [--catalog DIR] [--media DIR] [--key-from-bundle]\n"
          "  --address HOST:PORT  loopback address to serve on (default 127.0.0.1:8888)\n"
          "  --catalog DIR        folder of replies: <script>.json files and files/ (default the source tree's)\n"
+         "  --media DIR          folder of made media, served at /media/ (default none)\n"
          "  --key-from-bundle    encipher with the app bundle's backend key (the default and only source)\n";
 }

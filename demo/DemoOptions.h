@@ -13,6 +13,8 @@ class DemoOptions {
   std::string address = kDefaultAddress;
   int port = kDefaultPort;
   std::filesystem::path catalog;
+  // Empty: no media.
+  std::filesystem::path media;
   bool help = false;
 
   // Reads the arguments after the program name. Throws std::invalid_argument, with a message for

@@ -14,6 +14,7 @@
 #include "demo/BackendCatalog.h"
 #include "demo/BackendServer.h"
 #include "demo/DemoOptions.h"
+#include "demo/StreamResolver.h"
 #include "platform/foundation/NSLog.h"
 
 namespace {
@@ -42,7 +43,9 @@ int serve(const DemoOptions& options) {
   server.setRequestObserver([](const BackendServer::RecordedRequest& request) {
     NSLog("%@ %@%@", request.method, request.path, queryText(request));
   });
-  const size_t replies = BackendCatalog::load(options.catalog, server);
+  size_t replies = BackendCatalog::load(options.catalog, server);
+  if (!options.media.empty()) replies += BackendCatalog::loadMedia(options.media, server);
+  server.setResponder(std::string("/") + StreamResolver::kPath, &StreamResolver::reply);
   // The pid is for whoever has to stop a backend they did not start themselves.
   NSLog("demo backend (pid %ld) on http://%@/ with %ld replies from %@", static_cast<long>(getpid()), server.host(),
         static_cast<long>(replies), options.catalog.string());

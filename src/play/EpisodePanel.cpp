@@ -1,6 +1,7 @@
 #include "play/EpisodePanel.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/model/VideoPlay.h"
 #include "platform/foundation/Format.h"
@@ -22,14 +23,14 @@ std::shared_ptr<EpisodePanel> EpisodePanel::create(std::vector<std::shared_ptr<V
 
 EpisodePanel::EpisodePanel(std::vector<std::shared_ptr<VideoPlay>> episodes, Selection selection)
     : episodes_(std::move(episodes)), selection_(std::move(selection)) {
-  UICollectionViewFlowLayout layout;
-  layout.itemSize = {kCellSide, kCellSide};
-  layout.minimumLineSpacing = kSpacing;
-  layout.minimumInteritemSpacing = kSpacing;
+  auto layout = UICollectionViewFlowLayout::create();
+  layout->setItemSize({kCellSide, kCellSide});
+  layout->setMinimumLineSpacing(kSpacing);
+  layout->setMinimumInteritemSpacing(kSpacing);
   const CGFloat width = std::floor(UIScreen::mainScreen().bounds().size.height / 3);
   view_ = UIView::create({{0, 0}, {width, 0}});
-  collectionView_ = UICollectionView::create(view_->bounds(), layout);
-  collectionView_->registerClass(kCellIdentifier, [] { return std::make_shared<UICollectionViewCell>(); });
+  collectionView_ = UICollectionView::create(view_->bounds(), std::move(layout));
+  collectionView_->registerClassForCellWithReuseIdentifier(kCellIdentifier);
   view_->addSubview(collectionView_);
 }
 
@@ -53,7 +54,6 @@ long EpisodePanel::numberOfItemsInSection(UICollectionView&, long) { return stat
 std::shared_ptr<UICollectionViewCell> EpisodePanel::cellForItemAtIndexPath(UICollectionView& collectionView,
                                                                            const NSIndexPath& indexPath) {
   auto cell = collectionView.dequeueReusableCellWithReuseIdentifier(kCellIdentifier, indexPath);
-  if (!cell) return nullptr;
   cell->setBackgroundColor(UIColor::colorWithRed(34 / 255.0, 34 / 255.0, 34 / 255.0, 0.8));
   auto label = std::dynamic_pointer_cast<UILabel>(cell->contentView()->viewWithTag(kTitleTag));
   if (!label) {

@@ -29,8 +29,10 @@ void expectAppLook(const UINavigationBar& bar) {
   EXPECT_EQ(bar.barTintColor(), UINavigationBar_CustomBackground::barTintColor());
   ASSERT_TRUE(bar.titleTextAttributes());
   EXPECT_EQ(bar.titleTextAttributes()->foregroundColor, UIColor::whiteColor());
-  // A screen that shows a control of its own in the title's place (the local library's list
-  // switch) has no title label to colour.
+  // A screen with an empty title (the detail screen) shows no title to look at; one that shows a
+  // control of its own in the title's place (the local library's list switch) has no title label
+  // to colour.
+  if (bar.displayedTitle().empty()) return;
   const auto& item = bar.topItem();
   if (item && item->titleView() && !std::dynamic_pointer_cast<UILabel>(item->titleView())) return;
   std::shared_ptr<UILabel> title;

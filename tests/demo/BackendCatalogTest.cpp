@@ -50,11 +50,15 @@ class DemoCatalogTest : public ::testing::Test {
 };
 
 TEST_F(DemoCatalogTest, InitScriptAnswersTheFileDataInAnEnvelopeTheAppDeciphers) {
-  Value data = initData();
-  // The ads' switch decides the splash entry.
-  data.erase("adv");
-  Value file = Value::parse(readFile(fs::path(DEMO_CATALOG_DIR) / "init.php.json"));
+  // Its addresses name the server's own host; the ads' switch decides the splash entry.
+  std::string text = readFile(fs::path(DEMO_CATALOG_DIR) / "init.php.json");
+  for (size_t at = text.find("{host}"); at != std::string::npos; at = text.find("{host}", at)) {
+    text.replace(at, 6, server.host());
+  }
+  Value file = Value::parse(text);
   file.erase("adv");
+  Value data = initData();
+  data.erase("adv");
   EXPECT_EQ(data, file);
 }
 
@@ -152,6 +156,40 @@ TEST_F(BackendCatalogTest, AnswersItsScriptsAndFilesAndNothingElse) {
        {"/b.php", "/a.php.json", "/notes.txt", "/files/posters", "/files/../a.php.json", "/posters/p1.jpg"}) {
     EXPECT_EQ(RawHttp::statusOf(RawHttp::get(server.port(), target)), 404) << target;
   }
+}
+
+TEST_F(BackendCatalogTest, AScriptFolderAnswersPerIdAndA404EnvelopeForAnotherId) {
+  write("detail.php/7.json", R"({"title": "seven"})");
+  write("detail.php/8.json", R"({"title": "eight"})");
+  write("other.php/7.json", R"({"title": "other seven"})");
+  write("titles/titles.json",
+        R"([{"id": "7", "channel": "c", "title": "Sea"}, {"id": "6", "channel": "c", "title": "Sky"}])");
+  EXPECT_EQ(BackendCatalog::load(catalog, server), 3u + 3u) << "three files, three scripts of the titles";
+  server.start();
+  struct Case {
+    const char* target;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"/detail.php?id=7&mp=1", R"({"status": 200, "data": {"title": "seven"}})"},
+                        Case{"/detail.php?v=1&id=8", R"({"status": 200, "data": {"title": "eight"}})"},
+                        Case{"/detail.php?id=9", R"({"status": 404, "data": null})"},
+                        Case{"/detail.php", R"({"status": 404, "data": null})"},
+                        Case{"/other.php?id=6", R"({"status": 404, "data": null})"}}) {
+    EXPECT_EQ(decipheredEnvelope(RawHttp::get(server.port(), c.target), "k7%mq2Lr"), Value::parse(c.expected))
+        << c.target;
+  }
+  // A title of the catalog without a file of its own still opens.
+  const Value sky = decipheredEnvelope(RawHttp::get(server.port(), "/detail.php?id=6"), "k7%mq2Lr");
+  EXPECT_EQ(sky["status"], 200);
+  EXPECT_EQ(sky["data"]["title"], "Sky");
+}
+
+TEST_F(BackendCatalogTest, MediaAreServedUnderTheirOwnPath) {
+  write("media/hls/index.m3u8", "#EXTM3U\n");
+  EXPECT_EQ(BackendCatalog::loadMedia(catalog / "media", server), 1u);
+  server.start();
+  EXPECT_EQ(RawHttp::bodyOf(RawHttp::get(server.port(), "/media/hls/index.m3u8")), "#EXTM3U\n");
+  EXPECT_THROW(BackendCatalog::loadMedia(catalog / "none", server), std::runtime_error);
 }
 
 TEST_F(BackendCatalogTest, ServesAStaticFileFromARangeStart) {

@@ -49,3 +49,15 @@ TEST(CatalogTitles, SuggestionsStartWithTheTextAndSearchesContainIt) {
   EXPECT_EQ(ids(catalog.search("来信")), std::vector<std::string>{"3"});
   EXPECT_EQ(ids(catalog.search("i")), (std::vector<std::string>{"1", "4"}));
 }
+
+TEST(CatalogTitles, ATitlesDetailIsItsRecordWithOneSourceOfOneEpisodeOnTheHost) {
+  const Value detail = catalog.detail("4", "127.0.0.1:9");
+  EXPECT_EQ(detail["title"], "night kite");
+  EXPECT_EQ(detail["type"], "anime");
+  EXPECT_EQ(detail["sites"], Value::array({"demo_hls"}));
+  const Value& groups = detail["submovies"]["demo_hls"];
+  ASSERT_EQ(groups.size(), 1u);
+  ASSERT_EQ(groups[0]["submovies"].size(), 1u);
+  EXPECT_EQ(groups[0]["submovies"][0]["m3u8"], "http://127.0.0.1:9/media/hls/a/index.m3u8");
+  EXPECT_TRUE(catalog.detail("5", "127.0.0.1:9").is_null());
+}

@@ -20,6 +20,7 @@
 #include "core/crypto/NSString_DES.h"
 #include "platform/foundation/Value.h"
 #include "support/ChildProcess.h"
+#include "support/FfmpegTool.h"
 #include "support/RawHttp.h"
 #include "support/TempHome.h"
 
@@ -113,19 +114,22 @@ TEST_F(DemoBackendProgramTest, RefusesWhatItCannotServe) {
 }
 
 // The text dumps in a program's output: each begins with a line "UIWindow" and goes on with the
-// indented lines after it.
+// indented lines after it, and with the lines of a quoted text that runs over several lines.
 std::vector<std::string> dumpsIn(const std::string& output) {
   std::vector<std::string> dumps;
   bool inDump = false;
+  bool inText = false;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
     if (line == "UIWindow") {
       dumps.emplace_back();
       inDump = true;
-    } else if (!line.starts_with("  ")) {
+    } else if (!line.starts_with("  ") && !inText) {
       inDump = false;
     }
-    if (inDump) dumps.back() += line + "\n";
+    if (!inDump) continue;
+    dumps.back() += line + "\n";
+    if (std::count(line.begin(), line.end(), '"') % 2 == 1) inText = !inText;
   }
   return dumps;
 }
@@ -156,10 +160,17 @@ bool shows(const std::string& dump, const std::string& pattern) { return std::re
 // Without ads, the catalog is a copy with the ads' switch off, so that no splash covers the app.
 class DeviceConsoleSession : public DemoBackendProgramTest {
  protected:
-  std::string run(const std::string& script, bool ads = false) {
+  struct Options {
+    bool ads = false;              // the catalog as it is, ads on
+    std::filesystem::path media;   // when set, the backend serves the episodes' media from it
+  };
+
+  std::string run(const std::string& script, const Options& options = {}) {
     const int port = freePort();
-    const std::string catalog = ads ? std::string(DEMO_CATALOG_DIR) : catalogWithoutAds();
-    ChildProcess backend(command({"--address", "127.0.0.1:" + std::to_string(port), "--catalog", catalog}), log);
+    const std::string catalog = options.ads ? std::string(DEMO_CATALOG_DIR) : catalogWithoutAds();
+    std::vector<std::string> arguments{"--address", "127.0.0.1:" + std::to_string(port), "--catalog", catalog};
+    if (!options.media.empty()) arguments.insert(arguments.end(), {"--media", options.media.string()});
+    ChildProcess backend(command(arguments), log);
     const std::string firstAnswer = firstReply(backend, port, "/init.php?v=1.0&id=D&t=launch&p=0");
     EXPECT_EQ(RawHttp::statusOf(firstAnswer), 200) << readFile(log);
     if (RawHttp::statusOf(firstAnswer) != 200) return {};
@@ -179,12 +190,22 @@ class DeviceConsoleSession : public DemoBackendProgramTest {
 
   std::string catalogWithoutAds() {
     const auto copy = home.root() / "catalog";
-    std::filesystem::copy(DEMO_CATALOG_DIR, copy, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(DEMO_CATALOG_DIR, copy,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     const auto file = copy / "ads" / "ads.json";
     Value ads = Value::parse(readFile(file));
     ads["enabled"] = false;
     std::ofstream(file, std::ios::trunc) << ads.dump();
     return copy.string();
+  }
+
+  // The demo's media, made by the run script's own maker; empty when that failed.
+  std::filesystem::path makeMedia() {
+    const auto media = home.root() / "media";
+    ChildProcess maker({DEMO_MEDIA_SCRIPT, media.string()}, home.root() / "media.log");
+    const auto status = maker.wait(60s);
+    EXPECT_EQ(status.value_or(-1), 0) << readFile(home.root() / "media.log");
+    return status == 0 ? media : std::filesystem::path();
   }
 };
 
@@ -244,7 +265,51 @@ TEST_F(DeviceConsoleSession, BrowsesAChannelToItsThirdPageAndSearchesToATitle) {
   EXPECT_NE(dumps[1].find("UILabel \"青石之夏\""), std::string::npos) << dumps[1];
   EXPECT_TRUE(shows(backend, "GET /search.php .*q=青石之夏")) << backend;
   EXPECT_NE(dumps[2].find("UILabel \"" + shown("青石之夏") + "\""), std::string::npos) << dumps[2];
-  EXPECT_TRUE(shows(subtreeOf(dumps[3], "UINavigationBar"), R"(UILabel "详情")")) << dumps[3];
+  // The title's detail screen, from the catalog's record of it.
+  EXPECT_TRUE(shows(subtreeOf(dumps[3], "DetailInfoView"), R"(UILabel "青石之夏")")) << dumps[3];
+  EXPECT_TRUE(shows(subtreeOf(dumps[3], "UICollectionView"), R"(UILabel "第1集")")) << dumps[3];
+}
+
+// The session of the README's player and local library: an episode played from a title's detail
+// screen to the end, then the same episode cached, found among the finished ones, played from the
+// cache and deleted.
+TEST_F(DeviceConsoleSession, PlaysAnEpisodeToItsEndThenCachesPlaysAndDeletesIt) {
+  if (!FfmpegTool::installed()) GTEST_SKIP() << "the demo's media need the ffmpeg program";
+  const auto media = makeMedia();
+  ASSERT_FALSE(media.empty());
+  const std::string lastEpisode = "tap 51-60; wait 1; swipe up; wait 1; swipe up; wait 1; tap 第60集";
+  std::string script = "wait 2; tap 青石桥; wait 2; " + lastEpisode + "; wait 2; dump; wait 1; dump; wait 6; dump";
+  script += "; swipe down; wait 1; tap 下 载; wait 1; " + lastEpisode +
+            "; wait 5; tap 本地; wait 1; tap 已完成; wait 1; dump";
+  script += "; tap 第60集; wait 3; dump; tap 关闭; wait 1; tap 删除; wait 1; tap ⊖; wait 1; tap 删除; wait 1; dump";
+  const std::string output = run(script, {.media = media});
+  const auto dumps = dumpsIn(output);
+  ASSERT_EQ(dumps.size(), 6u) << output;
+  EXPECT_EQ(output.find("error:"), std::string::npos) << output;
+
+  // The player on the episode, its clock running; at the end of the series' last episode it closes.
+  const std::regex clock(R"re(UILabel "(\d\d:\d\d)"[\s\S]*UILabel "-(\d\d:\d\d)")re");
+  std::smatch first;
+  std::smatch second;
+  ASSERT_TRUE(std::regex_search(dumps[0], first, clock)) << dumps[0];
+  ASSERT_TRUE(std::regex_search(dumps[1], second, clock)) << dumps[1];
+  EXPECT_TRUE(shows(dumps[0], R"(UILabel "青石桥-第60集")")) << dumps[0];
+  EXPECT_LT(first[1].str(), second[1].str()) << "elapsed time moves on";
+  EXPECT_GT(first[2].str(), second[2].str()) << "remaining time goes down";
+  EXPECT_FALSE(shows(dumps[2], "PlayerSurfaceView")) << dumps[2];
+  EXPECT_TRUE(shows(subtreeOf(dumps[2], "UICollectionView"), R"(UILabel "第60集")")) << dumps[2];
+  const std::string plist = readFile(home.root() / "app" / "Documents" / "History.plist");
+  EXPECT_TRUE(shows(plist, R"(<key>movieid</key>\s*<string>2001</string>)")) << plist;
+  EXPECT_TRUE(shows(plist, R"(<key>number</key>\s*<integer>60</integer>)")) << plist;
+
+  // Cached to the end, it is among the finished ones; it plays from the app's own loopback server.
+  EXPECT_TRUE(shows(dumps[3], R"(UIButton "已完成" \[selected\])")) << dumps[3];
+  EXPECT_TRUE(shows(subtreeOf(dumps[3], "LocalDownloadingCell"), R"(UILabel "第60集")")) << dumps[3];
+  EXPECT_TRUE(shows(dumps[4], R"(PlayerSurfaceView \[video 160x120 at)")) << dumps[4];
+  EXPECT_TRUE(shows(output, "Start the http server")) << output;
+  // Deleted, the list is empty.
+  EXPECT_TRUE(shows(dumps[5], R"(UILabel "共0个视频，已占用0.00KB")")) << dumps[5];
+  EXPECT_FALSE(shows(dumps[5], "LocalDownloadingCell")) << dumps[5];
 }
 
 }  // namespace
@@ -253,7 +318,7 @@ TEST_F(DeviceConsoleSession, BrowsesAChannelToItsThirdPageAndSearchesToATitle) {
 // carousel, ad rows and a banner on the channels screen; with the switch off none of them, and no
 // request reaches the ad server.
 TEST_F(DeviceConsoleSession, ShowsTheSplashTheCarouselAdsAndTheChannelsBannerUnlessAdsAreOff) {
-  const std::string output = run("wait 1; dump; wait 5; dump; tap 频道; wait 2; dump", true);
+  const std::string output = run("wait 1; dump; wait 5; dump; tap 频道; wait 2; dump", {.ads = true});
   const auto dumps = dumpsIn(output);
   ASSERT_EQ(dumps.size(), 3u) << output;
   EXPECT_TRUE(shows(dumps[0], R"(UIButton "跳过 [1-5]")")) << dumps[0];

@@ -108,13 +108,37 @@ std::shared_ptr<ApiResponse> Communication::envelopeOf(const std::string& body) 
   return plain ? ApiResponse::initWithJson(*plain) : nullptr;
 }
 
+// While a reply is reported, urlStr() and requestKey() name its own request, not the last one
+// started; they are put back afterwards.
+class Communication::ReportScope {
+ public:
+  ReportScope(Communication& client, const HttpRequest& request)
+      : client_(client), urlStr_(client.urlStr_), requestKey_(client.requestKey_) {
+    client.urlStr_ = request.url();
+    const Value& key = valueForKey(request.userInfo(), "requestKey");
+    client.requestKey_ = key.is_string() ? std::optional(key.get<std::string>()) : std::nullopt;
+  }
+  ~ReportScope() {
+    client_.urlStr_ = std::move(urlStr_);
+    client_.requestKey_ = std::move(requestKey_);
+  }
+  ReportScope(const ReportScope&) = delete;
+  ReportScope& operator=(const ReportScope&) = delete;
+
+ private:
+  Communication& client_;
+  std::string urlStr_;
+  std::optional<std::string> requestKey_;
+};
+
 void Communication::requestFinished(HttpRequest& request) {
   // Keeps the client alive while its delegate runs, even if the delegate drops it.
   auto self = shared_from_this();
+  const ReportScope scope(*this, request);
   apiRes_ = std::make_shared<ApiResponse>();
   std::string body = request.responseString();
   if (body.empty()) {
-    requestFailed();
+    reportFailure();
     return;
   }
   if (webFetch_) {
@@ -122,19 +146,23 @@ void Communication::requestFinished(HttpRequest& request) {
   } else {
     apiRes_ = envelopeOf(body);
   }
-  const Value& key = valueForKey(request.userInfo(), "requestKey");
-  if (apiRes_ && key.is_string()) apiRes_->requestKey = key.get<std::string>();
+  if (apiRes_ && requestKey_) apiRes_->requestKey = requestKey_;
 
   const bool succeeded = webFetch_ || !apiRes_ || apiRes_->status == 200;
   if (!succeeded) {
-    requestFailed();
+    reportFailure();
     return;
   }
   if (auto delegate = requestDelegate_.lock()) delegate->apiRequestDidSucceed(apiRes_, *this);
 }
 
-void Communication::requestFailed() {
+void Communication::requestFailed(HttpRequest& request) {
   auto self = shared_from_this();
+  const ReportScope scope(*this, request);
+  reportFailure();
+}
+
+void Communication::reportFailure() {
   if (auto delegate = requestDelegate_.lock()) delegate->apiRequestDidFailed(nullptr, *this);
 }
 

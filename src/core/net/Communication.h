@@ -41,6 +41,7 @@ class Communication : public std::enable_shared_from_this<Communication> {
   // Any thread.
   static std::string addressWithStandardParameters(const std::string& address, const Value& params);
 
+  // Those of the last request started; while a reply is reported, those of its own request.
   const std::string& urlStr() const { return urlStr_; }
   const std::optional<std::string>& requestKey() const { return requestKey_; }
   const Value& requestParams() const { return requestParams_; }
@@ -67,8 +68,10 @@ class Communication : public std::enable_shared_from_this<Communication> {
   Communication() = default;
 
   void prepare(HttpRequest& request, const std::optional<std::string>& requestKey);
+  class ReportScope;
   void requestFinished(HttpRequest& request);
-  void requestFailed();
+  void requestFailed(HttpRequest& request);
+  void reportFailure();
   void requestHeaders(const Value& headers);
   std::shared_ptr<ApiResponse> envelopeOf(const std::string& body) const;
 

@@ -13,6 +13,11 @@ bool WeChatClient::registerApp(const std::string& appId) {
   return true;
 }
 
+bool WeChatClient::sendReq(const WeChatSendRequest& request) {
+  sent_.push_back(request);
+  return true;
+}
+
 bool WeChatClient::handleOpenURL(const std::string& url, const std::shared_ptr<WeChatDelegate>& delegate) {
   const bool handled = deliver(url, delegate);
   handled_.push_back({url, handled});
@@ -40,4 +45,5 @@ std::string WeChatClient::returnedURL(ReturnKind kind, long code) const {
 void WeChatClient::reset() {
   appId_.reset();
   handled_.clear();
+  sent_.clear();
 }

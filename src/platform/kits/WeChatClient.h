@@ -7,6 +7,7 @@
 
 #include "platform/kits/KitReturnAddress.h"
 #include "platform/kits/ShareKitAnswer.h"
+#include "platform/kits/WeChatSendRequest.h"
 
 // What the WeChat app hands back: a response to a message the app sent (its error code; 0 is
 // success), or a request of its own.
@@ -42,8 +43,13 @@ class WeChatClient {
   // and calls nothing for an address that is not one of ours or before registration.
   bool handleOpenURL(const std::string& url, const std::shared_ptr<WeChatDelegate>& delegate);
 
+  // Hands the message to the WeChat app and returns at once; its answer comes back later through
+  // handleOpenURL. Recorded.
+  bool sendReq(const WeChatSendRequest& request);
+
   // Test API.
   const std::optional<std::string>& registeredAppId() const { return appId_; }
+  const std::vector<WeChatSendRequest>& sentRequests() const { return sent_; }
   const std::vector<ShareKitAnswer>& handledURLs() const { return handled_; }
   // The address the WeChat app would return to the registered app (code: the error code, or the
   // request's kind number).
@@ -56,4 +62,5 @@ class WeChatClient {
 
   std::optional<std::string> appId_;
   std::vector<ShareKitAnswer> handled_;
+  std::vector<WeChatSendRequest> sent_;
 };

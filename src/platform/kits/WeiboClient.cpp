@@ -7,6 +7,11 @@ WeiboClient& WeiboClient::shared() {
   return client;
 }
 
+bool WeiboClient::sendRequest(const std::string& text) {
+  sent_.push_back(text);
+  return true;
+}
+
 bool WeiboClient::handleOpenURL(const std::string& url, const std::shared_ptr<WeiboDelegate>& delegate) {
   const bool handled = deliver(url, delegate);
   handled_.push_back({url, handled});

@@ -39,14 +39,22 @@ class WeiboClient {
   // nothing, for an address that is not one of ours.
   bool handleOpenURL(const std::string& url, const std::shared_ptr<WeiboDelegate>& delegate);
 
+  // Hands a text message to the Weibo app and returns at once. Recorded.
+  bool sendRequest(const std::string& text);
+
   // Test API.
   const std::vector<ShareKitAnswer>& handledURLs() const { return handled_; }
+  const std::vector<std::string>& sentTexts() const { return sent_; }
   std::string returnedURL(ReturnKind kind, long code) const;
-  void reset() { handled_.clear(); }
+  void reset() {
+    handled_.clear();
+    sent_.clear();
+  }
 
  private:
   WeiboClient() = default;
   bool deliver(const std::string& url, const std::shared_ptr<WeiboDelegate>& delegate) const;
 
   std::vector<ShareKitAnswer> handled_;
+  std::vector<std::string> sent_;
 };

@@ -1,134 +1,172 @@
 #include "platform/ui/UICollectionView.h"
 
-#include <algorithm>
-#include <cmath>
+#include <stdexcept>
 
-std::shared_ptr<UICollectionView> UICollectionView::create(const CGRect& frame, const UICollectionViewFlowLayout& layout) {
-  return std::make_shared<UICollectionView>(frame, layout);
+std::shared_ptr<UICollectionView> UICollectionView::create(const CGRect& frame,
+                                                           std::shared_ptr<UICollectionViewFlowLayout> layout) {
+  return std::make_shared<UICollectionView>(frame, std::move(layout));
 }
 
-UICollectionView::UICollectionView(const CGRect& frame, const UICollectionViewFlowLayout& layout)
-    : UIScrollView(frame), layout_(layout) {}
+UICollectionView::UICollectionView(const CGRect& frame, std::shared_ptr<UICollectionViewFlowLayout> layout)
+    : UIScrollView(frame), layout_(layout ? std::move(layout) : UICollectionViewFlowLayout::create()) {}
 
 void UICollectionView::setDelegate(const std::shared_ptr<UICollectionViewDelegate>& delegate) {
-  collectionDelegate_ = delegate;
+  delegate_ = delegate;
   UIScrollView::setDelegate(delegate);
 }
 
-void UICollectionView::registerClass(const std::string& identifier, CellFactory factory) {
-  factories_[identifier] = std::move(factory);
+void UICollectionView::registerClassForCellWithReuseIdentifier(const std::string& reuseIdentifier,
+                                                               CellFactory factory) {
+  if (!factory) factory = [](const std::string& identifier) { return UICollectionViewCell::create(identifier); };
+  factories_[reuseIdentifier] = std::move(factory);
 }
 
 std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCellWithReuseIdentifier(
-    const std::string& identifier, const NSIndexPath&) {
-  auto& pool = reusePool_[identifier];
+    const std::string& reuseIdentifier, const NSIndexPath& indexPath) {
+  std::shared_ptr<UICollectionViewCell> cell;
+  auto& pool = pool_[reuseIdentifier];
   if (!pool.empty()) {
-    auto cell = std::move(pool.back());
+    cell = pool.back();
     pool.pop_back();
     cell->prepareForReuse();
-    return cell;
+  } else {
+    const auto factory = factories_.find(reuseIdentifier);
+    if (factory == factories_.end()) {
+      throw std::invalid_argument("no cell class registered for \"" + reuseIdentifier + "\"");
+    }
+    cell = factory->second(reuseIdentifier);
   }
-  const auto factory = factories_.find(identifier);
-  if (factory == factories_.end() || !factory->second) return nullptr;
-  auto cell = factory->second();
-  if (cell) cell->reuseIdentifier_ = identifier;
+  // Handed out at the item's size, so that views added on first use can be sized from the cell.
+  if (const auto frame = frameForItemAtIndexPath(indexPath)) {
+    cell->setFrame(*frame);
+    cell->layoutIfNeeded();
+  }
   return cell;
+}
+
+std::shared_ptr<UICollectionViewDelegateFlowLayout> UICollectionView::flowDelegate() const {
+  return std::dynamic_pointer_cast<UICollectionViewDelegateFlowLayout>(delegate_.lock());
+}
+
+UICollectionViewFlowLayout::Metrics UICollectionView::metrics() {
+  UICollectionViewFlowLayout::Metrics metrics{layout_->sectionInset(), layout_->minimumInteritemSpacing(),
+                                              layout_->minimumLineSpacing()};
+  const auto delegate = flowDelegate();
+  if (!delegate) return metrics;
+  metrics.inset = delegate->insetForSectionAtIndex(*this, 0).value_or(metrics.inset);
+  metrics.interitemSpacing =
+      delegate->minimumInteritemSpacingForSectionAtIndex(*this, 0).value_or(metrics.interitemSpacing);
+  metrics.lineSpacing = delegate->minimumLineSpacingForSectionAtIndex(*this, 0).value_or(metrics.lineSpacing);
+  return metrics;
 }
 
 void UICollectionView::reloadData() {
   loaded_ = true;
-  for (auto& section : sections_) {
-    for (auto& cell : section.cells) {
-      cell->removeFromSuperview();
-      reusePool_[cell->reuseIdentifier()].push_back(std::move(cell));
-    }
+  loadedWidth_ = bounds().size.width;
+  for (auto& [item, cell] : visible_) {
+    cell->removeFromSuperview();
+    pool_[cell->reuseIdentifier()].push_back(cell);
   }
-  sections_.clear();
-  const auto source = dataSource();
-  if (!source) return;
-  const long sectionCount = source->numberOfSectionsInCollectionView(*this);
-  for (long section = 0; section < sectionCount; ++section) {
-    Section built;
-    const long count = source->numberOfItemsInSection(*this, section);
-    for (long item = 0; item < count; ++item) {
-      const auto indexPath = NSIndexPath::indexPathForRow(item, section);
-      auto cell = source->cellForItemAtIndexPath(*this, indexPath);
-      if (!cell) cell = std::make_shared<UICollectionViewCell>();
-      built.cells.push_back(cell);
-    }
-    sections_.push_back(std::move(built));
+  visible_.clear();
+
+  const auto dataSource = dataSource_.lock();
+  const long count = dataSource ? std::max(0L, dataSource->numberOfItemsInSection(*this, 0)) : 0;
+  const auto delegate = flowDelegate();
+  std::vector<CGSize> sizes;
+  sizes.reserve(static_cast<size_t>(count));
+  for (long item = 0; item < count; ++item) {
+    const auto size = delegate ? delegate->sizeForItemAtIndexPath(*this, {0, item}) : std::nullopt;
+    sizes.push_back(size.value_or(layout_->itemSize()));
   }
-  for (size_t section = 0; section < sections_.size(); ++section) {
-    for (size_t item = 0; item < sections_[section].cells.size(); ++item) {
-      const auto& cell = sections_[section].cells[item];
-      cell->setFrame(frameForItemAtIndexPath(
-          NSIndexPath::indexPathForRow(static_cast<long>(item), static_cast<long>(section))));
-      addSubview(cell);
+  frames_ = layout_->place(sizes, metrics(), loadedWidth_);
+  setContentSize(layout_->collectionViewContentSize());
+  showItemsInView();
+}
+
+void UICollectionView::showItemsInView() {
+  const CGRect shown = bounds();
+  const auto meets = [&shown](const CGRect& frame) { return !shown.intersection(frame).isEmpty(); };
+  for (auto it = visible_.begin(); it != visible_.end();) {
+    if (meets(frames_[static_cast<size_t>(it->first)])) {
+      ++it;
+      continue;
     }
+    it->second->removeFromSuperview();
+    pool_[it->second->reuseIdentifier()].push_back(it->second);
+    it = visible_.erase(it);
   }
-  const long lastRow = [&] {
-    long rows = 0;
-    for (const auto& section : sections_) {
-      rows += (static_cast<long>(section.cells.size()) + columns() - 1) / columns();
-    }
-    return rows;
-  }();
-  const CGFloat height = lastRow == 0 ? 0
-                                      : lastRow * layout_.itemSize.height + (lastRow - 1) * layout_.minimumLineSpacing;
-  setContentSize({bounds().size.width, height});
+  const auto dataSource = dataSource_.lock();
+  if (!dataSource) return;
+  for (size_t index = 0; index < frames_.size(); ++index) {
+    const long item = static_cast<long>(index);
+    if (visible_.contains(item) || !meets(frames_[index])) continue;
+    auto cell = dataSource->cellForItemAtIndexPath(*this, {0, item});
+    if (!cell) continue;
+    cell->setFrame(frames_[index]);
+    addSubview(cell);
+    cell->layoutIfNeeded();
+    visible_[item] = std::move(cell);
+  }
 }
 
 long UICollectionView::numberOfItemsInSection(long section) const {
-  if (section < 0 || section >= static_cast<long>(sections_.size())) return 0;
-  return static_cast<long>(sections_[static_cast<size_t>(section)].cells.size());
+  return section == 0 ? static_cast<long>(frames_.size()) : 0;
+}
+
+std::optional<CGRect> UICollectionView::frameForItemAtIndexPath(const NSIndexPath& indexPath) const {
+  if (indexPath.section != 0 || indexPath.row < 0 || indexPath.row >= numberOfItemsInSection(0)) return std::nullopt;
+  return frames_[static_cast<size_t>(indexPath.row)];
 }
 
 std::shared_ptr<UICollectionViewCell> UICollectionView::cellForItemAtIndexPath(const NSIndexPath& indexPath) const {
-  if (indexPath.row < 0 || indexPath.row >= numberOfItemsInSection(indexPath.section)) return nullptr;
-  return sections_[static_cast<size_t>(indexPath.section)].cells[static_cast<size_t>(indexPath.row)];
+  if (indexPath.section != 0) return nullptr;
+  const auto found = visible_.find(indexPath.row);
+  return found == visible_.end() ? nullptr : found->second;
 }
 
-long UICollectionView::columns() const {
-  const CGFloat width = bounds().size.width;
-  const CGFloat step = layout_.itemSize.width + layout_.minimumInteritemSpacing;
-  if (step <= 0) return 1;
-  return std::max(1L, static_cast<long>(std::floor((width + layout_.minimumInteritemSpacing) / step)));
-}
-
-CGRect UICollectionView::frameForItemAtIndexPath(const NSIndexPath& indexPath) const {
-  long rowsBefore = 0;
-  for (long section = 0; section < indexPath.section && section < static_cast<long>(sections_.size()); ++section) {
-    rowsBefore += (numberOfItemsInSection(section) + columns() - 1) / columns();
+std::optional<NSIndexPath> UICollectionView::indexPathForCell(const UICollectionViewCell& cell) const {
+  for (const auto& [item, shown] : visible_) {
+    if (shown.get() == &cell) return NSIndexPath{0, item};
   }
-  const long row = rowsBefore + indexPath.row / columns();
-  const long column = indexPath.row % columns();
-  return {{column * (layout_.itemSize.width + layout_.minimumInteritemSpacing),
-           row * (layout_.itemSize.height + layout_.minimumLineSpacing)},
-          layout_.itemSize};
+  return std::nullopt;
+}
+
+std::vector<NSIndexPath> UICollectionView::indexPathsForVisibleItems() const {
+  std::vector<NSIndexPath> paths;
+  for (const auto& [item, cell] : visible_) paths.push_back({0, item});
+  return paths;
 }
 
 void UICollectionView::scrollToItemAtIndexPath(const NSIndexPath& indexPath, bool animated) {
-  const CGRect item = frameForItemAtIndexPath(indexPath);
+  const auto item = frameForItemAtIndexPath(indexPath);
+  if (!item) return;
   const CGFloat top = contentOffset().y;
   const CGFloat height = bounds().size.height;
   CGFloat offset = top;
-  if (item.origin.y < top) offset = item.origin.y;
-  if (item.origin.y + item.size.height > top + height) offset = item.origin.y + item.size.height - height;
+  if (item->origin.y < top) offset = item->origin.y;
+  if (item->origin.y + item->size.height > top + height) offset = item->origin.y + item->size.height - height;
   if (offset != top) setContentOffset({contentOffset().x, offset}, animated);
 }
 
-void UICollectionView::tapItem(const NSIndexPath& indexPath) {
-  if (!cellForItemAtIndexPath(indexPath)) return;
-  if (const auto listener = delegate()) listener->didSelectItemAtIndexPath(*this, indexPath);
+bool UICollectionView::tapItem(const NSIndexPath& indexPath) {
+  if (!frameForItemAtIndexPath(indexPath)) return false;
+  // Keeps the view alive while its delegate runs, even if the delegate lets it go.
+  const auto self = shared_from_this();
+  if (const auto delegate = delegate_.lock()) delegate->didSelectItemAtIndexPath(*this, indexPath);
+  return true;
 }
 
 void UICollectionView::layoutSubviews() {
   UIScrollView::layoutSubviews();
-  if (!loaded_) reloadData();
+  if (!loaded_ || loadedWidth_ != bounds().size.width) {
+    reloadData();
+    return;
+  }
+  showItemsInView();
 }
 
-std::vector<std::shared_ptr<UIView>> UICollectionView::dumpedSubviews() const {
-  std::vector<std::shared_ptr<UIView>> cells;
-  for (const auto& section : sections_) cells.insert(cells.end(), section.cells.begin(), section.cells.end());
-  return cells;
+void UICollectionView::contentOffsetDidChange() {
+  if (loaded_) showItemsInView();
 }
+
+std::string UICollectionView::dumpDescription() const { return std::to_string(frames_.size()) + " items"; }

@@ -9,6 +9,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UITabBar.h"
+#include "platform/ui/UICollectionView.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIViewController.h"
@@ -42,8 +43,17 @@ std::optional<std::pair<std::shared_ptr<UITableView>, NSIndexPath>> rowOf(const 
   return std::pair{std::move(table), *path};
 }
 
+// Likewise an item cell selects its item.
+std::optional<std::pair<std::shared_ptr<UICollectionView>, NSIndexPath>> itemOf(const std::shared_ptr<UIView>& view) {
+  const auto cell = std::dynamic_pointer_cast<UICollectionViewCell>(view);
+  auto collection = cell ? std::dynamic_pointer_cast<UICollectionView>(cell->superview()) : nullptr;
+  const auto path = collection ? collection->indexPathForCell(*cell) : std::nullopt;
+  if (!path) return std::nullopt;
+  return std::pair{std::move(collection), *path};
+}
+
 bool takesTap(const std::shared_ptr<UIView>& view) {
-  return isEnabledControl(view) || hasEnabledRecognizer(*view) || rowOf(view);
+  return isEnabledControl(view) || hasEnabledRecognizer(*view) || rowOf(view) || itemOf(view);
 }
 
 }  // namespace
@@ -108,6 +118,8 @@ bool ViewDriver::tapAt(CGPoint point) {
     fireRecognizers(*receiver);
   } else if (const auto row = rowOf(receiver)) {
     row->first->tapRow(row->second);
+  } else if (const auto item = itemOf(receiver)) {
+    item->first->tapItem(item->second);
   }
   return true;
 }

@@ -280,3 +280,40 @@ TEST_F(CommunicationTest, StartingARequestOffTheMainThreadAborts) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the client says of itself while it reports each reply.
+class KeyRecorder : public RequestDelegate {
+ public:
+  void apiRequestDidSucceed(const std::shared_ptr<ApiResponse>&, Communication& communication) override {
+    record("succeed", communication);
+  }
+  void apiRequestDidFailed(const std::shared_ptr<ApiResponse>&, Communication& communication) override {
+    record("failed", communication);
+  }
+  void record(const std::string& kind, const Communication& communication) {
+    reports.push_back(kind + " " + communication.requestKey().value_or("<none>") + " " + communication.urlStr());
+  }
+  std::vector<std::string> reports;
+};
+
+TEST_F(CommunicationTest, WhileAReplyIsReportedTheClientNamesItsOwnRequest) {
+  auto recorder = std::make_shared<KeyRecorder>();
+  auto client = Communication::init(recorder);
+  FakeBackend::Reply late;
+  late.body = server.encipher(R"({"status":404,"data":null})");
+  late.delaySeconds = 0.3;
+  server.setReply("/slow.php", late);
+  server.setEnvelope("/quick.php", "ok");
+  client->startRequestGet(server.url("/slow.php"), "slow");
+  client->startRequestPost(server.url("/quick.php"), "quick");
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->reports.size() == 2; }, 15s));
+  EXPECT_EQ(recorder->reports[0], "succeed quick " + server.url("/quick.php"));
+  EXPECT_EQ(recorder->reports[1].rfind("failed slow " + server.url("/slow.php") + "?", 0), 0u) << recorder->reports[1];
+  // Afterwards they are those of the last request started again.
+  EXPECT_EQ(client->requestKey(), "quick");
+  EXPECT_EQ(client->urlStr(), server.url("/quick.php"));
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DetailFixture.h"
+#include "cache/DownloadControl.h"
+#include "core/util/CommonFunction.h"
+#include "core/net/StreamResolution.h"
+#include "core/store/SqliteHandle.h"
+#include "play/M3u8Parser.h"
+#include "platform/net/NetworkState.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/UISegmentedControl.h"
+#include "support/FakeWebEngine.h"
+
+namespace {
+
+// Cache jobs from the cache tab, down to the download manager and its real transfers.
+class DetailCache : public DetailFixture {
+ protected:
+  void SetUp() override {
+    NetworkState::set(NetworkStatus::ReachableViaWiFi);
+    ASSERT_TRUE(SqliteHandle::initDatabase());
+  }
+  void TearDown() override {
+    harness.until([] { return DownloadControl::sharedInstance()->addQueue().operationCount() == 0; });
+  }
+  // A slow HLS episode, so that it stays unfinished for the test's length.
+  std::string serveEpisode(const std::string& name) {
+    std::string playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXT-X-PLAYLIST-TYPE:VOD\n";
+    for (const char* segment : {"0.ts", "1.ts"}) {
+      FakeBackend::Reply reply;
+      reply.body = std::string(4096, 's');
+      reply.delaySeconds = 2;
+      harness.server().setReply("/" + name + "/" + segment, reply);
+      playlist += std::string("#EXTINF:10.0,\n") + segment + "\n";
+    }
+    harness.server().setText("/" + name + "/index.m3u8", playlist + "#EXT-X-ENDLIST\n");
+    return harness.server().url("/" + name + "/index.m3u8");
+  }
+  void openWith(const Value& firstEpisode, const Value& siteUa = "Mozilla/5.0") {
+    Value data = seriesData();
+    data["submovies"]["a"][0]["submovies"][0] = firstEpisode;
+    data["siteua"] = {{"a", siteUa}};
+    data["sitejs"] = {{"a", "find()"}};
+    reply(data);
+    open();
+    ASSERT_TRUE(loaded());
+    detail->seg_method()->tapSegment(1);
+  }
+  std::vector<std::string> toasts() const {
+    std::vector<std::string> texts;
+    for (const auto& hud : ProgressHUD::allHUDsForView(*detail->view())) {
+      if (hud->isShowing() && hud != detail->hud_mask()) texts.push_back(hud->labelText());
+    }
+    return texts;
+  }
+  bool answered() {
+    return harness.until([&] { return !detail->hud_mask(); });
+  }
+  std::vector<StubAppContext::Badge> badges() { return harness.context().badgeCalls; }
+};
+
+TEST_F(DetailCache, AQueuedEpisodeRaisesTheLocalBadgeAndASecondTapIsRefused) {
+  openWith(episode("e1", 1, {{"m3u8", serveEpisode("hls")}}));
+  ASSERT_TRUE(detail->cv_submovies()->tapItem({0, 0}));
+  ASSERT_TRUE(detail->hud_mask());
+  EXPECT_EQ(detail->hud_mask()->labelText(), "启动缓存中");
+  EXPECT_TRUE(detail->hud_mask()->dimBackground());
+  ASSERT_TRUE(answered());
+  EXPECT_EQ(toasts(), std::vector<std::string>{DetailViewController::kLocalTabHint});
+  EXPECT_EQ(badges(), (std::vector<StubAppContext::Badge>{{DetailViewController::kLocalTab, 1, true}}));
+
+  ASSERT_TRUE(detail->cv_submovies()->tapItem({0, 0}));
+  ASSERT_TRUE(answered());
+  EXPECT_EQ(toasts(), std::vector<std::string>{"该资源正在缓存！"});
+  EXPECT_EQ(badges().size(), 1u);
+  DownloadControl::sharedInstance()->cancelDownload(CommonFunction::m3u8MD5("7", "a", 1));
+}
+
+TEST_F(DetailCache, ARedirectingSourceQueuesTheResolutionAddressAndAFailedSniffCachesNothing) {
+  const auto engine = FakeWebEngine::install();
+  const std::string found = serveEpisode("sniffed");
+  openWith(episode("e1", 1, {{"allow_download", 3}, {"vod_method", 3}}), "1");
+  ASSERT_TRUE(detail->cv_submovies()->tapItem({0, 0}));
+  ASSERT_TRUE(detail->parser());
+  EXPECT_EQ(detail->parser()->pageUrl(), "http://127.0.0.1:1/e1.html");
+  EXPECT_EQ(detail->parser()->specialJS(), "find()");
+  EXPECT_EQ(detail->parser()->specialUA(), "1");
+  engine->lastPage()->queueEvaluations({found});
+  harness.advance(M3u8Parser::kFetchInterval);
+  ASSERT_TRUE(answered());
+  const auto resolution = StreamResolution::addressFor(found, "e1");
+  EXPECT_EQ(harness.server().requestsFor("/m3u8").size(), 1u);
+  ASSERT_FALSE(harness.server().requestsFor("/m3u8").empty());
+  EXPECT_EQ(harness.server().url(harness.server().requestsFor("/m3u8")[0].target), resolution);
+
+  // The same sniffer runs again and finds nothing this time.
+  const auto requestsBefore = harness.server().requests().size();
+  ASSERT_TRUE(detail->cv_submovies()->tapItem({0, 0}));
+  harness.advance(M3u8Parser::kFetchInterval * (M3u8Parser::kMaxFetchCount + 1));
+  ASSERT_TRUE(answered());
+  EXPECT_EQ(toasts(), std::vector<std::string>{"缓存失败，未能找到视频地址"});
+  EXPECT_EQ(harness.server().requestsFor("/m3u8").size(), 1u);
+  EXPECT_GE(harness.server().requests().size(), requestsBefore);
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "browse/DetailInfoView.h"
+#include "browse/DetailViewController.h"
+#include "platform/foundation/Value.h"
+#include "support/ScreenHarness.h"
+
+// One detail screen on the fake backend: replies of the detail script built from small pieces.
+class DetailFixture : public ::testing::Test {
+ protected:
+  static Value episode(const std::string& id, uint64_t number, Value extra = Value::object());
+  static Value group(int64_t min, int64_t max, const Value& episodes);
+  // Episodes first..last of one source's group.
+  static Value episodes(uint64_t first, uint64_t last);
+  // A series with two sources: "a" with the groups 1-50 and 51-60, "b" with one group of 3.
+  static Value seriesData();
+
+  // A person taps the source button or range tab with the title.
+  static void tapTitled(DetailViewController& screen, const std::string& title);
+
+  void reply(const Value& data) { harness.server().setEnvelope("/detail.php", data); }
+  // Opens the screen for the title and waits for its reply (or failure) to land.
+  std::shared_ptr<DetailViewController> open(const std::string& vid = "7");
+  bool loaded();
+  void settle();
+
+  ScreenHarness harness;
+  std::shared_ptr<DetailViewController> detail;
+};
