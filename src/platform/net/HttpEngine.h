@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,17 +25,26 @@ class HttpEngine {
   void add(std::shared_ptr<HttpTransfer> transfer);
   // Stops the transfer of the request with this identity if it runs; nothing follows from it.
   void cancel(uint64_t requestId);
+  // Hands an event of a request to the main loop. Those raised on the network thread during one
+  // pass go over together, in order, after any raised earlier: a reply that arrives whole in one
+  // pass wakes the main loop once, not once per chunk, for its headers and for its end.
+  void deliver(std::function<void()> event);
 
  private:
   HttpEngine();
   void run();
   void takeInbox();
   void collectFinished();
+  void postDelivered();
+  bool hasInbox();
 
   CURLM* multi_ = nullptr;
   std::mutex mutex_;
   std::vector<std::shared_ptr<HttpTransfer>> pendingAdds_;
   std::vector<uint64_t> pendingCancels_;
   std::map<CURL*, std::shared_ptr<HttpTransfer>> running_;
+  // Network thread only.
+  std::vector<std::function<void()>> delivered_;
   std::thread thread_;
+  std::thread::id threadId_;
 };
