@@ -160,16 +160,14 @@ bool shows(const std::string& dump, const std::string& pattern) { return std::re
 // Without ads, the catalog is a copy with the ads' switch off, so that no splash covers the app.
 class DeviceConsoleSession : public DemoBackendProgramTest {
  protected:
-  struct Options {
-    bool ads = false;              // the catalog as it is, ads on
-    std::filesystem::path media;   // when set, the backend serves the episodes' media from it
-  };
+  // On: the catalog as it is. With a media folder, the backend serves the episodes' media from it.
+  enum class Ads { Off, On };
 
-  std::string run(const std::string& script, const Options& options = {}) {
+  std::string run(const std::string& script, Ads ads = Ads::Off, const std::filesystem::path& media = {}) {
     const int port = freePort();
-    const std::string catalog = options.ads ? std::string(DEMO_CATALOG_DIR) : catalogWithoutAds();
+    const std::string catalog = ads == Ads::On ? std::string(DEMO_CATALOG_DIR) : catalogWithoutAds();
     std::vector<std::string> arguments{"--address", "127.0.0.1:" + std::to_string(port), "--catalog", catalog};
-    if (!options.media.empty()) arguments.insert(arguments.end(), {"--media", options.media.string()});
+    if (!media.empty()) arguments.insert(arguments.end(), {"--media", media.string()});
     ChildProcess backend(command(arguments), log);
     const std::string firstAnswer = firstReply(backend, port, "/init.php?v=1.0&id=D&t=launch&p=0");
     EXPECT_EQ(RawHttp::statusOf(firstAnswer), 200) << readFile(log);
@@ -282,7 +280,7 @@ TEST_F(DeviceConsoleSession, PlaysAnEpisodeToItsEndThenCachesPlaysAndDeletesIt) 
   script += "; swipe down; wait 1; tap 下 载; wait 1; " + lastEpisode +
             "; wait 5; tap 本地; wait 1; tap 已完成; wait 1; dump";
   script += "; tap 第60集; wait 3; dump; tap 关闭; wait 1; tap 删除; wait 1; tap ⊖; wait 1; tap 删除; wait 1; dump";
-  const std::string output = run(script, {.media = media});
+  const std::string output = run(script, Ads::Off, media);
   const auto dumps = dumpsIn(output);
   ASSERT_EQ(dumps.size(), 6u) << output;
   EXPECT_EQ(output.find("error:"), std::string::npos) << output;
@@ -318,7 +316,7 @@ TEST_F(DeviceConsoleSession, PlaysAnEpisodeToItsEndThenCachesPlaysAndDeletesIt) 
 // carousel, ad rows and a banner on the channels screen; with the switch off none of them, and no
 // request reaches the ad server.
 TEST_F(DeviceConsoleSession, ShowsTheSplashTheCarouselAdsAndTheChannelsBannerUnlessAdsAreOff) {
-  const std::string output = run("wait 1; dump; wait 5; dump; tap 频道; wait 2; dump", {.ads = true});
+  const std::string output = run("wait 1; dump; wait 5; dump; tap 频道; wait 2; dump", Ads::On);
   const auto dumps = dumpsIn(output);
   ASSERT_EQ(dumps.size(), 3u) << output;
   EXPECT_TRUE(shows(dumps[0], R"(UIButton "跳过 [1-5]")")) << dumps[0];

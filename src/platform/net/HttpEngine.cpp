@@ -1,5 +1,8 @@
 #include "platform/net/HttpEngine.h"
 
+#include <utility>
+
+#include "platform/dispatch/RunLoop.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpTransfer.h"
 
@@ -17,6 +20,7 @@ HttpEngine::HttpEngine() {
   initializeLibrary();
   multi_ = curl_multi_init();
   thread_ = std::thread([this] { run(); });
+  threadId_ = thread_.get_id();
   thread_.detach();
 }
 
@@ -26,7 +30,9 @@ void HttpEngine::add(std::shared_ptr<HttpTransfer> transfer) {
     std::lock_guard lock(mutex_);
     pendingAdds_.push_back(std::move(transfer));
   }
-  curl_multi_wakeup(multi_);
+  // A queue starting its next request as one ends does so on the network thread, which takes the
+  // inbox again before it waits: no wake-up needed.
+  if (std::this_thread::get_id() != threadId_) curl_multi_wakeup(multi_);
 }
 
 void HttpEngine::cancel(uint64_t requestId) {
@@ -42,9 +48,17 @@ void HttpEngine::run() {
     takeInbox();
     int running = 0;
     curl_multi_perform(multi_, &running);
-    collectFinished();
-    curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    const size_t ended = collectFinished();
+    postDelivered();
+    // Only now are the ended transfers' reports on their way.
+    inFlight_ -= ended;
+    if (!hasInbox()) curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
   }
+}
+
+bool HttpEngine::hasInbox() {
+  std::lock_guard lock(mutex_);
+  return !pendingAdds_.empty() || !pendingCancels_.empty();
 }
 
 void HttpEngine::takeInbox() {
@@ -70,7 +84,8 @@ void HttpEngine::takeInbox() {
   }
 }
 
-void HttpEngine::collectFinished() {
+size_t HttpEngine::collectFinished() {
+  size_t ended = 0;
   int left = 0;
   while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
     if (message->msg != CURLMSG_DONE) continue;
@@ -80,6 +95,22 @@ void HttpEngine::collectFinished() {
     running_.erase(found);
     curl_multi_remove_handle(multi_, transfer->handle());
     transfer->finish(message->data.result);
-    --inFlight_;
+    ++ended;
   }
+  return ended;
+}
+
+void HttpEngine::deliver(std::function<void()> event) {
+  if (std::this_thread::get_id() != threadId_) {
+    RunLoop::main().post(std::move(event));
+    return;
+  }
+  delivered_.push_back(std::move(event));
+}
+
+void HttpEngine::postDelivered() {
+  if (delivered_.empty()) return;
+  RunLoop::main().post([events = std::exchange(delivered_, {})] {
+    for (const auto& event : events) event();
+  });
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,12 +29,19 @@ class HttpEngine {
   // Transfers handed over and not yet over: waiting, running, or ended with their report not yet
   // posted to the main loop. At 0 no reply is on its way to the app.
   size_t transfersInFlight() const { return inFlight_.load(); }
+  // Hands an event of a request to the main loop. Those raised on the network thread during one
+  // pass go over together, in order, after any raised earlier: a reply that arrives whole in one
+  // pass wakes the main loop once, not once per chunk, for its headers and for its end.
+  void deliver(std::function<void()> event);
 
  private:
   HttpEngine();
   void run();
   void takeInbox();
-  void collectFinished();
+  // Ends the finished transfers, their reports left for postDelivered(); how many ended.
+  size_t collectFinished();
+  void postDelivered();
+  bool hasInbox();
 
   CURLM* multi_ = nullptr;
   std::mutex mutex_;
@@ -41,5 +49,8 @@ class HttpEngine {
   std::vector<uint64_t> pendingCancels_;
   std::map<CURL*, std::shared_ptr<HttpTransfer>> running_;
   std::atomic<size_t> inFlight_{0};
+  // Network thread only.
+  std::vector<std::function<void()>> delivered_;
   std::thread thread_;
+  std::thread::id threadId_;
 };

@@ -2,7 +2,6 @@
 
 #include <strings.h>
 
-#include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Utf8.h"
 #include "platform/net/BandwidthMeter.h"
 #include "platform/net/HttpEngine.h"
@@ -55,11 +54,13 @@ bool HttpRequest::begin() {
 void HttpRequest::startAsynchronous() {
   if (!begin()) return;
   auto transfer = std::make_shared<HttpTransfer>(shared_from_this(), [](std::function<void()> event) {
-    RunLoop::main().post(std::move(event));
+    HttpEngine::shared().deliver(std::move(event));
   });
   if (!transfer->prepare()) {
+    // Through the engine: a queue may start this request on the network thread as the one before
+    // ends, and that one's end must reach the main loop first.
     auto self = shared_from_this();
-    RunLoop::main().post([self] { self->deliverEnd(); });
+    HttpEngine::shared().deliver([self] { self->deliverEnd(); });
     return;
   }
   HttpEngine::initializeLibrary();

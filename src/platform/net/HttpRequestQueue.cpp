@@ -59,7 +59,7 @@ void HttpRequestQueue::startWaiting() {
   std::vector<std::shared_ptr<HttpRequest>> starting;
   {
     std::lock_guard lock(mutex_);
-    while (!waiting_.empty() && running_.size() < maxConcurrent_ && reporting_.size() <= 1) {
+    while (!waiting_.empty() && running_.size() < maxConcurrent_ && reporting_.size() < kMaxReportsWaiting) {
       running_.push_back(waiting_.front());
       starting.push_back(std::move(waiting_.front()));
       waiting_.pop_front();

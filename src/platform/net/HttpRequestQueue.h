@@ -10,10 +10,14 @@
 // Runs its requests asynchronously, at most maxConcurrentOperationCount at a time (1 by default),
 // in the order they were added. A request may be added from any thread. The next request starts
 // as soon as a transfer has its bytes, while the finished one is still being reported on the main
-// loop; at most one further finished request may wait for its report, so a slow main loop holds
-// back the network instead of piling up replies in memory.
+// loop; at most kMaxReportsWaiting finished requests wait for their report, so a slow main loop
+// holds back the network instead of piling up replies in memory.
 class HttpRequestQueue : public std::enable_shared_from_this<HttpRequestQueue> {
  public:
+  // Enough that a main loop which falls behind for a moment, on a loaded machine, catches up with
+  // several reports in one wake-up instead of stopping the network at each one.
+  static constexpr size_t kMaxReportsWaiting = 8;
+
   static std::shared_ptr<HttpRequestQueue> queue();
 
   void setMaxConcurrentOperationCount(size_t count);

@@ -41,6 +41,8 @@ bool isHttpAddress(const std::string& url) {
   return ok;
 }
 
+constexpr long kReadBufferBytes = 256L * 1024;
+
 bool isFollowedRedirect(long status, const Value& headers) {
   return (status == 301 || status == 302 || status == 303 || status == 307 || status == 308) &&
          headers.contains("Location");
@@ -107,8 +109,6 @@ bool HttpTransfer::prepare() {
   }
 
   if (!request.destination_.empty()) {
-    // Larger reads mean fewer writes and progress reports for a long file.
-    curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, 256L * 1024);
     if (request.temporary_.empty()) request.temporary_ = request.destination_.string() + ".download";
     std::error_code error;
     const auto partial = std::filesystem::file_size(request.temporary_, error);
@@ -118,6 +118,9 @@ bool HttpTransfer::prepare() {
     }
   }
 
+  // Larger reads: a reply of up to a few hundred KB is read in one pass of the network thread and
+  // reported to the main loop once, not per 16 KB; a long file takes fewer writes and reports.
+  curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kReadBufferBytes);
   curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &HttpTransfer::onHeader);
   curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
   curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &HttpTransfer::onBody);

@@ -282,6 +282,30 @@ TEST_F(HttpRequestTest, CancelInsideTheHeadersCallbackStopsTheBody) {
   }
 }
 
+TEST_F(HttpRequestTest, ACancelInsideTheHeadersCallbackSilencesTheRestOfAReplyThatArrivedWhole) {
+  // A small reply's headers, bytes and end reach the main loop together; the cancel made while the
+  // first of them runs must still hold back the others, and another request's reports still come.
+  server.setText("/small", "tiny");
+  server.setText("/other", "other");
+  auto request = HttpRequest::requestWithURL(server.url("/small"));
+  Outcome outcome, other;
+  outcome.watch(*request);
+  request->setResponseHeadersHandler([&](HttpRequest& self, const Value&) {
+    ++outcome.headers;
+    self.cancel();
+  });
+  request->startAsynchronous();
+  auto second = startGet(server.url("/other"), other);
+  ASSERT_TRUE(waitForEnd(other));
+  RunLoop::main().runUntil([&] { return outcome.headers > 0; }, 15s);
+  RunLoop::main().runUntil([] { return false; }, 300ms);
+  EXPECT_EQ(outcome.headers, 1);
+  EXPECT_EQ(outcome.finished + outcome.failed, 0);
+  EXPECT_EQ(outcome.bytes, 0);
+  EXPECT_EQ(other.finished, 1);
+  EXPECT_EQ(other.bytes, 5);
+}
+
 TEST_F(HttpRequestTest, ACancelledProbeNeverStopsALaterRequest) {
   // A size probe cancelled in its headers callback, then the download it prepares: the download
   // may well get the probe's memory (not under AddressSanitizer, which holds freed memory back),
