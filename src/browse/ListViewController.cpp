@@ -3,8 +3,8 @@
 #include <array>
 
 #include "browse/CatalogEntry.h"
+#include "browse/TitleRows.h"
 #include "core/net/Communication.h"
-#include "core/ui/ListViewCell.h"
 #include "core/ui/UIView_AutoLayoutView.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/SharedFrom.h"
@@ -153,27 +153,19 @@ void ListViewController::pageFailed() {
 }
 
 long ListViewController::numberOfRowsInSection(UITableView& /*tableView*/, long /*section*/) {
-  return static_cast<long>(dataArray_.size());
+  return TitleRows::count(dataArray_);
 }
 
-std::shared_ptr<UITableViewCell> ListViewController::cellForRowAtIndexPath(UITableView& tableView,
-                                                                           const NSIndexPath& indexPath) {
-  auto cell = std::dynamic_pointer_cast<ListViewCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
-  if (!cell) cell = ListViewCell::create(UITableViewCellStyle::Default, kCellIdentifier);
-  const auto row = static_cast<size_t>(indexPath.row);
-  cell->valueForCell(row < dataArray_.size() ? dataArray_[row] : Value::object());
-  return cell;
+std::shared_ptr<UITableViewCell> ListViewController::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
+  return TitleRows::cell(tableView, dataArray_, indexPath);
 }
 
-std::optional<CGFloat> ListViewController::heightForRowAtIndexPath(UITableView& /*tableView*/,
-                                                                   const NSIndexPath& /*indexPath*/) {
-  return ListViewCell::customHeightForCell();
+std::optional<CGFloat> ListViewController::heightForRowAtIndexPath(UITableView& /*tableView*/, const NSIndexPath& /*indexPath*/) {
+  return TitleRows::height();
 }
 
 void ListViewController::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
-  tableView.deselectRowAtIndexPath(indexPath, true);
-  const auto row = static_cast<size_t>(indexPath.row);
-  if (row < dataArray_.size()) CatalogEntry::showDetail(*this, dataArray_[row]);
+  TitleRows::select(*this, tableView, dataArray_, indexPath);
 }
 
 void ListViewController::scrollViewDidScroll(UIScrollView& scrollView) { tabLoadMore_.scrolling(scrollView); }

@@ -32,7 +32,6 @@ class ListViewController : public BaseViewController,
   // The "banner" placement of this screen.
   static constexpr uint64_t kBannerPosition = 2;
   static constexpr const char* kRequestKey = "listData";
-  static constexpr const char* kCellIdentifier = "LIST_CELL";
   static constexpr const char* kRefreshDateKey = "list_view";
   static constexpr int kPageSize = 20;
 

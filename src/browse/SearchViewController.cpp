@@ -2,9 +2,9 @@
 
 #include "browse/CatalogEntry.h"
 #include "browse/SearchHistory.h"
+#include "browse/TitleRows.h"
 #include "core/net/Communication.h"
 #include "core/ui/CommonFunctionView.h"
-#include "core/ui/ListViewCell.h"
 #include "core/ui/UIView_AutoLayoutView.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSLog.h"
@@ -250,25 +250,17 @@ void SearchViewController::apiRequestDidFailed(const std::shared_ptr<ApiResponse
 }
 
 long SearchViewController::numberOfRowsInSection(UITableView& /*tableView*/, long /*section*/) {
-  return static_cast<long>(dataArray_.size());
+  return TitleRows::count(dataArray_);
 }
 
-std::shared_ptr<UITableViewCell> SearchViewController::cellForRowAtIndexPath(UITableView& tableView,
-                                                                             const NSIndexPath& indexPath) {
-  auto cell = std::dynamic_pointer_cast<ListViewCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
-  if (!cell) cell = ListViewCell::create(UITableViewCellStyle::Default, kCellIdentifier);
-  const auto row = static_cast<size_t>(indexPath.row);
-  cell->valueForCell(row < dataArray_.size() ? dataArray_[row] : Value::object());
-  return cell;
+std::shared_ptr<UITableViewCell> SearchViewController::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
+  return TitleRows::cell(tableView, dataArray_, indexPath);
 }
 
-std::optional<CGFloat> SearchViewController::heightForRowAtIndexPath(UITableView& /*tableView*/,
-                                                                     const NSIndexPath& /*indexPath*/) {
-  return ListViewCell::customHeightForCell();
+std::optional<CGFloat> SearchViewController::heightForRowAtIndexPath(UITableView& /*tableView*/, const NSIndexPath& /*indexPath*/) {
+  return TitleRows::height();
 }
 
 void SearchViewController::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
-  tableView.deselectRowAtIndexPath(indexPath, true);
-  const auto row = static_cast<size_t>(indexPath.row);
-  if (row < dataArray_.size()) CatalogEntry::showDetail(*this, dataArray_[row]);
+  TitleRows::select(*this, tableView, dataArray_, indexPath);
 }

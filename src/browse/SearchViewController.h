@@ -38,7 +38,6 @@ class SearchViewController : public BaseViewController,
   static constexpr uint64_t kBannerPosition = 3;
   static constexpr const char* kSuggestScript = "ac.php";
   static constexpr const char* kSearchScript = "search.php";
-  static constexpr const char* kCellIdentifier = "LIST_CELL";
   static constexpr const char* kPlaceholder = "输入关键字,你懂的!";
   static constexpr double kSuggestDelay = 0.3;
   static constexpr double kPresetSearchDelay = 0.5;
