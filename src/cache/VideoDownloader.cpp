@@ -37,6 +37,20 @@ int64_t contentLengthOf(const HttpRequest& request) {
   return std::stoll(digits);
 }
 
+struct FetchedPlaylist {
+  std::string text;
+  // Where the text came from after redirects: what its relative lines resolve against.
+  std::string address;
+};
+
+std::optional<FetchedPlaylist> fetchPlaylist(const std::string& url) {
+  auto request = HttpRequest::requestWithURL(url);
+  request->setTimeOutSeconds(VideoDownloader::kPlaylistTimeOut);
+  request->startSynchronous();
+  if (request->error()) return std::nullopt;
+  return FetchedPlaylist{request->responseString(), request->finalURL()};
+}
+
 // Releases a claimed key unless the start step got as far as entering the table.
 class ClaimGuard {
  public:
@@ -245,24 +259,23 @@ void VideoDownloader::fetchTsFiles() {
     tsUrlArray_ = std::move(entries);
     return;
   }
-  auto playlist = HttpRequest::requestWithURL(textOf(videoCached()->m3u8Url));
-  playlist->setTimeOutSeconds(kPlaylistTimeOut);
-  playlist->startSynchronous();
-  if (!playlist->error()) fetchTsFilesFromM3u8Contents(playlist->responseString());
+  if (const auto playlist = fetchPlaylist(textOf(videoCached()->m3u8Url))) {
+    fetchTsFilesFromM3u8Contents(playlist->text, playlist->address);
+  }
 }
 
-void VideoDownloader::fetchTsFilesFromM3u8Contents(const std::string& contents) {
+void VideoDownloader::fetchTsFilesFromM3u8Contents(const std::string& contents, const std::string& playlistAddress) {
   auto video = videoCached();
   const std::string key = videoKey();
   if (contents.size() > kMaxPlaylistBytes) return;
   std::string text = contents;
-  std::string base = textOf(video->m3u8Url);
+  std::string base = playlistAddress;
   const auto master = MasterPlaylist::choose(text, base);
   if (master.separateRenditions) return;
   if (master.isMaster) {
-    const auto variant = master.variant ? HttpRequest::stringWithContentsOfURL(*master.variant) : std::nullopt;
-    text = variant.value_or("");
-    base = master.variant.value_or(base);
+    const auto variant = master.variant ? fetchPlaylist(*master.variant) : std::nullopt;
+    text = variant ? variant->text : "";
+    base = variant ? variant->address : base;
   }
   if (text.size() > kMaxPlaylistBytes) return;
   const MediaPlaylist playlist(text, base);

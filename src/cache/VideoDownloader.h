@@ -82,7 +82,8 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   std::optional<std::filesystem::path> episodeFolder() const;
 
   void fetchTsFiles();
-  void fetchTsFilesFromM3u8Contents(const std::string& contents);
+  // Relative lines resolve against the address the contents came from, after any redirect.
+  void fetchTsFilesFromM3u8Contents(const std::string& contents, const std::string& playlistAddress);
   void fetchMp4();
 
   // Request callbacks, on the main thread.

@@ -123,10 +123,12 @@ TEST_F(HomeViewControllerTest, PullToRefreshAsksBothAgainAndFailureKeepsRows) {
   failure.status = 500;
   server.setReply("/index_lists.php", failure);
   home->tableview()->headerBeginRefreshing();
-  ASSERT_TRUE(harness.until(
-      [&] { return server.requestsFor("/index_lists.php").size() == 2 && !home->tableview()->isHeaderRefreshing(); }));
-  harness.time().loop().runUntilIdle();
-  EXPECT_EQ(server.requestsFor("/index_focus.php").size(), 2u);
+  // The first reply ends the refresh, whichever it is: wait for both to have been handled.
+  ASSERT_TRUE(harness.until([&] {
+    return server.requestsFor("/index_focus.php").size() == 2 && server.requestsFor("/index_lists.php").size() == 2;
+  }));
+  ASSERT_TRUE(harness.untilNoReplyIsOnItsWay());
+  EXPECT_FALSE(home->tableview()->isHeaderRefreshing());
   EXPECT_EQ(home->listData().size(), 2u);
   EXPECT_EQ(home->tableview()->numberOfRowsInSection(0), 2);
   EXPECT_TRUE(NSUserDefaults::standardUserDefaults()->stringForKey(HomeViewController::kRefreshDateKey));

@@ -232,6 +232,43 @@ TEST_F(DownloadEngineTest, MasterPlaylistFetchesTheHighestVariantAsTheBase) {
   EXPECT_EQ(server.requestsFor("/m/high/1.ts").size(), 1u);
 }
 
+TEST_F(DownloadEngineTest, RelativeLinesResolveAgainstTheAddressRedirectsEndedAt) {
+  const auto redirectTo = [this](const std::string& path, const std::string& target) {
+    FakeBackend::Reply redirect;
+    redirect.status = 302;
+    redirect.headers = {{"Location", target}};
+    server.setReply(path, redirect);
+  };
+  serveEpisode("r/direct", 2);
+  serveEpisode("r/variant", 2);
+  redirectTo("/m3u8", "/r/direct/index.m3u8");
+  // A master behind a redirect whose chosen variant redirects again.
+  server.setText("/r/master.m3u8", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=900000\nvariant.m3u8\n");
+  redirectTo("/mm3u8", "/r/master.m3u8");
+  redirectTo("/r/variant.m3u8", "/r/variant/index.m3u8");
+
+  struct Case {
+    const char* videoid;
+    const char* path;
+    const char* media;
+  };
+  for (const auto& [videoid, path, media] : {Case{"900", "/m3u8", "r/direct"}, Case{"901", "/mm3u8", "r/variant"}}) {
+    const auto video = episode(videoid, server.url(path) + "?o=abc&sid=&v=1");
+    ASSERT_FALSE(addAndWait(video).error) << path;
+    ASSERT_TRUE(pumpUntil([&] { return isFinished(*video) && manager()->downloadVideos().empty(); })) << path;
+
+    const auto folder = folderOf(*video);
+    const std::string playlist = readFile(folder / "playlist.m3u8");
+    for (size_t i = 0; i < 2; ++i) {
+      const std::string key = CacheFolder::segmentKey(server.url("/" + std::string(media) + "/" + std::to_string(i) + ".ts"));
+      EXPECT_EQ(readFile(folder / (key + ".ts")), segmentBody(media, i)) << path;
+      EXPECT_NE(playlist.find(CacheFolder::loopbackAddress("site", videoid, "1", key)), std::string::npos) << path;
+    }
+  }
+  EXPECT_TRUE(server.requestsFor("/0.ts").empty());
+  EXPECT_TRUE(server.requestsFor("/r/0.ts").empty());
+}
+
 TEST_F(DownloadEngineTest, Mp4EpisodeProbesDownloadsAndResumesAPartialFile) {
   std::string movie(300000, '\0');
   for (size_t i = 0; i < movie.size(); ++i) movie[i] = static_cast<char>((i * 7 + i / 1000) & 0xFF);

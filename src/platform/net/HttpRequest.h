@@ -41,6 +41,9 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   HttpRequest& operator=(const HttpRequest&) = delete;
 
   const std::string& url() const { return url_; }
+  // The address the reply came from once redirects were followed, known when the request ended
+  // (like the other reply facts); url() before.
+  const std::string& finalURL() const { return finalUrl_.empty() ? url_ : finalUrl_; }
   const std::string& requestMethod() const { return method_; }
   void setRequestMethod(std::string method) { method_ = std::move(method); }
   void addRequestHeader(const std::string& name, const std::string& value);
@@ -180,6 +183,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
 
   // Written by the transfer while it runs; read by callbacks after it handed them over.
   int statusCode_ = 0;
+  std::string finalUrl_;
   Value responseHeaders_ = Value::object();
   std::string body_;
   std::optional<NSError> error_;

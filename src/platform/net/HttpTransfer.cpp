@@ -260,6 +260,8 @@ void HttpTransfer::finish(CURLcode result) {
     closeDownloadFile();
     return;
   }
+  char* effective = nullptr;
+  if (curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective) request.finalUrl_ = effective;
   if (result == CURLE_OK || (result == CURLE_WRITE_ERROR && bodyLimitReached_)) {
     if (!request.destination_.empty()) completeDownload();
   } else if (!request.error_) {

@@ -145,6 +145,29 @@ TEST_F(HttpRequestTest, FormPostSendsFieldsInOrderAndStaysAPostOn301And302) {
   }
 }
 
+TEST_F(HttpRequestTest, FinalUrlIsWhereTheRedirectsEnded) {
+  server.setText("/a/target", "done");
+  FakeBackend::Reply redirect;
+  redirect.status = 302;
+  redirect.headers = {{"Location", "/a/target"}};
+  server.setReply("/moved", redirect);
+  const std::string moved = server.url("/moved") + "?o=1&sid=&v=";
+
+  Outcome outcome;
+  auto async = startGet(moved, outcome);
+  ASSERT_TRUE(waitForEnd(outcome));
+  EXPECT_EQ(async->finalURL(), server.url("/a/target"));
+  EXPECT_EQ(async->url(), moved);
+
+  auto sync = HttpRequest::requestWithURL(moved);
+  sync->startSynchronous();
+  EXPECT_EQ(sync->finalURL(), server.url("/a/target"));
+
+  auto direct = HttpRequest::requestWithURL(server.url("/a/target"));
+  direct->startSynchronous();
+  EXPECT_EQ(direct->finalURL(), server.url("/a/target"));
+}
+
 TEST_F(HttpRequestTest, AnAddressThatDoesNotParseEndsInTheFailureCallback) {
   for (const std::string address : {"http://exa mple.com/x", "example.com/x", "blob:https://example.com/1", "", "ftp://host/x"}) {
     Outcome async;
