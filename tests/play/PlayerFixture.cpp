@@ -1,5 +1,9 @@
 #include "PlayerFixture.h"
 
+#include "core/context/AppSettings.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/net/LoopbackFileServer.h"
+
 PlayerTest::PlayerTest() {
   MediaEngine::setCurrent(engine);
   harness.server().setEnvelope("/movieview.php", Value::object());
@@ -49,4 +53,16 @@ std::vector<std::string> PlayerTest::reports() {
     actions.push_back(request.queryValue("action").value_or(""));
   }
   return actions;
+}
+
+int PlayerTest::useFreeLoopbackPort() {
+  int port = 0;
+  {
+    LoopbackFileServer probe;
+    if (!probe.start()) return 0;
+    port = probe.listeningPort();
+  }
+  NSBundle::setMainBundle(
+      AppSettings::bundleWithSetting(*NSBundle::mainBundle(), AppSettings::kLoopbackPortKey, Value(port)));
+  return port;
 }

@@ -52,6 +52,9 @@ class PlayerTest : public ::testing::Test {
   std::shared_ptr<FakePlayerItem> item() const { return engine->lastItem(); }
   // The actions "movieview.php" reported, in order.
   std::vector<std::string> reports();
+  // Points the app's loopback port at one that was just free, for the player's own server, and
+  // returns it; the app's fixed port may be taken on a test machine.
+  static int useFreeLoopbackPort();
 
   ScreenHarness harness;
   std::shared_ptr<FakeMediaEngine> engine = std::make_shared<FakeMediaEngine>();

@@ -4,10 +4,8 @@
 
 #include "PlayerFixture.h"
 #include "cache/CacheFolder.h"
-#include "core/context/AppSettings.h"
 #include "core/store/PListHandle.h"
 #include "platform/dispatch/RunLoop.h"
-#include "platform/foundation/NSBundle.h"
 #include "platform/media/AVPlayerLayer.h"
 #include "platform/media/engine/FfmpegMediaEngine.h"
 #include "platform/net/LoopbackFileServer.h"
@@ -22,14 +20,8 @@ using PlayerOnTheEngineTest = PlayerTest;
 // player's own loopback server to its end, and the player closes.
 TEST_F(PlayerOnTheEngineTest, ACachedEpisodePlaysToItsEndAndThePlayerCloses) {
   if (!FfmpegTool::installed()) GTEST_SKIP() << "ffmpeg is not installed (scripts/setup installs it)";
-  int port = 0;
-  {
-    LoopbackFileServer probe;
-    ASSERT_TRUE(probe.start());
-    port = probe.listeningPort();
-  }
-  NSBundle::setMainBundle(
-      AppSettings::bundleWithSetting(*NSBundle::mainBundle(), AppSettings::kLoopbackPortKey, Value(port)));
+  const int port = useFreeLoopbackPort();
+  ASSERT_NE(port, 0);
   const auto folder = CacheFolder::createEpisodeFolder("siteA", "t1", "1");
   ASSERT_TRUE(folder);
   const auto run = FfmpegTool::run(

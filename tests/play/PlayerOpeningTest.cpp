@@ -19,14 +19,8 @@ using PlayerOpeningTest = PlayerTest;
 
 TEST_F(PlayerOpeningTest, EachKindOfPlayFindsItsAddress) {
   // The player's loopback server takes a port that was just free, not the app's fixed one.
-  int port = 0;
-  {
-    LoopbackFileServer probe;
-    ASSERT_TRUE(probe.start());
-    port = probe.listeningPort();
-  }
-  NSBundle::setMainBundle(
-      AppSettings::bundleWithSetting(*NSBundle::mainBundle(), AppSettings::kLoopbackPortKey, Value(port)));
+  const int port = useFreeLoopbackPort();
+  ASSERT_NE(port, 0);
   const auto base = "http://127.0.0.1:" + std::to_string(port);
   const auto folder = DownloadControl::videoDocFilePathforSite("site A", "t1", "1")->string();
   const auto key = CommonFunction::m3u8MD5(Value("t1"), Value("site A"), Value("1"));

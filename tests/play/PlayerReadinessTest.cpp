@@ -4,14 +4,11 @@
 
 #include "PlayerFixture.h"
 #include "cache/CacheFolder.h"
-#include "core/context/AppSettings.h"
 #include "core/store/PListHandle.h"
 #include "platform/foundation/AtomicFile.h"
-#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/ui/UIButton.h"
 #include "play/PlayAddress.h"
-#include "platform/net/LoopbackFileServer.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/AlertStack.h"
 #include "platform/ui/UILabel.h"
@@ -161,14 +158,7 @@ TEST_F(PlayerReadinessTest, ADefinitionSwitchReloadsOnlyForAnotherDefinitionAndN
 
 TEST_F(PlayerReadinessTest, AnEpisodeStillCachingTakesItsLengthFromTheCachedSegments) {
   // The player's own loopback server serves the local playlist: two segments on disk, one pending.
-  int port = 0;
-  {
-    LoopbackFileServer probe;
-    ASSERT_TRUE(probe.start());
-    port = probe.listeningPort();
-  }
-  NSBundle::setMainBundle(
-      AppSettings::bundleWithSetting(*NSBundle::mainBundle(), AppSettings::kLoopbackPortKey, Value(port)));
+  ASSERT_NE(useFreeLoopbackPort(), 0);
   const auto folder = CacheFolder::createEpisodeFolder("siteA", "t1", "1");
   ASSERT_TRUE(folder);
   ASSERT_TRUE(AtomicFile::write(CacheFolder::playlistPath(*folder),
