@@ -1,8 +1,9 @@
 #include "platform/net/BandwidthMeter.h"
 
 BandwidthMeter& BandwidthMeter::shared() {
-  static BandwidthMeter meter;
-  return meter;
+  // Never destroyed: the network thread may still record a transfer's bytes while the process exits.
+  static BandwidthMeter* meter = new BandwidthMeter();
+  return *meter;
 }
 
 void BandwidthMeter::record(int64_t bytes) {

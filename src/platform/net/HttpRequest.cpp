@@ -10,14 +10,16 @@
 
 namespace {
 
+// Never destroyed, like the network thread's other process-wide state: a transfer the queue
+// prepares on that thread may read them while the process exits.
 std::mutex& userAgentMutex() {
-  static std::mutex mutex;
-  return mutex;
+  static auto* mutex = new std::mutex;
+  return *mutex;
 }
 
 std::string& defaultUserAgent() {
-  static std::string userAgent;
-  return userAgent;
+  static auto* userAgent = new std::string;
+  return *userAgent;
 }
 
 uint64_t nextIdentity() {
