@@ -208,7 +208,7 @@ class DeviceConsoleSession : public DemoBackendProgramTest {
 };
 
 TEST_F(DeviceConsoleSession, TheAppsDeviceConsoleTapsTheChannelsTab) {
-  const std::string output = run("dump; tap 频道; wait 1; dump");
+  const std::string output = run("dump; tap 频道; wait-for 电影; dump");
   const auto dumps = dumpsIn(output);
   ASSERT_EQ(dumps.size(), 2u) << output;
   EXPECT_TRUE(shows(subtreeOf(dumps[0], "UINavigationBar"), R"(UILabel "首页")")) << dumps[0];

@@ -81,13 +81,17 @@ ConsoleCommandParser::Result ConsoleCommandParser::parse(std::string_view line) 
     const std::string_view over = end == std::string_view::npos ? std::string_view{} : trimmed(argument.substr(end));
     return success({.verb = Verb::Swipe, .text = std::string(over), .direction = *towards});
   }
+  if (verb == "wait-for") {
+    if (argument.empty()) return failure("wait-for needs a text");
+    return success({.verb = Verb::WaitFor, .text = std::string(argument), .seconds = kWaitForLimit});
+  }
   if (verb == "wait") {
     const auto span = seconds(argument);
     if (!span) return failure("wait needs a number of seconds");
     return success({.verb = Verb::Wait, .seconds = *span});
   }
   return failure("unknown command \"" + std::string(verb) +
-                 "\" (commands: dump, tap, tap-tab, back, type, delete, return, swipe, wait, quit)");
+                 "\" (commands: dump, tap, tap-tab, back, type, delete, return, swipe, wait, wait-for, quit)");
 }
 
 std::vector<std::string> ConsoleCommandParser::splitScript(std::string_view script) {

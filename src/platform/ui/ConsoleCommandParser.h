@@ -11,6 +11,9 @@
 // the texts of tap and type). Blank lines are no command.
 class ConsoleCommandParser {
  public:
+  // "wait-for TEXT" gives up after this many seconds.
+  static constexpr double kWaitForLimit = 10;
+
   struct Result {
     std::optional<ConsoleCommand> command{};
     // Set when the line is not a command: a line a person reads, without the "error: " prefix.

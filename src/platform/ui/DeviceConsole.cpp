@@ -11,6 +11,9 @@
 
 namespace {
 
+// How often a "wait-for" looks again.
+constexpr double kWaitForStep = 0.1;
+
 std::shared_ptr<UIWindow> shownKeyWindow() {
   auto window = UIApplication::sharedApplication().keyWindow();
   return window && window->isKeyWindow() ? window : nullptr;
@@ -67,6 +70,11 @@ void DeviceConsole::runNext() {
   const std::string line = std::move(lines_.front());
   lines_.pop_front();
   const auto parsed = ConsoleCommandParser::parse(line);
+  if (parsed.command && parsed.command->verb == ConsoleCommand::Verb::WaitFor && !waitedFor(*parsed.command)) {
+    lines_.push_front(line);
+    scheduleNext(kWaitForStep);
+    return;
+  }
   double delay = 0;
   if (parsed.command) {
     delay = run(*parsed.command);
@@ -116,11 +124,27 @@ double DeviceConsole::run(const ConsoleCommand& command) {
       failure = screen.swipe(command.direction, command.text);
       break;
     case Verb::Wait:
+    case Verb::WaitFor:
     case Verb::Quit:
       break;
   }
   if (failure) printError(*failure);
   return 0;
+}
+
+bool DeviceConsole::waitedFor(const ConsoleCommand& command) {
+  const auto window = window_();
+  if (window && TouchScreen(window).shows(command.text)) {
+    waitForDeadline_.reset();
+    return true;
+  }
+  const auto now = Clock::current()->now();
+  if (!waitForDeadline_) waitForDeadline_ = now + Clock::toNanoseconds(command.seconds);
+  if (now < *waitForDeadline_) return false;
+  waitForDeadline_.reset();
+  printError("nothing visible shows \"" + command.text + "\" after " + std::to_string(static_cast<int>(command.seconds)) +
+             " s");
+  return true;
 }
 
 void DeviceConsole::printError(std::string_view message) { out_ << kErrorPrefix << message << '\n' << std::flush; }

@@ -3,10 +3,12 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/Clock.h"
 #include "platform/ui/ConsoleCommand.h"
 #include "platform/ui/ConsoleLineReader.h"
 
@@ -19,7 +21,9 @@ class UIWindow;
 // the session goes on.
 //
 // Commands run on the main loop, one per pass and in order, so that replies, timers and
-// animations go on between them; "wait" lets the loop run for that long before the next one. The
+// animations go on between them; "wait" lets the loop run for that long before the next one, and
+// "wait-for TEXT" until a visible view shows the text (at most ConsoleCommandParser::kWaitForLimit
+// seconds, then an error line). The
 // console finishes (the finish handler runs, once) at "quit", or when the input has ended and its
 // last command has run. Main thread only; readFrom() reads on a thread of its own that hands each
 // line to the main loop.
@@ -52,6 +56,8 @@ class DeviceConsole : public std::enable_shared_from_this<DeviceConsole> {
   void runNext();
   // Runs the command; answers how long the main loop runs before the next one.
   double run(const ConsoleCommand& command);
+  // A "wait-for" is over: the text shows, or its time ran out (an error line then).
+  bool waitedFor(const ConsoleCommand& command);
   void printError(std::string_view message);
   void finish();
 
@@ -62,5 +68,6 @@ class DeviceConsole : public std::enable_shared_from_this<DeviceConsole> {
   bool inputEnded_ = false;
   bool scheduled_ = false;  // the next command's turn is on the main loop
   bool finished_ = false;
+  std::optional<Clock::TimePoint> waitForDeadline_;  // of the "wait-for" that runs
   std::unique_ptr<ConsoleLineReader> reader_;
 };

@@ -56,6 +56,8 @@ class TouchScreen {
   // that offers delete and does not scroll sideways brings out the row's delete button (left) or
   // puts it away (right) instead.
   Failure swipe(SwipeDirection direction, const std::string& over = {});
+  // Whether a visible view shows the text, as tap() would find it.
+  bool shows(const std::string& text) const { return !visibleViewsShowing(text).empty(); }
 
  private:
   static std::string alertDump();

@@ -26,6 +26,7 @@ TEST(ConsoleCommandParserTest, ReadsEachCommandWithItsArgument) {
       {"swipe right 热播 剧集", {.verb = Verb::Swipe, .text = "热播 剧集", .direction = SwipeDirection::Right}},
       {"wait 1.5", {.verb = Verb::Wait, .seconds = 1.5}},
       {"wait 0", {.verb = Verb::Wait, .seconds = 0}},
+      {"wait-for 第 2 页", {.verb = Verb::WaitFor, .text = "第 2 页", .seconds = ConsoleCommandParser::kWaitForLimit}},
       {"quit", {.verb = Verb::Quit}},
   };
   for (const auto& [line, expected] : cases) {
@@ -48,7 +49,7 @@ TEST(ConsoleCommandParserTest, ABlankLineIsNoCommandAndNoError) {
 }
 
 TEST(ConsoleCommandParserTest, RefusesWhatIsNoCommandWithALineThatSaysWhy) {
-  const std::string commands = " (commands: dump, tap, tap-tab, back, type, delete, return, swipe, wait, quit)";
+  const std::string commands = " (commands: dump, tap, tap-tab, back, type, delete, return, swipe, wait, wait-for, quit)";
   const struct {
     std::string line;
     std::string error;
@@ -65,6 +66,7 @@ TEST(ConsoleCommandParserTest, RefusesWhatIsNoCommandWithALineThatSaysWhy) {
       {"swipe", "swipe needs up, down, left or right"},
       {"swipe sideways", "swipe needs up, down, left or right"},
       {"wait", "wait needs a number of seconds"},
+      {"wait-for", "wait-for needs a text"},
       {"wait -1", "wait needs a number of seconds"},
       {"wait soon", "wait needs a number of seconds"},
       {"wait inf", "wait needs a number of seconds"},

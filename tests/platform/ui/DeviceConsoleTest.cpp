@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/ConsoleCommandParser.h"
 #include "platform/ui/DeviceConsole.h"
 #include "platform/ui/KeyInputView.h"
 #include "platform/ui/UIButton.h"
@@ -270,7 +271,7 @@ TEST_F(DeviceConsoleTest, ErrorsLeaveTheSessionGoingAndQuitEndsIt) {
   console->runScript("bogus; tap; tap Play; quit; tap Play");
   time.loop().runUntilIdle();
   EXPECT_EQ(printed(),
-            "error: unknown command \"bogus\" (commands: dump, tap, tap-tab, back, type, delete, return, swipe, wait, "
+            "error: unknown command \"bogus\" (commands: dump, tap, tap-tab, back, type, delete, return, swipe, wait, wait-for, "
             "quit)\nerror: tap needs a text\n");
   EXPECT_EQ(taps, Taps{"Play"});
   EXPECT_EQ(finishes, 1);
@@ -298,6 +299,26 @@ TEST_F(DeviceConsoleTest, WithoutAWindowOnScreenCommandsAreErrors) {
   time.loop().runUntilIdle();
   EXPECT_EQ(printed(), "error: no window on screen\nerror: no window on screen\n");
   EXPECT_TRUE(taps.empty());
+}
+
+TEST_F(DeviceConsoleTest, WaitForHoldsTheNextCommandUntilTheTextShowsOrItsTimeRunsOut) {
+  const auto late = label("Arrived", CGRect::make(20, 250, 100, 20));
+  time.loop().after(2.5, [&] { home->view()->addSubview(late); });
+  for (const auto* line : {"wait-for Arrived", "tap Play"}) console->enqueue(line);
+  time.loop().advance(2.4);
+  EXPECT_TRUE(taps.empty()) << "the tap waits for the text";
+  time.loop().advance(0.2);
+  time.loop().runUntilIdle();
+  EXPECT_EQ(taps, Taps{"Play"});
+  EXPECT_EQ(printed(), "");
+
+  for (const auto* line : {"wait-for Nowhere", "tap Play"}) console->enqueue(line);
+  time.loop().advance(ConsoleCommandParser::kWaitForLimit - 0.2);
+  EXPECT_EQ(taps, Taps{"Play"});
+  time.loop().advance(0.4);
+  time.loop().runUntilIdle();
+  EXPECT_EQ(printed(), "error: nothing visible shows \"Nowhere\" after 10 s\n");
+  EXPECT_EQ(taps, (Taps{"Play", "Play"})) << "the session goes on";
 }
 
 }  // namespace
