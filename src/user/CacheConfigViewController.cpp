@@ -1,8 +1,6 @@
 #include "user/CacheConfigViewController.h"
 
 #include "core/store/PListHandle.h"
-#include "core/ui/CommonFunctionView.h"
-#include "platform/foundation/SharedFrom.h"
 #include "user/PlistSetting.h"
 
 std::shared_ptr<CacheConfigViewController> CacheConfigViewController::create() {
@@ -24,12 +22,7 @@ void CacheConfigViewController::viewDidLoad() {
 
 void CacheConfigViewController::viewsetup() {
   setTitle("缓存设置");
-  dataTable_ = UITableView::create(frameBetweenLayoutGuides(), UITableViewStyle::Grouped);
-  const auto self = sharedFrom(this);
-  dataTable_->setDataSource(self);
-  dataTable_->setDelegate(self);
-  CommonFunction::setExtraCellLineHidden(dataTable_);
-  view()->addSubview(dataTable_);
+  dataTable_ = addGroupedTable(*this);
 }
 
 void CacheConfigViewController::viewWillAppear(bool animated) {

@@ -5,7 +5,6 @@
 #include "core/context/AppContext.h"
 #include "core/context/AppSettings.h"
 #include "core/store/PListHandle.h"
-#include "core/ui/CommonFunctionView.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -54,12 +53,7 @@ void SettingViewController::viewDidLoad() {
 
 void SettingViewController::viewsetup() {
   setTitle("更多");
-  dataTable_ = UITableView::create(frameBetweenLayoutGuides(), UITableViewStyle::Grouped);
-  const auto self = sharedFrom(this);
-  dataTable_->setDataSource(self);
-  dataTable_->setDelegate(self);
-  CommonFunction::setExtraCellLineHidden(dataTable_);
-  view()->addSubview(dataTable_);
+  dataTable_ = addGroupedTable(*this);
 }
 
 void SettingViewController::viewWillAppear(bool animated) {

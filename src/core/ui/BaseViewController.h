@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/ui/CommonFunctionView.h"
 #include "core/ui/VerLayoutButton.h"
+#include "platform/foundation/SharedFrom.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/UITableView.h"
 #include "platform/ui/UIViewController.h"
 
 // The base of every screen of the app: the text-less back item, the bar button looks, a toast, a
@@ -39,6 +42,17 @@ class BaseViewController : public UIViewController {
   // Full width between the top and bottom layout guides: where a screen's table stands. The
   // guides are known once the screen sits in its containers (from viewWillAppear on).
   CGRect frameBetweenLayoutGuides();
+  // A grouped table between the layout guides, fed and told by the screen, in the screen's view.
+  template <class Screen>
+  std::shared_ptr<UITableView> addGroupedTable(Screen& screen) {
+    auto table = UITableView::create(frameBetweenLayoutGuides(), UITableViewStyle::Grouped);
+    const auto self = sharedFrom(&screen);
+    table->setDataSource(self);
+    table->setDelegate(self);
+    CommonFunction::setExtraCellLineHidden(table);
+    view()->addSubview(table);
+    return table;
+  }
 
  private:
   std::shared_ptr<ProgressHUD> hud_;
