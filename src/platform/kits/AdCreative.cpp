@@ -26,6 +26,9 @@ std::optional<AdCreative> AdCreative::fromServer(const Value& ad) {
   if (const auto material = ad.find("material"); material != ad.end() && material->is_number_integer()) {
     creative.materialType = material->get<long>();
   }
+  if (const auto expired = ad.find("expired"); expired != ad.end() && expired->is_boolean()) {
+    creative.expired = expired->get<bool>();
+  }
   return creative;
 }
 

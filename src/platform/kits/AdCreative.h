@@ -17,9 +17,10 @@ struct AdCreative {
   std::string landingURL;
   std::vector<std::string> trackers;  // pinged on the ad's impression
   long materialType = 0;               // a Baidu native ad's: 0 is an image ad
+  bool expired = false;                // a Baidu native ad's: too old to be shown
 
   // One ad of the ad server's reply ("title", "description", "image", "icon", "landing",
-  // "trackers", "material"); nothing without an image.
+  // "trackers", "material", "expired"); nothing without an image.
   static std::optional<AdCreative> fromServer(const Value& ad);
   // The content an InMobi native gives as text: "title", "description", "screenshots" {"url"},
   // "icon" {"url"}, and "landingURL" when there is one.
