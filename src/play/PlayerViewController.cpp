@@ -33,6 +33,7 @@
 #include "play/LoadingTipLine.h"
 #include "play/M3u8Parser.h"
 #include "play/PlayAddress.h"
+#include "play/PlayerAds.h"
 #include "play/PlayerDelegate.h"
 #include "play/PlayerSeek.h"
 #include "play/PlayerSurfaceView.h"
@@ -114,6 +115,8 @@ void PlayerViewController::viewDidLoad() {
   subMovies_.clear();
   viewsetup();
   showLoadingView(std::nullopt, true);
+  ads_ = std::make_shared<PlayerAds>(self);
+  ads_->open();
   comm_ = Communication::init(self);
   showServerTip_ = true;
 }
@@ -268,6 +271,7 @@ void PlayerViewController::createAvPlayer() {
   }
   if (showTip_) view()->bringSubviewToFront(view_player_tip_);
   if (episodePanel_) view()->bringSubviewToFront(episodePanel_->view());
+  ads_->bringBoxToFront();
   showLoadingView(std::nullopt, false);
 }
 
@@ -371,6 +375,7 @@ void PlayerViewController::itemBecameReady() {
   isError_ = false;
   hideLoadingView();
   tipLine_->hide();
+  if (!firstLoading_) ads_->itemReady(false);
   if (showServerTip_ && !isLocal) {
     showServerTip_ = false;
     loadServerTip();
@@ -381,6 +386,7 @@ void PlayerViewController::itemBecameReady() {
     RunLoop::main().performSelector<PlayerViewController>(
         sharedFrom(this), "controlBarDisplay:", false, kBarsHideDelay,
         [](PlayerViewController& player, const Value&) { player.controlBarDisplay(false); });
+    ads_->itemReady(true);
     resumePending_ = true;
     resumeWhenKnown();
   } else if (!changeDefinition_) {
@@ -435,7 +441,12 @@ void PlayerViewController::becomeActive() {
   isPlaying_ = false;
   if (player_) player_->pause();
   btn_play_->setImage(UIImage::imageNamed("play_nor.png"), UIControlStateNormal);
+  ads_->returnedToApp();
 }
+
+void PlayerViewController::playerDidBecomeActive() { ads_->appBecameActive(); }
+
+bool PlayerViewController::showInterstitial() const { return ads_->showInterstitial(); }
 
 // ---- The screen ----------------------------------------------------------------------------------
 
@@ -653,9 +664,11 @@ void PlayerViewController::event_touch_vplay() {
     reportAction("recovery");
     if (player_) player_->play();
     btn_play_->setImage(UIImage::imageNamed("pause_nor.png"), UIControlStateNormal);
+    ads_->playbackResumed();
   } else {
     if (player_) player_->pause();
     btn_play_->setImage(UIImage::imageNamed("play_nor.png"), UIControlStateNormal);
+    ads_->playbackPaused();
   }
 }
 
@@ -719,7 +732,7 @@ void PlayerViewController::touchesBegan(CGPoint) {
 }
 
 void PlayerViewController::touchesMoved(CGPoint point) {
-  if (firstLoading_ || !player_ || !player_->currentItem()) return;
+  if (firstLoading_ || !player_ || !player_->currentItem() || showInterstitial()) return;
   const auto step = swipe_.move(point);
   if (step.positionBegan) seekOverlay_->show();
   if (step.volumeChange != 0) volumePanel_->add(step.volumeChange);
@@ -730,6 +743,7 @@ void PlayerViewController::touchesMoved(CGPoint point) {
 }
 
 void PlayerViewController::touchesEnded(CGPoint point) {
+  if (showInterstitial()) return;
   if (swipe_.kind() == PlayerSwipe::Kind::None) {
     if (contains(view_bottom_->frame(), point) || contains(tipLine_->view()->frame(), point)) {
       seekOverlay_->hide();
@@ -766,6 +780,7 @@ void PlayerViewController::playOther() {
   loadingTip(false, false);
   showLoadingView(std::nullopt, false);
   dropItem();
+  ads_->episodeMoving();
   if (videoPlay->playMethod != 0) {
     fetchPlayUrl();
     return;
@@ -776,6 +791,7 @@ void PlayerViewController::playOther() {
 }
 
 void PlayerViewController::playerItemDidReachEnd(const NSNotification& note) {
+  if (showInterstitial() && !isPlaying_) return;
   const auto current = player_ ? player_->currentItem() : nullptr;
   if (current && note.object() != ObjectId(current.get())) return;
   addHistory();
@@ -865,6 +881,7 @@ void PlayerViewController::event_touch_close() {
   if (player_ && timeObserver_) player_->removeTimeObserver(*timeObserver_);
   timeObserver_.reset();
   if (!isError_) dropItem();
+  ads_->close();
   serverTipBar_->stop();
   stopSniffing();
   if (httpServer_) httpServer_->stop();

@@ -32,6 +32,7 @@ class M3u8Parser;
 class NSLayoutConstraint;
 class NSNotification;
 class NSTimer;
+class PlayerAds;
 class PlayerDelegate;
 class ProgressHUD;
 class UIButton;
@@ -48,7 +49,8 @@ class VolumePanel;
 //
 // Everything runs on the main thread. Delayed calls aimed at the player (the first play, item
 // replacements, hiding the bars) are cancelled together on every move and on the close; timers
-// and notifications hold the player weakly. Touches reach it through touchesBegan/Moved/Ended.
+// and notifications hold the player weakly. Touches reach it through touchesBegan/Moved/Ended;
+// while an interstitial of its placements (PlayerAds) is up, moves and ends are ignored.
 class PlayerViewController : public BaseViewController,
                              public AppContext::Player,
                              public PlayerInput,
@@ -94,7 +96,7 @@ class PlayerViewController : public BaseViewController,
 
   // AppContext::Player
   void event_touch_close() override;
-  void playerDidBecomeActive() override {}
+  void playerDidBecomeActive() override;
 
   // M3u8ParserDelegate: the page sniff of an episode.
   void m3u8ParseWillStartParse(M3u8Parser& parser) override;
@@ -149,6 +151,8 @@ class PlayerViewController : public BaseViewController,
   const std::shared_ptr<LoopbackFileServer>& httpServer() const { return httpServer_; }
   // Null before the first sniff and after the close.
   const std::shared_ptr<M3u8Parser>& parser() const { return parser_; }
+  // Null before the view loads.
+  const std::shared_ptr<PlayerAds>& ads() const { return ads_; }
 
  private:
   // Building the screen.
@@ -217,6 +221,7 @@ class PlayerViewController : public BaseViewController,
   void loadServerTip();
 
   bool isSeries() const { return canChooseOther_; }
+  bool showInterstitial() const;
 
   std::string currentPlayUrl_;
   std::shared_ptr<AVQueuePlayer> player_;
@@ -247,6 +252,7 @@ class PlayerViewController : public BaseViewController,
   bool durationKnown_ = false;
   bool closed_ = false;
   std::shared_ptr<UIAlertView> definitionAlert_;
+  std::shared_ptr<PlayerAds> ads_;
 
   std::shared_ptr<UIView> view_nav_;
   std::shared_ptr<UIButton> btn_close_;
