@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIControl.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UITabBar.h"
@@ -15,6 +17,14 @@
 #include "platform/ui/UIViewController.h"
 
 namespace {
+
+constexpr std::string_view kImagePrefix = "image=";
+
+bool isImageOnlyButtonNamed(const UIButton& button, std::string_view text) {
+  const auto image = button.currentImage();
+  if (!image || !button.currentTitle().value_or("").empty() || !text.starts_with(kImagePrefix)) return false;
+  return text.substr(kImagePrefix.size()) == image->name();
+}
 
 bool isEnabledControl(const std::shared_ptr<UIView>& view) {
   const auto control = std::dynamic_pointer_cast<UIControl>(view);
@@ -97,6 +107,7 @@ std::vector<std::shared_ptr<UIView>> ViewDriver::findByText(const std::string& t
     const auto tab = std::dynamic_pointer_cast<UITabBarButton>(view);
     if (label && label->text() == text) found.push_back(view);
     if (button && button->currentTitle() == text) found.push_back(view);
+    if (button && isImageOnlyButtonNamed(*button, text)) found.push_back(view);
     if (tab && tab->item()->title() == text) found.push_back(view);
   });
   return found;

@@ -39,7 +39,8 @@ class ViewDriver {
     return found.empty() ? nullptr : found.front();
   }
   // Labels whose text, buttons whose current title and tab bar buttons whose title is exactly the
-  // text.
+  // text; a button without a title also by "image=" and its current image's name, as the dump
+  // writes it ("image=pause_nor").
   std::vector<std::shared_ptr<UIView>> findByText(const std::string& text) const;
   std::shared_ptr<UIView> findByTag(long tag) const;
 

@@ -84,6 +84,14 @@ TEST_F(ViewDriverTest, FindsByClassTextAndTag) {
   EXPECT_EQ(driver.find<UIControl>(), close);
 }
 
+TEST_F(ViewDriverTest, FindsAButtonWithoutATitleByItsImagesName) {
+  EXPECT_TRUE(driver.findByText("image=close").empty()) << "a titled button goes by its title";
+  close->setTitle("", UIControlStateNormal);
+  EXPECT_EQ(driver.findByText("image=close"), std::vector<std::shared_ptr<UIView>>{close})
+      << "the image view showing the same image is no button";
+  for (const char* other : {"close", "image=clos", "image="}) EXPECT_TRUE(driver.findByText(other).empty()) << other;
+}
+
 TEST_F(ViewDriverTest, TheTapReceiverIsNamedWithoutATap) {
   EXPECT_EQ(driver.tapReceiverAt({180, 300}), close);
   EXPECT_EQ(driver.tapReceiverAt({20, 300}), sheet) << "the title label passes the tap to the sheet's recogniser";
