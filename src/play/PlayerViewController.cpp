@@ -29,6 +29,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UISlider.h"
+#include "platform/ui/UITapGestureRecognizer.h"
 #include "play/EpisodePanel.h"
 #include "play/LoadingTipLine.h"
 #include "play/M3u8Parser.h"
@@ -719,6 +720,10 @@ void PlayerViewController::showPlayerTip() {
   view_player_tip_ = UIView::create(view()->bounds());
   view_player_tip_->setBackgroundColor(UIColor::colorWithRed(5 / 255.0, 5 / 255.0, 5 / 255.0, 0.8));
   view_player_tip_->addSubview(UIImageView::createWithImage(UIImage::imageNamed("video_player_tips")));
+  // Where taps go through the view tree (the device console) the screen's touches never reach the
+  // player: a tap on the tip takes it away there.
+  view_player_tip_->addGestureRecognizer(
+      UITapGestureRecognizer::create(sharedFrom(this), &PlayerViewController::hidePlayerTip));
   view()->addSubview(view_player_tip_);
   showTip_ = true;
   defaults->setBool(true, kFirstOpenKey);
@@ -728,6 +733,10 @@ void PlayerViewController::showPlayerTip() {
 void PlayerViewController::touchesBegan(CGPoint) {
   swipe_.begin();
   progressBeginToMove_ = sl_progress_->value();
+  hidePlayerTip();
+}
+
+void PlayerViewController::hidePlayerTip() {
   if (showTip_ && view_player_tip_) view_player_tip_->removeFromSuperview();
 }
 

@@ -204,6 +204,7 @@ class PlayerViewController : public BaseViewController,
   void scrubberIsScrolling();
   void updateProfressTimeLable();
   void showPlayerTip();
+  void hidePlayerTip();
 
   // Episodes, definitions, failures and closing.
   void episodeSelected(size_t index);

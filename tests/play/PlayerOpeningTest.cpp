@@ -119,6 +119,19 @@ TEST_F(PlayerOpeningTest, OpeningRegistersThePlayerAndShowsTheFirstRunTipOnce) {
   EXPECT_EQ(player->player()->rate(), 1);
 }
 
+// A tap through the view tree, as the device console's, first takes the tip away, then reaches the
+// play button under it (found by its image).
+TEST_F(PlayerOpeningTest, ATapOnTheFirstRunTipTakesItAwayAndTheNextReachesTheButtonUnderIt) {
+  open();
+  ready(3000);
+  ASSERT_TRUE(player->view_player_tip()->superview());
+  EXPECT_FALSE(harness.touchScreen().tap("image=pause_nor"));
+  EXPECT_FALSE(player->view_player_tip()->superview());
+  EXPECT_TRUE(player->isPlaying());
+  EXPECT_FALSE(harness.touchScreen().tap("image=pause_nor"));
+  EXPECT_FALSE(player->isPlaying());
+}
+
 TEST_F(PlayerOpeningTest, TheDumpShowsTheTitleTheClockAndThePictureShown) {
   open();
   item()->setPictureSize(640, 360);
