@@ -339,3 +339,40 @@ TEST_F(DeviceConsoleSession, ShowsTheSplashTheCarouselAdsAndTheChannelsBannerUnl
   const std::string asked = readFile(log);
   EXPECT_FALSE(shows(asked, "/kit/|inmobi_splash_request")) << asked;
 }
+
+// The player's ads on the demo: the opening interstitial over the episode as it starts and, once
+// that is closed and playback paused, the pause interstitial; with the switch off neither, and no
+// request reaches the ad server.
+TEST_F(DeviceConsoleSession, ShowsThePlayersOpeningAndPauseInterstitialsUnlessAdsAreOff) {
+  if (!FfmpegTool::installed()) GTEST_SKIP() << "the demo's media need the ffmpeg program";
+  const auto media = makeMedia();
+  ASSERT_FALSE(media.empty());
+  const std::string episode =
+      "wait 6; tap 青石桥; wait-for 51-60; tap 51-60; wait 1; swipe up; wait 1; swipe up; wait 1; tap 第60集";
+  // The first tap on the play button takes the first-run tip away, the second pauses.
+  const std::string pause = "tap image=pause_nor; tap image=pause_nor; wait 1; dump";
+  const std::string output = run(episode + "; wait-for 广告 演示插屏：旧书市集; dump; tap 关闭; " + pause, Ads::On, media);
+  const auto dumps = dumpsIn(output);
+  ASSERT_EQ(dumps.size(), 2u) << output;
+  EXPECT_TRUE(shows(dumps[0], R"(UILabel "青石桥-第60集")")) << dumps[0];
+  EXPECT_TRUE(shows(dumps[0], R"(UILabel "广告 演示插屏：旧书市集")")) << dumps[0];
+  EXPECT_TRUE(shows(dumps[1], "UIButton image=play_nor")) << dumps[1];
+  EXPECT_TRUE(shows(dumps[1], R"(UILabel "广告 演示插屏：城市骑行季")")) << dumps[1];
+  EXPECT_FALSE(shows(dumps[1], "旧书市集")) << dumps[1];
+  const std::string backend = readFile(log);
+  for (const char* placement : {"vod", "vod_switch", "chaping"}) {
+    EXPECT_TRUE(shows(backend, std::string("GET /adv_config_v3.php .* t=") + placement + " ")) << placement;
+  }
+  EXPECT_TRUE(shows(backend, "GET /kit/google/interstitial placeid=google-box")) << backend;
+  EXPECT_TRUE(shows(backend, "GET /kit/gdt/interstitial placeid=gdt-box")) << backend;
+
+  std::filesystem::remove(log);
+  const std::string quiet = run(episode + "; wait 1.5; dump; " + pause, Ads::Off, media);
+  const auto plain = dumpsIn(quiet);
+  ASSERT_EQ(plain.size(), 2u) << quiet;
+  EXPECT_TRUE(shows(plain[0], R"(UILabel "青石桥-第60集")")) << plain[0];
+  EXPECT_TRUE(shows(plain[1], "UIButton image=play_nor")) << plain[1];
+  for (const auto& dump : plain) EXPECT_FALSE(shows(dump, "广告")) << dump;
+  const std::string asked = readFile(log);
+  EXPECT_FALSE(shows(asked, "/kit/")) << asked;
+}
