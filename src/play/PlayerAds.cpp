@@ -93,7 +93,9 @@ void PlayerAds::loadAdCompleted(AdHandle& handle, const std::optional<NSError>& 
     NSLog("%@: %@", handle.adType(), error->localizedDescription());
     return;
   }
-  if (&handle == ad_.get() ? paused() : itemIsReady()) presentLoaded(handle);
+  // The pause ad waits for a pause, the others for an item ready to play.
+  const bool itsMoment = &handle == ad_.get() ? paused() : itemIsReady();
+  if (itsMoment) presentLoaded(handle);
 }
 
 void PlayerAds::presentLoaded(AdHandle& handle) {
@@ -162,7 +164,7 @@ void PlayerAds::adViewDidClick(AdHandle& handle) {
   const bool baiduBox =
       handle.currentAdConfig().native && customAdView_ && customAdView_->nativeAdType() == CustomInterstitial::kBaidu;
   closeBaiduNativeInterstitial_ = baiduBox && handle.currentAdConfig().click_close;
-  if (baiduBox) UIDevice::currentDevice().setOrientation(kBaiduClickOrientation);
+  if (baiduBox) UIDevice::currentDevice().setOrientation(static_cast<long>(UIDeviceOrientation::LandscapeRight));
 }
 
 void PlayerAds::adViewDidClose(AdHandle& handle) {

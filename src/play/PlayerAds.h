@@ -27,8 +27,6 @@ class PlayerAds : public AdHandleDelegate,
   static constexpr const char* kOpenPlacement = "vod";
   static constexpr const char* kSwitchPlacement = "vod_switch";
   static constexpr double kBoxDelay = 0.3;
-  // The device orientation a clicked Baidu box turns to (landscape right).
-  static constexpr long kBaiduClickOrientation = 4;
 
   explicit PlayerAds(const std::shared_ptr<PlayerViewController>& player);
 

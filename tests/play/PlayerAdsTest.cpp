@@ -357,7 +357,8 @@ TEST_F(PlayerAdsTest, AClickedBaiduBoxClosesOnReturnOnlyWhenItsSourceSaysClickCl
     UIApplication::sharedApplication().setStatusBarHidden(false);
 
     kitAds.front()->callBack(AdKitCallback::DidClick);
-    EXPECT_EQ(UIDevice::currentDevice().forcedOrientations(), std::vector<long>{PlayerAds::kBaiduClickOrientation});
+    EXPECT_EQ(UIDevice::currentDevice().forcedOrientations(),
+              std::vector<long>{static_cast<long>(UIDeviceOrientation::LandscapeRight)});
     player->playerDidBecomeActive();
     EXPECT_EQ(box->superview() == nullptr, clickClose);
     EXPECT_EQ(player->ads()->showInterstitial(), !clickClose);
