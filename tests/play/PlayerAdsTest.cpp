@@ -237,6 +237,36 @@ TEST_F(PlayerAdsTest, ThePauseAdShowsOnlyWhilePlaybackIsStillPaused) {
   }
 }
 
+// While the pause ad is up a swipe moves nothing (until the ad closes) and the end of the item is
+// let pass.
+TEST_F(PlayerAdsTest, ThePauseAdHoldsSwipesAndTheEndOfTheItem) {
+  lists = {{"chaping", Value::array({adSource(22, "chaping")})}};
+  openWithLists();
+  ready(600);
+  player->touchesBegan({1, 1});  // the first-run tip goes
+  tapPlayButton();
+  ASSERT_TRUE(presented(*loadsOf("chaping").back()));
+  const auto swipe = [this] {
+    player->touchesBegan({100, 100});
+    player->touchesMoved({100, 100});
+    player->touchesMoved({300, 101});
+    player->touchesEnded({300, 101});
+  };
+  swipe();
+  EXPECT_TRUE(item()->seeks().empty());
+  loadsOf("chaping").back()->callBack(AdKitCallback::DidDismissScreen);
+  swipe();
+  EXPECT_EQ(item()->seeks().size(), 1u);
+
+  tapPlayButton();
+  tapPlayButton();
+  ASSERT_EQ(loadsOf("chaping").size(), 2u);
+  ASSERT_TRUE(presented(*loadsOf("chaping").back()));
+  item()->playToEnd();
+  EXPECT_EQ(player->currentVideoIndex(), 0u);
+  EXPECT_TRUE(player->ads()->showInterstitial());
+}
+
 // Closing the player cancels its placements: a list reply or an ad that comes afterwards reaches
 // nobody, and nothing shows.
 TEST_F(PlayerAdsTest, AClosedPlayerHearsNoAdThatWasOnItsWay) {
