@@ -21,7 +21,6 @@ class UIViewController;
 // room from contentTop and hears each change.
 class BannerSlot : public AdHandleDelegate, public std::enable_shared_from_this<BannerSlot> {
  public:
-
   BannerSlot(const std::shared_ptr<UIViewController>& screen, NSLayoutConstraints contentTops);
 
   // Hangs the content (a view of the screen's view, made for auto layout) across the width from

@@ -100,8 +100,8 @@ void DetailViewController::viewDidLoad() {
   comm_ = Communication::init(sharedFrom(this));
   sites_.clear();
   showMask("", false);
-  adPlacements_ = DetailAdPlacements::create(sharedFrom(this),
-                                             weakBind(sharedFrom(this), &DetailViewController::layoutContent));
+  adPlacements_ =
+      DetailAdPlacements::create(sharedFrom(this), weakBind(sharedFrom(this), &DetailViewController::layoutContent));
   viewsetup();
   loadData();
   const auto manager = ShareManager::create(sharedFrom(this));
@@ -245,9 +245,10 @@ void DetailViewController::viewsetup() {
   buildRangeTabs();
   viewAdview_ = adPlacements_->view_adview();
   buildGrid();
-  for (const auto& part : {std::static_pointer_cast<UIView>(viewInfo_), viewUpdate_, viewSiteSources_, viewMethod_,
-                           std::static_pointer_cast<UIView>(segmentedControl_), std::static_pointer_cast<UIView>(viewAdview_),
-                           std::static_pointer_cast<UIView>(cvSubmovies_)}) {
+  for (const auto& part :
+       {std::static_pointer_cast<UIView>(viewInfo_), viewUpdate_, viewSiteSources_, viewMethod_,
+        std::static_pointer_cast<UIView>(segmentedControl_), std::static_pointer_cast<UIView>(viewAdview_),
+        std::static_pointer_cast<UIView>(cvSubmovies_)}) {
     pager_->addSubview(part);
   }
   for (const auto& hidden :

@@ -10,6 +10,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIViewController.h"
+#include "platform/ui/UIWindow.h"
 
 namespace {
 
@@ -48,7 +49,9 @@ std::string AdKitAd::content() const { return creatives_.empty() ? "" : creative
 void AdKitAd::present(const std::shared_ptr<UIViewController>& controller) {
   record("present");
   if (!controller || !ready_ || creatives_.empty()) return;
-  const auto& root = controller->view();
+  // Over the whole window, as a network's full-screen presentation covers the bars too.
+  const auto window = controller->view()->window();
+  const std::shared_ptr<UIView> root = window ? window : controller->view();
   overlay_ = UIView::create(root->bounds());
   overlay_->setBackgroundColor(UIColor::colorWithWhite(0, 0.8));
   drawInto(*overlay_, *creatives_.front());
