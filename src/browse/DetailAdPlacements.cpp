@@ -68,10 +68,11 @@ void DetailAdPlacements::playCompleted() {
   RunLoop::main().post(weakBind(shared_from_this(), &DetailAdPlacements::becomeReady));
 }
 
+// Ready first: a kit may answer inside the load.
 void DetailAdPlacements::becomeReady() {
   if (!ad3_) return;
-  ad3_->loadAd();
   readyToPresentAd_ = true;
+  ad3_->loadAd();
 }
 
 // The banner's own handle answers the banner slot; these two never touch it.
@@ -87,13 +88,18 @@ void DetailAdPlacements::loadNativeAdCompleted(AdHandle& handle, const std::shar
                                                const NativeAdData& adData, const std::optional<NSError>& /*error*/) {
   if (!adObject) return;
   switch (adObject->network()) {
-    case AdNetwork::GDT: gdtNative(handle, adObject, adData); return;
-    case AdNetwork::Baidu: baiduNative(handle, adObject, adData); return;
+    case AdNetwork::GDT:
+      gdtNative(handle, adObject, adData);
+      return;
+    case AdNetwork::Baidu:
+      baiduNative(handle, adObject, adData);
+      return;
     case AdNetwork::InMobi:
       showInterstitial(handle, adObject, CustomInterstitial::kInMobi,
                        [&adData](CustomInterstitial& box) { box.createAdContent(adData.content); });
       return;
-    case AdNetwork::Google: return;
+    case AdNetwork::Google:
+      return;
   }
 }
 

@@ -246,13 +246,18 @@ TEST_F(DetailAdsTest, ABaiduRowClosesOnItsClickAndSource58AlsoTurnsPortraitAndDr
 
 TEST_F(DetailAdsTest, TheVodEndInterstitialShowsOnlyWhileNoNavigationHappenedSinceThePlay) {
   struct Case {
-    std::string between;
+    std::string between;  // from the play to the kit's answer
+    Answer answer;
     bool shown;
   };
-  const std::vector<Case> cases{{"nothing", true}, {"segue", false}, {"push", false}, {"segue, then a play", true}};
-  answers["vod_end-22"] = Answer::Hold;
+  const std::vector<Case> cases{{"nothing", Answer::Fill, true},
+                                {"nothing", Answer::Hold, true},
+                                {"segue", Answer::Hold, false},
+                                {"push", Answer::Hold, false},
+                                {"segue, then a play", Answer::Hold, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.between);
+    SCOPED_TRACE(c.between + (c.answer == Answer::Fill ? ", answered inside the load" : ""));
+    answers["vod_end-22"] = c.answer;
     serve({{"vod_end", Value::array({source("vod_end", 22)})}});
     openWithAds();
     play();
@@ -263,9 +268,12 @@ TEST_F(DetailAdsTest, TheVodEndInterstitialShowsOnlyWhileNoNavigationHappenedSin
     }
     if (c.between == "segue, then a play") play();
     const auto interstitial = kitAd("vod_end-22");
-    interstitial->fill(records("vod_end-22", 1));
+    if (c.answer == Answer::Hold) interstitial->fill(records("vod_end-22", 1));
     EXPECT_EQ(asked(*interstitial, "present"), c.shown);
-    EXPECT_EQ(ViewDriver(detail->view()).findByText("广告 vod_end-22 1").empty(), !c.shown);
+    EXPECT_EQ(harness.driver().findByText("广告 vod_end-22 1").empty(), !c.shown);
+    if (c.shown) {
+      EXPECT_EQ(harness.touchScreen().tap("关闭"), std::nullopt);
+    }
   }
 }
 
@@ -369,7 +377,7 @@ TEST_F(DetailAdsTest, OnlyTheBannerHandleOpensOrClosesTheBannerSlot) {
       if (answer == Answer::Hold) kitAd(name)->noFill();
     }
     if (const auto interstitial = kitAd("vod_end-22"); interstitial && interstitial->isReady()) {
-      ASSERT_TRUE(harness.touchScreen().tap("关闭"));
+      ASSERT_EQ(harness.touchScreen().tap("关闭"), std::nullopt);
     }
     harness.layout();
     EXPECT_EQ(placements->bannerTop(), c.top);
