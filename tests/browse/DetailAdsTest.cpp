@@ -277,6 +277,18 @@ TEST_F(DetailAdsTest, TheVodEndInterstitialShowsOnlyWhileNoNavigationHappenedSin
   }
 }
 
+TEST_F(DetailAdsTest, AShownInterstitialStillClosesAfterItsScreenLetItGo) {
+  serve({{"vod_end", Value::array({source("vod_end", 22)})}});
+  openWithAds();
+  play();
+  ASSERT_FALSE(harness.driver().findByText("广告 vod_end-22 1").empty());
+  kitAds.clear();  // only the handle holds the kit ad now
+  harness.navigation()->popViewControllerAnimated(false);
+  harness.advance(UIViewController::kTransitionDuration);
+  EXPECT_EQ(harness.touchScreen().tap("关闭"), std::nullopt);
+  EXPECT_TRUE(harness.driver().findByText("广告 vod_end-22 1").empty());
+}
+
 TEST_F(DetailAdsTest, TheNativeBoxComesASecondAfterItsLoadAndNotAfterLeavingTheScreen) {
   struct Case {
     std::string leave;

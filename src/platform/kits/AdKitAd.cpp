@@ -58,7 +58,9 @@ void AdKitAd::present(const std::shared_ptr<UIViewController>& controller) {
   auto close = UIButton::buttonWithType(UIButtonType::Custom);
   close->setFrame(CGRect{root->bounds().size.width - 60, 20, 50, 30});
   close->setTitle("关闭", UIControlStateNormal);
-  close->addTarget(shared_from_this(), &AdKitAd::dismiss, UIControlEventTouchUpInside);
+  // A shown interstitial lives until it is closed, as a presented screen does, also when its
+  // owner lets it go meanwhile.
+  close->addTarget(UIControlEventTouchUpInside, [ad = shared_from_this()](UIControl&) { ad->dismiss(); });
   overlay_->addSubview(close);
   root->addSubview(overlay_);
   for (const auto& tracker : creatives_.front()->trackers) AdKits::shared().pingTracker(tracker);
