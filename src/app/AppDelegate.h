@@ -33,7 +33,6 @@ class AppDelegate : public UIApplicationDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
  public:
   static constexpr long kNetworkAlertTag = 9;
-  static constexpr const char* kAppDidActiveNotification = "appDidActive";
   static constexpr const char* kPushLaunchEvent = "APP_DID_LAUNGHED_FROM_APS";
 
   static std::shared_ptr<AppDelegate> create();

@@ -76,6 +76,8 @@ void BannerSlot::bannerDidFail(const NSError& error) {
 void BannerSlot::bannerDidClose() { setContentTop(0); }
 
 void BannerSlot::setContentTop(CGFloat top) {
+  contentTop_ = top;
   for (const auto& constraint : contentTops_) constraint->setConstant(top);
   if (const auto screen = screen_.lock(); screen && screen->isViewLoaded()) screen->view()->setNeedsLayout();
+  if (contentTopChanged_) contentTopChanged_();
 }

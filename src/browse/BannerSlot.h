@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "ads/AdHandleDelegate.h"
 #include "platform/ui/Geometry.h"
@@ -15,10 +17,10 @@ class UIViewController;
 // content hangs from the guide by the given top constraints; a loaded banner takes the place and
 // moves them down by its height, a failed or closed one gives the place back. The slot owns the
 // screen's "banner" placement and hears its handle; until a banner loads the place is empty and
-// takes no room.
+// takes no room. A screen that places its content by hand gives no constraints; it reads the
+// room from contentTop and hears each change.
 class BannerSlot : public AdHandleDelegate, public std::enable_shared_from_this<BannerSlot> {
  public:
-
   BannerSlot(const std::shared_ptr<UIViewController>& screen, NSLayoutConstraints contentTops);
 
   // Hangs the content (a view of the screen's view, made for auto layout) across the width from
@@ -49,6 +51,9 @@ class BannerSlot : public AdHandleDelegate, public std::enable_shared_from_this<
   void bannerDidClose();
 
   const std::shared_ptr<UIView>& adView() const { return adView_; }
+  // The room the banner takes: the slot height while a banner shows, else 0.
+  CGFloat contentTop() const { return contentTop_; }
+  void setContentTopChanged(std::function<void()> changed) { contentTopChanged_ = std::move(changed); }
 
  private:
   void setContentTop(CGFloat top);
@@ -57,4 +62,6 @@ class BannerSlot : public AdHandleDelegate, public std::enable_shared_from_this<
   NSLayoutConstraints contentTops_;
   std::shared_ptr<UIView> adView_;
   std::shared_ptr<AdHandle> ad_;
+  CGFloat contentTop_ = 0;
+  std::function<void()> contentTopChanged_;
 };

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "browse/DetailAdPlacements.h"
 #include "browse/DetailInfoView.h"
 #include "browse/DetailIntroViewController.h"
+#include "browse/DetailNativeAdRow.h"
 #include "browse/DetailReply.h"
 #include "browse/DetailWebAdBar.h"
 #include "browse/EpisodeCellLabel.h"
@@ -98,6 +100,8 @@ void DetailViewController::viewDidLoad() {
   comm_ = Communication::init(sharedFrom(this));
   sites_.clear();
   showMask("", false);
+  adPlacements_ =
+      DetailAdPlacements::create(sharedFrom(this), weakBind(sharedFrom(this), &DetailViewController::layoutContent));
   viewsetup();
   loadData();
   const auto manager = ShareManager::create(sharedFrom(this));
@@ -158,6 +162,8 @@ void DetailViewController::viewWillDisappear(bool animated) {
   const auto navigation = navigationController();
   const auto& stack = navigation ? navigation->viewControllers() : std::vector<std::shared_ptr<UIViewController>>{};
   isBackDisappear_ = std::find(stack.begin(), stack.end(), sharedFrom<UIViewController>(this)) == stack.end();
+  // Leaving the screen in any way is a navigation: no interstitial may follow the person away.
+  if (adPlacements_) adPlacements_->clearInterstitial();
 }
 
 void DetailViewController::viewDidDisappear(bool animated) {
@@ -166,6 +172,10 @@ void DetailViewController::viewDidDisappear(bool animated) {
 }
 
 void DetailViewController::tearDown() {
+  if (adPlacements_) {
+    adPlacements_->cancelAll();
+    adPlacements_.reset();
+  }
   if (hudMask_) {
     hudMask_->hide(false);
     hudMask_->removeFromSuperview();
@@ -200,6 +210,7 @@ void DetailViewController::apiRequestDidSucceed(const std::shared_ptr<ApiRespons
     detailWebAdData_ = pages["detail"];
     buildWebAd();
   }
+  RunLoop::main().post(weakBind(adPlacements_, &DetailAdPlacements::loadAdConfig));
 }
 
 void DetailViewController::apiRequestDidFailed(const std::shared_ptr<ApiResponse>& /*response*/,
@@ -232,13 +243,12 @@ void DetailViewController::viewsetup() {
   buildSources();
   buildMethod();
   buildRangeTabs();
-  viewAdview_ = UIView::create();
-  viewAdview_->setBackgroundColor(kPaleBackground);
-  viewAdview_->setClipsToBounds(true);
+  viewAdview_ = adPlacements_->view_adview();
   buildGrid();
-  for (const auto& part : {std::static_pointer_cast<UIView>(viewInfo_), viewUpdate_, viewSiteSources_, viewMethod_,
-                           std::static_pointer_cast<UIView>(segmentedControl_), viewAdview_,
-                           std::static_pointer_cast<UIView>(cvSubmovies_)}) {
+  for (const auto& part :
+       {std::static_pointer_cast<UIView>(viewInfo_), viewUpdate_, viewSiteSources_, viewMethod_,
+        std::static_pointer_cast<UIView>(segmentedControl_), std::static_pointer_cast<UIView>(viewAdview_),
+        std::static_pointer_cast<UIView>(cvSubmovies_)}) {
     pager_->addSubview(part);
   }
   for (const auto& hidden :
@@ -339,7 +349,7 @@ void DetailViewController::buildGrid() {
 void DetailViewController::layoutContent() {
   if (!pager_) return;
   const CGRect bounds = view()->bounds();
-  const CGFloat top = topLayoutLength();
+  const CGFloat top = topLayoutLength() + (adPlacements_ ? adPlacements_->bannerTop() : 0);
   const CGFloat bottom = bottomLayoutLength() + (webAdBar_ ? DetailWebAdBar::kHeight : 0);
   pager_->setFrame(CGRect::make(0, top, bounds.size.width, std::max<CGFloat>(0, bounds.size.height - top - bottom)));
   if (webAdBar_) {
@@ -358,7 +368,7 @@ void DetailViewController::layoutContent() {
   place(viewSiteSources_, kSpace, kSourcesHeight);
   place(viewMethod_, kSpace, kMethodHeight);
   place(segmentedControl_, 0, segHeight_);
-  place(viewAdview_, 0, adHeight_);
+  place(viewAdview_, 0, viewAdview_->adConstraint());
   place(cvSubmovies_, 0, tbHeight_);
   pager_->setContentSize({width, y});
 
@@ -672,6 +682,7 @@ void DetailViewController::playCompleted(const std::shared_ptr<VideoInfo>& /*vid
                                          const std::shared_ptr<SiteInfo>& /*site*/,
                                          const std::shared_ptr<VideoPlay>& /*vplay*/) {
   reloadGrid();
+  if (adPlacements_) adPlacements_->playCompleted();
 }
 
 DetailViewController::PlayerInputs DetailViewController::playerInputs(const std::shared_ptr<VideoPlay>& episode) const {
@@ -679,6 +690,7 @@ DetailViewController::PlayerInputs DetailViewController::playerInputs(const std:
 }
 
 void DetailViewController::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
+  if (adPlacements_) adPlacements_->clearInterstitial();
   const auto& destination = segue.destinationViewController();
   if (segue.identifier() == "toPlay") {
     auto player = std::dynamic_pointer_cast<PlayerViewController>(destination);

@@ -21,7 +21,9 @@
 
 class Communication;
 class CornersLayer;
+class DetailAdPlacements;
 class DetailInfoView;
+class DetailNativeAdRow;
 class DetailWebAdBar;
 class FixedWidthSegmentedControl;
 class M3u8Parser;
@@ -34,7 +36,8 @@ class UISegmentedControl;
 
 // The title detail screen: opened for one title id, it loads the title from the detail script,
 // shows its facts, sources and episodes, plays or caches an episode, marks the title as a
-// favourite, asks for a store rating when the backend forces it, and shares the title.
+// favourite, asks for a store rating when the backend forces it, shares the title, and shows the
+// ads of its placements (DetailAdPlacements) once the title has loaded.
 class DetailViewController : public BaseViewController,
                              public RequestDelegate,
                              public UICollectionViewDataSource,
@@ -138,12 +141,13 @@ class DetailViewController : public BaseViewController,
   const std::shared_ptr<UISegmentedControl>& seg_method() const { return segMethod_; }
   const std::shared_ptr<CornersLayer>& cornersLayer() const { return cornersLayer_; }
   const std::shared_ptr<FixedWidthSegmentedControl>& segmentedControl() const { return segmentedControl_; }
-  const std::shared_ptr<UIView>& view_adview() const { return viewAdview_; }
+  const std::shared_ptr<DetailNativeAdRow>& view_adview() const { return viewAdview_; }
+  // Null once the screen has been popped.
+  const std::shared_ptr<DetailAdPlacements>& adPlacements() const { return adPlacements_; }
   const std::shared_ptr<UICollectionView>& cv_submovies() const { return cvSubmovies_; }
   const std::shared_ptr<DetailWebAdBar>& webAdBar() const { return webAdBar_; }
   CGFloat updateHeight() const { return updateHeight_; }
   CGFloat segHeight() const { return segHeight_; }
-  CGFloat adHeight() const { return adHeight_; }
   CGFloat tbHeight() const { return tbHeight_; }
   // Columns of the episode grid: one for a movie or a series, five otherwise.
   long columns() const;
@@ -225,11 +229,11 @@ class DetailViewController : public BaseViewController,
   std::shared_ptr<UISegmentedControl> segMethod_;
   std::shared_ptr<CornersLayer> cornersLayer_;
   std::shared_ptr<FixedWidthSegmentedControl> segmentedControl_;
-  std::shared_ptr<UIView> viewAdview_;
+  std::shared_ptr<DetailNativeAdRow> viewAdview_;
+  std::shared_ptr<DetailAdPlacements> adPlacements_;
   std::shared_ptr<UICollectionView> cvSubmovies_;
   std::shared_ptr<DetailWebAdBar> webAdBar_;
   CGFloat updateHeight_ = 0;
   CGFloat segHeight_ = 0;
-  CGFloat adHeight_ = 0;
   CGFloat tbHeight_ = 40;
 };

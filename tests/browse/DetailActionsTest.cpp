@@ -169,7 +169,7 @@ TEST_F(DetailActions, TheSyncPostsItsFieldsInOrderOnlyWithAToken) {
 
   harness.context().token = "<abcd1234>";
   detail->btn_event_favorite();
-  ASSERT_TRUE(harness.server().waitForRequests(2));
+  ASSERT_TRUE(harness.until([&] { return !harness.server().requestsFor("/add_fav_kelpowin.php").empty(); }));
   const auto requests = harness.server().requestsFor("/add_fav_kelpowin.php");
   ASSERT_EQ(requests.size(), 1u);
   const auto bundle = NSBundle::mainBundle();

@@ -313,29 +313,33 @@ TEST_F(DeviceConsoleSession, PlaysAnEpisodeToItsEndThenCachesPlaysAndDeletesIt) 
 }  // namespace
 
 // The demo's ads: the backend-served splash counting down at launch, two ad pages in the home
-// carousel, ad rows and a banner on the channels screen; with the switch off none of them, and no
-// request reaches the ad server.
-TEST_F(DeviceConsoleSession, ShowsTheSplashTheCarouselAdsAndTheChannelsBannerUnlessAdsAreOff) {
-  const std::string output = run("wait 1; dump; wait 5; dump; tap 频道; wait 2; dump", Ads::On);
+// carousel, ad rows and a banner on the channels screen, a banner and the native row on a title's
+// detail screen; with the switch off none of them, and no request reaches the ad server.
+TEST_F(DeviceConsoleSession, ShowsTheSplashTheCarouselAdsAndTheChannelsAndDetailAdsUnlessAdsAreOff) {
+  const std::string detail = "tap 首页; wait-for 青石桥; tap 青石桥; wait 2; dump";
+  const std::string output = run("wait 1; dump; wait 5; dump; tap 频道; wait 2; dump; " + detail, Ads::On);
   const auto dumps = dumpsIn(output);
-  ASSERT_EQ(dumps.size(), 3u) << output;
+  ASSERT_EQ(dumps.size(), 4u) << output;
   EXPECT_TRUE(shows(dumps[0], R"(UIButton "跳过 [1-5]")")) << dumps[0];
   EXPECT_FALSE(shows(dumps[1], "跳过")) << dumps[1];
   EXPECT_TRUE(shows(subtreeOf(dumps[1], "ImageWall"), "UIPageControl page [1-5]/5")) << dumps[1];
   EXPECT_TRUE(shows(dumps[2], R"(UILabel "演示广告：星空露营")")) << dumps[2];
   EXPECT_TRUE(shows(dumps[2], R"(UILabel "广告 演示横幅：海边小镇民宿")")) << dumps[2];
+  EXPECT_TRUE(shows(subtreeOf(dumps[3], "DetailNativeAdRow"), R"(UILabel "演示广告：星空露营")")) << dumps[3];
+  EXPECT_TRUE(shows(dumps[3], R"(UILabel "广告 演示横幅：海边小镇民宿")")) << dumps[3];
   const std::string backend = readFile(log);
   EXPECT_TRUE(shows(backend, "GET /inmobi_splash_request.php .*ifa=")) << backend;
   EXPECT_TRUE(shows(backend, "GET /kit/gdt/banner placeid=gdt-banner")) << backend;
   EXPECT_TRUE(shows(backend, "POST /ad_clicked_kelpowin.php")) << backend;
 
   std::filesystem::remove(log);
-  const std::string quiet = run("wait 1; dump; tap 频道; wait 2; dump");
+  const std::string quiet = run("wait 1; dump; tap 频道; wait 2; dump; " + detail);
   const auto plain = dumpsIn(quiet);
-  ASSERT_EQ(plain.size(), 2u) << quiet;
+  ASSERT_EQ(plain.size(), 3u) << quiet;
   EXPECT_FALSE(shows(plain[0], "跳过")) << plain[0];
   EXPECT_TRUE(shows(subtreeOf(plain[0], "ImageWall"), "UIPageControl page [1-3]/3")) << plain[0];
   EXPECT_FALSE(shows(plain[1], "广告")) << plain[1];
+  EXPECT_FALSE(shows(plain[2], "广告")) << plain[2];
   const std::string asked = readFile(log);
   EXPECT_FALSE(shows(asked, "/kit/|inmobi_splash_request")) << asked;
 }

@@ -30,6 +30,9 @@ class AppContext {
     virtual void playerDidBecomeActive() = 0;
   };
 
+  // Posted each time the app becomes active again (no sender, no user info).
+  static constexpr const char* kAppDidActiveNotification = "appDidActive";
+
   virtual ~AppContext() = default;
 
   static std::shared_ptr<AppContext> current();

@@ -10,6 +10,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIViewController.h"
+#include "platform/ui/UIWindow.h"
 
 namespace {
 
@@ -48,14 +49,18 @@ std::string AdKitAd::content() const { return creatives_.empty() ? "" : creative
 void AdKitAd::present(const std::shared_ptr<UIViewController>& controller) {
   record("present");
   if (!controller || !ready_ || creatives_.empty()) return;
-  const auto& root = controller->view();
+  // Over the whole window, as a network's full-screen presentation covers the bars too.
+  const auto window = controller->view()->window();
+  const std::shared_ptr<UIView> root = window ? window : controller->view();
   overlay_ = UIView::create(root->bounds());
   overlay_->setBackgroundColor(UIColor::colorWithWhite(0, 0.8));
   drawInto(*overlay_, *creatives_.front());
   auto close = UIButton::buttonWithType(UIButtonType::Custom);
   close->setFrame(CGRect{root->bounds().size.width - 60, 20, 50, 30});
   close->setTitle("关闭", UIControlStateNormal);
-  close->addTarget(shared_from_this(), &AdKitAd::dismiss, UIControlEventTouchUpInside);
+  // A shown interstitial lives until it is closed, as a presented screen does, also when its
+  // owner lets it go meanwhile.
+  close->addTarget(UIControlEventTouchUpInside, [ad = shared_from_this()](UIControl&) { ad->dismiss(); });
   overlay_->addSubview(close);
   root->addSubview(overlay_);
   for (const auto& tracker : creatives_.front()->trackers) AdKits::shared().pingTracker(tracker);

@@ -45,7 +45,8 @@ class AdKitAd : public std::enable_shared_from_this<AdKitAd> {
   // An InMobi native's content: the first ad's content as JSON text; empty before a fill.
   std::string content() const;
 
-  // An interstitial over the controller's view; its close button dismisses it.
+  // An interstitial over the window of the controller's view (its view when in none); its close
+  // button dismisses it.
   void present(const std::shared_ptr<UIViewController>& controller);
   // A native ad's impression in a view (attach, bind, track) and its click.
   void attach(const std::shared_ptr<const AdCreative>& creative, const std::shared_ptr<UIView>& view);
