@@ -10,7 +10,6 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIViewController.h"
-#include "platform/ui/UIWindow.h"
 
 namespace {
 
@@ -49,26 +48,28 @@ std::string AdKitAd::content() const { return creatives_.empty() ? "" : creative
 void AdKitAd::present(const std::shared_ptr<UIViewController>& controller) {
   record("present");
   if (!controller || !ready_ || creatives_.empty()) return;
-  // Over the whole window, as a network's full-screen presentation covers the bars too.
-  const auto window = controller->view()->window();
-  const std::shared_ptr<UIView> root = window ? window : controller->view();
-  overlay_ = UIView::create(root->bounds());
-  overlay_->setBackgroundColor(UIColor::colorWithWhite(0, 0.8));
-  drawInto(*overlay_, *creatives_.front());
+  // Over the controller's outermost container, as a full-screen presentation covers the bars too
+  // and goes when its presenter goes (a player's ad leaves with the player).
+  const auto& root = controller->outermostController()->view();
+  const auto overlay = UIView::create(root->bounds());
+  overlay->setBackgroundColor(UIColor::colorWithWhite(0, 0.8));
+  drawInto(*overlay, *creatives_.front());
   auto close = UIButton::buttonWithType(UIButtonType::Custom);
   close->setFrame(CGRect{root->bounds().size.width - 60, 20, 50, 30});
   close->setTitle("关闭", UIControlStateNormal);
   // A shown interstitial lives until it is closed, as a presented screen does, also when its
-  // owner lets it go meanwhile.
+  // owner lets it go meanwhile: the view tree holds the overlay, the overlay's button the ad.
   close->addTarget(UIControlEventTouchUpInside, [ad = shared_from_this()](UIControl&) { ad->dismiss(); });
-  overlay_->addSubview(close);
-  root->addSubview(overlay_);
+  overlay->addSubview(close);
+  root->addSubview(overlay);
+  overlay_ = overlay;
   for (const auto& tracker : creatives_.front()->trackers) AdKits::shared().pingTracker(tracker);
 }
 
 void AdKitAd::dismiss() {
-  if (!overlay_) return;
-  overlay_->removeFromSuperview();
+  const auto overlay = overlay_.lock();
+  if (!overlay) return;
+  overlay->removeFromSuperview();
   overlay_.reset();
   ready_ = false;
   callBack(AdKitCallback::WillDismissScreen);

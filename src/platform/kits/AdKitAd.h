@@ -45,8 +45,8 @@ class AdKitAd : public std::enable_shared_from_this<AdKitAd> {
   // An InMobi native's content: the first ad's content as JSON text; empty before a fill.
   std::string content() const;
 
-  // An interstitial over the window of the controller's view (its view when in none); its close
-  // button dismisses it.
+  // An interstitial over the view of the controller's outermost container; its close button
+  // dismisses it.
   void present(const std::shared_ptr<UIViewController>& controller);
   // A native ad's impression in a view (attach, bind, track) and its click.
   void attach(const std::shared_ptr<const AdCreative>& creative, const std::shared_ptr<UIView>& view);
@@ -76,7 +76,7 @@ class AdKitAd : public std::enable_shared_from_this<AdKitAd> {
   Value settings_ = Value::object();
   std::weak_ptr<AdKitDelegate> delegate_;
   std::shared_ptr<UIView> view_;
-  std::shared_ptr<UIView> overlay_;
+  std::weak_ptr<UIView> overlay_;
   Creatives creatives_;
   bool ready_ = false;
   std::vector<std::string> operations_;

@@ -93,6 +93,9 @@ class UIViewController : public std::enable_shared_from_this<UIViewController> {
   // dismissed controller is released then. Refused with a log line during a transition.
   bool dismissViewControllerAnimated(bool animated, std::function<void()> completion = {});
   std::shared_ptr<UIViewController> presentedViewController() const;
+  // The container this controller sits in, through its parents (itself when it has none): what
+  // covers the screen when this controller presents.
+  std::shared_ptr<UIViewController> outermostController();
   std::shared_ptr<UIViewController> presentingViewController() const;
   // A push, pop, present or dismiss of this controller or its containers has not completed yet.
   bool isInTransition() const;
@@ -149,7 +152,6 @@ class UIViewController : public std::enable_shared_from_this<UIViewController> {
  private:
   enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
 
-  std::shared_ptr<UIViewController> outermostController();
   void finishPresentation(const std::shared_ptr<UIViewController>& presented, bool animated);
 
   std::shared_ptr<UIView> view_;
