@@ -48,20 +48,19 @@ std::string AdKitAd::content() const { return creatives_.empty() ? "" : creative
 void AdKitAd::present(const std::shared_ptr<UIViewController>& controller) {
   record("present");
   if (!controller || !ready_ || creatives_.empty()) return;
-  // Over the controller's outermost container, as a full-screen presentation covers the bars too
-  // and goes when its presenter goes (a player's ad leaves with the player).
-  const auto& root = controller->outermostController()->view();
-  const auto overlay = UIView::create(root->bounds());
+  // Drawn once presented, when it has the screen's size.
+  const auto overlay = UIView::create(controller->view()->bounds());
+  controller->presentOverlay(overlay);
   overlay->setBackgroundColor(UIColor::colorWithWhite(0, 0.8));
   drawInto(*overlay, *creatives_.front());
   auto close = UIButton::buttonWithType(UIButtonType::Custom);
-  close->setFrame(CGRect{root->bounds().size.width - 60, 20, 50, 30});
+  close->setFrame(CGRect{overlay->bounds().size.width - 60, 20, 50, 30});
   close->setTitle("关闭", UIControlStateNormal);
-  // A shown interstitial lives until it is closed, as a presented screen does, also when its
-  // owner lets it go meanwhile: the view tree holds the overlay, the overlay's button the ad.
+  // A shown interstitial lives until it is closed or its presenter is dismissed, as a presented
+  // screen does, also when its owner lets it go meanwhile: the view tree holds the overlay, the
+  // overlay's button the ad.
   close->addTarget(UIControlEventTouchUpInside, [ad = shared_from_this()](UIControl&) { ad->dismiss(); });
   overlay->addSubview(close);
-  root->addSubview(overlay);
   overlay_ = overlay;
   for (const auto& tracker : creatives_.front()->trackers) AdKits::shared().pingTracker(tracker);
 }

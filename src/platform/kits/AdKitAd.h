@@ -45,7 +45,7 @@ class AdKitAd : public std::enable_shared_from_this<AdKitAd> {
   // An InMobi native's content: the first ad's content as JSON text; empty before a fill.
   std::string content() const;
 
-  // An interstitial over the view of the controller's outermost container; its close button
+  // An interstitial presented over the screen on the controller's behalf; its close button
   // dismisses it.
   void present(const std::shared_ptr<UIViewController>& controller);
   // A native ad's impression in a view (attach, bind, track) and its click.

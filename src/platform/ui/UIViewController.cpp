@@ -11,6 +11,7 @@
 #include "platform/ui/UITabBar.h"
 #include "platform/ui/UITabBarController.h"
 #include "platform/ui/UITabBarItem.h"
+#include "platform/ui/UIWindow.h"
 
 std::shared_ptr<UIViewController> UIViewController::create() { return std::make_shared<UIViewController>(); }
 
@@ -103,6 +104,17 @@ std::shared_ptr<UITabBarController> UIViewController::tabBarController() const {
 void UIViewController::addChild(const std::shared_ptr<UIViewController>& child) { child->parent_ = weak_from_this(); }
 
 void UIViewController::removeFromParent(const std::shared_ptr<UIViewController>& child) { child->parent_.reset(); }
+
+void UIViewController::presentOverlay(const std::shared_ptr<UIView>& overlay) {
+  MainThread::assertCurrent();
+  const auto outermost = outermostController();
+  const auto window = view()->window();
+  const std::shared_ptr<UIView> cover = window ? std::shared_ptr<UIView>(window) : view();
+  overlay->setFrame(cover->bounds());
+  cover->addSubview(overlay);
+  std::erase_if(outermost->overlays_, [](const std::weak_ptr<UIView>& shown) { return shown.expired(); });
+  outermost->overlays_.push_back(overlay);
+}
 
 std::shared_ptr<UIViewController> UIViewController::outermostController() {
   auto outermost = shared_from_this();
@@ -224,6 +236,10 @@ bool UIViewController::dismissViewControllerAnimated(bool animated, std::functio
   scheduleTransition(animated, [presenter, chain, top, onScreen, completion = std::move(completion)] {
     for (const auto& controller : chain) {
       if (controller->view_) controller->view_->removeFromSuperview();
+      for (const auto& overlay : controller->overlays_) {
+        if (const auto shown = overlay.lock()) shown->removeFromSuperview();
+      }
+      controller->overlays_.clear();
       controller->presented_.reset();
       controller->presenting_.reset();
     }

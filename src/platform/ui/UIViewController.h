@@ -93,9 +93,10 @@ class UIViewController : public std::enable_shared_from_this<UIViewController> {
   // dismissed controller is released then. Refused with a log line during a transition.
   bool dismissViewControllerAnimated(bool animated, std::function<void()> completion = {});
   std::shared_ptr<UIViewController> presentedViewController() const;
-  // The container this controller sits in, through its parents (itself when it has none): what
-  // covers the screen when this controller presents.
-  std::shared_ptr<UIViewController> outermostController();
+  // A view over the whole window (this controller's view when in none), as another party's
+  // full-screen presentation: it stays in front of every screen and goes when the presentation the
+  // outermost container of this controller belongs to is dismissed, or when removed.
+  void presentOverlay(const std::shared_ptr<UIView>& overlay);
   std::shared_ptr<UIViewController> presentingViewController() const;
   // A push, pop, present or dismiss of this controller or its containers has not completed yet.
   bool isInTransition() const;
@@ -152,6 +153,7 @@ class UIViewController : public std::enable_shared_from_this<UIViewController> {
  private:
   enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
 
+  std::shared_ptr<UIViewController> outermostController();
   void finishPresentation(const std::shared_ptr<UIViewController>& presented, bool animated);
 
   std::shared_ptr<UIView> view_;
@@ -161,6 +163,7 @@ class UIViewController : public std::enable_shared_from_this<UIViewController> {
   std::weak_ptr<UIViewController> parent_;
   std::shared_ptr<UIViewController> presented_;
   std::weak_ptr<UIViewController> presenting_;
+  std::vector<std::weak_ptr<UIView>> overlays_;
   bool presentationInTransition_ = false;
   Appearance appearance_ = Appearance::Disappeared;
   bool appearanceAnimated_ = false;

@@ -3,6 +3,7 @@
 #include "platform/ui/RecordingController.h"
 #include "platform/ui/UITabBarController.h"
 #include "platform/ui/UIViewController.h"
+#include "platform/ui/UIWindow.h"
 #include "support/LogCapture.h"
 #include "support/VirtualTime.h"
 
@@ -49,7 +50,7 @@ class PresentationTest : public ::testing::Test {
 
   VirtualTime time;
   std::shared_ptr<Log> log = std::make_shared<Log>();
-  std::shared_ptr<UIView> window = UIView::create(UIViewController::kDefaultViewFrame);
+  std::shared_ptr<UIWindow> window = UIWindow::create(UIViewController::kDefaultViewFrame);
   std::shared_ptr<RecordingController> screen;
   std::shared_ptr<UINavigationController> navigation;
   std::shared_ptr<UITabBarController> tabs;
@@ -80,6 +81,26 @@ TEST_F(PresentationTest, PresentAndDismissCallInOrderAndReleaseThePresented) {
   EXPECT_TRUE(weakPlayer.expired());
   ASSERT_EQ(window->subviews().size(), 1u);
   EXPECT_EQ(window->subviews()[0], tabs->viewIfLoaded());
+}
+
+// An overlay presented from a screen stands in front of the whole window, whatever the screens
+// bring forward later; it goes with the presentation its screen belongs to and stays otherwise.
+TEST_F(PresentationTest, AnOverlayCoversTheWindowAndGoesWhenItsPresentersPresentationIsDismissed) {
+  const auto screenAd = UIView::create();
+  screen->presentOverlay(screenAd);
+  const auto player = UIViewController::create();
+  ASSERT_TRUE(screen->presentViewController(player, false));
+  time.loop().runOnce();
+  const auto playerAd = UIView::create();
+  player->presentOverlay(playerAd);
+  player->view()->addSubview(UIView::create());
+  EXPECT_EQ(window->subviews().back(), playerAd);
+  EXPECT_EQ(playerAd->frame(), window->bounds());
+
+  ASSERT_TRUE(player->dismissViewControllerAnimated(false));
+  time.loop().runOnce();
+  EXPECT_FALSE(playerAd->superview()) << "the player's ad goes with the player";
+  EXPECT_EQ(screenAd->superview(), window) << "the screen's stays until it is closed";
 }
 
 TEST_F(PresentationTest, PresentingWhileBusyIsRefusedWithALogLine) {
