@@ -87,8 +87,11 @@ std::optional<std::string> LocalPlaylist::read(const std::filesystem::path& fold
 }
 
 bool LocalPlaylist::finish(const std::filesystem::path& folder) {
-  auto text = read(folder);
-  return text && write(folder, finishRewrite(std::move(*text)));
+  const auto text = read(folder);
+  if (!text) return false;
+  // Ended already, by the commit of its last segments: nothing to write.
+  const auto finished = finishRewrite(*text);
+  return finished == *text || write(folder, finished);
 }
 
 bool LocalPlaylist::write(const std::filesystem::path& folder, const std::string& text) {

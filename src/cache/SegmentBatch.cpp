@@ -7,7 +7,7 @@
 #include "cache/LocalPlaylist.h"
 #include "core/store/SqliteHandle.h"
 
-std::vector<std::string> SegmentBatch::commit(const Episode& episode) {
+std::vector<std::string> SegmentBatch::commit(const Episode& episode, bool finishes) {
   const std::vector<Segment> segments = std::move(segments_);
   segments_.clear();
 
@@ -21,7 +21,9 @@ std::vector<std::string> SegmentBatch::commit(const Episode& episode) {
       done.emplace(segment.key,
                    CacheFolder::loopbackAddress(episode.site, episode.videoid, episode.number, segment.key));
     }
-    if (!LocalPlaylist::write(episode.folder, LocalPlaylist::doneRewrite(*playlist, done))) return {};
+    auto text = LocalPlaylist::doneRewrite(*playlist, done);
+    if (finishes) text = LocalPlaylist::finishRewrite(std::move(text));
+    if (!LocalPlaylist::write(episode.folder, text)) return {};
   }
 
   std::vector<std::pair<std::string, int64_t>> rows;

@@ -29,8 +29,10 @@ class SegmentBatch {
   bool empty() const { return segments_.empty(); }
 
   // Commits and empties the batch; the addresses of the segments now done, none when a step failed
-  // (their rows then stay pending and the next start fetches them again).
-  std::vector<std::string> commit(const Episode& episode);
+  // (their rows then stay pending and the next start fetches them again). With `finishes` the batch
+  // holds the last segments the episode lacked, and the same playlist rewrite gives it its end tag:
+  // the end tag still precedes the rows, and the episode's finish need not write the playlist again.
+  std::vector<std::string> commit(const Episode& episode, bool finishes = false);
 
  private:
   std::vector<Segment> segments_;

@@ -187,6 +187,7 @@ void VideoDownloader::queueRequests(const std::string& m3u8Md5) {
   if (stopped_) return;
   if (!queue_) queue_ = HttpRequestQueue::queue();
   downloadingCount_ = video->isMp4 ? 0 : requests.size();
+  segmentsToFetch_ = downloadingCount_;
   for (auto& request : requests) queue_->addOperation(std::move(request));
 }
 
@@ -355,40 +356,43 @@ void VideoDownloader::requestFailed(HttpRequest&) { segmentEnded(); }
 void VideoDownloader::storeSegment(HttpRequest& request) {
   const auto folder = fileSavePath();
   if (!folder) return;
-  const std::string segmentKey = CacheFolder::segmentKey(request.url());
-  const auto path = CacheFolder::segmentPath(*folder, segmentKey);
-  if (!AtomicFile::write(path, request.responseData())) return;
-  DiskSync::startWriteback(path);
-  if (batch_.empty()) {
+  if (segmentsUncommitted_ == 0) {
     RunLoop::main().after(kCommitInterval, [weak = weak_from_this()] {
       if (auto self = weak.lock()) self->commitSegments();
     });
   }
-  batch_.add({request.url(), segmentKey, static_cast<int64_t>(request.responseData().size())});
+  ++segmentsUncommitted_;
+  ++segmentsStored_;
+  const std::string& body = request.responseData();
+  segmentWriter()->write(
+      *folder, {request.url(), CacheFolder::segmentKey(request.url()), static_cast<int64_t>(body.size())}, body);
 }
 
 void VideoDownloader::commitSegments() {
   auto video = videoCached();
   // A delete removed the folder and the rows: nothing is left to commit to.
-  if (!video || discarded_ || batch_.empty()) return;
+  if (!video || discarded_ || segmentsUncommitted_ == 0) return;
   const auto folder = episodeFolder();
   if (!folder) return;
-  auto batch = std::make_shared<SegmentBatch>(std::move(batch_));
-  batch_ = SegmentBatch();
-  SegmentBatch::Episode episode{*folder, textOf(video->site), textOf(video->videoid), textOf(video->number)};
-  std::shared_ptr<OperationQueue> queue;
+  segmentsUncommitted_ = 0;
+  bool finishes = false;
   {
     std::lock_guard lock(mutex_);
-    if (!commitQueue_) commitQueue_ = std::make_shared<OperationQueue>();
-    queue = commitQueue_;
+    finishes = segmentsStored_ == segmentsToFetch_;
   }
   ++commitsUnanswered_;
-  queue->addOperationWithBlock([batch, episode = std::move(episode), weak = weak_from_this()] {
-    auto done = batch->commit(episode);
-    RunLoop::main().post([weak, done = std::move(done)] {
-      if (auto self = weak.lock()) self->segmentsCommitted(done);
-    });
-  });
+  segmentWriter()->commit({*folder, textOf(video->site), textOf(video->videoid), textOf(video->number)}, finishes,
+                          [weak = weak_from_this()](std::vector<std::string> done) {
+                            RunLoop::main().post([weak, done = std::move(done)] {
+                              if (auto self = weak.lock()) self->segmentsCommitted(done);
+                            });
+                          });
+}
+
+std::shared_ptr<SegmentWriter> VideoDownloader::segmentWriter() {
+  std::lock_guard lock(mutex_);
+  if (!writer_) writer_ = std::make_shared<SegmentWriter>();
+  return writer_;
 }
 
 void VideoDownloader::segmentsCommitted(const std::vector<std::string>& urls) {
@@ -407,14 +411,12 @@ void VideoDownloader::segmentsCommitted(const std::vector<std::string>& urls) {
 }
 
 void VideoDownloader::settleCommits(bool dropQueued) {
-  std::shared_ptr<OperationQueue> queue;
+  std::shared_ptr<SegmentWriter> writer;
   {
     std::lock_guard lock(mutex_);
-    queue = commitQueue_;
+    writer = writer_;
   }
-  if (!queue) return;
-  if (dropQueued) queue->cancelAllOperations();
-  queue->waitUntilAllOperationsAreFinished();
+  if (writer) writer->settle(dropQueued);
 }
 
 bool VideoDownloader::markDone(const std::vector<std::string>& urls) {

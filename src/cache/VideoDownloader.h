@@ -11,10 +11,9 @@
 
 #include "cache/AddDownloadDelegate.h"
 #include "cache/DownloadingDelegate.h"
-#include "cache/SegmentBatch.h"
+#include "cache/SegmentWriter.h"
 #include "core/model/VideoCached.h"
 #include "platform/dispatch/Operation.h"
-#include "platform/dispatch/OperationQueue.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpRequestQueue.h"
 
@@ -23,8 +22,8 @@ class DownloadControl;
 // Caches one episode: an HLS episode segment by segment with its local playlist, or an mp4
 // episode as one resumable file. Made by the manager for an add (main() runs on the add queue and
 // reports to the add delegate) or for a resume (download() runs at once on the main thread). Its
-// requests run one at a time and report on the main thread; the segments they store are made
-// durable in batches on a commit queue of its own.
+// requests run one at a time and report on the main thread; the segments they fetch are written
+// and made durable in batches by a segment writer of its own.
 class VideoDownloader : public Operation, public std::enable_shared_from_this<VideoDownloader> {
  public:
   // One row of the episode's files: the absolute address and whether it is on disk.
@@ -39,9 +38,9 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   // an unusable playlist rather than held and parsed whole.
   static constexpr size_t kMaxPlaylistBytes = 4 * 1024 * 1024;
   static constexpr double kMp4ProbeTimeOut = 30.0;
-  // Segments stored within this long of each other are committed together (file syncs, one
-  // playlist rewrite, one transaction) on the commit queue, while the next ones are fetched; the
-  // last request's end and a pause commit at once.
+  // Segments fetched within this long of each other are committed together (file syncs, one
+  // playlist rewrite, one transaction) by the writer, while the next ones are fetched; the last
+  // request's end and a pause commit at once.
   static constexpr double kCommitInterval = 0.5;
   // An mp4 file's writeback is started each time this much more of it has arrived, so the sync
   // before its row says done has little left to wait for.
@@ -121,14 +120,16 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   std::string videoKey() const;
   void queueRequests(const std::string& m3u8Md5);
   std::shared_ptr<HttpRequest> makeRequest(const std::string& url);
-  // Writes a segment body to its file and adds it to the batch awaiting commit.
+  // Hands a segment's body to the writer, to be written and then committed with its batch.
   void storeSegment(HttpRequest& request);
-  // Hands the batch to the commit queue. Main thread.
+  // Asks the writer to commit what was handed to it since the last commit. Main thread.
   void commitSegments();
+  // Made at the first segment.
+  std::shared_ptr<SegmentWriter> segmentWriter();
   // Main thread, after a commit: when the video is whole now, finishes it, leaves the manager's
   // table and says so to the delegate; after the last request's end and commit, leaves the table.
   void segmentsCommitted(const std::vector<std::string>& urls);
-  // Waits until no commit is queued or running; a delete drops the queued ones.
+  // Waits until no write or commit is queued or running; a delete drops the queued ones.
   void settleCommits(bool dropQueued);
   // Marks the segments' entries done; whether every entry of the episode is done now. The entries
   // mirror the episode's rows, so this answers isCompleted() without two counts over all rows.
@@ -151,18 +152,20 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   bool stopped_ = false;
   std::shared_ptr<HttpRequestQueue> queue_;
   std::vector<TsEntry> tsUrlArray_;
-  // Main thread only: the segments stored since the last hand-over, the commits handed over and
-  // not yet answered, the mp4 bytes received since its last writeback start, and whether every
-  // request has ended.
-  SegmentBatch batch_;
+  // Main thread only: the segments handed to the writer since its last commit and in all, the
+  // commits asked for and not yet answered, the mp4 bytes received since
+  // its last writeback start, and whether every request has ended.
+  size_t segmentsUncommitted_ = 0;
+  size_t segmentsStored_ = 0;
   size_t commitsUnanswered_ = 0;
   int64_t unsyncedMp4Bytes_ = 0;
   bool requestsEnded_ = false;
-  // Runs the commits one after another, off the main thread; made at the first one.
-  std::shared_ptr<OperationQueue> commitQueue_;
+  std::shared_ptr<SegmentWriter> writer_;
   int64_t mp4FileSize_ = 0;
   double lasteUpdate_ = 0;
   size_t downloadingCount_ = 0;
+  // Set with the requests: how many segments they fetch.
+  size_t segmentsToFetch_ = 0;
   std::atomic<bool> reportingAdd_{false};
   std::atomic<bool> discarded_{false};
 };

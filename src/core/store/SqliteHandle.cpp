@@ -33,12 +33,13 @@ constexpr const char* kCreateTsFiles =
     "CREATE TABLE IF NOT EXISTS TSFILES (tsUrlMd5 CHAR(32) PRIMARY KEY,m3u8UrlMd5 CHAR(32),tsUrl TEXT,tsFileSize "
     "INTEGER,startedTime CHAR(255),finishedTime CHAR(255),status INTEGER);";
 // Write-ahead logging with normal syncing: a killed process loses nothing committed, and a
-// segment no longer costs several disk syncs. The index serves the per-episode reads and counts;
-// it keeps an episode's rows in table order and adds nothing to the tables, so stored databases
-// read as before.
-constexpr const char* kTuning =
-    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
-    "CREATE INDEX IF NOT EXISTS TSFILES_BY_VIDEO ON TSFILES (m3u8UrlMd5);";
+// commit costs no disk sync. Set before anything is written, so that a fresh database's schema
+// costs none either (in the rollback journal each of its statements cost four); normal syncing
+// first also spares the switch one of its syncs.
+constexpr const char* kJournal = "PRAGMA synchronous=NORMAL; PRAGMA journal_mode=WAL;";
+// The index serves the per-episode reads and counts; it keeps an episode's rows in table order
+// and adds nothing to the tables, so stored databases read as before.
+constexpr const char* kIndexTsFiles = "CREATE INDEX IF NOT EXISTS TSFILES_BY_VIDEO ON TSFILES (m3u8UrlMd5);";
 constexpr const char* kHasVideosColumn = "SELECT COUNT(*) FROM pragma_table_info('VIDEOS') WHERE name=? COLLATE NOCASE";
 
 // The columns later releases added to VIDEOS, each with the statement that adds it.
@@ -172,6 +173,15 @@ bool inTransaction(sqlite3* database, Body&& body) {
   return false;
 }
 
+// The tables and their index, all or none: a kill during a fresh home's first start leaves no
+// half-made schema.
+bool createTables(sqlite3* database) {
+  return inTransaction(database, [database] {
+    return executeScript(database, kCreateVideos) && executeScript(database, kCreateTsFiles) &&
+           executeScript(database, kIndexTsFiles);
+  });
+}
+
 // Adds each missing column, all in one transaction: a kill can no longer leave one column added
 // and not the other, and a table an older build left that way gains the one it lacks.
 bool migrate(sqlite3* database) {
@@ -215,8 +225,10 @@ bool SqliteHandle::initDatabase() {
 
   const auto path = dataFilePath();
   sqlite3* database = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &database, kOpenFlags, nullptr) != SQLITE_OK ||
-      !executeScript(database, kCreateVideos) || !executeScript(database, kCreateTsFiles)) {
+  const bool opened = sqlite3_open_v2(path.c_str(), &database, kOpenFlags, nullptr) == SQLITE_OK;
+  // Without write-ahead logging the database still serves, only with more syncs.
+  if (opened) executeScript(database, kJournal);
+  if (!opened || !createTables(database)) {
     NSLog("cannot open the download database %@: %@", path.string(),
           database ? sqlite3_errmsg(database) : "out of memory");
     sqlite3_close(database);
@@ -224,7 +236,6 @@ bool SqliteHandle::initDatabase() {
   }
   // Without the columns only the statements that add or read them fail; the rest still serve.
   if (!migrate(database)) NSLog("cannot migrate the download database %@", path.string());
-  executeScript(database, kTuning);
   shared.database = database;
   return true;
 }

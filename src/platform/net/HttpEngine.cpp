@@ -1,5 +1,10 @@
 #include "platform/net/HttpEngine.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <utility>
 
 #include "platform/dispatch/RunLoop.h"
@@ -48,12 +53,28 @@ void HttpEngine::run() {
     takeInbox();
     int running = 0;
     curl_multi_perform(multi_, &running);
+    acknowledgeReads();
     const size_t ended = collectFinished();
     postDelivered();
     // Only now are the ended transfers' reports on their way.
     inFlight_ -= ended;
     if (!hasInbox()) curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
   }
+}
+
+int HttpEngine::connectionOpened(void* engine, curl_socket_t socket, curlsocktype) {
+  static_cast<HttpEngine*>(engine)->connections_.insert(socket);
+  return CURL_SOCKOPT_OK;
+}
+
+int HttpEngine::connectionClosed(void* engine, curl_socket_t socket) {
+  static_cast<HttpEngine*>(engine)->connections_.erase(socket);
+  return ::close(socket);
+}
+
+void HttpEngine::acknowledgeReads() {
+  const int on = 1;
+  for (const curl_socket_t socket : connections_) ::setsockopt(socket, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
 }
 
 bool HttpEngine::hasInbox() {
@@ -70,6 +91,10 @@ void HttpEngine::takeInbox() {
     cancels.swap(pendingCancels_);
   }
   for (auto& transfer : adds) {
+    curl_easy_setopt(transfer->handle(), CURLOPT_SOCKOPTFUNCTION, &HttpEngine::connectionOpened);
+    curl_easy_setopt(transfer->handle(), CURLOPT_SOCKOPTDATA, this);
+    curl_easy_setopt(transfer->handle(), CURLOPT_CLOSESOCKETFUNCTION, &HttpEngine::connectionClosed);
+    curl_easy_setopt(transfer->handle(), CURLOPT_CLOSESOCKETDATA, this);
     curl_multi_add_handle(multi_, transfer->handle());
     running_.emplace(transfer->handle(), std::move(transfer));
   }

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -42,6 +43,14 @@ class HttpEngine {
   size_t collectFinished();
   void postDelivered();
   bool hasInbox();
+  // Has each connection acknowledge at once the data this pass read. Once requests follow replies
+  // closely, the kernel delays acknowledgements to join them to the next request; a server that
+  // holds the last piece of a reply until the piece before is acknowledged (Nagle's algorithm:
+  // nginx sending a file, for one) then waits that delay, 40 ms, before the request can end.
+  void acknowledgeReads();
+  // libcurl's socket hooks: the engine keeps the connections of its transfers.
+  static int connectionOpened(void* engine, curl_socket_t socket, curlsocktype purpose);
+  static int connectionClosed(void* engine, curl_socket_t socket);
 
   CURLM* multi_ = nullptr;
   std::mutex mutex_;
@@ -51,6 +60,7 @@ class HttpEngine {
   std::atomic<size_t> inFlight_{0};
   // Network thread only.
   std::vector<std::function<void()>> delivered_;
+  std::set<curl_socket_t> connections_;  // open sockets of the engine's transfers
   std::thread thread_;
   std::thread::id threadId_;
 };
