@@ -352,13 +352,14 @@ TEST_F(DeviceConsoleSession, ShowsThePlayersOpeningAndPauseInterstitialsUnlessAd
   const auto media = makeMedia();
   ASSERT_FALSE(media.empty());
   const std::string episode =
-      "wait 6; tap 青石桥; wait-for 51-60; swipe up; wait 1; tap 51-60; wait 1; swipe up; wait 1; swipe up; wait 1; "
+      "wait 6; tap 青石桥; wait-for 加入收藏; swipe up; wait 1; tap 51-60; wait 1; swipe up; wait 1; swipe up; wait 1; "
       "tap 第60集";
   // The first tap on the play button takes the first-run tip away, the second pauses.
   const std::string pause = "tap image=pause_nor; tap image=pause_nor; wait 1; dump";
   const std::string output = run(episode + "; wait-for 广告 演示插屏：旧书市集; dump; tap 关闭; " + pause, Ads::On, media);
   const auto dumps = dumpsIn(output);
   ASSERT_EQ(dumps.size(), 2u) << output;
+  EXPECT_EQ(output.find("error:"), std::string::npos) << output;
   EXPECT_TRUE(shows(dumps[0], R"(UILabel "青石桥-第60集")")) << dumps[0];
   EXPECT_TRUE(shows(dumps[0], R"(UILabel "广告 演示插屏：旧书市集")")) << dumps[0];
   EXPECT_TRUE(shows(dumps[1], "UIButton image=play_nor")) << dumps[1];
