@@ -3,56 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
+#include "RegisteredEpisodeFixture.h"
 #include "cache/CacheFolder.h"
-#include "cache/LocalPlaylist.h"
-#include "cache/MediaPlaylist.h"
-#include "core/store/SqliteHandle.h"
-#include "support/TempHome.h"
 
 namespace {
 
-constexpr const char* kVideoKey = "0123456789abcdef0123456789abcdef";
-const std::string kBase = "http://cdn.example.com/v/index.m3u8";
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// An episode of three registered segments, its local playlist in pending form, and the first two
-// segments' files written.
-class SegmentBatchTest : public ::testing::Test {
+// The first two segments' files written.
+class SegmentBatchTest : public RegisteredEpisodeFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(SqliteHandle::initDatabase());
-    episode.folder = *CacheFolder::createEpisodeFolder(episode.site, episode.videoid, episode.number);
-    const MediaPlaylist playlist("#EXTM3U\n#EXTINF:10,\n0.ts\n#EXTINF:10,\n1.ts\n#EXTINF:10,\n2.ts\n#EXT-X-ENDLIST\n",
-                                 kBase);
-    ASSERT_TRUE(LocalPlaylist::write(episode.folder, LocalPlaylist::pendingForm(playlist)));
-    std::vector<std::string> urls;
-    for (const auto& segment : playlist.segments()) {
-      urls.push_back(segment.address);
-      segments.push_back({segment.address, segment.key, 0});
-    }
-    ASSERT_TRUE(SqliteHandle::cachedTs(urls, kVideoKey));
+    RegisteredEpisodeFixture::SetUp();
     for (size_t i = 0; i < 2; ++i) {
       segments[i].size = static_cast<int64_t>(100 + i);
       std::ofstream(CacheFolder::segmentPath(episode.folder, segments[i].key)) << std::string(100 + i, 'x');
     }
   }
-  void TearDown() override { SqliteHandle::closeDatabase(); }
-
-  std::vector<int64_t> statuses() const {
-    std::vector<int64_t> result;
-    for (const auto& row : SqliteHandle::tsByM3u8Md5(kVideoKey)) result.push_back(integerValue(row.at("status")));
-    return result;
-  }
-
-  TempHome home;
-  SegmentBatch::Episode episode{{}, "site", "42", "1"};
-  std::vector<SegmentBatch::Segment> segments;
 };
 
 TEST_F(SegmentBatchTest, ACommitMarksItsRowsAndNamesItsSegmentsInThePlaylist) {

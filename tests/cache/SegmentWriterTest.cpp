@@ -2,45 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
+#include "RegisteredEpisodeFixture.h"
 #include "cache/CacheFolder.h"
 #include "cache/LocalPlaylist.h"
-#include "cache/MediaPlaylist.h"
-#include "core/store/SqliteHandle.h"
-#include "support/TempHome.h"
 
 namespace {
 
-constexpr const char* kVideoKey = "0123456789abcdef0123456789abcdef";
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// An episode of three registered segments with its local playlist in pending form, nothing
-// written yet, and a writer whose commits' answers are recorded.
-class SegmentWriterTest : public ::testing::Test {
+// Nothing written yet, and a writer whose commits' answers are recorded.
+class SegmentWriterTest : public RegisteredEpisodeFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(SqliteHandle::initDatabase());
-    episode.folder = *CacheFolder::createEpisodeFolder(episode.site, episode.videoid, episode.number);
-    const MediaPlaylist playlist("#EXTM3U\n#EXTINF:10,\n0.ts\n#EXTINF:10,\n1.ts\n#EXTINF:10,\n2.ts\n#EXT-X-ENDLIST\n",
-                                 "http://cdn.example.com/v/index.m3u8");
-    ASSERT_TRUE(LocalPlaylist::write(episode.folder, LocalPlaylist::pendingForm(playlist)));
-    std::vector<std::string> urls;
-    for (const auto& segment : playlist.segments()) {
-      urls.push_back(segment.address);
-      segments.push_back({segment.address, segment.key, 0});
-    }
-    ASSERT_TRUE(SqliteHandle::cachedTs(urls, kVideoKey));
-  }
   void TearDown() override {
     writer.settle(true);
-    SqliteHandle::closeDatabase();
+    RegisteredEpisodeFixture::TearDown();
   }
 
   void write(size_t index) {
@@ -54,16 +29,6 @@ class SegmentWriterTest : public ::testing::Test {
       answers.push_back(std::move(urls));
     });
   }
-  std::vector<int64_t> statuses() const {
-    std::vector<int64_t> result;
-    for (const auto& row : SqliteHandle::tsByM3u8Md5(kVideoKey)) result.push_back(integerValue(row.at("status")));
-    return result;
-  }
-  std::string playlist() const { return readFile(CacheFolder::playlistPath(episode.folder)); }
-
-  TempHome home;
-  SegmentBatch::Episode episode{{}, "site", "42", "1"};
-  std::vector<SegmentBatch::Segment> segments;
   std::mutex mutex;
   std::vector<std::vector<std::string>> answers;
   SegmentWriter writer;
