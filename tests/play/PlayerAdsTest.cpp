@@ -6,6 +6,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,30 @@ std::shared_ptr<const AdCreative> creative(const std::string& title, const std::
   return std::make_shared<const AdCreative>(made);
 }
 
+// Each placement's source list as the test sets it, read by the fake server's thread, which may
+// still answer while the test goes: its responder shares the lists.
+class PlacementLists {
+ public:
+  PlacementLists& operator=(std::map<std::string, Value> lists) {
+    std::lock_guard lock(mutex_);
+    lists_ = std::move(lists);
+    return *this;
+  }
+  void set(const std::string& placement, Value list) {
+    std::lock_guard lock(mutex_);
+    lists_[placement] = std::move(list);
+  }
+  Value listFor(const std::string& placement) const {
+    std::lock_guard lock(mutex_);
+    const auto list = lists_.find(placement);
+    return list == lists_.end() ? Value::array() : list->second;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, Value> lists_;
+};
+
 // A series of two episodes whose player serves each placement the list a test gives it (none by
 // default). Every kit ad fills with one creative inside its load unless the test answers otherwise.
 class PlayerAdsTest : public PlayerTest {
@@ -50,9 +75,9 @@ class PlayerAdsTest : public PlayerTest {
     group->subMovies = {episode("e1", 1, "http://127.0.0.1:9/e1.m3u8"), episode("e2", 2, "http://127.0.0.1:9/e2.m3u8")};
     player->siteInfo->siteSubMovies = {group};
     player->videoPlay = group->subMovies[0];
-    harness.server().setResponder("/adv_config_v3.php", [this](const BackendServer::RecordedRequest& request) {
-      const auto list = lists.find(request.queryValue("t").value_or(""));
-      return harness.server().envelopeReply(list == lists.end() ? Value::array() : list->second);
+    auto& server = harness.server();
+    server.setResponder("/adv_config_v3.php", [&server, shared = lists](const BackendServer::RecordedRequest& request) {
+      return server.envelopeReply(shared->listFor(request.queryValue("t").value_or("")));
     });
     harness.server().setEnvelope("/ad_clicked_kelpowin.php", Value::object());
     AdKits::shared().setScript([this](AdKitAd& ad) {
@@ -121,7 +146,7 @@ class PlayerAdsTest : public PlayerTest {
     NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationDidBecomeActiveNotification);
   }
 
-  std::map<std::string, Value> lists;
+  std::shared_ptr<PlacementLists> lists = std::make_shared<PlacementLists>();
   std::function<void(AdKitAd&)> answer = [](AdKitAd& ad) { ad.fill({creative("box")}); };
   std::vector<std::shared_ptr<AdKitAd>> kitAds;
 };
@@ -146,7 +171,7 @@ TEST_F(PlayerAdsTest, TheOpeningAdShowsWhenItIsLoadedAndReadyAndOtherwiseNeverBl
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
-    lists = {{"vod", Value::array({test.record})}};
+    *lists = {{"vod", Value::array({test.record})}};
     answer = nullptr;
     anotherPlayer();
     openWithLists();
@@ -182,9 +207,9 @@ TEST_F(PlayerAdsTest, AClickedPlayerAdKeepsThePauseAdAwayOnTheNextReturnOnly) {
   };
   for (const auto& [placement, bringUp] : cases) {
     SCOPED_TRACE(placement);
-    lists = {{placement, Value::array({adSource(22, placement)})}};
+    *lists = {{placement, Value::array({adSource(22, placement)})}};
     // Two pause ads, as a click moves its placement on to the next source.
-    lists["chaping"] = Value::array({adSource(22, "chaping"), adSource(22, "chaping")});
+    lists->set("chaping", Value::array({adSource(22, "chaping"), adSource(22, "chaping")}));
     anotherPlayer();
     openWithLists();
     ready(600);
@@ -220,7 +245,7 @@ TEST_F(PlayerAdsTest, AClickedPlayerAdKeepsThePauseAdAwayOnTheNextReturnOnly) {
 TEST_F(PlayerAdsTest, ThePauseAdShowsOnlyWhilePlaybackIsStillPaused) {
   for (const bool resumed : {false, true}) {
     SCOPED_TRACE(resumed ? "resumed before the ad came" : "still paused");
-    lists = {{"chaping", Value::array({adSource(22, "chaping")})}};
+    *lists = {{"chaping", Value::array({adSource(22, "chaping")})}};
     answer = nullptr;
     anotherPlayer();
     openWithLists();
@@ -240,7 +265,7 @@ TEST_F(PlayerAdsTest, ThePauseAdShowsOnlyWhilePlaybackIsStillPaused) {
 // While the pause ad is up a swipe moves nothing (until the ad closes) and the end of the item is
 // let pass.
 TEST_F(PlayerAdsTest, ThePauseAdHoldsSwipesAndTheEndOfTheItem) {
-  lists = {{"chaping", Value::array({adSource(22, "chaping")})}};
+  *lists = {{"chaping", Value::array({adSource(22, "chaping")})}};
   openWithLists();
   ready(600);
   player->touchesBegan({1, 1});  // the first-run tip goes
@@ -270,7 +295,7 @@ TEST_F(PlayerAdsTest, ThePauseAdHoldsSwipesAndTheEndOfTheItem) {
 // Closing the player cancels its placements: a list reply or an ad that comes afterwards reaches
 // nobody, and nothing shows.
 TEST_F(PlayerAdsTest, AClosedPlayerHearsNoAdThatWasOnItsWay) {
-  lists = {{"vod", Value::array({adSource(22, "vod")})}, {"chaping", Value::array({adSource(33, "chaping", true)})}};
+  *lists = {{"vod", Value::array({adSource(22, "vod")})}, {"chaping", Value::array({adSource(33, "chaping", true)})}};
   answer = nullptr;
   openWithLists();
   ready(600);
@@ -314,7 +339,7 @@ TEST_F(PlayerAdsTest, ANativeBoxComesUpAfterItsDelayUnlessClosedFirst) {
   };
   for (const auto& [name, beforeItsTurn, shown] : cases) {
     SCOPED_TRACE(name);
-    lists = {{"vod", Value::array({adSource(32, "vod", true)})}};
+    *lists = {{"vod", Value::array({adSource(32, "vod", true)})}};
     answer = nullptr;
     anotherPlayer();
     openWithLists();
@@ -356,7 +381,7 @@ TEST_F(PlayerAdsTest, ANativeResultWithNothingToShowLeavesThePlayerFree) {
   };
   for (const auto& [name, id, records] : cases) {
     SCOPED_TRACE(name);
-    lists = {{"vod", Value::array({adSource(id, "vod", true)})}};
+    *lists = {{"vod", Value::array({adSource(id, "vod", true)})}};
     answer = [records](AdKitAd& ad) { ad.fill(records); };
     anotherPlayer();
     openWithLists();
@@ -374,7 +399,7 @@ TEST_F(PlayerAdsTest, ANativeResultWithNothingToShowLeavesThePlayerFree) {
 TEST_F(PlayerAdsTest, AClickedBaiduBoxClosesOnReturnOnlyWhenItsSourceSaysClickClose) {
   for (const bool clickClose : {true, false}) {
     SCOPED_TRACE(clickClose ? "click_close" : "no click_close");
-    lists = {{"vod", Value::array({adSource(55, "vod", true, clickClose)})}};
+    *lists = {{"vod", Value::array({adSource(55, "vod", true, clickClose)})}};
     anotherPlayer();
     UIDevice::currentDevice().reset();
     openWithLists();
@@ -403,7 +428,7 @@ TEST_F(PlayerAdsTest, AClickedBaiduBoxClosesOnReturnOnlyWhenItsSourceSaysClickCl
 TEST_F(PlayerAdsTest, ATappedInMobiBoxOpensItsLandingPageAndClosesWhenItsSourceSays) {
   for (const bool clickClose : {true, false}) {
     SCOPED_TRACE(clickClose ? "click_close" : "no click_close");
-    lists = {{"vod", Value::array({adSource(60, "vod", true, clickClose)})}};
+    *lists = {{"vod", Value::array({adSource(60, "vod", true, clickClose)})}};
     answer = [](AdKitAd& ad) { ad.fill({creative("inmobi", "http://127.0.0.1:1/landing")}); };
     anotherPlayer();
     UIApplication::sharedApplication().reset();
