@@ -6,7 +6,6 @@
 #include "platform/foundation/SharedFrom.h"
 #include "platform/kits/AdKitAd.h"
 #include "platform/ui/NSLayoutConstraint.h"
-#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UITapGestureRecognizer.h"
@@ -43,9 +42,7 @@ void CustomBanner::createAdContent(const Value& content) {
 void CustomBanner::nativeBannerDidClick() {
   const auto self = sharedFrom(this);
   if (nativeAdType_ == kInMobi) {
-    const std::string landing = NativeAdContent::landingURL(nativeAdData_);
-    auto& application = UIApplication::sharedApplication();
-    if (!landing.empty() && application.canOpenURL(landing)) application.openURL(landing);
+    NativeAdContent::openLanding(nativeAdData_);
     if (inMobiNative_) inMobiNative_->click(nullptr);
   }
   if (const auto delegate = delegate_.lock()) delegate->customBannerDidClick(*this);

@@ -100,6 +100,12 @@ void CustomInterstitial::interstitialAdClick() {
   if (const auto delegate = delegate_.lock()) delegate->customInterstitialDidClick(*this);
 }
 
+void CustomInterstitial::openInMobiLanding() {
+  if (nativeAdType_ != kInMobi) return;
+  NativeAdContent::openLanding(inMobiContent_);
+  if (adHandle_ && adHandle_->currentAdConfig().click_close) closeInterstitial();
+}
+
 void CustomInterstitial::clearContent() {
   if (view_ad_content_) {
     for (const auto& subview : std::vector(view_ad_content_->subviews())) subview->removeFromSuperview();

@@ -45,6 +45,9 @@ class CustomInterstitial : public UIView {
   void createAdContent(const Value& inMobiContent);
   void presentAdView();
   void interstitialAdClick();
+  // An InMobi box opens its own landing page on a click, and closes then when its source says
+  // click_close; other boxes close through their handle.
+  void openInMobiLanding();
   void closeInterstitial();
 
   // The ad box inside an overlay of this frame: portrait takes the width, landscape the height.

@@ -1,5 +1,7 @@
 #include "ads/NativeAdContent.h"
 
+#include "platform/ui/UIApplication.h"
+
 namespace {
 
 std::string textAt(const Value& dictionary, const char* key) {
@@ -17,3 +19,9 @@ std::string NativeAdContent::imageURL(const Value& content) {
 }
 
 std::string NativeAdContent::landingURL(const Value& content) { return textAt(content, "landingURL"); }
+
+void NativeAdContent::openLanding(const Value& content) {
+  const std::string landing = landingURL(content);
+  auto& application = UIApplication::sharedApplication();
+  if (!landing.empty() && application.canOpenURL(landing)) application.openURL(landing);
+}

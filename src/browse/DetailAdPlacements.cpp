@@ -5,7 +5,6 @@
 
 #include "ads/AdHandle.h"
 #include "ads/CustomInterstitial.h"
-#include "ads/NativeAdContent.h"
 #include "browse/BannerSlot.h"
 #include "browse/DetailNativeAdRow.h"
 #include "core/context/AppContext.h"
@@ -14,7 +13,6 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/WeakCallback.h"
 #include "platform/kits/AdKitAd.h"
-#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationController.h"
 
@@ -212,13 +210,8 @@ void DetailAdPlacements::adViewDidClose(AdHandle& handle) {
 }
 
 void DetailAdPlacements::customInterstitialDidClick(CustomInterstitial& interstitial) {
-  const auto handle = interstitial.adHandle();
-  if (handle) handle->reportClick();
-  if (interstitial.nativeAdType() != CustomInterstitial::kInMobi) return;
-  const std::string landing = NativeAdContent::landingURL(interstitial.inMobiContent());
-  auto& application = UIApplication::sharedApplication();
-  if (!landing.empty() && application.canOpenURL(landing)) application.openURL(landing);
-  if (handle && handle->currentAdConfig().click_close) interstitial.closeInterstitial();
+  if (const auto handle = interstitial.adHandle()) handle->reportClick();
+  interstitial.openInMobiLanding();
 }
 
 void DetailAdPlacements::customInterstitialDidClose(CustomInterstitial& interstitial) {

@@ -2,7 +2,6 @@
 
 #include "ads/AdHandle.h"
 #include "ads/CustomInterstitial.h"
-#include "ads/NativeAdContent.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/kits/AdKitAd.h"
@@ -185,12 +184,7 @@ void PlayerAds::customInterstitialDidClick(CustomInterstitial& interstitial) {
   const auto handle = interstitial.adHandle();
   if (!handle) return;
   handle->reportClick();
-  // GDT and Baidu boxes close through the handle when their landing page closes.
-  if (interstitial.nativeAdType() != CustomInterstitial::kInMobi) return;
-  const std::string landing = NativeAdContent::landingURL(interstitial.inMobiContent());
-  auto& application = UIApplication::sharedApplication();
-  if (!landing.empty() && application.canOpenURL(landing)) application.openURL(landing);
-  if (handle->currentAdConfig().click_close) interstitial.closeInterstitial();
+  interstitial.openInMobiLanding();
 }
 
 bool PlayerAds::paused() const {
