@@ -164,7 +164,7 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   int64_t mp4FileSize_ = 0;
   double lasteUpdate_ = 0;
   size_t downloadingCount_ = 0;
-  // Set with the requests: how many segments they fetch.
+  // Set with the requests, under mutex_: how many segments they fetch.
   size_t segmentsToFetch_ = 0;
   std::atomic<bool> reportingAdd_{false};
   std::atomic<bool> discarded_{false};
