@@ -123,17 +123,19 @@ std::shared_ptr<const CatalogTitles> readTitles(const fs::path& folder, const st
 }
 
 // The ads follow their switch; the start-up reply's splash entry with them.
-size_t loadAds(const fs::path& folder, BackendServer& server) {
+size_t loadAds(const fs::path& folder, BackendServer& server, BackendCatalog::Ads choice) {
   const fs::path file = folder / CatalogAds::kAdsFile;
   if (!fs::exists(file)) return 0;
+  Value ads = readJson(file, server.host());
+  if (choice == BackendCatalog::Ads::Off && ads.is_object()) ads["enabled"] = false;
   const fs::path init = folder / "init.php.json";
-  CatalogAds::serve(readJson(file, server.host()), fs::exists(init) ? readJson(init, server.host()) : Value(), server);
+  CatalogAds::serve(ads, fs::exists(init) ? readJson(init, server.host()) : Value(), server);
   return 1;
 }
 
 }  // namespace
 
-size_t BackendCatalog::load(const fs::path& folder, BackendServer& server) {
+size_t BackendCatalog::load(const fs::path& folder, BackendServer& server, Ads ads) {
   if (!fs::is_directory(folder)) throw std::runtime_error("the catalog folder " + folder.string() + " does not exist");
   const auto titles = readTitles(folder, server.host());
   size_t count = loadScripts(folder, server) + loadScriptsById(folder, titles, server) +
@@ -143,7 +145,7 @@ size_t BackendCatalog::load(const fs::path& folder, BackendServer& server) {
     count += 3;
   }
   // Last: the ads replace the start-up reply that the scripts set.
-  return count + loadAds(folder, server);
+  return count + loadAds(folder, server, ads);
 }
 
 size_t BackendCatalog::loadMedia(const fs::path& folder, BackendServer& server) {

@@ -18,10 +18,12 @@ class BackendCatalog {
   static constexpr const char* kMediaPath = "media";
   static constexpr const char* kTitlesFile = "titles/titles.json";
 
-  // Puts every reply of the folder into the server and returns how many there are. Throws
-  // std::runtime_error, naming the file, when the folder or a file cannot be read or a script's
-  // file is not JSON.
-  static size_t load(const std::filesystem::path& folder, BackendServer& server);
+  enum class Ads { AsCatalogSays, Off };
+
+  // Puts every reply of the folder into the server and returns how many there are; with the ads
+  // off, as if the catalog's ads switch were off. Throws std::runtime_error, naming the file, when
+  // the folder or a file cannot be read or a script's file is not JSON.
+  static size_t load(const std::filesystem::path& folder, BackendServer& server, Ads ads = Ads::AsCatalogSays);
   // Every file of a folder of media made elsewhere (too large for the catalog), at
   // "/media/<its path>".
   static size_t loadMedia(const std::filesystem::path& folder, BackendServer& server);

@@ -15,6 +15,8 @@ class DemoOptions {
   std::filesystem::path catalog;
   // Empty: no media.
   std::filesystem::path media;
+  // False: served as if the catalog's ads switch were off (no splash, no placement, no creative).
+  bool ads = true;
   bool help = false;
 
   // Reads the arguments after the program name. Throws std::invalid_argument, with a message for

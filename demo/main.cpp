@@ -43,7 +43,8 @@ int serve(const DemoOptions& options) {
   server.setRequestObserver([](const BackendServer::RecordedRequest& request) {
     NSLog("%@ %@%@", request.method, request.path, queryText(request));
   });
-  size_t replies = BackendCatalog::load(options.catalog, server);
+  size_t replies = BackendCatalog::load(options.catalog, server,
+                                        options.ads ? BackendCatalog::Ads::AsCatalogSays : BackendCatalog::Ads::Off);
   if (!options.media.empty()) replies += BackendCatalog::loadMedia(options.media, server);
   server.setResponder(std::string("/") + StreamResolver::kPath, &StreamResolver::reply);
   // The pid is for whoever has to stop a backend they did not start themselves.

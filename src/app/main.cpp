@@ -20,9 +20,9 @@
 #include "platform/media/engine/FfmpegMediaEngine.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DeviceConsole.h"
+#include "platform/ui/TouchScreen.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
-#include "platform/ui/ViewDriver.h"
 #include "platform/web/WebEngine.h"
 #include "platform/web/engine/WebKitEngine.h"
 
@@ -66,7 +66,7 @@ std::optional<Options> parse(const std::vector<std::string>& arguments) {
 
 void dumpWindow() {
   const auto window = UIApplication::sharedApplication().keyWindow();
-  if (window) std::cout << ViewDriver(window).dump() << std::flush;
+  if (window) std::cout << TouchScreen(window).dump() << std::flush;
 }
 
 // Prints the window's dump a moment after the first pass that finds it shown, so that the replies

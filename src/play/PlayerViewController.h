@@ -108,10 +108,12 @@ class PlayerViewController : public BaseViewController,
   // UIAlertViewDelegate: the definition alert.
   void alertViewClickedButtonAtIndex(UIAlertView& alertView, long buttonIndex) override;
 
-  // Touches on the screen, in the view's coordinates.
-  void touchesBegan(CGPoint point);
-  void touchesMoved(CGPoint point);
-  void touchesEnded(CGPoint point);
+  // Touches on the screen, in the view's coordinates: a tap shows or hides the bars, a swipe moves
+  // the volume or the position.
+  bool takesTouches() const override { return true; }
+  void touchesBegan(CGPoint point) override;
+  void touchesMoved(CGPoint point) override;
+  void touchesEnded(CGPoint point) override;
 
   // For tests and the dump: what the screen holds.
   const std::string& currentPlayUrl() const { return currentPlayUrl_; }

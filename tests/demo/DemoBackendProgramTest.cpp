@@ -121,7 +121,7 @@ std::vector<std::string> dumpsIn(const std::string& output) {
   bool inText = false;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
-    if (line == "UIWindow") {
+    if (line == "UIWindow" || line.starts_with("UIWindow ")) {
       dumps.emplace_back();
       inDump = true;
     } else if (!line.starts_with("  ") && !inText) {
@@ -157,7 +157,7 @@ bool shows(const std::string& dump, const std::string& pattern) { return std::re
 
 // The app against the demo backend on its catalog, running a device console script to its end;
 // what it printed, or nothing when either program failed (the test has failed then).
-// Without ads, the catalog is a copy with the ads' switch off, so that no splash covers the app.
+// Without ads, the backend serves none (--no-ads), so that no splash covers the app.
 class DeviceConsoleSession : public DemoBackendProgramTest {
  protected:
   // On: the catalog as it is. With a media folder, the backend serves the episodes' media from it.
@@ -165,8 +165,8 @@ class DeviceConsoleSession : public DemoBackendProgramTest {
 
   std::string run(const std::string& script, Ads ads = Ads::Off, const std::filesystem::path& media = {}) {
     const int port = freePort();
-    const std::string catalog = ads == Ads::On ? std::string(DEMO_CATALOG_DIR) : catalogWithoutAds();
-    std::vector<std::string> arguments{"--address", "127.0.0.1:" + std::to_string(port), "--catalog", catalog};
+    std::vector<std::string> arguments{"--address", "127.0.0.1:" + std::to_string(port), "--catalog", DEMO_CATALOG_DIR};
+    if (ads == Ads::Off) arguments.push_back("--no-ads");
     if (!media.empty()) arguments.insert(arguments.end(), {"--media", media.string()});
     ChildProcess backend(command(arguments), log);
     const std::string firstAnswer = firstReply(backend, port, "/init.php?v=1.0&id=D&t=launch&p=0");
@@ -184,17 +184,6 @@ class DeviceConsoleSession : public DemoBackendProgramTest {
     EXPECT_TRUE(status) << "videoapp did not end on its own\n" << readFile(output);
     EXPECT_EQ(status.value_or(-1), 0) << readFile(output);
     return status == 0 ? readFile(output) : std::string();
-  }
-
-  std::string catalogWithoutAds() {
-    const auto copy = home.root() / "catalog";
-    std::filesystem::copy(DEMO_CATALOG_DIR, copy,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    const auto file = copy / "ads" / "ads.json";
-    Value ads = Value::parse(readFile(file));
-    ads["enabled"] = false;
-    std::ofstream(file, std::ios::trunc) << ads.dump();
-    return copy.string();
   }
 
   // The demo's media, made by the run script's own maker; empty when that failed.
@@ -218,7 +207,7 @@ TEST_F(DeviceConsoleSession, TheAppsDeviceConsoleTapsTheChannelsTab) {
   EXPECT_TRUE(shows(dumps[0], R"(UITabBarButton "首页".*\[selected\])")) << dumps[0];
 
   // The channels screen: its table of channels under its navigation bar.
-  EXPECT_TRUE(shows(dumps[1], R"(\n( +)UIView\n\1  UITableView\n)")) << dumps[1];
+  EXPECT_TRUE(shows(dumps[1], R"(\n( +)UIView [^\n]*\n\1  UITableView )")) << dumps[1];
   EXPECT_TRUE(shows(dumps[1], R"(CategoryViewCell[^\n]*\n[^\n]*\n[^\n]*\n *UILabel "电影")")) << dumps[1];
   EXPECT_TRUE(shows(subtreeOf(dumps[1], "UINavigationBar"), R"(UILabel "频道")")) << dumps[1];
   EXPECT_TRUE(shows(dumps[1], R"(UITabBarButton "频道".*\[selected\])")) << dumps[1];
@@ -308,6 +297,37 @@ TEST_F(DeviceConsoleSession, PlaysAnEpisodeToItsEndThenCachesPlaysAndDeletesIt) 
   // Deleted, the list is empty.
   EXPECT_TRUE(shows(dumps[5], R"(UILabel "共0个视频，已占用0.00KB")")) << dumps[5];
   EXPECT_FALSE(shows(dumps[5], "LocalDownloadingCell")) << dumps[5];
+}
+
+// What a person can touch, the console can: a setting's switch by its row's text, kept across a
+// restart; the player's picture by its point, which brings back the bars that hid themselves.
+TEST_F(DeviceConsoleSession, TogglesASettingKeptAcrossARestartAndTapsThePlayersPictureForItsBars) {
+  if (!FfmpegTool::installed()) GTEST_SKIP() << "the demo's media need the ffmpeg program";
+  const auto media = makeMedia();
+  ASSERT_FALSE(media.empty());
+  const std::regex nightOn(R"(UISwitch \[on\][^\n]*\n *UILabel "夜间勿扰模式")");
+  const std::string toggled = run("tap 更多; wait 1; dump; tap 夜间勿扰模式; wait 1; dump");
+  auto dumps = dumpsIn(toggled);
+  ASSERT_EQ(dumps.size(), 2u) << toggled;
+  EXPECT_FALSE(std::regex_search(dumps[0], nightOn)) << dumps[0];
+  EXPECT_TRUE(std::regex_search(dumps[1], nightOn)) << dumps[1];
+  const std::string restarted = run("tap 更多; wait 1; dump");
+  dumps = dumpsIn(restarted);
+  ASSERT_EQ(dumps.size(), 1u) << restarted;
+  EXPECT_TRUE(std::regex_search(dumps[0], nightOn)) << dumps[0];
+
+  // Paused at once (the first tap takes the first-run tip away), the bars hide after 5 s.
+  std::string script = "tap 青石桥; wait 2; swipe up; wait 1; tap 51-60; wait 1; swipe up; wait 1; swipe up; wait 1";
+  script += "; tap 第60集; wait-for image=pause_nor; tap image=pause_nor; tap image=pause_nor; wait 6; dump";
+  script += "; tap 160 284; wait 1; dump; tap 关闭; wait 1; dump";
+  const std::string output = run(script, Ads::Off, media);
+  dumps = dumpsIn(output);
+  ASSERT_EQ(dumps.size(), 3u) << output;
+  EXPECT_EQ(output.find("error:"), std::string::npos) << output;
+  EXPECT_TRUE(shows(dumps[0], R"(UIButton "关闭" [^\n]*\[off-screen\])")) << dumps[0];
+  EXPECT_TRUE(shows(dumps[1], R"(UIButton "关闭" \([-0-9.,]+ [0-9.x]+\)\n)")) << dumps[1];
+  EXPECT_TRUE(shows(dumps[1], "PlayerSurfaceView")) << dumps[1];
+  EXPECT_FALSE(shows(dumps[2], "PlayerSurfaceView")) << dumps[2];
 }
 
 }  // namespace

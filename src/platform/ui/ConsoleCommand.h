@@ -1,17 +1,21 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
+#include "platform/ui/Geometry.h"
 #include "platform/ui/TouchScreen.h"
 
 // One command of the device console, as ConsoleCommandParser reads it.
 struct ConsoleCommand {
-  enum class Verb { Dump, Tap, TapTab, Back, Type, Delete, Return, Swipe, Wait, WaitFor, Quit };
+  enum class Verb { Dump, Tap, TapTab, Back, Type, Delete, Return, Swipe, Drag, Wait, WaitFor, WaitGone, Quit };
 
   Verb verb = Verb::Dump;
-  std::string text{};                             // tap, type, wait-for; swipe: where the finger starts
+  std::string text{};                             // tap, type, wait-for, wait-gone; swipe: where the finger starts
+  std::optional<CGPoint> point{};                 // tap at a point; drag: where the finger starts
+  CGPoint to{};                                   // drag: where the finger lifts
   size_t tab = 0;                                 // tap-tab: 1 for the leftmost tab
   SwipeDirection direction = SwipeDirection::Up;  // swipe
-  double seconds = 0;                             // wait; wait-for: the longest it waits
+  double seconds = 0;                             // wait, drag; wait-for, wait-gone: the longest it waits
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -30,6 +31,19 @@ std::optional<double> seconds(std::string_view text) {
   const double value = std::strtod(copy.c_str(), &end);
   if (copy.empty() || *end != '\0' || !std::isfinite(value) || value < 0) return std::nullopt;
   return value;
+}
+
+// The numbers of a text of blank-separated numbers, or nothing when a word is not one.
+std::optional<std::vector<double>> numbers(std::string_view text) {
+  std::vector<double> values;
+  std::istringstream words{std::string(text)};
+  for (std::string word; words >> word;) {
+    char* end = nullptr;
+    const double value = std::strtod(word.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(value)) return std::nullopt;
+    values.push_back(value);
+  }
+  return values;
 }
 
 std::optional<SwipeDirection> direction(std::string_view text) {
@@ -65,9 +79,28 @@ ConsoleCommandParser::Result ConsoleCommandParser::parse(std::string_view line) 
     if (!argument.empty()) return failure(std::string(verb) + " takes no argument");
     return success({.verb = found->second});
   }
-  if (verb == "tap" || verb == "type") {
-    if (argument.empty()) return failure(std::string(verb) + " needs a text");
-    return success({.verb = verb == "tap" ? Verb::Tap : Verb::Type, .text = std::string(argument)});
+  if (verb == "tap") {
+    if (argument.empty()) return failure("tap needs a text, or the x and y of a point in the window");
+    // Two numbers are a point: no text the app shows is a pair of numbers.
+    if (const auto point = numbers(argument); point && point->size() == 2) {
+      return success({.verb = Verb::Tap, .point = CGPoint{(*point)[0], (*point)[1]}});
+    }
+    return success({.verb = Verb::Tap, .text = std::string(argument)});
+  }
+  if (verb == "drag") {
+    const auto values = numbers(argument);
+    if (!values || values->size() < 4 || values->size() > 5 || (values->size() == 5 && (*values)[4] <= 0)) {
+      return failure("drag needs X1 Y1 X2 Y2 in the window and, if given, a number of seconds above 0");
+    }
+    const auto& v = *values;
+    return success({.verb = Verb::Drag,
+                    .point = CGPoint{v[0], v[1]},
+                    .to = CGPoint{v[2], v[3]},
+                    .seconds = v.size() == 5 ? v[4] : kDragSeconds});
+  }
+  if (verb == "type") {
+    if (argument.empty()) return failure("type needs a text");
+    return success({.verb = Verb::Type, .text = std::string(argument)});
   }
   if (verb == "tap-tab") {
     const auto tab = positiveNumber(argument);
@@ -81,9 +114,11 @@ ConsoleCommandParser::Result ConsoleCommandParser::parse(std::string_view line) 
     const std::string_view over = end == std::string_view::npos ? std::string_view{} : trimmed(argument.substr(end));
     return success({.verb = Verb::Swipe, .text = std::string(over), .direction = *towards});
   }
-  if (verb == "wait-for") {
-    if (argument.empty()) return failure("wait-for needs a text");
-    return success({.verb = Verb::WaitFor, .text = std::string(argument), .seconds = kWaitForLimit});
+  if (verb == "wait-for" || verb == "wait-gone") {
+    if (argument.empty()) return failure(std::string(verb) + " needs a text");
+    return success({.verb = verb == "wait-for" ? Verb::WaitFor : Verb::WaitGone,
+                    .text = std::string(argument),
+                    .seconds = kWaitForLimit});
   }
   if (verb == "wait") {
     const auto span = seconds(argument);
@@ -91,7 +126,8 @@ ConsoleCommandParser::Result ConsoleCommandParser::parse(std::string_view line) 
     return success({.verb = Verb::Wait, .seconds = *span});
   }
   return failure("unknown command \"" + std::string(verb) +
-                 "\" (commands: dump, tap, tap-tab, back, type, delete, return, swipe, wait, wait-for, quit)");
+                 "\" (commands: dump, tap, tap-tab, back, type, delete, return, swipe, drag, wait, wait-for, wait-gone, "
+                 "quit)");
 }
 
 std::vector<std::string> ConsoleCommandParser::splitScript(std::string_view script) {

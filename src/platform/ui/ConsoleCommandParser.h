@@ -11,8 +11,10 @@
 // the texts of tap and type). Blank lines are no command.
 class ConsoleCommandParser {
  public:
-  // "wait-for TEXT" gives up after this many seconds.
+  // "wait-for TEXT" and "wait-gone TEXT" give up after this many seconds.
   static constexpr double kWaitForLimit = 10;
+  // How long a "drag" without a time takes.
+  static constexpr double kDragSeconds = 0.3;
 
   struct Result {
     std::optional<ConsoleCommand> command{};

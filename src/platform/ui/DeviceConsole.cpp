@@ -11,7 +11,7 @@
 
 namespace {
 
-// How often a "wait-for" looks again.
+// How often a "wait-for" or "wait-gone" looks again.
 constexpr double kWaitForStep = 0.1;
 
 std::shared_ptr<UIWindow> shownKeyWindow() {
@@ -70,7 +70,7 @@ void DeviceConsole::runNext() {
   const std::string line = std::move(lines_.front());
   lines_.pop_front();
   const auto parsed = ConsoleCommandParser::parse(line);
-  if (parsed.command && parsed.command->verb == ConsoleCommand::Verb::WaitFor && !waitedFor(*parsed.command)) {
+  if (parsed.command && isWaitForText(*parsed.command) && !waitedFor(*parsed.command)) {
     lines_.push_front(line);
     scheduleNext(kWaitForStep);
     return;
@@ -103,7 +103,7 @@ double DeviceConsole::run(const ConsoleCommand& command) {
       out_ << screen.dump() << std::flush;
       break;
     case Verb::Tap:
-      failure = screen.tap(command.text);
+      failure = command.point ? screen.tapAt(*command.point) : screen.tap(command.text);
       break;
     case Verb::TapTab:
       failure = screen.tapTab(command.tab);
@@ -123,8 +123,12 @@ double DeviceConsole::run(const ConsoleCommand& command) {
     case Verb::Swipe:
       failure = screen.swipe(command.direction, command.text);
       break;
+    case Verb::Drag:
+      failure = screen.drag(command.point.value_or(CGPoint{}), command.to, command.seconds);
+      break;
     case Verb::Wait:
     case Verb::WaitFor:
+    case Verb::WaitGone:
     case Verb::Quit:
       break;
   }
@@ -132,9 +136,15 @@ double DeviceConsole::run(const ConsoleCommand& command) {
   return 0;
 }
 
+bool DeviceConsole::isWaitForText(const ConsoleCommand& command) {
+  return command.verb == ConsoleCommand::Verb::WaitFor || command.verb == ConsoleCommand::Verb::WaitGone;
+}
+
 bool DeviceConsole::waitedFor(const ConsoleCommand& command) {
   const auto window = window_();
-  if (window && TouchScreen(window).shows(command.text)) {
+  const bool shown = window && TouchScreen(window).shows(command.text);
+  const bool wanted = command.verb == ConsoleCommand::Verb::WaitFor;
+  if (shown == wanted) {
     waitForDeadline_.reset();
     return true;
   }
@@ -142,8 +152,9 @@ bool DeviceConsole::waitedFor(const ConsoleCommand& command) {
   if (!waitForDeadline_) waitForDeadline_ = now + Clock::toNanoseconds(command.seconds);
   if (now < *waitForDeadline_) return false;
   waitForDeadline_.reset();
-  printError("nothing visible shows \"" + command.text + "\" after " + std::to_string(static_cast<int>(command.seconds)) +
-             " s");
+  const std::string after = " after " + std::to_string(static_cast<int>(command.seconds)) + " s";
+  printError(wanted ? "nothing visible shows \"" + command.text + "\"" + after
+                    : "\"" + command.text + "\" is still shown" + after);
   return true;
 }
 

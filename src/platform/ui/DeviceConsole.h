@@ -22,8 +22,8 @@ class UIWindow;
 //
 // Commands run on the main loop, one per pass and in order, so that replies, timers and
 // animations go on between them; "wait" lets the loop run for that long before the next one, and
-// "wait-for TEXT" until a visible view shows the text (at most ConsoleCommandParser::kWaitForLimit
-// seconds, then an error line). The
+// "wait-for TEXT" until a visible view shows the text, "wait-gone TEXT" until none does (at most
+// ConsoleCommandParser::kWaitForLimit seconds, then an error line). The
 // console finishes (the finish handler runs, once) at "quit", or when the input has ended and its
 // last command has run. Main thread only; readFrom() reads on a thread of its own that hands each
 // line to the main loop.
@@ -56,7 +56,9 @@ class DeviceConsole : public std::enable_shared_from_this<DeviceConsole> {
   void runNext();
   // Runs the command; answers how long the main loop runs before the next one.
   double run(const ConsoleCommand& command);
-  // A "wait-for" is over: the text shows, or its time ran out (an error line then).
+  static bool isWaitForText(const ConsoleCommand& command);
+  // A "wait-for" or "wait-gone" is over: the text shows (is gone), or its time ran out (an error
+  // line then).
   bool waitedFor(const ConsoleCommand& command);
   void printError(std::string_view message);
   void finish();
@@ -68,6 +70,6 @@ class DeviceConsole : public std::enable_shared_from_this<DeviceConsole> {
   bool inputEnded_ = false;
   bool scheduled_ = false;  // the next command's turn is on the main loop
   bool finished_ = false;
-  std::optional<Clock::TimePoint> waitForDeadline_;  // of the "wait-for" that runs
+  std::optional<Clock::TimePoint> waitForDeadline_;  // of the "wait-for" or "wait-gone" that runs
   std::unique_ptr<ConsoleLineReader> reader_;
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/TouchScreen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <utility>
@@ -12,6 +13,8 @@
 #include "platform/ui/UIKeyInput.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UIScrollView.h"
+#include "platform/ui/UISlider.h"
+#include "platform/ui/UISwitch.h"
 #include "platform/ui/UITabBar.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UIViewController.h"
@@ -46,6 +49,53 @@ CGPoint fingerTranslation(SwipeDirection direction, CGSize size) {
 
 std::string noViewShows(const std::string& text) { return "no visible view shows \"" + text + "\""; }
 
+std::string pointText(CGPoint point) { return std::to_string(static_cast<long>(point.x)) + " " + std::to_string(static_cast<long>(point.y)); }
+
+// A number as the dump writes it: whole points without a fraction.
+std::string coordinate(CGFloat value) {
+  const long whole = static_cast<long>(std::lround(value));
+  if (std::fabs(value - static_cast<CGFloat>(whole)) < 0.01) return std::to_string(whole);
+  std::string text = std::to_string(std::round(value * 10) / 10);
+  return text.substr(0, text.find('.') + 2);
+}
+
+// An alert is modal: while one is shown, nothing else takes a finger.
+TouchScreen::Failure alertInFront() {
+  const auto top = AlertStack::shared().top();
+  if (!top) return std::nullopt;
+  return "the alert \"" + top->title() + "\" is in front: tap one of its buttons";
+}
+
+// The switch of the table row the view is part of, when the row has one: its text stands for it.
+std::shared_ptr<UISwitch> rowSwitchOf(const std::shared_ptr<UIView>& view) {
+  for (auto current = view; current; current = current->superview()) {
+    if (std::dynamic_pointer_cast<UISwitch>(current)) return nullptr;  // the switch itself
+    if (!std::dynamic_pointer_cast<UITableViewCell>(current)) continue;
+    const auto switches = ViewDriver(current).findAll<UISwitch>();
+    return switches.empty() ? nullptr : switches.front();
+  }
+  return nullptr;
+}
+
+// The controller that follows fingers itself, the nearest up from the view.
+std::shared_ptr<UIViewController> touchTakerFor(std::shared_ptr<UIView> view) {
+  for (; view; view = view->superview()) {
+    const auto controller = view->viewController();
+    if (controller && controller->takesTouches()) return controller;
+  }
+  return nullptr;
+}
+
+// A finger moving from one point to another in even steps, the last one on the end point.
+std::vector<CGPoint> fingerPath(CGPoint from, CGPoint to) {
+  std::vector<CGPoint> points;
+  for (int step = 1; step <= TouchScreen::kDragSteps; ++step) {
+    const CGFloat done = static_cast<CGFloat>(step) / TouchScreen::kDragSteps;
+    points.push_back({from.x + (to.x - from.x) * done, from.y + (to.y - from.y) * done});
+  }
+  return points;
+}
+
 bool isRelated(const UIView& one, const UIView& other) {
   return one.isDescendantOfView(&other) || other.isDescendantOfView(&one);
 }
@@ -65,7 +115,17 @@ TouchScreen::Failure pressKeys(const UIWindow& window,
 
 TouchScreen::TouchScreen(std::shared_ptr<UIWindow> window) : window_(std::move(window)), driver_(window_) {}
 
-std::string TouchScreen::dump() const { return driver_.dump() + alertDump(); }
+std::string TouchScreen::dump() const {
+  const auto note = [this](const UIView& view) {
+    const CGRect bounds = view.bounds();
+    const CGPoint origin = view.convertPointToView(bounds.origin, window_.get());
+    std::string text = "(" + coordinate(origin.x) + "," + coordinate(origin.y) + " " + coordinate(bounds.size.width) + "x" +
+                       coordinate(bounds.size.height) + ")";
+    if (!isVisible(view)) text += " [off-screen]";
+    return text;
+  };
+  return driver_.dump(note) + alertDump();
+}
 
 // The newest alert or action sheet is in front of everything, one line per button under its own.
 std::string TouchScreen::alertDump() {
@@ -98,9 +158,63 @@ TouchScreen::Failure TouchScreen::tap(const std::string& text) {
     const auto receiver = driver_.tapReceiverAt(centreOf(*view));
     return receiver && isRelated(*receiver, *view);
   });
-  const auto& target = reached != shown.end() ? *reached : shown.front();
-  if (!driver_.tap(*target)) return "nothing takes a tap on \"" + text + "\"";
+  auto target = reached != shown.end() ? *reached : shown.front();
+  if (const auto rowSwitch = rowSwitchOf(target); rowSwitch && isVisible(*rowSwitch)) target = rowSwitch;
+  if (!driver_.tap(*target) && !touch(centreOf(*target), centreOf(*target))) {
+    return "nothing takes a tap on \"" + text + "\"";
+  }
   return std::nullopt;
+}
+
+TouchScreen::Failure TouchScreen::tapAt(CGPoint point) {
+  if (auto failure = alertInFront()) return failure;
+  if (!window_->bounds().contains(point)) return "the point " + pointText(point) + " is outside the window";
+  if (driver_.tapAt(point) || touch(point, point)) return std::nullopt;
+  return "nothing takes a tap at " + pointText(point);
+}
+
+TouchScreen::Failure TouchScreen::drag(CGPoint from, CGPoint to, double seconds) {
+  if (auto failure = alertInFront()) return failure;
+  if (!window_->bounds().contains(from)) return "the point " + pointText(from) + " is outside the window";
+  for (auto view = window_->hitTest(from); view; view = view->superview()) {
+    if (const auto slider = std::dynamic_pointer_cast<UISlider>(view); slider && slider->isEnabled()) {
+      dragSlider(*slider, from, to);
+      return std::nullopt;
+    }
+    const auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view);
+    if (scrollView && scrollView->isScrollEnabled()) {
+      const CGPoint finger{to.x - from.x, to.y - from.y};
+      ViewDriver::drag(*scrollView, finger, kDragSteps);
+      ViewDriver::release(*scrollView, {.velocity = {-finger.x / seconds, -finger.y / seconds}});
+      return std::nullopt;
+    }
+  }
+  if (touch(from, to)) return std::nullopt;
+  return "nothing takes a drag at " + pointText(from);
+}
+
+void TouchScreen::dragSlider(UISlider& slider, CGPoint from, CGPoint to) const {
+  const CGRect bounds = slider.bounds();
+  std::vector<float> values;
+  for (const CGPoint point : fingerPath(from, to)) {
+    const CGPoint inSlider = window_->convertPointToView(point, &slider);
+    const CGFloat along = bounds.size.width > 0 ? (inSlider.x - bounds.origin.x) / bounds.size.width : 0;
+    values.push_back(static_cast<float>(std::clamp<CGFloat>(along, 0, 1)));
+  }
+  slider.drag(values, slider.bounds().contains(window_->convertPointToView(to, &slider)));
+}
+
+bool TouchScreen::touch(CGPoint from, CGPoint to) const {
+  const auto controller = touchTakerFor(window_->hitTest(from));
+  if (!controller) return false;
+  const auto& view = controller->viewIfLoaded();
+  const auto local = [this, &view](CGPoint point) { return window_->convertPointToView(point, view.get()); };
+  controller->touchesBegan(local(from));
+  if (from.x != to.x || from.y != to.y) {
+    for (const CGPoint point : fingerPath(from, to)) controller->touchesMoved(local(point));
+  }
+  controller->touchesEnded(local(to));
+  return true;
 }
 
 TouchScreen::Failure TouchScreen::tapTab(size_t number) {
@@ -116,6 +230,7 @@ TouchScreen::Failure TouchScreen::tapTab(size_t number) {
 }
 
 TouchScreen::Failure TouchScreen::back() {
+  if (auto failure = alertInFront()) return failure;
   std::shared_ptr<UIView> screen = window_;
   if (const auto top = window_->topViewController(); top && top->isViewLoaded()) {
     if (const auto& view = top->viewIfLoaded(); view->isDescendantOfView(window_.get())) screen = view;
@@ -209,9 +324,12 @@ CGPoint TouchScreen::centreOf(const UIView& view) const {
 }
 
 std::vector<std::shared_ptr<UIView>> TouchScreen::visibleViewsShowing(const std::string& text) const {
-  auto views = driver_.findByText(text);
-  std::erase_if(views, [this](const auto& view) { return !isVisible(*view); });
-  return views;
+  const auto visibleOf = [this](std::vector<std::shared_ptr<UIView>> views) {
+    std::erase_if(views, [this](const auto& view) { return !isVisible(*view); });
+    return views;
+  };
+  auto exact = visibleOf(driver_.findByText(text));
+  return exact.empty() ? visibleOf(driver_.findByLeadingText(text)) : exact;
 }
 
 std::shared_ptr<UIScrollView> TouchScreen::scrollViewFor(SwipeDirection direction, CGPoint start) const {

@@ -10,6 +10,7 @@
 #include "platform/ui/ViewDriver.h"
 
 class UIScrollView;
+class UISlider;
 class UIView;
 class UIWindow;
 
@@ -29,17 +30,29 @@ class TouchScreen {
   // Most of a scroll view's visible size is what a swipe moves, in this time.
   static constexpr CGFloat kSwipeFraction = 0.8;
   static constexpr double kSwipeDuration = 0.2;
+  // How many moves a drag's finger makes on its way.
+  static constexpr int kDragSteps = 8;
 
   explicit TouchScreen(std::shared_ptr<UIWindow> window);
 
-  // The window's text dump, then the alert or action sheet in front, with its buttons.
+  // The window's text dump, each line ending in the view's frame in window coordinates
+  // "(x,y wxh)" and "[off-screen]" for a view a tap cannot reach (see above); then the alert or
+  // action sheet in front, with its buttons.
   std::string dump() const;
   // While an alert or action sheet is shown, a tap answers its button with the text, and nothing
-  // else takes a tap. Otherwise: taps the centre of the first visible view showing the text (see
-  // ViewDriver::findByText) that the tap reaches, reading the tree back to front; when the tap
+  // else takes a finger (an alert is modal: tapAt, drag and back fail). Otherwise: taps the centre
+  // of the first visible view showing the text (see ViewDriver::findByText; when none does, one
+  // whose text starts with it) that the tap reaches, reading the tree back to front; when the tap
   // reaches none of them (each is covered), the centre of the first one, where whatever covers it
-  // takes the tap.
+  // takes the tap. The text of a table row that holds a switch stands for the switch.
   Failure tap(const std::string& text);
+  // A tap at a point of the window: what takes it (see ViewDriver::tapAt), else the controller
+  // that follows fingers itself (touches began and ended there).
+  Failure tapAt(CGPoint point);
+  // A finger put down at one point of the window and lifted at another, moving in kDragSteps even
+  // steps over the seconds: an enabled slider under it follows it, else the innermost scroll view
+  // that scrolls, left at the drag's speed, else the controller that follows fingers itself.
+  Failure drag(CGPoint from, CGPoint to, double seconds);
   // Taps the tab's button on the window's tab bar; number 1 is the leftmost tab.
   Failure tapTab(size_t number);
   // Taps the back button of the frontmost navigation bar of the frontmost screen (a presented one
@@ -62,6 +75,9 @@ class TouchScreen {
  private:
   static std::string alertDump();
   bool isVisible(const UIView& view) const;
+  void dragSlider(UISlider& slider, CGPoint from, CGPoint to) const;
+  // Touches for the controller that follows fingers under the start point; false when none does.
+  bool touch(CGPoint from, CGPoint to) const;
   // True when the swipe was one across a table row (see swipe).
   bool swipeAcrossRow(SwipeDirection direction, CGPoint start) const;
   CGPoint centreOf(const UIView& view) const;

@@ -14,6 +14,7 @@
 #include "platform/ui/UIColor.h"
 
 class UITapGestureRecognizer;
+class UIViewController;
 class UIWindow;
 
 enum class UIViewContentMode {
@@ -141,6 +142,10 @@ class UIView : public LayoutItem, public std::enable_shared_from_this<UIView> {
   const std::vector<std::shared_ptr<UITapGestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
   void addGestureRecognizer(const std::shared_ptr<UITapGestureRecognizer>& recognizer);
   void removeGestureRecognizer(const std::shared_ptr<UITapGestureRecognizer>& recognizer);
+  // The controller whose view this is, which a finger's touches go on to when nothing in the view
+  // takes them (the phone's next responder); null for any other view. Set by the controller.
+  std::shared_ptr<UIViewController> viewController() const { return viewController_.lock(); }
+  void setViewController(std::weak_ptr<UIViewController> controller) { viewController_ = std::move(controller); }
   // The point (in this view's bounds coordinates) is inside the view.
   virtual bool pointInside(CGPoint point) const;
   // The front-most deepest view under the point that takes touches: hidden views, views at alpha
@@ -193,6 +198,7 @@ class UIView : public LayoutItem, public std::enable_shared_from_this<UIView> {
   std::vector<std::shared_ptr<UIView>> subviews_;
   NSLayoutConstraints constraints_;
   std::vector<std::shared_ptr<UITapGestureRecognizer>> recognizers_;
+  std::weak_ptr<UIViewController> viewController_;
 };
 
 // Class tests of the app (isKindOfClass:, isMemberOfClass:) on views and other objects.

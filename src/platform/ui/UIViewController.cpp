@@ -27,12 +27,16 @@ const std::shared_ptr<UIView>& UIViewController::view() {
   MainThread::assertCurrent();
   loadView();
   if (!view_) view_ = UIView::create(kDefaultViewFrame);
+  view_->setViewController(weak_from_this());
   viewDidLoad();
   installChildViews();
   return view_;
 }
 
-void UIViewController::setView(std::shared_ptr<UIView> view) { view_ = std::move(view); }
+void UIViewController::setView(std::shared_ptr<UIView> view) {
+  view_ = std::move(view);
+  if (view_) view_->setViewController(weak_from_this());
+}
 
 void UIViewController::loadView() { view_ = UIView::create(kDefaultViewFrame); }
 

@@ -57,6 +57,14 @@ class UIViewController : public std::enable_shared_from_this<UIViewController> {
   virtual void viewDidDisappear(bool /*animated*/) {}
   virtual void didReceiveMemoryWarning() {}
 
+  // A finger's touches that nothing in the view took (no control, recogniser, row, item or scroll
+  // view), in this controller's view's coordinates. A controller that follows fingers itself
+  // answers true and overrides the three (the player); the default takes none.
+  virtual bool takesTouches() const { return false; }
+  virtual void touchesBegan(CGPoint /*point*/) {}
+  virtual void touchesMoved(CGPoint /*point*/) {}
+  virtual void touchesEnded(CGPoint /*point*/) {}
+
   // Sent by containers and the window: will-appear/will-disappear now, did- at the end (an
   // appearing view is laid out on the next pass). Each is
   // passed on to the children on screen (a navigation controller's top, a tab's selected one),

@@ -8,6 +8,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIControl.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UITabBar.h"
@@ -20,10 +21,28 @@ namespace {
 
 constexpr std::string_view kImagePrefix = "image=";
 
-bool isImageOnlyButtonNamed(const UIButton& button, std::string_view text) {
-  const auto image = button.currentImage();
-  if (!image || !button.currentTitle().value_or("").empty() || !text.starts_with(kImagePrefix)) return false;
-  return text.substr(kImagePrefix.size()) == image->name();
+// "image=" and the name of the image a view shows without a text: a button without a title or an
+// image view; nothing for an unnamed (downloaded) image.
+std::optional<std::string> imageText(const std::shared_ptr<UIView>& view) {
+  std::shared_ptr<UIImage> image;
+  if (const auto button = std::dynamic_pointer_cast<UIButton>(view)) {
+    if (button->currentTitle().value_or("").empty()) image = button->currentImage();
+  } else if (const auto imageView = std::dynamic_pointer_cast<UIImageView>(view)) {
+    image = imageView->currentImage();
+  }
+  if (!image || image->name().empty()) return std::nullopt;
+  return std::string(kImagePrefix) + image->name();
+}
+
+// The text a person reads on the view, as a tap names it: a label's text, a button's current title
+// (else its image, see imageText), a tab bar button's title, an image view's image.
+std::optional<std::string> shownText(const std::shared_ptr<UIView>& view) {
+  if (const auto label = std::dynamic_pointer_cast<UILabel>(view)) return label->text();
+  if (const auto tab = std::dynamic_pointer_cast<UITabBarButton>(view)) return tab->item()->title();
+  if (const auto button = std::dynamic_pointer_cast<UIButton>(view)) {
+    if (auto title = button->currentTitle(); title && !title->empty()) return title;
+  }
+  return imageText(view);
 }
 
 bool isEnabledControl(const std::shared_ptr<UIView>& view) {
@@ -100,15 +119,17 @@ void ViewDriver::visit(const std::function<void(const std::shared_ptr<UIView>&)>
 }
 
 std::vector<std::shared_ptr<UIView>> ViewDriver::findByText(const std::string& text) const {
+  return findShowing([&text](const std::string& shown) { return shown == text; });
+}
+
+std::vector<std::shared_ptr<UIView>> ViewDriver::findByLeadingText(const std::string& text) const {
+  return findShowing([&text](const std::string& shown) { return !text.empty() && shown.starts_with(text); });
+}
+
+std::vector<std::shared_ptr<UIView>> ViewDriver::findShowing(const std::function<bool(const std::string&)>& matches) const {
   std::vector<std::shared_ptr<UIView>> found;
   visit([&](const std::shared_ptr<UIView>& view) {
-    const auto label = std::dynamic_pointer_cast<UILabel>(view);
-    const auto button = std::dynamic_pointer_cast<UIButton>(view);
-    const auto tab = std::dynamic_pointer_cast<UITabBarButton>(view);
-    if (label && label->text() == text) found.push_back(view);
-    if (button && button->currentTitle() == text) found.push_back(view);
-    if (button && isImageOnlyButtonNamed(*button, text)) found.push_back(view);
-    if (tab && tab->item()->title() == text) found.push_back(view);
+    if (const auto shown = shownText(view); shown && matches(*shown)) found.push_back(view);
   });
   return found;
 }
@@ -157,17 +178,20 @@ void ViewDriver::release(UIScrollView& scrollView, const UIScrollViewRelease& re
   scrollView.endDragging(release);
 }
 
-std::string ViewDriver::dump() const {
+std::string ViewDriver::dump(const LineNote& note) const {
   std::string out;
-  if (root_) dumpView(*root_, 0, out);
+  if (root_) dumpView(*root_, 0, note, out);
   return out;
 }
 
-void ViewDriver::dumpView(const UIView& view, int depth, std::string& out) {
+void ViewDriver::dumpView(const UIView& view, int depth, const LineNote& note, std::string& out) {
   if (view.isHidden() || view.alpha() < 0.01) return;
   out.append(static_cast<size_t>(depth) * 2, ' ');
   out += view.className();
   if (const std::string description = view.dumpDescription(); !description.empty()) out += " " + description;
+  if (note) {
+    if (const std::string noted = note(view); !noted.empty()) out += " " + noted;
+  }
   out += "\n";
-  for (const auto& subview : view.dumpedSubviews()) dumpView(*subview, depth + 1, out);
+  for (const auto& subview : view.dumpedSubviews()) dumpView(*subview, depth + 1, note, out);
 }

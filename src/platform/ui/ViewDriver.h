@@ -39,9 +39,11 @@ class ViewDriver {
     return found.empty() ? nullptr : found.front();
   }
   // Labels whose text, buttons whose current title and tab bar buttons whose title is exactly the
-  // text; a button without a title also by "image=" and its current image's name, as the dump
-  // writes it ("image=pause_nor").
+  // text; a button without a title and an image view also by "image=" and the name of the image
+  // they show, as the dump writes it ("image=pause_nor").
   std::vector<std::shared_ptr<UIView>> findByText(const std::string& text) const;
+  // The same views whose text starts with the text ("跳过" finds the label "跳过 4").
+  std::vector<std::shared_ptr<UIView>> findByLeadingText(const std::string& text) const;
   std::shared_ptr<UIView> findByTag(long tag) const;
 
   // A tap at the centre of the view, delivered from the root as a finger's would be: see tapAt.
@@ -66,14 +68,17 @@ class ViewDriver {
   static void drag(UIScrollView& scrollView, CGPoint translation, int steps = 4);
   static void release(UIScrollView& scrollView, const UIScrollViewRelease& release = {});
 
+  // What a dump adds at the end of a view's line; nothing when empty.
+  using LineNote = std::function<std::string(const UIView& view)>;
   // One line per visible view (hidden ones and those below alpha 0.01 are left out with their
   // subviews), indented two spaces per level: the class name, then what the view shows
-  // ("text", image=name, [selected], [disabled]).
-  std::string dump() const;
+  // ("text", image=name, [selected], [disabled]), then the note.
+  std::string dump(const LineNote& note = {}) const;
 
  private:
   void visit(const std::function<void(const std::shared_ptr<UIView>&)>& visitor) const;
-  static void dumpView(const UIView& view, int depth, std::string& out);
+  std::vector<std::shared_ptr<UIView>> findShowing(const std::function<bool(const std::string&)>& matches) const;
+  static void dumpView(const UIView& view, int depth, const LineNote& note, std::string& out);
 
   std::shared_ptr<UIView> root_;
 };

@@ -18,6 +18,11 @@ TEST(ConsoleCommandParserTest, ReadsEachCommandWithItsArgument) {
       {"  back \r", {.verb = Verb::Back}},
       {"tap 频道", {.verb = Verb::Tap, .text = "频道"}},
       {"tap  two  words ", {.verb = Verb::Tap, .text = "two  words"}},
+      {"tap 160 284.5", {.verb = Verb::Tap, .point = CGPoint{160, 284.5}}},
+      {"tap 160", {.verb = Verb::Tap, .text = "160"}},
+      {"tap 1 2 3", {.verb = Verb::Tap, .text = "1 2 3"}},
+      {"drag 10 300 200 300", {.verb = Verb::Drag, .point = CGPoint{10, 300}, .to = {200, 300}, .seconds = ConsoleCommandParser::kDragSeconds}},
+      {"drag 10 300 10 100 1.5", {.verb = Verb::Drag, .point = CGPoint{10, 300}, .to = {10, 100}, .seconds = 1.5}},
       {"type 你好 a", {.verb = Verb::Type, .text = "你好 a"}},
       {"delete", {.verb = Verb::Delete}},
       {"return", {.verb = Verb::Return}},
@@ -27,6 +32,7 @@ TEST(ConsoleCommandParserTest, ReadsEachCommandWithItsArgument) {
       {"wait 1.5", {.verb = Verb::Wait, .seconds = 1.5}},
       {"wait 0", {.verb = Verb::Wait, .seconds = 0}},
       {"wait-for 第 2 页", {.verb = Verb::WaitFor, .text = "第 2 页", .seconds = ConsoleCommandParser::kWaitForLimit}},
+      {"wait-gone 跳过", {.verb = Verb::WaitGone, .text = "跳过", .seconds = ConsoleCommandParser::kWaitForLimit}},
       {"quit", {.verb = Verb::Quit}},
   };
   for (const auto& [line, expected] : cases) {
@@ -37,6 +43,13 @@ TEST(ConsoleCommandParserTest, ReadsEachCommandWithItsArgument) {
     EXPECT_EQ(result.command->tab, expected.tab) << line;
     EXPECT_EQ(result.command->direction, expected.direction) << line;
     EXPECT_EQ(result.command->seconds, expected.seconds) << line;
+    EXPECT_EQ(result.command->point.has_value(), expected.point.has_value()) << line;
+    if (result.command->point && expected.point) {
+      EXPECT_EQ(result.command->point->x, expected.point->x) << line;
+      EXPECT_EQ(result.command->point->y, expected.point->y) << line;
+    }
+    EXPECT_EQ(result.command->to.x, expected.to.x) << line;
+    EXPECT_EQ(result.command->to.y, expected.to.y) << line;
   }
 }
 
@@ -49,14 +62,16 @@ TEST(ConsoleCommandParserTest, ABlankLineIsNoCommandAndNoError) {
 }
 
 TEST(ConsoleCommandParserTest, RefusesWhatIsNoCommandWithALineThatSaysWhy) {
-  const std::string commands = " (commands: dump, tap, tap-tab, back, type, delete, return, swipe, wait, wait-for, quit)";
+  const std::string commands =
+      " (commands: dump, tap, tap-tab, back, type, delete, return, swipe, drag, wait, wait-for, wait-gone, quit)";
+  const std::string dragNeeds = "drag needs X1 Y1 X2 Y2 in the window and, if given, a number of seconds above 0";
   const struct {
     std::string line;
     std::string error;
   } cases[] = {
       {"bogus", "unknown command \"bogus\"" + commands},
       {"Dump", "unknown command \"Dump\"" + commands},
-      {"tap", "tap needs a text"},
+      {"tap", "tap needs a text, or the x and y of a point in the window"},
       {"type   ", "type needs a text"},
       {"dump now", "dump takes no argument"},
       {"tap-tab", "tap-tab needs a tab number (1 for the leftmost tab)"},
@@ -67,6 +82,12 @@ TEST(ConsoleCommandParserTest, RefusesWhatIsNoCommandWithALineThatSaysWhy) {
       {"swipe sideways", "swipe needs up, down, left or right"},
       {"wait", "wait needs a number of seconds"},
       {"wait-for", "wait-for needs a text"},
+      {"wait-gone", "wait-gone needs a text"},
+      {"drag", dragNeeds},
+      {"drag 1 2 3", dragNeeds},
+      {"drag 1 2 3 x", dragNeeds},
+      {"drag 1 2 3 4 0", dragNeeds},
+      {"drag 1 2 3 4 5 6", dragNeeds},
       {"wait -1", "wait needs a number of seconds"},
       {"wait soon", "wait needs a number of seconds"},
       {"wait inf", "wait needs a number of seconds"},

@@ -5,14 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/AlertStack.h"
 #include "platform/ui/ConsoleCommandParser.h"
 #include "platform/ui/DeviceConsole.h"
 #include "platform/ui/KeyInputView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIScrollView.h"
+#include "platform/ui/UISlider.h"
+#include "platform/ui/UISwitch.h"
 #include "platform/ui/UITabBarController.h"
+#include "platform/ui/UITableViewCell.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/ViewDriver.h"
@@ -127,14 +132,18 @@ class DeviceConsoleTest : public ::testing::Test {
       out, [this] { ++finishes; }, [this] { return window; });
 };
 
-TEST_F(DeviceConsoleTest, DumpPrintsTheWindowsTextDump) {
+TEST_F(DeviceConsoleTest, DumpPrintsTheWindowsTextDumpWithEachFrameInTheWindowAndWhatIsOffScreen) {
   const std::string dump = enter({"dump"});
-  EXPECT_EQ(dump, ViewDriver(window).dump());
   EXPECT_NE(dump.find("UILabel \"Home\""), std::string::npos) << dump;
   EXPECT_NE(dump.find("UITabBarButton \"Other\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("UIWindow (0,0 320x480)\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("UIButton \"Play\" (20,100 100x40)\n"), std::string::npos) << dump;
+  // Scrolled out of the strip: a tap cannot reach it.
+  EXPECT_NE(dump.find("UILabel \"Far\" (650,210 100x30) [off-screen]\n"), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("Secret"), std::string::npos) << "hidden views are left out";
 }
 
-TEST_F(DeviceConsoleTest, ATapReachesWhatAFingerAtTheViewsCentreReaches) {
+TEST_F(DeviceConsoleTest, ATapReachesWhatAFingerAtTheViewsCentreOrAtThePointReaches) {
   const struct {
     std::string line;
     Taps taps;
@@ -147,6 +156,10 @@ TEST_F(DeviceConsoleTest, ATapReachesWhatAFingerAtTheViewsCentreReaches) {
       {"tap Beneath", {"Lid"}, ""},
       {"tap Far", {}, "error: no visible view shows \"Far\"\n"},  // scrolled out of the strip
       {"tap Nowhere", {}, "error: no visible view shows \"Nowhere\"\n"},
+      {"tap 70 120", {"Play"}, ""},
+      {"tap 180 170", {"Lid"}, ""},
+      {"tap 300 80", {}, "error: nothing takes a tap at 300 80\n"},
+      {"tap 330 10", {}, "error: the point 330 10 is outside the window\n"},
   };
   for (const auto& c : cases) {
     taps.clear();
@@ -271,8 +284,8 @@ TEST_F(DeviceConsoleTest, ErrorsLeaveTheSessionGoingAndQuitEndsIt) {
   console->runScript("bogus; tap; tap Play; quit; tap Play");
   time.loop().runUntilIdle();
   EXPECT_EQ(printed(),
-            "error: unknown command \"bogus\" (commands: dump, tap, tap-tab, back, type, delete, return, swipe, wait, wait-for, "
-            "quit)\nerror: tap needs a text\n");
+            "error: unknown command \"bogus\" (commands: dump, tap, tap-tab, back, type, delete, return, swipe, drag, wait, "
+            "wait-for, wait-gone, quit)\nerror: tap needs a text, or the x and y of a point in the window\n");
   EXPECT_EQ(taps, Taps{"Play"});
   EXPECT_EQ(finishes, 1);
   EXPECT_TRUE(console->isFinished());
@@ -319,6 +332,114 @@ TEST_F(DeviceConsoleTest, WaitForHoldsTheNextCommandUntilTheTextShowsOrItsTimeRu
   time.loop().runUntilIdle();
   EXPECT_EQ(printed(), "error: nothing visible shows \"Nowhere\" after 10 s\n");
   EXPECT_EQ(taps, (Taps{"Play", "Play"})) << "the session goes on";
+}
+
+TEST_F(DeviceConsoleTest, WaitGoneHoldsTheNextCommandUntilNoVisibleViewShowsTheText) {
+  const auto splash = label("跳过 3", CGRect::make(20, 250, 100, 20));
+  home->view()->addSubview(splash);
+  time.loop().after(2.5, [&] { splash->removeFromSuperview(); });
+  for (const auto* line : {"wait-gone 跳过", "tap Play"}) console->enqueue(line);
+  time.loop().advance(2.4);
+  EXPECT_TRUE(taps.empty()) << "the leading text counts as shown";
+  time.loop().advance(0.2);
+  time.loop().runUntilIdle();
+  EXPECT_EQ(taps, Taps{"Play"});
+
+  for (const auto* line : {"wait-gone Play", "tap Play"}) console->enqueue(line);
+  time.loop().advance(ConsoleCommandParser::kWaitForLimit + 0.2);
+  time.loop().runUntilIdle();
+  EXPECT_EQ(printed(), "error: \"Play\" is still shown after 10 s\n");
+  EXPECT_EQ(taps, (Taps{"Play", "Play"}));
+}
+
+TEST_F(DeviceConsoleTest, ATapTakesTheLeadingTextWhenNoViewShowsTheWholeOne) {
+  home->view()->addSubview(button("Skip 4", CGRect::make(230, 70, 80, 20)));
+  home->view()->addSubview(button("Playlist", CGRect::make(20, 250, 100, 20)));
+  EXPECT_EQ(enter({"tap Skip", "tap Play", "tap Playl", "tap Lis"}), "error: no visible view shows \"Lis\"\n");
+  EXPECT_EQ(taps, (Taps{"Skip 4", "Play", "Playlist"})) << "a whole text wins over a leading one";
+}
+
+TEST_F(DeviceConsoleTest, ADragMovesASliderOrAScrollViewUnderTheFinger) {
+  const auto slider = UISlider::create(CGRect::make(20, 380, 200, 20));
+  std::vector<float> values;
+  slider->addTarget(UIControlEventValueChanged, [&values](UIControl& control) {
+    values.push_back(static_cast<UISlider&>(control).value());
+  });
+  slider->addTarget(UIControlEventTouchUpInside, [this](UIControl&) { taps.emplace_back("lifted inside"); });
+  home->view()->addSubview(slider);
+
+  EXPECT_EQ(enter({"drag 20 390 170 390"}), "");
+  ASSERT_FALSE(values.empty());
+  EXPECT_FLOAT_EQ(values.back(), 0.75f);
+  EXPECT_EQ(taps, Taps{"lifted inside"});
+
+  EXPECT_EQ(enter({"drag 160 424 160 364 0.5"}), "") << "on the list, under the slider's row";
+  settle();
+  EXPECT_GT(list->contentOffset().y, 0);
+}
+
+// A screen that follows fingers itself, as the player does.
+class FingerScreen : public UIViewController {
+ public:
+  bool takesTouches() const override { return true; }
+  void touchesBegan(CGPoint point) override { log.push_back("began " + text(point)); }
+  void touchesMoved(CGPoint point) override { log.push_back("moved " + text(point)); }
+  void touchesEnded(CGPoint point) override { log.push_back("ended " + text(point)); }
+  static std::string text(CGPoint point) {
+    return std::to_string(static_cast<int>(point.x)) + "," + std::to_string(static_cast<int>(point.y));
+  }
+  std::vector<std::string> log;
+};
+
+TEST_F(DeviceConsoleTest, TouchesNothingElseTookGoToTheScreenThatFollowsFingers) {
+  const auto screen = std::make_shared<FingerScreen>();
+  ASSERT_TRUE(navigation->pushViewController(screen, false));
+  settle();
+  screen->view()->addSubview(button("Stop", CGRect::make(0, 100, 100, 40)));
+
+  EXPECT_EQ(enter({"tap 200 300", "tap Stop"}), "");
+  EXPECT_EQ(screen->log, (std::vector<std::string>{"began 200,300", "ended 200,300"}));
+  EXPECT_EQ(taps, Taps{"Stop"});
+
+  screen->log.clear();
+  EXPECT_EQ(enter({"drag 100 300 260 300"}), "");
+  ASSERT_EQ(screen->log.size(), 2u + TouchScreen::kDragSteps);
+  EXPECT_EQ(screen->log.front(), "began 100,300");
+  EXPECT_EQ(screen->log[1], "moved 120,300");
+  EXPECT_EQ(screen->log.back(), "ended 260,300");
+}
+
+TEST_F(DeviceConsoleTest, TheTextOfARowWithASwitchFlipsTheSwitch) {
+  const auto cell = UITableViewCell::create(UITableViewCellStyle::Default, "ROW");
+  cell->setFrame(CGRect::make(0, 250, 320, 44));
+  cell->textLabel()->setText("自动播放");
+  const auto toggle = UISwitch::create(CGRect::make(260, 6, 51, 31));
+  toggle->addTarget(UIControlEventValueChanged, [this](UIControl& control) {
+    taps.push_back(static_cast<UISwitch&>(control).isOn() ? "on" : "off");
+  });
+  cell->contentView()->addSubview(toggle);
+  home->view()->addSubview(cell);
+  cell->layoutIfNeeded();
+
+  EXPECT_EQ(enter({"tap 自动播放", "tap 自动播放"}), "");
+  EXPECT_EQ(taps, (Taps{"on", "off"}));
+}
+
+TEST_F(DeviceConsoleTest, AShownAlertTakesEveryFingerBackIncluded) {
+  ASSERT_TRUE(navigation->pushViewController(UIViewController::create(), false));
+  settle();
+  AlertStack::shared().reset();
+  UIAlertView::create("提示", "确定删除？", {}, "取消", {})->show();
+  const std::string inFront = "error: the alert \"提示\" is in front: tap one of its buttons\n";
+  EXPECT_EQ(enter({"back"}), inFront);
+  EXPECT_EQ(enter({"tap 70 120"}), inFront);
+  EXPECT_EQ(enter({"drag 160 424 160 364"}), inFront);
+  EXPECT_TRUE(taps.empty());
+  EXPECT_EQ(navigation->viewControllers().size(), 2u);
+  EXPECT_EQ(enter({"tap 取消", "back"}), "");
+  settle();
+  EXPECT_EQ(navigation->viewControllers().size(), 1u);
+  AlertStack::shared().reset();
 }
 
 }  // namespace

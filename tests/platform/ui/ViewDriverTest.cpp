@@ -84,12 +84,13 @@ TEST_F(ViewDriverTest, FindsByClassTextAndTag) {
   EXPECT_EQ(driver.find<UIControl>(), close);
 }
 
-TEST_F(ViewDriverTest, FindsAButtonWithoutATitleByItsImagesName) {
-  EXPECT_TRUE(driver.findByText("image=close").empty()) << "a titled button goes by its title";
+TEST_F(ViewDriverTest, FindsAButtonWithoutATitleAndAnImageViewByTheirImagesName) {
+  using Views = std::vector<std::shared_ptr<UIView>>;
+  EXPECT_EQ(driver.findByText("image=close"), Views{picture}) << "a titled button goes by its title";
   close->setTitle("", UIControlStateNormal);
-  EXPECT_EQ(driver.findByText("image=close"), std::vector<std::shared_ptr<UIView>>{close})
-      << "the image view showing the same image is no button";
+  EXPECT_EQ(driver.findByText("image=close"), (Views{close, picture}));
   for (const char* other : {"close", "image=clos", "image="}) EXPECT_TRUE(driver.findByText(other).empty()) << other;
+  EXPECT_EQ(driver.findByLeadingText("image=clos"), (Views{close, picture}));
 }
 
 TEST_F(ViewDriverTest, TheTapReceiverIsNamedWithoutATap) {
