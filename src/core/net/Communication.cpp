@@ -83,6 +83,7 @@ void Communication::startRequestPost(const std::string& address, const std::opti
 
 void Communication::prepare(HttpRequest& request, const std::optional<std::string>& requestKey) {
   request.setShouldAttemptPersistentConnection(false);
+  request.setTotalTimeLimitSeconds(totalTimeLimitSeconds_);
   if (requestKey) {
     requestKey_ = requestKey;
     request.setUserInfo(Value{{"requestKey", *requestKey}});
