@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/foundation/Base64.h"
+#include "platform/net/PercentEncoding.h"
 
 namespace StreamResolver {
 
@@ -27,12 +28,19 @@ std::optional<std::string_view> rawQueryValue(std::string_view target, std::stri
   return std::nullopt;
 }
 
+// The app percent-encodes the value; a raw "+" is still Base64's own, never a space.
+std::string base64Text(std::string_view value) {
+  std::string text(value);
+  for (size_t plus = text.find('+'); plus != std::string::npos; plus = text.find('+', plus)) text.replace(plus, 1, "%2B");
+  return PercentEncoding::decodeQueryComponent(text);
+}
+
 }  // namespace
 
 BackendServer::Reply reply(const BackendServer::RecordedRequest& request) {
   BackendServer::Reply answer;
   const auto encoded = rawQueryValue(request.target, "o");
-  const auto address = encoded ? Base64::decode(*encoded) : std::nullopt;
+  const auto address = encoded ? Base64::decode(base64Text(*encoded)) : std::nullopt;
   if (!address || address->empty()) {
     answer.status = 400;
     return answer;

@@ -36,6 +36,9 @@ namespace {
 // Badge, sound and alert.
 constexpr unsigned long kNotificationTypes = 7;
 constexpr double kDetailPushDelay = 0.2;
+// The start-up request holds the main thread, so it has this long in all, however its bytes come;
+// past it start-up goes on with every switch at its default.
+constexpr double kStartupRequestSeconds = 10;
 
 // The title id of a push: a whole number, given as a number or as the text of one; nothing for
 // 0 and for anything else, so that no detail screen opens on a made-up id.
@@ -125,6 +128,7 @@ void AppDelegate::requestStartupSwitches() {
   comm_ = Communication::create();
   comm_->setIsSync(true);
   comm_->setNeedDecrypt(true);
+  comm_->setTotalTimeLimitSeconds(kStartupRequestSeconds);
   comm_->startRequestGet(settings.scriptAddress(AppSettings::Backend::Content, "init.php"), std::nullopt, params);
 
   // The envelope's status is not looked at: whatever data the reply carries counts.

@@ -209,17 +209,33 @@ TEST_F(StartupTest, AStatusOtherThan200StillSetsTheSwitches) {
   EXPECT_TRUE(delegate->showShare());
 }
 
-TEST_F(StartupTest, WithoutAServerEverySwitchIsOffAndTheShellShows) {
+class FailedStartupTest : public StartupTest {
+ protected:
+  void expectEverySwitchOffAndTheShellShown() {
+    EXPECT_FALSE(delegate->inReview());
+    EXPECT_FALSE(delegate->showShare());
+    EXPECT_TRUE(delegate->adWebPage().is_null());
+    EXPECT_TRUE(delegate->share_list().empty());
+    EXPECT_FALSE(delegate->notice());
+    EXPECT_TRUE(delegate->window()->isKeyWindow());
+    EXPECT_EQ(tabImages(), kAllTabs);
+  }
+};
+
+TEST_F(FailedStartupTest, WithoutAServerEverySwitchIsOffAndTheShellShows) {
   AppSandbox::setBackendHost("127.0.0.1:1");
   launch();
+  expectEverySwitchOffAndTheShellShown();
+}
 
-  EXPECT_FALSE(delegate->inReview());
-  EXPECT_FALSE(delegate->showShare());
-  EXPECT_TRUE(delegate->adWebPage().is_null());
-  EXPECT_TRUE(delegate->share_list().empty());
-  EXPECT_FALSE(delegate->notice());
-  EXPECT_TRUE(delegate->window()->isKeyWindow());
-  EXPECT_EQ(tabImages(), kAllTabs);
+TEST_F(FailedStartupTest, AReplyTricklingPastTheStartUpDeadlineLeavesEverySwitchOff) {
+  auto reply = server.envelopeReply(Value{{"inreview", true}, {"showshare", true}, {"pagead", {{"index", "x"}}}});
+  // Never silent for long, but half a minute and more for the whole reply.
+  reply.chunkBytes = 1;
+  reply.pauseSeconds = 0.5;
+  server.setReply("/init.php", reply);
+  launch();
+  expectEverySwitchOffAndTheShellShown();
 }
 
 TEST_F(StartupTest, CreatesTheStoresOnAFreshHomeAndLeavesThemAloneLater) {

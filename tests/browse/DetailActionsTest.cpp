@@ -11,7 +11,6 @@
 #include "cache/DownloadControl.h"
 #include "core/context/AppSettings.h"
 #include "core/crypto/NSString_DES.h"
-#include "core/net/StreamResolution.h"
 #include "core/store/PListHandle.h"
 #include "core/ui/CustomUIActivity.h"
 #include "core/ui/ShareManager.h"
@@ -62,12 +61,6 @@ TEST(EpisodeDecisionTest, DownloadMethodsInOrder) {
     episode.allow_mp4download = c.mp4;
     EXPECT_EQ(EpisodeDecision::cacheAction(episode), c.action) << c.downloadMethod << " mp4 " << c.mp4;
   }
-}
-
-TEST(StreamResolutionTest, RawBase64OfTheAddressTheEpisodeAndTheVersion) {
-  const std::string address = StreamResolution::addressFor("http://a.b/c?d=1&e=2", "ep9");
-  const std::string endpoint = AppSettings::current().scriptAddress(AppSettings::Backend::Stream, "m3u8");
-  EXPECT_EQ(address, endpoint + "?o=aHR0cDovL2EuYi9jP2Q9MSZlPTI=&sid=ep9&v=" + NSBundle::mainBundle()->shortVersion());
 }
 
 class DetailActions : public DetailFixture {

@@ -22,15 +22,17 @@ std::string locationOf(const BackendServer::Reply& reply) {
   return "";
 }
 
-TEST(StreamResolverTest, RedirectsToTheAddressInTheRawBase64OfO) {
+TEST(StreamResolverTest, RedirectsToTheAddressInTheBase64OfOEncodedOrRaw) {
   struct Case {
     std::string target;
     int status;
     std::string location;
   };
   const std::vector<Case> cases{
-      // "+" and "/" stay as they are: the app does not escape them.
+      {"/m3u8?o=aHR0cDovLzEyNy4wLjAuMTo4ODg4L2E%2FYj0%2B&sid=9&v=1.0", 302, "http://127.0.0.1:8888/a?b=>"},
+      // A raw "+" is Base64's, not a space.
       {"/m3u8?o=aHR0cDovLzEyNy4wLjAuMTo4ODg4L2E/Yj0+&sid=9&v=1.0", 302, "http://127.0.0.1:8888/a?b=>"},
+      {"/m3u8?o=aHR0cDovL3gueS96YQ%3D%3D&sid=9", 302, "http://x.y/za"},
       {"/m3u8?sid=9&o=aHR0cDovL3gueS96&v=1.0", 302, "http://x.y/z"},
       {"/m3u8?o=&sid=9&v=1.0", 400, ""},
       {"/m3u8?oo=aHR0cDovL3gueS96", 400, ""},

@@ -11,14 +11,6 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/PercentEncoding.h"
 
-namespace {
-
-std::string queryPair(const std::string& key, const Value& value) {
-  return PercentEncoding::encodeQueryComponent(key) + "=" + PercentEncoding::encodeQueryComponent(describe(value));
-}
-
-}  // namespace
-
 std::shared_ptr<Communication> Communication::create() { return std::shared_ptr<Communication>(new Communication()); }
 
 std::shared_ptr<Communication> Communication::init(const std::shared_ptr<RequestDelegate>& delegate) {
@@ -36,15 +28,13 @@ Communication::~Communication() {
 
 std::string Communication::addressWithStandardParameters(const std::string& address, const Value& params) {
   const auto bundle = NSBundle::mainBundle();
-  std::string composed = address;
-  composed += address.find('?') == std::string::npos ? "?" : "&";
-  composed += queryPair("v", bundle->shortVersion());
-  composed += "&" + queryPair("app", bundle->bundleIdentifier());
-  composed += "&" + queryPair("deviceid", VendorIdentifier::identifierForVendor());
+  PercentEncoding::QueryItems items{{"v", bundle->shortVersion()},
+                                    {"app", bundle->bundleIdentifier()},
+                                    {"deviceid", VendorIdentifier::identifierForVendor()}};
   if (params.is_object()) {
-    for (const auto& [key, value] : params.items()) composed += "&" + queryPair(key, value);
+    for (const auto& [key, value] : params.items()) items.emplace_back(key, describe(value));
   }
-  return composed;
+  return PercentEncoding::addressWithQuery(address, items);
 }
 
 void Communication::startRequestGet(const std::string& address, const std::optional<std::string>& requestKey,
@@ -83,6 +73,7 @@ void Communication::startRequestPost(const std::string& address, const std::opti
 
 void Communication::prepare(HttpRequest& request, const std::optional<std::string>& requestKey) {
   request.setShouldAttemptPersistentConnection(false);
+  request.setTotalTimeLimitSeconds(totalTimeLimitSeconds_);
   if (requestKey) {
     requestKey_ = requestKey;
     request.setUserInfo(Value{{"requestKey", *requestKey}});

@@ -52,8 +52,11 @@ class Communication : public std::enable_shared_from_this<Communication> {
   void setIsSync(bool sync) { isSync_ = sync; }
   bool webFetch() const { return webFetch_; }
   void setWebFetch(bool webFetch) { webFetch_ = webFetch; }
-  // GET replies are read no further than this (none: whole).
+  // GET replies are read no further than this (none: whole, up to HttpRequest::kMaxBodyBytes).
   void setMaxReplyBytes(std::optional<size_t> limit) { maxReplyBytes_ = limit; }
+  // Each request started from now on fails once it has taken this long in all (none: only the
+  // transport's time-out for silence applies).
+  void setTotalTimeLimitSeconds(std::optional<double> seconds) { totalTimeLimitSeconds_ = seconds; }
   bool needDecrypt() const { return needDecrypt_; }
   void setNeedDecrypt(bool needDecrypt) { needDecrypt_ = needDecrypt; }
   const std::shared_ptr<ApiResponse>& apiRes() const { return apiRes_; }
@@ -84,6 +87,7 @@ class Communication : public std::enable_shared_from_this<Communication> {
   bool webFetch_ = false;
   bool needDecrypt_ = false;
   std::optional<size_t> maxReplyBytes_;
+  std::optional<double> totalTimeLimitSeconds_;
   std::shared_ptr<ApiResponse> apiRes_;
   std::weak_ptr<RequestDelegate> requestDelegate_;
   // Every request started and not yet ended, so that destroying the client silences them all.

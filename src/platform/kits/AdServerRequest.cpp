@@ -28,8 +28,8 @@ AdKitAd::Creatives creativesOf(HttpRequest& request) {
 std::string AdServerRequest::address(const std::string& server, const AdKitAd& ad) {
   const Value& placeid = ad.setting("placeid");
   const std::string place = placeid.is_string() ? placeid.get<std::string>() : placeid.is_null() ? "" : placeid.dump();
-  return server + "/kit/" + adNetworkName(ad.network()) + "/" + adKindName(ad.kind()) +
-         "?placeid=" + PercentEncoding::encodeQueryComponent(place);
+  return PercentEncoding::addressWithQuery(server + "/kit/" + adNetworkName(ad.network()) + "/" + adKindName(ad.kind()),
+                                          {{"placeid", place}});
 }
 
 void AdServerRequest::start(const std::string& server, AdKitAd& ad) {

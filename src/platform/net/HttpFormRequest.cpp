@@ -10,11 +10,4 @@ std::shared_ptr<HttpFormRequest> HttpFormRequest::requestWithURL(const std::stri
 
 void HttpFormRequest::addPostValue(const std::string& key, const std::string& value) { fields_.emplace_back(key, value); }
 
-std::string HttpFormRequest::postBody() const {
-  std::string body;
-  for (const auto& [key, value] : fields_) {
-    if (!body.empty()) body += '&';
-    body += PercentEncoding::encodeQueryComponent(key) + "=" + PercentEncoding::encodeQueryComponent(value);
-  }
-  return body;
-}
+std::string HttpFormRequest::postBody() const { return PercentEncoding::query(fields_); }

@@ -28,12 +28,19 @@ class HttpTransfer;
 //
 // Redirects are followed as RFC 2616 says (a POST stays a POST on 301 and 302). No compressed
 // replies are asked for. A request fails when it receives no data for timeOutSeconds (10 s by
-// default), however long the whole transfer takes.
+// default), however long the whole transfer takes; a total time limit, when set, bounds the whole.
+//
+// A body kept in memory (every request but a file download) is at most kMaxBodyBytes long: past
+// that the request fails with ConnectionFailure, as a broken connection does, so a server that
+// never ends its reply cannot make the process grow without end.
 class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
  public:
   using Handler = std::function<void(HttpRequest& request)>;
   using HeadersHandler = std::function<void(HttpRequest& request, const Value& headers)>;
   using BytesHandler = std::function<void(HttpRequest& request, int64_t bytes)>;
+
+  // Far above any reply the app reads into memory (pages, playlists, envelopes).
+  static constexpr size_t kMaxBodyBytes = 16 * 1024 * 1024;
 
   static std::shared_ptr<HttpRequest> requestWithURL(const std::string& url);
   virtual ~HttpRequest();
@@ -51,17 +58,27 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   void setShouldAttemptPersistentConnection(bool persistent) { persistent_ = persistent; }
   void setTimeOutSeconds(double seconds) { timeOutSeconds_ = seconds; }
   double timeOutSeconds() const { return timeOutSeconds_; }
+  // The whole request, from its start to its last byte, redirects included, takes at most this long
+  // (none by default); past it the request fails with TimedOut. For a caller that waits on the
+  // reply: a server trickling a byte now and then never lets the time-out above fire.
+  void setTotalTimeLimitSeconds(std::optional<double> seconds) { totalTimeLimitSeconds_ = seconds; }
+  std::optional<double> totalTimeLimitSeconds() const { return totalTimeLimitSeconds_; }
   void setUserInfo(Value userInfo) { userInfo_ = std::move(userInfo); }
   const Value& userInfo() const { return userInfo_; }
   // Off by default: no Accept-Encoding is sent and bodies arrive as the server sent them.
   void setAllowCompressedResponse(bool allow) { allowCompressedResponse_ = allow; }
   // A body held in memory is read no further than this; the request then finishes with what it has.
+  // A limit above kMaxBodyBytes does not lift that cap.
   void setMaxBodyBytes(std::optional<size_t> limit) { maxBodyBytes_ = limit; }
 
   // A file download: the body goes to the temporary path and is renamed to the destination once it
   // is complete. With resume allowed, a partial temporary file is continued with a Range request;
   // a server that ignores the Range starts the file afresh. Only a 200 or 206 reply is written; any
-  // other status fails the request and leaves both files as they were.
+  // other status fails the request, without reading its body, and leaves both files as they were.
+  // Each piece is written through to the temporary file as it arrives, before it counts in
+  // totalBytesRead() or reaches the bytes handler: memory stays bounded however much a server
+  // sends, no body is kept in memory (kMaxBodyBytes does not apply), and a reader of the temporary
+  // file finds every byte reported so far.
   void setDownloadDestinationPath(std::filesystem::path path) { destination_ = std::move(path); }
   void setTemporaryFileDownloadPath(std::filesystem::path path) { temporary_ = std::move(path); }
   void setAllowResumeForFileDownloads(bool allow) { allowResume_ = allow; }
@@ -156,6 +173,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   std::vector<std::pair<std::string, std::string>> requestHeaders_;
   bool persistent_ = true;
   double timeOutSeconds_ = 10.0;
+  std::optional<double> totalTimeLimitSeconds_;
   Value userInfo_;
   bool allowCompressedResponse_ = false;
   std::optional<size_t> maxBodyBytes_;

@@ -78,6 +78,10 @@ bool HttpTransfer::prepare() {
   // The time-out counts time without data, not the whole transfer: a long download is fine.
   // libcurl's low-speed limit averages over several seconds, so the progress callback keeps watch.
   curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeOutSeconds_ * 1000));
+  // 0 would mean no limit to libcurl.
+  if (request.totalTimeLimitSeconds_) {
+    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(*request.totalTimeLimitSeconds_ * 1000)));
+  }
   curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::onProgress);
   curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
@@ -198,15 +202,11 @@ bool HttpTransfer::headersComplete() {
 size_t HttpTransfer::body(const char* data, size_t length) {
   HttpRequest& request = *request_;
   if (request.cancelled_) return 0;
+  // Returning short ends the transfer.
   if (!request.destination_.empty()) {
-    if (!acceptsBody()) return length;
-    if (std::fwrite(data, 1, length, file_) != length) return 0;
-  } else {
-    const size_t room = request.maxBodyBytes_ ? *request.maxBodyBytes_ - request.body_.size() : length;
-    request.body_.append(data, std::min(length, room));
-    // Returning short ends the transfer; finish() takes that end as a success.
-    bodyLimitReached_ = request.maxBodyBytes_ && request.body_.size() >= *request.maxBodyBytes_;
-    if (bodyLimitReached_) return 0;
+    if (!writeToFile(data, length)) return 0;
+  } else if (!keepInMemory(data, length)) {
+    return 0;
   }
   request.totalBytesRead_ += static_cast<int64_t>(length);
   BandwidthMeter::shared().record(static_cast<int64_t>(length));
@@ -220,7 +220,37 @@ size_t HttpTransfer::body(const char* data, size_t length) {
   return length;
 }
 
-bool HttpTransfer::acceptsBody() const { return statusAccepted_ && file_; }
+bool HttpTransfer::writeToFile(const char* data, size_t length) {
+  HttpRequest& request = *request_;
+  // A body that will not be kept is not read: an error page may be as long as the server likes.
+  if (!statusAccepted_) return failForStatus();
+  // Flushed at once: the bytes are reported as received only once a reader of the file finds them.
+  if (std::fwrite(data, 1, length, file_) == length && std::fflush(file_) == 0) return true;
+  request.error_ = NSError(HttpRequest::kErrorDomain, HttpRequest::FileError, "Unable to write the download file");
+  return false;
+}
+
+bool HttpTransfer::keepInMemory(const char* data, size_t length) {
+  HttpRequest& request = *request_;
+  std::string& body = request.body_;
+  const size_t wanted = request.maxBodyBytes_ ? std::min(length, *request.maxBodyBytes_ - body.size()) : length;
+  if (wanted > HttpRequest::kMaxBodyBytes - body.size()) {
+    request.error_ = NSError(HttpRequest::kErrorDomain, HttpRequest::ConnectionFailure,
+                             "The reply is longer than " + std::to_string(HttpRequest::kMaxBodyBytes) + " bytes");
+    return false;
+  }
+  body.append(data, wanted);
+  // finish() takes an end at the caller's own limit as a success.
+  bodyLimitReached_ = request.maxBodyBytes_ && body.size() >= *request.maxBodyBytes_;
+  return !bodyLimitReached_;
+}
+
+bool HttpTransfer::failForStatus() {
+  HttpRequest& request = *request_;
+  request.error_ = NSError(HttpRequest::kErrorDomain, HttpRequest::BadStatus,
+                           "Unexpected status " + std::to_string(request.statusCode_));
+  return false;
+}
 
 bool HttpTransfer::openDownloadFile(bool append) {
   closeDownloadFile();
@@ -238,11 +268,7 @@ void HttpTransfer::closeDownloadFile() {
 
 bool HttpTransfer::completeDownload() {
   HttpRequest& request = *request_;
-  if (!statusAccepted_) {
-    request.error_ = NSError(HttpRequest::kErrorDomain, HttpRequest::BadStatus,
-                             "Unexpected status " + std::to_string(request.statusCode_));
-    return false;
-  }
+  if (!statusAccepted_) return failForStatus();
   const bool flushed = std::fflush(file_) == 0;
   closeDownloadFile();
   std::error_code error;

@@ -42,7 +42,11 @@ class HttpTransfer {
   size_t body(const char* data, size_t length);
   bool headersComplete();
   bool openDownloadFile(bool append);
-  bool acceptsBody() const;
+  // Each false (with the request's error set, unless the caller's own limit was reached) ends the
+  // transfer.
+  bool writeToFile(const char* data, size_t length);
+  bool keepInMemory(const char* data, size_t length);
+  bool failForStatus();
   void closeDownloadFile();
   bool completeDownload();
 

@@ -130,6 +130,7 @@ bool LoopbackFileServer::start(std::optional<NSError>* error) {
   // A connection silent in the middle of its request is dropped nearly as soon: a player sends its
   // request whole, and a stalled one holds a worker until then.
   server_->set_read_timeout(kStalledRequestTimeout);
+  server_->set_write_timeout(writeTimeout_);
   // Every connection holds a worker from its accept to its close, so there are workers to spare
   // for a player's few connections while stalled ones wait out their time-out.
   server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };

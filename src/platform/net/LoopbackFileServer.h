@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -18,8 +19,13 @@ class Server;
 // multipart/byteranges, 416, a malformed header ignored). A file replaced by a rename while it is
 // being read is served whole, as it was when the request opened it. A connection silent for a
 // second between requests, or for two inside one, is closed; until then it holds up no other.
+// A reader that stops taking the body (a paused player) keeps its connection, and a worker, for
+// the write time-out; one that goes away frees both as its socket closes.
 class LoopbackFileServer {
  public:
+  // Minutes: a player drains a file at playback speed and may pause, and still gets the rest.
+  static constexpr std::chrono::seconds kDefaultWriteTimeout{300};
+
   LoopbackFileServer();
   ~LoopbackFileServer();
   LoopbackFileServer(const LoopbackFileServer&) = delete;
@@ -30,6 +36,8 @@ class LoopbackFileServer {
   // 0 picks a free port (tests); listeningPort() then tells which.
   void setPort(int port) { port_ = port; }
   void setDocumentRoot(std::filesystem::path root) { documentRoot_ = std::move(root); }
+  // How long one write of a reply may wait for the reader to take bytes; before start().
+  void setWriteTimeout(std::chrono::milliseconds timeout) { writeTimeout_ = timeout; }
 
   // Starts listening; false with the error when the port cannot be bound.
   bool start(std::optional<NSError>* error = nullptr);
@@ -42,6 +50,7 @@ class LoopbackFileServer {
   int port_ = 0;
   int listeningPort_ = 0;
   std::filesystem::path documentRoot_;
+  std::chrono::milliseconds writeTimeout_ = kDefaultWriteTimeout;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   bool running_ = false;

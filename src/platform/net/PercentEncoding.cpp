@@ -42,6 +42,20 @@ std::string encodeExcept(std::string_view text, Keep keep) {
 
 std::string PercentEncoding::encodeQueryComponent(std::string_view text) { return encodeExcept(text, isUnreserved); }
 
+std::string PercentEncoding::query(const QueryItems& items) {
+  std::string text;
+  for (const auto& [key, value] : items) {
+    if (!text.empty()) text += '&';
+    text += encodeQueryComponent(key) + "=" + encodeQueryComponent(value);
+  }
+  return text;
+}
+
+std::string PercentEncoding::addressWithQuery(const std::string& address, const QueryItems& items) {
+  if (items.empty()) return address;
+  return address + (address.find('?') == std::string::npos ? "?" : "&") + query(items);
+}
+
 std::string PercentEncoding::encodePathSegment(std::string_view text) {
   return encodeExcept(text, [](unsigned char byte) { return isUnreserved(byte) || isSubDelimiter(byte); });
 }

@@ -166,7 +166,7 @@ TEST_F(CommunicationTest, AReplyNestedPastTheLimitIsASuccessWithNoEnvelope) {
   }
 }
 
-TEST_F(CommunicationTest, ATransportFailureKeepsTheLastEnvelope) {
+TEST_F(CommunicationTest, ATransportFailureOrAReplyPastTheMemoryCapKeepsTheLastEnvelope) {
   server.setEnvelope("/ok.php", "fine");
   communication->startRequestGet(server.url("/ok.php"), std::nullopt);
   ASSERT_TRUE(waitForEndings(1));
@@ -183,6 +183,17 @@ TEST_F(CommunicationTest, ATransportFailureKeepsTheLastEnvelope) {
   communication->startRequestGet("not an address", std::nullopt);
   ASSERT_TRUE(waitForEndings(3));
   EXPECT_EQ(delegate->calls.back().kind, "failed");
+
+  FakeBackend::Reply endless;
+  endless.body = std::string(HttpRequest::kMaxBodyBytes + 1, 'x');
+  endless.chunked = true;
+  endless.chunkBytes = 1024 * 1024;
+  server.setReply("/index_focus.php", endless);
+  communication->startRequestGet(server.url("/index_focus.php"), server.url("/index_focus.php"));
+  ASSERT_TRUE(waitForEndings(4));
+  EXPECT_EQ(delegate->calls.back().kind, "failed");
+  EXPECT_EQ(delegate->calls.back().response, nullptr);
+  EXPECT_EQ(communication->apiRes(), before);
 }
 
 TEST_F(CommunicationTest, ASynchronousGetHasReportedWhenItReturnsWithoutRunningOtherWork) {

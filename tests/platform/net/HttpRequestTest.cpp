@@ -388,33 +388,74 @@ TEST_F(HttpRequestTest, TheTimeOutCountsTimeWithoutDataNotTheWholeTransfer) {
   EXPECT_EQ(stalledRequest->error()->code(), HttpRequest::TimedOut);
 }
 
-TEST_F(HttpRequestTest, ABodyLimitFinishesWithTheFirstBytesOfALongerOrEndlessBody) {
+TEST_F(HttpRequestTest, ABodyInMemoryEndsAtTheCallersLimitOrFailsPastTheCapAsABrokenConnectionDoes) {
+  constexpr size_t kCap = HttpRequest::kMaxBodyBytes;
   struct Case {
     const char* name;
     size_t bodySize;
     bool chunked;
-    size_t expected;
+    std::optional<size_t> callerLimit;
+    std::optional<size_t> kept;  // none: the request fails
   };
-  for (const Case& check : {Case{"longer, with length", 300000, false, 100000},
-                            Case{"longer, chunked", 300000, true, 100000},
-                            Case{"shorter", 5000, true, 5000},
-                            Case{"exactly the limit", 100000, false, 100000}}) {
+  for (const Case& check : {Case{"longer than the limit, with length", 300000, false, 100000, 100000},
+                            Case{"longer than the limit, chunked", 300000, true, 100000, 100000},
+                            Case{"shorter than the limit", 5000, true, 100000, 5000},
+                            Case{"exactly the limit", 100000, false, 100000, 100000},
+                            Case{"one byte past the cap, with length", kCap + 1, false, std::nullopt, std::nullopt},
+                            Case{"past the cap, chunked", kCap + 300000, true, std::nullopt, std::nullopt},
+                            Case{"past the cap, the caller's limit above it", kCap + 300000, true, kCap * 2, std::nullopt},
+                            Case{"exactly the cap", kCap, false, std::nullopt, kCap}}) {
     SCOPED_TRACE(check.name);
     FakeBackend::Reply reply;
     reply.body = bytesOf(check.bodySize);
     reply.chunked = check.chunked;
-    reply.chunkBytes = 16 * 1024;
+    reply.chunkBytes = check.bodySize > kCap / 2 ? 1024 * 1024 : 16 * 1024;
     server.setReply("/long", reply);
 
     Outcome outcome;
     auto request = HttpRequest::requestWithURL(server.url("/long"));
-    request->setMaxBodyBytes(100000);
+    request->setMaxBodyBytes(check.callerLimit);
     outcome.watch(*request);
     request->startAsynchronous();
     ASSERT_TRUE(waitForEnd(outcome));
 
-    EXPECT_EQ(outcome.finished, 1);
-    EXPECT_EQ(request->responseData(), reply.body.substr(0, check.expected));
+    EXPECT_LE(request->responseData().size(), kCap);
+    if (check.kept) {
+      EXPECT_EQ(outcome.finished, 1);
+      EXPECT_TRUE(request->responseData() == reply.body.substr(0, *check.kept));
+      continue;
+    }
+    EXPECT_EQ(outcome.failed, 1);
+    ASSERT_TRUE(request->error());
+    EXPECT_EQ(request->error()->code(), HttpRequest::ConnectionFailure);
+  }
+}
+
+TEST_F(HttpRequestTest, ATotalTimeLimitEndsAReplyThatTricklesInEitherMode) {
+  FakeBackend::Reply trickle;
+  trickle.body = bytesOf(60);
+  trickle.chunkBytes = 1;
+  trickle.pauseSeconds = 0.1;  // 6 s in all, never silent for long
+  server.setReply("/trickle", trickle);
+  server.setText("/quick", "done");
+
+  for (const bool synchronous : {false, true}) {
+    SCOPED_TRACE(synchronous ? "synchronous" : "asynchronous");
+    for (const auto& [path, fails] : {std::pair{"/trickle", true}, std::pair{"/quick", false}}) {
+      Outcome outcome;
+      auto request = HttpRequest::requestWithURL(server.url(path));
+      request->setTimeOutSeconds(1);
+      request->setTotalTimeLimitSeconds(0.5);
+      outcome.watch(*request);
+      if (synchronous) {
+        request->startSynchronous();
+      } else {
+        request->startAsynchronous();
+      }
+      ASSERT_TRUE(waitForEnd(outcome)) << path;
+      EXPECT_EQ(outcome.failed, fails ? 1 : 0) << path;
+      EXPECT_EQ(request->error() ? request->error()->code() : 0, fails ? HttpRequest::TimedOut : 0) << path;
+    }
   }
 }
 
@@ -471,6 +512,41 @@ TEST_F(HttpDownloadTest, ADownloadLandsInTheDestinationOnlyWhenComplete) {
   EXPECT_TRUE(readFile(destination()) == reply.body);
   EXPECT_FALSE(std::filesystem::exists(temporary()));
   EXPECT_TRUE(request->responseData().empty()) << "a file download keeps nothing in memory";
+}
+
+TEST_F(HttpDownloadTest, EveryByteReportedIsInTheFileAlreadyAndAFileIsNotHeldToTheMemoryCap) {
+  FakeBackend::Reply reply;
+  reply.body = bytesOf(HttpRequest::kMaxBodyBytes + 1024 * 1024 + 7);
+  // Odd pieces with a pause after each: the main loop looks at the file between them.
+  reply.chunkBytes = 1024 * 1024 + 3;
+  reply.pauseSeconds = 0.02;
+  server.setReply("/movie.mp4", reply);
+
+  auto request = HttpRequest::requestWithURL(server.url("/movie.mp4"));
+  request->setDownloadDestinationPath(destination());
+  request->setTemporaryFileDownloadPath(temporary());
+  Outcome outcome;
+  outcome.watch(*request);
+  int looks = 0;
+  int behind = 0;
+  request->setBytesReceivedHandler([&](HttpRequest& running, int64_t chunk) {
+    outcome.bytes += chunk;
+    // Counted first: what was counted must be in the file by the time it is looked at.
+    const int64_t counted = running.totalBytesRead();
+    std::error_code gone;
+    const auto written = std::filesystem::file_size(temporary(), gone);
+    if (gone) return;  // moved into place already
+    ++looks;
+    if (static_cast<int64_t>(written) < counted) ++behind;
+  });
+  request->startAsynchronous();
+  ASSERT_TRUE(waitForEnd(outcome));
+
+  EXPECT_EQ(outcome.finished, 1);
+  EXPECT_GT(looks, 0);
+  EXPECT_EQ(behind, 0);
+  EXPECT_TRUE(readFile(destination()) == reply.body);
+  EXPECT_TRUE(request->responseData().empty());
 }
 
 TEST_F(HttpDownloadTest, AResumeAsksForTheRestAndYieldsTheExactBytesWhetherOrNotTheServerHonoursRange) {

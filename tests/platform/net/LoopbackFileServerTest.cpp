@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "platform/dispatch/RunLoop.h"
@@ -189,6 +190,71 @@ TEST_F(LoopbackFileServerTest, StalledRequestsHoldUpNoOtherAndAreClosedAfterThei
     EXPECT_EQ(connection->receiveUntilClosed(10s), "");
     EXPECT_TRUE(connection->closedByServer());
   }
+}
+
+// A file larger than the server's socket can hold (4 MB at most) and the reader's small window
+// together: once the reader stops taking bytes, the server's write waits.
+class SlowReaderTest : public LoopbackFileServerTest {
+ protected:
+  static constexpr size_t kFileBytes = 12 * 1024 * 1024;
+  static constexpr size_t kFirstBytes = 1024 * 1024;
+
+  struct Reader {
+    std::unique_ptr<RawConnection> connection;
+    std::string received;
+  };
+
+  void SetUp() override {
+    LoopbackFileServerTest::SetUp();
+    movie.resize(kFileBytes);
+    for (size_t i = 0; i < movie.size(); ++i) movie[i] = static_cast<char>((i * 131 + i / 4093) & 0xFF);
+    writeFile(root / "site" / "42" / "1" / "movie.mp4", movie);
+  }
+  // A reader that has asked for the file and taken its first megabyte, headers included.
+  Reader startReading(int port) {
+    Reader reader{std::make_unique<RawConnection>(port, 16 * 1024), ""};
+    EXPECT_TRUE(reader.connection->send(requestFor("/site/42/1/movie.mp4", "")));
+    reader.received = reader.connection->receive(kFirstBytes, 10s);
+    EXPECT_EQ(reader.received.size(), kFirstBytes);
+    return reader;
+  }
+
+  std::string movie;
+};
+
+TEST_F(SlowReaderTest, AReaderThatPausesLongerThanAWriteWasOnceGivenStillGetsTheWholeFile) {
+  Reader reader = startReading(server.listeningPort());
+  // The reader's own pause is what is tried here, not a wait for something: a paused player, longer
+  // than the 5 s a blocked write was given before it was cut.
+  std::this_thread::sleep_for(6s);
+  reader.received += reader.connection->receiveUntilClosed(60s);
+  EXPECT_TRUE(reader.connection->closedByServer());
+  EXPECT_EQ(RawHttp::statusOf(reader.received), 200);
+  const std::string body = RawHttp::bodyOf(reader.received);
+  EXPECT_EQ(body.size(), kFileBytes);
+  EXPECT_TRUE(body == movie);
+}
+
+TEST_F(SlowReaderTest, AReaderThatGoesAwayFreesItsWorkerAtOnce) {
+  // More readers than the server has workers, each leaving with most of the file unsent; with the
+  // long write time-out a worker they held would stay held for minutes.
+  for (int i = 0; i < 40; ++i) startReading(server.listeningPort());
+  const std::string reply = RawHttp::get(server.listeningPort(), "/site/42/1/playlist.m3u8");
+  EXPECT_EQ(RawHttp::statusOf(reply), 200);
+}
+
+TEST_F(SlowReaderTest, AReaderThatNeverComesBackIsCutAfterTheWriteTimeOut) {
+  LoopbackFileServer impatient;
+  impatient.setPort(0);
+  impatient.setDocumentRoot(root);
+  impatient.setWriteTimeout(300ms);
+  ASSERT_TRUE(impatient.start());
+  Reader reader = startReading(impatient.listeningPort());
+  // As above, the reader's pause: longer than this server's write time-out.
+  std::this_thread::sleep_for(1s);
+  reader.received += reader.connection->receiveUntilClosed(30s);
+  EXPECT_TRUE(reader.connection->closedByServer());
+  EXPECT_LT(reader.received.size(), kFileBytes);
 }
 
 TEST_F(LoopbackFileServerTest, AFileReplacedWhileItIsReadIsServedWhole) {
