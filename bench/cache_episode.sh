@@ -4,11 +4,13 @@
 #   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build/release
 #   bench/cache_episode.sh build/release [SEGMENT_COUNTS...]     (default counts: 500 1000 5000)
 # RUNS (default 5) is how many times each is timed, ours and curl alternating; the table shows the
-# medians and the largest peak memory. curl runs as one process fetching every segment one after
-# another over one connection (a config file lists each address with its output file), as the
-# engine fetches them; ffmpeg copies the stream (-c copy) from the same playlist. Both write into
-# the same file system as the engine, which syncs what it stores before marking it done; curl and
-# ffmpeg sync nothing.
+# medians with the spread of the runs (fastest-slowest), the largest peak memory and the machine's
+# load (1-minute average) when the row was done. curl runs as one process fetching every segment
+# one after another over one connection (a config file lists each address with its output file),
+# as the engine fetches them, and its output is then synced inside the timing as the engine syncs
+# what it stores before marking it done: the segments' file system with one syncfs (sync -f, as
+# the engine's commits do), the mp4 file with fsync. ffmpeg copies the stream (-c copy) from the
+# same playlist and syncs nothing.
 set -euo pipefail
 
 build=$(realpath "${1:-build-release}")
@@ -122,13 +124,19 @@ curl_all() {
   for ((i = 0; i < n; i++)); do
     printf 'url = "%s/seg%d.ts"\noutput = "%s/curl-out/seg%d.ts"\n' "$base" "$i" "$work" "$i" >>"$config"
   done
-  measure curl -s --fail -K "$config"
+  measure sh -c 'curl -s --fail -K "$1" && sync -f "$2"' curl "$config" "$work/curl-out"
 }
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 largest() { printf '%s\n' "$@" | sort -g | tail -1; }
+smallest() { printf '%s\n' "$@" | sort -g | head -1; }
+spread() { printf '%s-%s' "$(smallest "$@")" "$(largest "$@")"; }
+load() { cut -d' ' -f1 /proc/loadavg; }
 
-printf '%-9s %10s %10s %10s %10s %12s %12s\n' segments "ours s" "curl s" "ffmpeg s" "ours/curl" "ours/ffmpeg" "ours peak MB"
+echo "load at the start: $(load)"
+
+printf '%-9s %10s %13s %10s %13s %10s %10s %12s %12s %5s\n' segments "ours s" "ours spread" "curl+sync s" \
+  "curl spread" "ffmpeg s" "ours/curl" "ours/ffmpeg" "ours peak MB" load
 declare -A ours_time
 for n in "${counts[@]}"; do
   playlist_of "$n"
@@ -145,8 +153,9 @@ for n in "${counts[@]}"; do
   mo=$(median "${t_ours[@]}")
   mc=$(median "${t_curl[@]}")
   ours_time[$n]=$mo
-  printf '%-9s %10s %10s %10s %10.2f %12.2f %12s\n' "$n" "$mo" "$mc" "$t_ffmpeg" \
-    "$(echo "$mo / $mc" | bc -l)" "$(echo "$mo / $t_ffmpeg" | bc -l)" "$(largest "${p_ours[@]}")"
+  printf '%-9s %10s %13s %10s %13s %10s %10.2f %12.2f %12s %5s\n' "$n" "$mo" "$(spread "${t_ours[@]}")" "$mc" \
+    "$(spread "${t_curl[@]}")" "$t_ffmpeg" "$(echo "$mo / $mc" | bc -l)" "$(echo "$mo / $t_ffmpeg" | bc -l)" \
+    "$(largest "${p_ours[@]}")" "$(load)"
 done
 average=$(du -b "$www"/seg*.ts | awk '{ s += $1; n++ } END { printf "%.1f", s / n / 1024 }')
 echo "average segment: $average KB"
@@ -162,12 +171,12 @@ for ((r = 0; r < runs; r++)); do
   ours "$base/big.mp4"
   t_ours+=("$elapsed") p_ours+=("$peak")
   rm -f "$work/curl-big.mp4"
-  measure curl -s --fail -o "$work/curl-big.mp4" "$base/big.mp4"
+  measure sh -c 'curl -s --fail -o "$1" "$2" && sync "$1"' curl "$work/curl-big.mp4" "$base/big.mp4"
   t_curl+=("$elapsed")
   rm -f "$work/curl-big.mp4"
 done
 mo=$(median "${t_ours[@]}")
 mc=$(median "${t_curl[@]}")
-printf 'mp4 512 MB: ours %s s (%.0f MB/s, peak %s MB), curl %s s (%.0f MB/s): ours at %.0f%% of curl\n' \
-  "$mo" "$(echo "512 / $mo" | bc -l)" "$(largest "${p_ours[@]}")" "$mc" "$(echo "512 / $mc" | bc -l)" \
-  "$(echo "100 * $mc / $mo" | bc -l)"
+printf 'mp4 512 MB: ours %s s (%s, %.0f MB/s, peak %s MB), curl+sync %s s (%s, %.0f MB/s): ours at %.0f%% of curl+sync; load %s\n' \
+  "$mo" "$(spread "${t_ours[@]}")" "$(echo "512 / $mo" | bc -l)" "$(largest "${p_ours[@]}")" "$mc" \
+  "$(spread "${t_curl[@]}")" "$(echo "512 / $mc" | bc -l)" "$(echo "100 * $mc / $mo" | bc -l)" "$(load)"

@@ -1,5 +1,7 @@
 #include "cache/CacheFolder.h"
 
+#include <algorithm>
+
 #include "core/context/AppSettings.h"
 #include "core/crypto/NSString_MD5.h"
 #include "core/util/CommonFunction.h"
@@ -20,9 +22,12 @@ bool allSafe(const std::string& site, const std::string& videoid, const std::str
 
 std::filesystem::path CacheFolder::cacheRoot() { return AppHome::documents() / kCacheRootName; }
 
+std::string CacheFolder::numberText(int64_t number) { return format("%ld", static_cast<long>(number)); }
+
 bool CacheFolder::isSafeComponent(const std::string& component) {
-  return !component.empty() && component != "." && component != ".." &&
-         component.find('/') == std::string::npos && component.find('\0') == std::string::npos;
+  const auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+  return !component.empty() && component != "." && component != ".." && component.find('/') == std::string::npos &&
+         std::none_of(component.begin(), component.end(), isControl);
 }
 
 std::optional<std::filesystem::path> CacheFolder::episodeFolder(const std::string& site, const std::string& videoid,
@@ -46,6 +51,11 @@ std::string CacheFolder::segmentKey(const std::string& absoluteAddress) {
 
 std::filesystem::path CacheFolder::segmentPath(const std::filesystem::path& folder, const std::string& segmentKey) {
   return folder / (segmentKey + ".ts");
+}
+
+std::filesystem::path CacheFolder::segmentTemporaryPath(const std::filesystem::path& folder,
+                                                       const std::string& segmentKey) {
+  return segmentPath(folder, segmentKey).string() + ".download";
 }
 
 std::filesystem::path CacheFolder::playlistPath(const std::filesystem::path& folder) { return folder / kPlaylistFile; }

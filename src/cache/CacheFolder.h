@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,13 +9,17 @@
 // Where the video cache lives: the cache root "http" in the documents folder, served by the
 // loopback server, with one folder per episode (site key / title id / number) and the names of
 // the files in it. Folder components come from backend texts, so an unsafe one (empty, "." or
-// "..", holding "/" or a NUL byte) gives no folder at all: nothing outside the root is ever named.
+// "..", holding "/" or a control character such as NUL, CR or LF) gives no folder at all: nothing
+// outside the root is ever named, and every folder named has a loopback address the server serves.
 class CacheFolder {
  public:
   static constexpr const char* kPlaylistFile = "playlist.m3u8";
   static constexpr size_t kSegmentKeyLength = 32;
 
   static std::filesystem::path cacheRoot();
+  // The episode number as its folder is named, signed: every caller that makes or finds a folder
+  // from a number goes through this, so episode -1 is "-1" both when cached and when looked up.
+  static std::string numberText(int64_t number);
   static bool isSafeComponent(const std::string& component);
 
   // The episode's folder, not created; nothing when a component is unsafe.
@@ -27,6 +32,8 @@ class CacheFolder {
   // The digest text that names a segment's file, row and marker lines.
   static std::string segmentKey(const std::string& absoluteAddress);
   static std::filesystem::path segmentPath(const std::filesystem::path& folder, const std::string& segmentKey);
+  // <segment key>.ts.download: the partial file the HTTP client fills while the segment arrives.
+  static std::filesystem::path segmentTemporaryPath(const std::filesystem::path& folder, const std::string& segmentKey);
   static std::filesystem::path playlistPath(const std::filesystem::path& folder);
   // <video key>.mp4 and the partial file the HTTP client fills, <video key>.mp4.download.mp4.
   static std::filesystem::path mp4Path(const std::filesystem::path& folder, const std::string& videoKey);

@@ -1,10 +1,13 @@
 #include "cache/LocalPlaylist.h"
 
+#include <algorithm>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "cache/CacheFolder.h"
 #include "cache/DiskSync.h"
+#include "cache/PlaylistText.h"
 #include "platform/foundation/AtomicFile.h"
 
 namespace {
@@ -24,6 +27,27 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
   if (copied == 0) return;
   out.append(text, copied);
   text = std::move(out);
+}
+
+std::set<std::string> missingIn(std::string_view text, const std::filesystem::path& folder) {
+  const std::string_view pendingPrefix = LocalPlaylist::kPendingPrefix;
+  constexpr std::string_view kSegmentSuffix = ".ts";
+  std::set<std::string> missing;
+  for (const std::string_view line : PlaylistText::lines(text)) {
+    if (line.starts_with(pendingPrefix)) {
+      missing.emplace(line.substr(pendingPrefix.size(), kKeyLength));
+      continue;
+    }
+    if (line.empty() || line.starts_with('#')) continue;
+    // A done line is the loopback address of "<key>.ts" in this folder.
+    const std::string_view name = line.substr(line.rfind('/') + 1);
+    const std::string key(name.substr(0, name.size() - std::min(name.size(), kSegmentSuffix.size())));
+    std::error_code error;
+    if (!name.ends_with(kSegmentSuffix) || !std::filesystem::is_regular_file(CacheFolder::segmentPath(folder, key), error)) {
+      missing.insert(key);
+    }
+  }
+  return missing;
 }
 
 }  // namespace
@@ -84,6 +108,12 @@ std::optional<std::string> LocalPlaylist::read(const std::filesystem::path& fold
   std::string text;
   if (!AtomicFile::read(CacheFolder::playlistPath(folder), text)) return std::nullopt;
   return text;
+}
+
+std::optional<std::set<std::string>> LocalPlaylist::missingSegments(const std::filesystem::path& folder) {
+  const auto text = read(folder);
+  if (!text) return std::nullopt;
+  return missingIn(*text, folder);
 }
 
 bool LocalPlaylist::finish(const std::filesystem::path& folder) {

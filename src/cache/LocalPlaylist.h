@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -29,6 +30,9 @@ class LocalPlaylist {
   static std::string finishRewrite(std::string text);
 
   static std::optional<std::string> read(const std::filesystem::path& folder);
+  // The segment keys the episode in the folder still lacks: those in pending form, and those whose
+  // done lines name a file the folder does not hold. Nothing when the playlist cannot be read.
+  static std::optional<std::set<std::string>> missingSegments(const std::filesystem::path& folder);
   // Reads, applies the finish rewrite and writes back what it changed; false when the playlist
   // could not be read or written, and the episode must then not be marked finished.
   static bool finish(const std::filesystem::path& folder);

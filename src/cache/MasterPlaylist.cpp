@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cache/PlaylistAddress.h"
+#include "cache/PlaylistText.h"
 #include "cache/RegularExpression.h"
 
 namespace {
@@ -25,6 +26,19 @@ const RegularExpression& separateRenditionPattern() {
   return pattern;
 }
 
+const RegularExpression& audioTypePattern() {
+  static const RegularExpression pattern("^#EXT-X-MEDIA:(?:.*,)?\\s*TYPE=AUDIO\\s*(?:,|$)");
+  return pattern;
+}
+
+// Sound in a playlist of its own is part of what the episode plays; subtitles and captions are not
+// what the cache copies, and a copy without them plays as the stream does.
+bool isSeparateAudio(std::string_view line) {
+  if (!line.starts_with(kMedia)) return false;
+  const std::string text(line);
+  return separateRenditionPattern().firstMatch(text) && audioTypePattern().firstMatch(text);
+}
+
 uint64_t bandwidthOf(const std::string& attributes) {
   const auto match = bandwidthPattern().firstMatch(attributes);
   if (!match) return 0;
@@ -34,37 +48,25 @@ uint64_t bandwidthOf(const std::string& attributes) {
   return std::stoull(digits);
 }
 
-// The text split at LF, each line without the CR that may have ended it; a leading UTF-8 byte
-// order mark dropped.
-std::vector<std::string_view> linesOf(std::string_view text) {
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  std::vector<std::string_view> lines;
-  for (size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
-    lines.push_back(text.substr(0, end));
-    text.remove_prefix(end + 1);
-  }
-  lines.push_back(text);
-  for (auto& line : lines) {
-    if (line.ends_with('\r')) line.remove_suffix(1);
-  }
-  return lines;
-}
-
 }  // namespace
 
 MasterPlaylist::Choice MasterPlaylist::choose(const std::string& text, const std::string& masterAddress) {
   Choice choice;
-  const auto lines = linesOf(text);
+  std::string_view rest = text;
+  if (rest.starts_with(kByteOrderMark)) rest.remove_prefix(kByteOrderMark.size());
+  const auto lines = PlaylistText::lines(rest);
   uint64_t best = 0;
   for (size_t index = 0; index < lines.size(); ++index) {
     const std::string_view line = lines[index];
-    if (line.starts_with(kMedia) && separateRenditionPattern().firstMatch(std::string(line))) {
-      choice.separateRenditions = true;
-    }
-    // A stream's address is the line right after its stream-info line; that line is not read as
-    // a tag of its own.
-    if (!line.starts_with(kStreamInf) || index + 1 >= lines.size() || lines[index + 1].empty()) continue;
-    const std::string_view address = lines[++index];
+    if (isSeparateAudio(line)) choice.separateRenditions = true;
+    if (!line.starts_with(kStreamInf)) continue;
+    // A stream's address is the next line that is not blank; that line is not read as a tag of
+    // its own.
+    size_t addressLine = index + 1;
+    while (addressLine < lines.size() && PlaylistText::trimmed(lines[addressLine]).empty()) ++addressLine;
+    if (addressLine >= lines.size()) continue;
+    index = addressLine;
+    const std::string_view address = PlaylistText::trimmed(lines[addressLine]);
     choice.isMaster = true;
     const uint64_t bandwidth = bandwidthOf(std::string(line.substr(kStreamInf.size())));
     if (bandwidth > best) {

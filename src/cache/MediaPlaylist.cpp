@@ -6,17 +6,13 @@
 
 #include "cache/CacheFolder.h"
 #include "cache/PlaylistAddress.h"
+#include "cache/PlaylistText.h"
 #include "cache/RegularExpression.h"
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kExtinf = "#EXTINF:";
-
-const RegularExpression& durationPattern() {
-  static const RegularExpression pattern("^#EXTINF:(\\d+)");
-  return pattern;
-}
 
 // METHOD as an attribute of its own; a key without one is taken as encrypting.
 const RegularExpression& methodPattern() {
@@ -31,7 +27,6 @@ std::string_view contentOf(const std::string& line) {
   return content;
 }
 
-bool isBlank(std::string_view content) { return content.find_first_not_of(" \t") == std::string_view::npos; }
 
 bool isEncrypting(std::string_view keyTag) {
   const auto method = methodPattern().firstMatch(std::string(keyTag));
@@ -58,13 +53,15 @@ void MediaPlaylist::readSegments(const std::string& base) {
   constexpr size_t kNoneOpen = std::numeric_limits<size_t>::max();
   size_t open = kNoneOpen;
   for (size_t index = 0; index < lines_.size(); ++index) {
-    const std::string_view content = contentOf(lines_[index]);
+    // Spaces and tabs around an address line are layout, not address: a server's playlist writer
+    // may leave them, and the HTTP client refuses an address holding one.
+    const std::string_view content = PlaylistText::trimmed(contentOf(lines_[index]));
     // A second EXTINF before any address leaves the first without a segment.
     if (content.starts_with(kExtinf)) {
       open = index;
       continue;
     }
-    if (open == kNoneOpen || isBlank(content) || content.starts_with('#')) continue;
+    if (open == kNoneOpen || content.empty() || content.starts_with('#')) continue;
     std::string address = PlaylistAddress::absolute(std::string(content), base);
     std::string key = CacheFolder::segmentKey(address);
     segments_.push_back({lines_[open], std::move(address), std::move(key), open, index});
@@ -82,13 +79,12 @@ void MediaPlaylist::readRefusal() {
     if (content.starts_with("#EXT-X-BYTERANGE:")) refusal_ = Refusal::ByteRanges;
     if (refusal_ != Refusal::None) return;
   }
+  for (const auto& segment : segments_) {
+    if (!PlaylistAddress::isRequestable(segment.address)) {
+      refusal_ = Refusal::Unrequestable;
+      return;
+    }
+  }
   // Without an end tag the playlist still grows (live or event): a copy would stop short.
   if (!ended) refusal_ = Refusal::Unended;
-}
-
-bool MediaPlaylist::isLongEnough(const Segment& segment) {
-  const auto duration = durationPattern().firstMatch(segment.extinf);
-  if (!duration) return true;
-  // Whole seconds only: below one means every digit is a zero, however many there are.
-  return duration->group(1).find_first_not_of('0') != std::string::npos;
 }

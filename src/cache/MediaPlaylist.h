@@ -5,11 +5,13 @@
 
 // A media playlist as the cache takes it: its lines, its segments and whether a local copy can
 // play as the original does. A segment's address is the first line after its EXTINF line that is
-// neither blank nor a tag; tags in between (a date, a discontinuity) stay where they stand.
+// neither blank nor a tag, without the spaces or tabs around it; tags in between (a date, a
+// discontinuity) stay where they stand. Every segment counts, however short its duration.
 class MediaPlaylist {
  public:
   // What keeps the cache from copying the playlist faithfully; None when nothing does.
-  enum class Refusal { None, Unended, Encrypted, InitialisationSection, ByteRanges };
+  // Unrequestable: a segment address the HTTP client cannot ask for, so the copy could never end.
+  enum class Refusal { None, Unended, Encrypted, InitialisationSection, ByteRanges, Unrequestable };
 
   struct Segment {
     std::string extinf;   // the EXTINF line, with a CR that ended it
@@ -27,10 +29,6 @@ class MediaPlaylist {
   const std::vector<std::string>& lines() const { return lines_; }
   const std::vector<Segment>& segments() const { return segments_; }
   Refusal refusal() const { return refusal_; }
-
-  // False when the EXTINF line names a whole duration below one second ("#EXTINF:0.9"); a
-  // duration that does not start with a digit ("-1") is kept.
-  static bool isLongEnough(const Segment& segment);
 
  private:
   void readSegments(const std::string& base);

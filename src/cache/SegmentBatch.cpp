@@ -28,7 +28,7 @@ std::vector<std::string> SegmentBatch::commit(const Episode& episode, bool finis
 
   std::vector<std::pair<std::string, int64_t>> rows;
   for (const auto& segment : segments) rows.emplace_back(segment.key, segment.size);
-  if (!SqliteHandle::updateTs(rows)) return {};
+  if (!SqliteHandle::updateTs(episode.videoKey, rows)) return {};
   std::vector<std::string> urls;
   for (const auto& segment : segments) urls.push_back(segment.url);
   return urls;

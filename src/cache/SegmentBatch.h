@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-// Segments written to an episode's folder whose rows still say pending, committed as a group:
+// Segments stored in an episode's folder whose rows still say pending, committed as a group:
 // their files are synced, the local playlist is rewritten once for all of them, then their rows
 // are marked done in one transaction. That order holds across a power cut: a row says done only
 // when its file and its playlist lines are on disk, and a segment cut off in between is pending
@@ -17,8 +17,9 @@ class SegmentBatch {
     std::string key;  // segment key
     int64_t size = 0;
   };
-  // Where the episode's files live and how the local playlist names them.
+  // Where the episode's files live, how the local playlist names them, and whose rows they are.
   struct Episode {
+    std::string videoKey;
     std::filesystem::path folder;
     std::string site;
     std::string videoid;

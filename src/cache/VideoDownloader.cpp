@@ -1,14 +1,18 @@
 #include "cache/VideoDownloader.h"
 
+#include <algorithm>
 #include <set>
+#include <system_error>
 #include <utility>
 
 #include "cache/CacheFolder.h"
 #include "cache/DiskSync.h"
 #include "cache/DownloadControl.h"
+#include "cache/DownloadedFile.h"
 #include "cache/LocalPlaylist.h"
 #include "cache/MasterPlaylist.h"
 #include "cache/MediaPlaylist.h"
+#include "cache/SegmentMedia.h"
 #include "core/store/SqliteHandle.h"
 #include "core/util/CommonFunction.h"
 #include "platform/dispatch/RunLoop.h"
@@ -46,6 +50,8 @@ struct FetchedPlaylist {
 std::optional<FetchedPlaylist> fetchPlaylist(const std::string& url) {
   auto request = HttpRequest::requestWithURL(url);
   request->setTimeOutSeconds(VideoDownloader::kPlaylistTimeOut);
+  // One byte past the limit is enough to refuse it: a larger reply is never held whole.
+  request->setMaxBodyBytes(VideoDownloader::kMaxPlaylistBytes + 1);
   request->startSynchronous();
   if (request->error()) return std::nullopt;
   return FetchedPlaylist{request->responseString(), request->finalURL()};
@@ -124,18 +130,20 @@ VideoDownloader::StartResult VideoDownloader::download(const std::string& m3u8Md
   // The claim makes this the folder's only writer, so what a killed run's writes left is garbage.
   AtomicFile::removeLeftovers(*folder);
 
-  // A whole video needs no network: it is only finished, or its end tag restored.
-  if (isCompleted()) {
-    finishVideo();
-    return StartResult::Skipped;
-  }
+  // A whole video needs no network: it is only finished, or its end tag restored. Rows that say
+  // done for a segment the folder lacks are pending again first, so such a video is fetched.
+  if (!video->isMp4) repairMissingSegments(*folder);
+  if (isCompleted() && finishVideo()) return StartResult::Skipped;
   if (!DownloadControl::canPlayDownloadByNetworkConfigure()) return StartResult::Skipped;
   if (video->isMp4) {
     fetchMp4();
     if (mp4FileSize() < 1) return StartResult::Skipped;
   } else {
     fetchTsFiles();
-    if (tsUrlArray().empty()) return StartResult::Skipped;
+    const auto entries = tsUrlArray();
+    if (std::none_of(entries.begin(), entries.end(), [](const TsEntry& entry) { return !entry.done; })) {
+      return StartResult::Skipped;
+    }
   }
 
   // A delete that came while the rows and the folder were made: they are its to remove, or
@@ -168,13 +176,23 @@ void VideoDownloader::queueRequests(const std::string& m3u8Md5) {
     request->setDownloadDestinationPath(CacheFolder::mp4Path(*folder, m3u8Md5));
     request->setTemporaryFileDownloadPath(CacheFolder::mp4TemporaryPath(*folder, m3u8Md5));
     request->setAllowResumeForFileDownloads(true);
+    DownloadedFile::noteResumeOffset(*request);
     request->setFinishedHandler(self, &VideoDownloader::requestMp4Done);
     request->setFailedHandler(self, &VideoDownloader::requestMp4Error);
     requests.push_back(std::move(request));
   } else {
+    const auto folder = fileSavePath();
+    if (!folder) return;
     for (const auto& entry : tsUrlArray()) {
       if (entry.done) continue;
       auto request = makeRequest(entry.url);
+      // Straight to its file as it arrives, whatever its size: the client renames it into place
+      // once complete, and a partial file a pause or a kill left is continued with a Range.
+      const std::string key = CacheFolder::segmentKey(entry.url);
+      request->setDownloadDestinationPath(CacheFolder::segmentPath(*folder, key));
+      request->setTemporaryFileDownloadPath(CacheFolder::segmentTemporaryPath(*folder, key));
+      request->setAllowResumeForFileDownloads(true);
+      DownloadedFile::noteResumeOffset(*request);
       request->setFinishedHandler(self, &VideoDownloader::requestDone);
       request->setFailedHandler(self, &VideoDownloader::requestFailed);
       requests.push_back(std::move(request));
@@ -286,7 +304,7 @@ void VideoDownloader::fetchTsFilesFromM3u8Contents(const std::string& contents, 
   std::vector<std::string> addresses;
   std::set<std::string> seen;
   for (const auto& segment : playlist.segments()) {
-    if (MediaPlaylist::isLongEnough(segment) && seen.insert(segment.address).second) addresses.push_back(segment.address);
+    if (seen.insert(segment.address).second) addresses.push_back(segment.address);
   }
   // Nothing to fetch: no rows, and no playlist left behind for an episode that is not cached.
   if (addresses.empty()) return;
@@ -316,8 +334,11 @@ void VideoDownloader::fetchMp4() {
   probe->addRequestHeader("User-Agent", kProbeUserAgent);
   probe->addRequestHeader("Accept", "*/*");
   // The size is all the probe is for: its body is never read.
+  // A page in the movie's place (an error or a login page) is no movie, whatever its length.
   probe->setResponseHeadersHandler([&size](HttpRequest& request, const Value&) {
-    if (request.responseStatusCode() == 200) size = contentLengthOf(request);
+    if (request.responseStatusCode() == 200 && !SegmentMedia::isPageType(request.responseHeader("Content-Type"))) {
+      size = contentLengthOf(request);
+    }
     request.cancel();
   });
   probe->startSynchronous();
@@ -347,7 +368,7 @@ void VideoDownloader::finishAddDownload(const std::weak_ptr<AddDownloadDelegate>
 }
 
 void VideoDownloader::requestDone(HttpRequest& request) {
-  if (request.responseStatusCode() == 200) storeSegment(request);
+  storeSegment(request);
   segmentEnded();
 }
 
@@ -356,6 +377,14 @@ void VideoDownloader::requestFailed(HttpRequest&) { segmentEnded(); }
 void VideoDownloader::storeSegment(HttpRequest& request) {
   const auto folder = fileSavePath();
   if (!folder) return;
+  const auto& file = request.downloadDestinationPath();
+  std::error_code error;
+  const auto size = static_cast<int64_t>(std::filesystem::file_size(file, error));
+  // Not what was asked for: gone, its row pending for the next start.
+  if (error || !DownloadedFile::isWhole(request)) {
+    std::filesystem::remove(file, error);
+    return;
+  }
   if (segmentsUncommitted_ == 0) {
     RunLoop::main().after(kCommitInterval, [weak = weak_from_this()] {
       if (auto self = weak.lock()) self->commitSegments();
@@ -363,9 +392,8 @@ void VideoDownloader::storeSegment(HttpRequest& request) {
   }
   ++segmentsUncommitted_;
   ++segmentsStored_;
-  const std::string& body = request.responseData();
-  segmentWriter()->write(
-      *folder, {request.url(), CacheFolder::segmentKey(request.url()), static_cast<int64_t>(body.size())}, body);
+  segmentWriter()->adopt(*folder, {request.url(), CacheFolder::segmentKey(request.url()), size},
+                         SegmentMedia::isTransportStream(request.url(), request.responseHeader("Content-Type")));
 }
 
 void VideoDownloader::commitSegments() {
@@ -381,7 +409,8 @@ void VideoDownloader::commitSegments() {
     finishes = segmentsStored_ == segmentsToFetch_;
   }
   ++commitsUnanswered_;
-  segmentWriter()->commit({*folder, textOf(video->site), textOf(video->videoid), textOf(video->number)}, finishes,
+  segmentWriter()->commit({videoKey(), *folder, textOf(video->site), textOf(video->videoid), textOf(video->number)},
+                          finishes,
                           [weak = weak_from_this()](std::vector<std::string> done) {
                             RunLoop::main().post([weak, done = std::move(done)] {
                               if (auto self = weak.lock()) self->segmentsCommitted(done);
@@ -400,9 +429,9 @@ void VideoDownloader::segmentsCommitted(const std::vector<std::string>& urls) {
   if (markDone(urls)) {
     auto self = shared_from_this();
     auto delegate = this->delegate();
-    finishVideo();
+    const bool finished = finishVideo();
     leaveManager();
-    if (delegate) delegate->downloadFinished(self);
+    if (finished && delegate) delegate->downloadFinished(self);
     return;
   }
   // Every request has ended and its segments are committed: rows not done stay pending for the
@@ -442,20 +471,32 @@ void VideoDownloader::segmentEnded() {
   if (commitsUnanswered_ == 0) leaveManager();
 }
 
-void VideoDownloader::finishVideo() {
+bool VideoDownloader::finishVideo() {
   auto video = videoCached();
-  if (!video) return;
+  if (!video) return false;
   const std::string key = videoKey();
   // The end tag is written even for a finished row: an older build marked the row first, and a
   // kill in between left a finished video whose playlist never ends.
   if (!video->isMp4) {
-    const auto folder =
-        CacheFolder::episodeFolder(textOf(video->site), textOf(video->videoid), textOf(video->number));
-    if (!folder || !LocalPlaylist::finish(*folder)) return;
+    const auto folder = episodeFolder();
+    const auto missing = folder ? LocalPlaylist::missingSegments(*folder) : std::nullopt;
+    if (!missing || !missing->empty() || !LocalPlaylist::finish(*folder)) return false;
   }
   const auto stored = SqliteHandle::selectCachedByM3u8Md5(key);
-  if (stored && stored->status.value_or(0) == 1) return;
-  SqliteHandle::updateVideos(key);
+  if (stored && stored->status.value_or(0) == 1) return true;
+  return SqliteHandle::updateVideos(key);
+}
+
+void VideoDownloader::repairMissingSegments(const std::filesystem::path& folder) {
+  const auto missing = LocalPlaylist::missingSegments(folder);
+  if (!missing) return;
+  std::vector<std::string> reset;
+  for (const auto& row : SqliteHandle::tsByM3u8Md5(videoKey())) {
+    if (integerValue(valueForKey(row, "status")) != 1) continue;
+    std::string key = CacheFolder::segmentKey(valueForKey(row, "url").get<std::string>());
+    if (missing->contains(key)) reset.push_back(std::move(key));
+  }
+  if (!reset.empty()) SqliteHandle::resetTs(videoKey(), reset);
 }
 
 void VideoDownloader::requestMp4Done(HttpRequest& request) {
@@ -463,14 +504,27 @@ void VideoDownloader::requestMp4Done(HttpRequest& request) {
   auto delegate = this->delegate();
   auto video = videoCached();
   const auto folder = fileSavePath();
+  if (!folder) {
+    requestMp4Error(request);
+    return;
+  }
+  // A movie of another size than probed, or one a resumed reply did not continue where its
+  // partial file ended, is dropped: the next start fetches it afresh.
+  const auto file = CacheFolder::mp4Path(*folder, videoKey());
+  if (!DownloadedFile::isWhole(request, mp4FileSize())) {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    requestMp4Error(request);
+    return;
+  }
   // The row may say done only once the file is on disk under its final name.
-  if (!folder || !DiskSync::syncFile(CacheFolder::mp4Path(*folder, videoKey())) || !DiskSync::syncFolder(*folder)) {
+  if (!DiskSync::syncFile(file) || !DiskSync::syncFolder(*folder)) {
     requestMp4Error(request);
     return;
   }
   // The file row first: should the process die before the video row, the next start finds the
   // file complete and finishes the video instead of fetching it again.
-  SqliteHandle::updateTs(CacheFolder::segmentKey(textOf(video->m3u8Url)), mp4FileSize());
+  SqliteHandle::updateTs(videoKey(), CacheFolder::segmentKey(textOf(video->m3u8Url)), mp4FileSize());
   finishVideo();
   leaveManager();
   if (delegate) delegate->downloadFinished(self);

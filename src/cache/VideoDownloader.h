@@ -35,7 +35,7 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   static constexpr double kProgressInterval = 2.0;
   static constexpr double kPlaylistTimeOut = 10.0;
   // Real playlists stay well below this (a few thousand segments); a larger reply is refused like
-  // an unusable playlist rather than held and parsed whole.
+  // an unusable playlist, read no further than one byte past this.
   static constexpr size_t kMaxPlaylistBytes = 4 * 1024 * 1024;
   static constexpr double kMp4ProbeTimeOut = 30.0;
   // Segments fetched within this long of each other are committed together (file syncs, one
@@ -120,7 +120,11 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   std::string videoKey() const;
   void queueRequests(const std::string& m3u8Md5);
   std::shared_ptr<HttpRequest> makeRequest(const std::string& url);
-  // Hands a segment's body to the writer, to be written and then committed with its batch.
+  // A segment's file, which the HTTP client wrote as it arrived and renamed into place, goes to the
+  // writer when the reply was whole, to be checked as media and committed with its batch; anything
+  // else is removed. The order that keeps a crash or power cut harmless: the file first (synced by
+  // the commit), then the playlist's done rewrite (synced), then the row. A kill in between leaves
+  // a row pending whose file is fetched again, its playlist rewrite then finding nothing to change.
   void storeSegment(HttpRequest& request);
   // Asks the writer to commit what was handed to it since the last commit. Main thread.
   void commitSegments();
@@ -136,8 +140,12 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   bool markDone(const std::vector<std::string>& urls);
   // Counts a segment request as ended; after the last one, commits and then leaves the table.
   void segmentEnded();
-  // The video is whole: its playlist takes the end tag and its row is marked finished.
-  void finishVideo();
+  // The video is whole: its playlist takes the end tag and its row is marked finished. False, and
+  // nothing marked, when its playlist still lacks a segment or a file its lines name.
+  bool finishVideo();
+  // Rows that say done for a segment whose lines are pending or whose file is gone are made
+  // pending again, so the start fetches them.
+  void repairMissingSegments(const std::filesystem::path& folder);
   // Main thread: counts an mp4 file's bytes and starts its writeback every kMp4WritebackBytes.
   void startMp4Writeback(int64_t bytes);
   void leaveManager();

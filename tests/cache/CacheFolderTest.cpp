@@ -15,13 +15,20 @@ TEST(CacheFolderTest, EpisodeFolderLivesUnderTheCacheRootOnlyForSafeComponents) 
   EXPECT_EQ(CacheFolder::episodeFolder("qq", "123", "5"), home.documents() / "http/qq/123/5");
   EXPECT_FALSE(std::filesystem::exists(home.documents() / "http/qq"));
 
-  const std::string unsafe[] = {"", ".", "..", "a/b", std::string("a\0b", 3)};
+  // Control characters too: a name with CR or LF would be cached and never served back.
+  const std::string unsafe[] = {"", ".", "..", "a/b", std::string("a\0b", 3), "a\rb", "a\n", "\tb", "a\x7f"};
   for (const auto& component : unsafe) {
     EXPECT_FALSE(CacheFolder::episodeFolder(component, "123", "5")) << component;
     EXPECT_FALSE(CacheFolder::episodeFolder("qq", component, "5")) << component;
     EXPECT_FALSE(CacheFolder::createEpisodeFolder("qq", "123", component)) << component;
   }
   EXPECT_TRUE(CacheFolder::episodeFolder("..x", "id.with.dots", "1"));
+}
+
+TEST(CacheFolderTest, AnEpisodeNumberNamesItsFolderSigned) {
+  EXPECT_EQ(CacheFolder::numberText(-1), "-1");
+  EXPECT_EQ(CacheFolder::numberText(0), "0");
+  EXPECT_EQ(CacheFolder::numberText(int64_t{1} << 40), "1099511627776");
 }
 
 // Folder names as the backend may send them, and the path the local playlist names them by.

@@ -43,6 +43,7 @@ struct HlsSet {
   std::string playlist;              // the file the add is given
   std::function<std::string(const std::string&)> edit;
   bool plays;  // cached and played back; otherwise refused at the add
+  long frames = 100;  // video frames the cached copy plays
 };
 
 class CachedEpisodePlaybackTest : public DownloadEngineTest {
@@ -143,6 +144,27 @@ TEST_F(CachedEpisodePlaybackTest, EachHlsSetCachesAndPlaysOrIsRefusedLeavingNoth
              (line.starts_with("#EXTINF:") ? "#EXT-X-PROGRAM-DATE-TIME:2026-01-01T00:00:00.000Z\n\n" : "");
     });
   };
+  // A master of the one stream, with a blank line between each stream-info line and its address.
+  const auto master = [](std::vector<std::string> extra) {
+    std::vector<std::string> options = {"-hls_playlist_type", "vod", "-master_pl_name", "master.m3u8",
+                                        "-hls_segment_filename", "@seg%d.ts"};
+    options.insert(options.end(), extra.begin(), extra.end());
+    options.push_back("@index.m3u8");
+    return options;
+  };
+  const auto blankBeforeAddress = [](const std::string& text) {
+    return everyLine(text, [](const std::string& line) {
+      return line + "\n" + (line.starts_with("#EXT-X-STREAM-INF:") ? "\n" : "");
+    });
+  };
+  // Subtitles in a playlist of their own, which the copy leaves out.
+  const auto subtitled = [](const std::string& text) {
+    return everyLine(text, [](const std::string& line) {
+      if (!line.starts_with("#EXT-X-STREAM-INF:")) return line + "\n";
+      return "#EXT-X-MEDIA:TYPE=SUBTITLES,GROUP-ID=\"subs\",NAME=\"en\",URI=\"subs/en.m3u8\"\n" + line +
+             ",SUBTITLES=\"subs\"\n";
+    });
+  };
   // The key's address in the playlist, then the file ffmpeg reads it from.
   std::filesystem::create_directories(source / "aes");
   writeFile(source / "aes" / "k.key", "0123456789abcdef");
@@ -153,6 +175,10 @@ TEST_F(CachedEpisodePlaybackTest, EachHlsSetCachesAndPlaysOrIsRefusedLeavingNoth
       {"crlf", vod({}), "index.m3u8", crlf, true},
       {"bom", vod({}), "index.m3u8", [](const std::string& text) { return "\xEF\xBB\xBF" + text; }, true},
       {"tagged", vod({}), "index.m3u8", tagged, true},
+      // Its last segment lasts 0.52 s.
+      {"short", vod({"-t", "3.52"}), "index.m3u8", nullptr, true, 88},
+      {"blank", master({}), "master.m3u8", blankBeforeAddress, true},
+      {"subtitles", master({}), "master.m3u8", subtitled, true},
       {"fmp4",
        {"-hls_playlist_type", "vod", "-hls_segment_type", "fmp4", "-hls_segment_filename", "@seg%d.m4s", "@index.m3u8"},
        "index.m3u8",
@@ -199,7 +225,7 @@ TEST_F(CachedEpisodePlaybackTest, EachHlsSetCachesAndPlaysOrIsRefusedLeavingNoth
     EXPECT_EQ(local.find("CUSTOMER"), std::string::npos);
     const std::string cachedUrl = "http://127.0.0.1:" + std::to_string(cache.listeningPort()) + "/my%20site/a%23b%3F" +
                                   set.name + "/" + *video->number + "/playlist.m3u8";
-    EXPECT_EQ(framesPlayed(cachedUrl), 100);
+    EXPECT_EQ(framesPlayed(cachedUrl), set.frames);
   }
   origin.stop();
 }

@@ -139,7 +139,8 @@ TEST_F(DownloadEngineTest, UnsafeFolderComponentsAnswerCode2AndTouchNothing) {
     std::string site, videoid, number;
   };
   const Case cases[] = {{"..", "1", "1"}, {"site", "..", "1"}, {"site", "1", "."},     {"", "1", "1"},
-                        {"a/b", "1", "1"}, {"site", "1", "../../x"}, {std::string("s\0t", 3), "1", "1"}};
+                        {"a/b", "1", "1"}, {"site", "1", "../../x"}, {std::string("s\0t", 3), "1", "1"},
+                        {"site", "1\r\n", "1"}, {"site", "1", "2\n"}};
   const auto before = std::distance(std::filesystem::recursive_directory_iterator(home.root()), {});
   for (const auto& c : cases) {
     const auto added = addAndWait(episode(c.videoid, url, false, c.site, c.number));

@@ -19,8 +19,12 @@ void DownloadEngineTest::TearDown() {
 }
 
 std::string DownloadEngineTest::segmentBody(const std::string& name, size_t index) {
-  std::string body(2048 + index * 7, '\0');
-  for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>((i * 31 + index + name.size()) & 0xFF);
+  // MPEG-TS packets: 188 bytes, each opening with the sync byte; the rest differs per segment.
+  constexpr size_t kPacket = 188;
+  std::string body((11 + index % 5) * kPacket, '\0');
+  for (size_t i = 0; i < body.size(); ++i) {
+    body[i] = i % kPacket == 0 ? '\x47' : static_cast<char>((i * 31 + index + name.size()) & 0xFF);
+  }
   return body;
 }
 

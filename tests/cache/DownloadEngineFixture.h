@@ -52,6 +52,7 @@ class DownloadEngineTest : public ::testing::Test {
 
   // A media playlist at /<name>/index.m3u8 with `count` 10-second segments /<name>/<i>.ts.
   std::string serveEpisode(const std::string& name, size_t count, double segmentDelaySeconds = 0);
+  // An MPEG-TS body of whole packets, different for each name and index.
   static std::string segmentBody(const std::string& name, size_t index);
   static FakeBackend::Reply replyOf(std::string body, int status = 200, double delaySeconds = 0);
   std::shared_ptr<VideoCached> episode(const std::string& videoid, const std::string& url, bool isMp4 = false,

@@ -76,7 +76,7 @@ class LocalViewControllerTest : public ::testing::Test {
                                            harness.server().url("/" + id + "/1.ts")};
     EXPECT_TRUE(SqliteHandle::cachedTs(urls, keyOf(*video)));
     if (doneBytes > 0) {
-      EXPECT_TRUE(SqliteHandle::updateTs(CacheFolder::segmentKey(urls[0]), doneBytes));
+      EXPECT_TRUE(SqliteHandle::updateTs(keyOf(*video), CacheFolder::segmentKey(urls[0]), doneBytes));
     }
     harness.advance(2);
     return video;
@@ -436,7 +436,8 @@ TEST_F(LocalViewControllerTest, AFinishStartsTheNextWaitingVideoWithThisScreenAs
     for (size_t index = 0; index < count; ++index) {
       playlist += "#EXTINF:10.0,\n" + std::to_string(index) + ".ts\n";
       BackendServer::Reply segment;
-      segment.body = std::string(1000 + index, 'x');
+      // Whole MPEG-TS packets: 188 bytes each, every one opening with the sync byte.
+      segment.body = std::string((5 + index) * 188, '\x47');
       segment.delaySeconds = delay;
       server.setReply("/" + id + "/" + std::to_string(index) + ".ts", segment);
     }

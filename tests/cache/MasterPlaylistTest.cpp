@@ -44,9 +44,12 @@ TEST(MasterPlaylistTest, PicksTheHighestBandwidthWhateverTheLineShape) {
     EXPECT_EQ(choice.variant, c.expected) << c.name;
   }
   EXPECT_FALSE(MasterPlaylist::choose("#EXTM3U\n#EXTINF:10,\n1.ts\n", master).isMaster);
+  // Blank lines before a stream's address, and spaces around it.
+  const auto spaced = MasterPlaylist::choose("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\n\n \r\n hi.m3u8 \r\n", master);
+  EXPECT_EQ(spaced.variant, "http://cdn.example.com/m/hi.m3u8");
 }
 
-TEST(MasterPlaylistTest, RenditionsInPlaylistsOfTheirOwnAreNoticed) {
+TEST(MasterPlaylistTest, SeparateAudioIsNoticedAndOtherRenditionsAreNot) {
   struct Case {
     const char* name;
     const char* media;
@@ -54,7 +57,9 @@ TEST(MasterPlaylistTest, RenditionsInPlaylistsOfTheirOwnAreNoticed) {
   };
   const Case cases[] = {
       {"audio elsewhere", "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"a\",NAME=\"en\",URI=\"audio/en.m3u8\"\r\n", true},
-      {"URI first", "#EXT-X-MEDIA:URI=\"subs/en.m3u8\",TYPE=SUBTITLES,GROUP-ID=\"s\",NAME=\"en\"\n", true},
+      {"URI first", "#EXT-X-MEDIA:URI=\"audio/fr.m3u8\",TYPE=AUDIO,GROUP-ID=\"a\",NAME=\"fr\"\n", true},
+      {"subtitles", "#EXT-X-MEDIA:URI=\"subs/en.m3u8\",TYPE=SUBTITLES,GROUP-ID=\"s\",NAME=\"en\"\n", false},
+      {"captions", "#EXT-X-MEDIA:TYPE=CLOSED-CAPTIONS,GROUP-ID=\"c\",NAME=\"en\",INSTREAM-ID=\"CC1\"\n", false},
       {"audio in the variant", "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"a\",NAME=\"en\",DEFAULT=YES\n", false},
       {"no renditions", "", false},
   };

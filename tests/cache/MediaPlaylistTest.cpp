@@ -75,18 +75,27 @@ TEST(MediaPlaylistTest, PlaylistsACopyCannotPlayFaithfullyAreRefused) {
   }
 }
 
-TEST(MediaPlaylistTest, SegmentsShorterThanOneWholeSecondAreSkipped) {
+TEST(MediaPlaylistTest, AddressLinesAreTrimmedAndUnrequestableOnesRefuseTheCopy) {
   struct Case {
-    const char* extinf;
-    bool kept;
+    const char* line;
+    const char* address;  // nothing: the playlist is refused
   };
-  const Case cases[] = {{"#EXTINF:0.9,", false}, {"#EXTINF:0,", false},  {"#EXTINF:00.5,", false},
-                        {"#EXTINF:1.0,", true},  {"#EXTINF:-1,", true},  {"#EXTINF:10,", true},
-                        {"#EXTINF:,", true}};
+  const Case cases[] = {
+      {"1.ts  \r", "http://cdn.example.com/v/1.ts"},
+      {"\t 1.ts", "http://cdn.example.com/v/1.ts"},
+      {"//media.example.com/1.ts", "http://media.example.com/1.ts"},
+      {"a b.ts", nullptr},
+      {"ftp://media.example.com/1.ts", nullptr},
+  };
   for (const auto& c : cases) {
-    const MediaPlaylist playlist(std::string(c.extinf) + "\nseg.ts\n", kBase);
-    ASSERT_EQ(playlist.segments().size(), 1u) << c.extinf;
-    EXPECT_EQ(MediaPlaylist::isLongEnough(playlist.segments()[0]), c.kept) << c.extinf;
+    const MediaPlaylist playlist(std::string("#EXTINF:0.5,\n") + c.line + "\n#EXT-X-ENDLIST\n", kBase);
+    ASSERT_EQ(playlist.segments().size(), 1u) << c.line;
+    if (!c.address) {
+      EXPECT_EQ(playlist.refusal(), MediaPlaylist::Refusal::Unrequestable) << c.line;
+      continue;
+    }
+    EXPECT_EQ(playlist.refusal(), MediaPlaylist::Refusal::None) << c.line;
+    EXPECT_EQ(playlist.segments()[0].address, c.address) << c.line;
   }
 }
 

@@ -24,6 +24,6 @@ class RegisteredEpisodeFixture : public ::testing::Test {
   static std::string readFile(const std::filesystem::path& path);
 
   TempHome home;
-  SegmentBatch::Episode episode{{}, "site", "42", "1"};
+  SegmentBatch::Episode episode{kVideoKey, {}, "site", "42", "1"};
   std::vector<SegmentBatch::Segment> segments;
 };

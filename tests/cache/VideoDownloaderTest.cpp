@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <system_error>
 #include <iterator>
 
 #include "DownloadEngineFixture.h"
@@ -15,6 +16,21 @@ namespace {
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The bytes of a stand-in movie of 300,000 bytes.
+std::string movieBytes() {
+  std::string movie(300000, '\0');
+  for (size_t i = 0; i < movie.size(); ++i) movie[i] = static_cast<char>((i * 7 + i / 1000) & 0xFF);
+  return movie;
+}
+
+// The movie's reply, its connection closed after the first 100,000 bytes.
+FakeBackend::Reply cutMovie(const std::string& movie) {
+  FakeBackend::Reply cut;
+  cut.body = movie;
+  cut.dropAfterBytes = 100000;
+  return cut;
 }
 
 TEST_F(DownloadEngineTest, HlsEpisodeIsCachedWithAPlainLocalPlaylist) {
@@ -47,6 +63,8 @@ TEST_F(DownloadEngineTest, HlsEpisodeIsCachedWithAPlainLocalPlaylist) {
   EXPECT_EQ(again.error->localizedDescription(), "本地已完成中已存在该资源！");
 }
 
+// Whatever a server answers in a segment's place, with a 200 or not, is not stored: the row stays
+// pending, to be fetched at the next start, and the episode unfinished.
 TEST_F(DownloadEngineTest, AFailedLastSegmentLeavesTheEpisodeUnfinishedAndTheTable) {
   struct Case {
     const char* name;
@@ -59,7 +77,18 @@ TEST_F(DownloadEngineTest, AFailedLastSegmentLeavesTheEpisodeUnfinishedAndTheTab
   FakeBackend::Reply truncated;
   truncated.body = std::string(4000, 'x');
   truncated.contentLength = 8000;
-  const Case cases[] = {{"404", notFound, false}, {"truncated", truncated, false}, {"refused", {}, true}};
+  FakeBackend::Reply page = replyOf("<html><body>502 Bad Gateway</body></html>");
+  page.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+  // Stream bytes under a page's type: the type alone refuses it.
+  FakeBackend::Reply typedAsPage = replyOf(segmentBody("typed", 1));
+  typedAsPage.headers = {{"Content-Type", "Text/HTML"}};
+  // Cut short mid-packet by a server that announced only what it sent.
+  const FakeBackend::Reply cutShort = replyOf(segmentBody("cut", 1).substr(0, 1000));
+  const FakeBackend::Reply notStream = replyOf(std::string(188 * 4, 'x'));
+  const Case cases[] = {{"404", notFound, false},        {"truncated", truncated, false},
+                        {"refused", {}, true},           {"page", page, false},
+                        {"empty", replyOf(""), false},   {"typed", typedAsPage, false},
+                        {"cut", cutShort, false},        {"garbage", notStream, false}};
 
   int videoid = 200;
   for (const auto& c : cases) {
@@ -81,6 +110,96 @@ TEST_F(DownloadEngineTest, AFailedLastSegmentLeavesTheEpisodeUnfinishedAndTheTab
     EXPECT_NE(playlist.find("#CUSTONER END LIST"), std::string::npos) << c.name;
     const auto lastKey = CacheFolder::segmentKey(c.refused ? lastUri : server.url("/" + name + "/last.ts"));
     EXPECT_FALSE(std::filesystem::exists(folderOf(*video) / (lastKey + ".ts"))) << c.name;
+    if (c.refused) continue;
+
+    // Fetched again at the next start, and whole then.
+    server.setReply("/" + name + "/last.ts", replyOf(segmentBody(name, 1)));
+    manager()->addDownloadWithM3u8Md5(keyOf(*video));
+    ASSERT_TRUE(pumpUntil([&] { return isFinished(*video); })) << c.name;
+    EXPECT_EQ(readFile(folderOf(*video) / (lastKey + ".ts")), segmentBody(name, 1)) << c.name;
+  }
+}
+
+// A segment goes to its file as it arrives: while one is still coming, part of it is on disk and
+// none of it waits in the request.
+TEST_F(DownloadEngineTest, ASegmentIsWrittenToItsFileAsItArrives) {
+  const std::string body = segmentBody("big", 0) + std::string(188 * 2000, '\x47');
+  FakeBackend::Reply slow = replyOf(body);
+  slow.chunkBytes = 188 * 100;
+  slow.pauseSeconds = 0.05;
+  server.setReply("/big/0.ts", slow);
+  server.setText("/big/index.m3u8", "#EXTM3U\n#EXTINF:10,\n0.ts\n#EXT-X-ENDLIST\n");
+  const auto video = episode("250", server.url("/big/index.m3u8"));
+  ASSERT_FALSE(addAndWait(video).error);
+
+  const std::string key = CacheFolder::segmentKey(server.url("/big/0.ts"));
+  const auto partial = folderOf(*video) / (key + ".ts.download");
+  ASSERT_TRUE(pumpUntil([&] {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(partial, error);
+    return !error && size > 0 && size < body.size();
+  }));
+  ASSERT_TRUE(pumpUntil([&] { return isFinished(*video); }));
+  EXPECT_EQ(readFile(folderOf(*video) / (key + ".ts")), body);
+  EXPECT_FALSE(std::filesystem::exists(partial));
+}
+
+// Two episodes whose playlists name the same segment addresses (the demo's episodes share one
+// set) are each cached whole into their own folder; neither takes the other's rows.
+TEST_F(DownloadEngineTest, EpisodesSharingSegmentAddressesAreEachCachedWhole) {
+  const std::string url = serveEpisode("shared", 3);
+  const auto first = episode("260", url, false, "site", "1");
+  const auto second = episode("260", url, false, "site", "2");
+  ASSERT_FALSE(addAndWait(first).error);
+  ASSERT_FALSE(addAndWait(second).error);
+  ASSERT_TRUE(pumpUntil([&] { return isFinished(*first); }));
+  manager()->addDownloadWithM3u8Md5(keyOf(*second));
+  ASSERT_TRUE(pumpUntil([&] { return isFinished(*second); }));
+
+  for (const auto& video : {first, second}) {
+    SCOPED_TRACE(*video->number);
+    EXPECT_EQ(SqliteHandle::tsCountByStatus(Value("1"), *video->videoid, *video->site, *video->number), 3);
+    EXPECT_EQ(SqliteHandle::videoFileCompletedSize(keyOf(*video), Value(1)) > 0, true);
+    const std::string playlist = readFile(folderOf(*video) / "playlist.m3u8");
+    EXPECT_EQ(playlist.find("CUSTOMER"), std::string::npos);
+    for (size_t i = 0; i < 3; ++i) {
+      const std::string key = CacheFolder::segmentKey(server.url("/shared/" + std::to_string(i) + ".ts"));
+      EXPECT_EQ(readFile(folderOf(*video) / (key + ".ts")), segmentBody("shared", i));
+    }
+  }
+}
+
+// Rows that say done for a segment whose file is gone do not make the episode whole: its next
+// start fetches the segment again before the episode is marked finished.
+TEST_F(DownloadEngineTest, ASegmentFileGoneFromADoneRowIsFetchedAgainBeforeTheFinish) {
+  const auto video = episode("270", serveEpisode("gone", 3));
+  ASSERT_FALSE(addAndWait(video).error);
+  ASSERT_TRUE(pumpUntil([&] { return isFinished(*video) && manager()->downloadVideos().empty(); }));
+  const std::string key = CacheFolder::segmentKey(server.url("/gone/1.ts"));
+  std::filesystem::remove(folderOf(*video) / (key + ".ts"));
+  // Unfinished again, its rows as they were: a resume.
+  ASSERT_TRUE(SqliteHandle::cachedVideo(*video));
+
+  manager()->addDownloadWithM3u8Md5(keyOf(*video));
+  ASSERT_TRUE(pumpUntil([&] { return isFinished(*video); }));
+  EXPECT_EQ(server.requestsFor("/gone/1.ts").size(), 2u);
+  EXPECT_EQ(server.requestsFor("/gone/0.ts").size(), 1u);
+  EXPECT_EQ(readFile(folderOf(*video) / (key + ".ts")), segmentBody("gone", 1));
+}
+
+// Protocol-relative lines take the playlist's scheme, spaces around a line are not part of its
+// address, and segments of any duration are cached (the last one of ffmpeg's sets is often short).
+TEST_F(DownloadEngineTest, AddressLinesResolveAsRfc3986AndShortSegmentsAreCached) {
+  for (size_t i = 0; i < 3; ++i) server.setReply("/p/" + std::to_string(i) + ".ts", replyOf(segmentBody("p", i)));
+  const std::string host = "127.0.0.1:" + std::to_string(server.port());
+  server.setText("/p/index.m3u8", "#EXTM3U\n#EXTINF:10,\n//" + host + "/p/0.ts\n#EXTINF:0.52,\n1.ts  \n" +
+                                      "#EXTINF:0,\n\t../p/2.ts\r\n#EXT-X-ENDLIST\n");
+  const auto video = episode("280", server.url("/p/index.m3u8"));
+  ASSERT_FALSE(addAndWait(video).error);
+  ASSERT_TRUE(pumpUntil([&] { return isFinished(*video); }));
+  for (size_t i = 0; i < 3; ++i) {
+    const std::string key = CacheFolder::segmentKey(server.url("/p/" + std::to_string(i) + ".ts"));
+    EXPECT_EQ(readFile(folderOf(*video) / (key + ".ts")), segmentBody("p", i)) << i;
   }
 }
 
@@ -101,7 +220,11 @@ TEST_F(DownloadEngineTest, StoredSegmentsAreCommittedWhileTheNextIsSlowAndAtAPau
     };
 
     if (pause) {
-      ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(folder / (key + ".ts")); }));
+      // The first segment's reply is in and handed to the writer (its file is in place earlier,
+      // while the reply is on its way to the main loop).
+      const auto downloader = manager()->downloaderForKey(keyOf(*video));
+      ASSERT_TRUE(downloader);
+      ASSERT_TRUE(pumpUntil([&] { return downloader->downloadingCount() == 2; }));
       manager()->cancelDownload(keyOf(*video));
     } else {
       // Well before the slow one ends.
@@ -117,11 +240,12 @@ TEST_F(DownloadEngineTest, StoredSegmentsAreCommittedWhileTheNextIsSlowAndAtAPau
 }
 
 TEST_F(DownloadEngineTest, AddsThatFindNothingToCacheAnswerCode2) {
-  server.setText("/short/index.m3u8", "#EXTM3U\n#EXTINF:0.9,\na.ts\n#EXTINF:0,\nb.ts\n#EXT-X-ENDLIST\n");
+  // Segments the HTTP client could never ask for: the copy could never end.
+  server.setText("/unrequestable/index.m3u8", "#EXTM3U\n#EXTINF:10,\na b.ts\n#EXTINF:10,\nftp://h/b.ts\n#EXT-X-ENDLIST\n");
   server.setText("/empty/index.m3u8", "#EXTM3U\n#EXT-X-ENDLIST\n");
   server.setText("/master/index.m3u8", "#EXT-X-STREAM-INF:BANDWIDTH=900000\nmissing.m3u8\n");
   server.setReply("/movie.mp4", replyOf("no", 404));
-  const std::pair<std::string, bool> sources[] = {{"/short/index.m3u8", false},
+  const std::pair<std::string, bool> sources[] = {{"/unrequestable/index.m3u8", false},
                                                   {"/empty/index.m3u8", false},
                                                   {"/master/index.m3u8", false},
                                                   {"/movie.mp4", true}};
@@ -270,11 +394,8 @@ TEST_F(DownloadEngineTest, RelativeLinesResolveAgainstTheAddressRedirectsEndedAt
 }
 
 TEST_F(DownloadEngineTest, Mp4EpisodeProbesDownloadsAndResumesAPartialFile) {
-  std::string movie(300000, '\0');
-  for (size_t i = 0; i < movie.size(); ++i) movie[i] = static_cast<char>((i * 7 + i / 1000) & 0xFF);
-  FakeBackend::Reply cut = replyOf(movie);
-  cut.dropAfterBytes = 100000;
-  server.setReply("/movie.mp4", cut);
+  const std::string movie = movieBytes();
+  server.setReply("/movie.mp4", cutMovie(movie));
   const auto video = episode("500", server.url("/movie.mp4"), true);
   auto progress = std::make_shared<ProgressRecorder>();
 
@@ -300,6 +421,44 @@ TEST_F(DownloadEngineTest, Mp4EpisodeProbesDownloadsAndResumesAPartialFile) {
   const auto finished = SqliteHandle::allDownloadVideos(true);
   ASSERT_EQ(finished.videos.size(), 1u);
   EXPECT_EQ(finished.videos[0]->completedsize, 300000);
+}
+
+// A page is no movie, and a resumed reply must continue where the partial file ended: a 206
+// that starts again at byte 0 is dropped with what it appended, and the next start fetches the
+// movie afresh.
+TEST_F(DownloadEngineTest, AnMp4ReplyThatIsNotTheMovieIsNeverFinished) {
+  FakeBackend::Reply page = replyOf("<html><body>login first</body></html>");
+  page.headers = {{"Content-Type", "text/html"}};
+  server.setReply("/page.mp4", page);
+  const auto refused = addAndWait(episode("510", server.url("/page.mp4"), true));
+  ASSERT_TRUE(refused.error);
+  EXPECT_EQ(refused.error->code(), 2);
+
+  const std::string movie = movieBytes();
+  server.setReply("/again.mp4", cutMovie(movie));
+  const auto video = episode("511", server.url("/again.mp4"), true);
+  ASSERT_FALSE(addAndWait(video).error);
+  ASSERT_TRUE(pumpUntil([&] { return manager()->downloadVideos().empty(); }));
+  ASSERT_GT(DownloadControl::mp4CompletedSize("site", "511", "1", false), 0u);
+
+  FakeBackend::Reply restarted = replyOf(movie, 206);
+  restarted.honourRange = false;
+  restarted.headers = {{"Content-Range", "bytes 0-299999/300000"}};
+  server.setReply("/again.mp4", restarted);
+  auto progress = std::make_shared<ProgressRecorder>();
+  manager()->addDownloadWithM3u8Md5(keyOf(*video));
+  manager()->downloaderForKey(keyOf(*video))->setDelegate(progress);
+  ASSERT_TRUE(pumpUntil([&] { return manager()->downloadVideos().empty(); }));
+  EXPECT_FALSE(isFinished(*video));
+  EXPECT_EQ(progress->failed, 1);
+  EXPECT_EQ(progress->finished, 0);
+  EXPECT_FALSE(std::filesystem::exists(folderOf(*video) / (keyOf(*video) + ".mp4")));
+
+  server.setReply("/again.mp4", replyOf(movie));
+  manager()->addDownloadWithM3u8Md5(keyOf(*video));
+  ASSERT_TRUE(pumpUntil([&] { return isFinished(*video); }));
+  EXPECT_FALSE(server.requestsFor("/again.mp4").back().header("range"));
+  EXPECT_EQ(readFile(folderOf(*video) / (keyOf(*video) + ".mp4")), movie);
 }
 
 TEST_F(DownloadEngineTest, MovingAnMp4EpisodeToFinishedNeedsItsPartialFile) {

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::set<std::string> done;
   LocalPlaylist::DoneAddresses batch;
   for (const auto& segment : playlist.segments()) {
-    if (!MediaPlaylist::isLongEnough(segment) || !done.insert(segment.key).second) continue;
+    if (!done.insert(segment.key).second) continue;
     batch.emplace(segment.key, CacheFolder::loopbackAddress("site", "42", "1", segment.key));
     if (batch.size() < 3) continue;
     local = LocalPlaylist::doneRewrite(local, batch);

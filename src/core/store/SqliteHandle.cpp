@@ -29,9 +29,21 @@ constexpr const char* kCreateVideos =
     "CREATE TABLE IF NOT EXISTS VIDEOS (m3u8UrlMd5 CHAR(32) PRIMARY KEY,videoid CHAR(255),videoTitle "
     "CHAR(255),number CHAR(255),numberTitle VARCHAR(255),site VARCHAR(255),m3u8Url TEXT,playUrl "
     "TEXT,lastUpdateTime CHAR(255),status INTEGER);";
-constexpr const char* kCreateTsFiles =
-    "CREATE TABLE IF NOT EXISTS TSFILES (tsUrlMd5 CHAR(32) PRIMARY KEY,m3u8UrlMd5 CHAR(32),tsUrl TEXT,tsFileSize "
-    "INTEGER,startedTime CHAR(255),finishedTime CHAR(255),status INTEGER);";
+// A file row is keyed by its episode and its address together: two episodes whose playlists name
+// the same segment address each keep a row of their own (their files live in their own folders).
+// Databases made when the segment key alone was the key are moved to this table when opened.
+#define VIDEOAPP_TSFILES_COLUMNS                                                                    \
+  "(tsUrlMd5 CHAR(32),m3u8UrlMd5 CHAR(32),tsUrl TEXT,tsFileSize INTEGER,startedTime CHAR(255),"   \
+  "finishedTime CHAR(255),status INTEGER,PRIMARY KEY (tsUrlMd5, m3u8UrlMd5));"
+constexpr const char* kCreateTsFiles = "CREATE TABLE IF NOT EXISTS TSFILES " VIDEOAPP_TSFILES_COLUMNS;
+constexpr const char* kKeyTsFilesByEpisode =
+    "CREATE TABLE TSFILES_BY_EPISODE " VIDEOAPP_TSFILES_COLUMNS
+    "INSERT INTO TSFILES_BY_EPISODE (tsUrlMd5,m3u8UrlMd5,tsUrl,tsFileSize,startedTime,finishedTime,status) "
+    "SELECT tsUrlMd5,m3u8UrlMd5,tsUrl,tsFileSize,startedTime,finishedTime,status FROM TSFILES ORDER BY rowid;"
+    "DROP TABLE TSFILES;"
+    "ALTER TABLE TSFILES_BY_EPISODE RENAME TO TSFILES;";
+#undef VIDEOAPP_TSFILES_COLUMNS
+constexpr const char* kTsFilesKeyColumns = "SELECT COUNT(*) FROM pragma_table_info('TSFILES') WHERE pk > 0";
 // Write-ahead logging with normal syncing: a killed process loses nothing committed, and a
 // commit costs no disk sync. Set before anything is written, so that a fresh database's schema
 // costs none either (in the rollback journal each of its statements cost four); normal syncing
@@ -59,8 +71,11 @@ constexpr const char* kInsertVideo =
 constexpr const char* kInsertTs =
     "INSERT OR REPLACE INTO TSFILES (tsUrlMd5, m3u8UrlMd5,tsUrl,tsFileSize,startedTime,finishedTime,status) VALUES "
     "(?, ?, ?, ?, ?, ?, ?);";
-constexpr const char* kSelectTs = "SELECT tsUrl,status FROM TSFILES WHERE m3u8UrlMd5=?";
-constexpr const char* kUpdateTs = "UPDATE TSFILES SET status=1,finishedTime=?,tsFileSize=? WHERE tsUrlMd5=?";
+constexpr const char* kSelectTs = "SELECT tsUrl,status FROM TSFILES WHERE m3u8UrlMd5=? ORDER BY rowid";
+constexpr const char* kUpdateTs =
+    "UPDATE TSFILES SET status=1,finishedTime=?,tsFileSize=? WHERE m3u8UrlMd5=? AND tsUrlMd5=?";
+constexpr const char* kResetTs =
+    "UPDATE TSFILES SET status=0,finishedTime='',tsFileSize=0 WHERE m3u8UrlMd5=? AND tsUrlMd5=?";
 constexpr const char* kFinishVideo = "UPDATE VIDEOS SET status=1,lastUpdateTime=? WHERE m3u8UrlMd5=?";
 constexpr const char* kDeletePendingTs = "DELETE FROM TSFILES WHERE m3u8UrlMd5=? AND status=0";
 constexpr const char* kFinishMp4Video = "UPDATE VIDEOS SET status=1,lastUpdateTime=?,VIDEO_SIZE=? WHERE m3u8UrlMd5=?";
@@ -77,7 +92,7 @@ constexpr const char* kSelectVideos =
     "VIDEO_SIZE FROM VIDEOS WHERE status=? ORDER BY lastUpdateTime DESC";
 constexpr const char* kSelectSizesByStatus = "SELECT tsFileSize FROM TSFILES WHERE m3u8UrlMd5=? AND status=?";
 constexpr const char* kCountVideos = "SELECT COUNT(1) AS count FROM VIDEOS WHERE status=?";
-constexpr const char* kGrowTs = "UPDATE TSFILES SET tsFileSize=tsFileSize+? WHERE tsUrlMd5=?";
+constexpr const char* kGrowTs = "UPDATE TSFILES SET tsFileSize=tsFileSize+? WHERE m3u8UrlMd5=? AND tsUrlMd5=?";
 constexpr const char* kSelectIsMp4 = "SELECT VIDEO_IS_MP4 FROM VIDEOS WHERE m3u8UrlMd5=?;";
 
 // The one connection, and the lock that keeps each operation's statements together.
@@ -173,6 +188,19 @@ bool inTransaction(sqlite3* database, Body&& body) {
   return false;
 }
 
+// One prepared statement run once per item, bound by `bind`, all in one transaction.
+template <class Items, class Bind>
+bool executeEach(sqlite3* database, std::string_view sql, const Items& items, Bind&& bind) {
+  return inTransaction(database, [&] {
+    SqliteStatement statement(database, sql);
+    for (const auto& item : items) {
+      if (!bind(statement, item).execute()) return false;
+      statement.reset();
+    }
+    return true;
+  });
+}
+
 // The tables and their index, all or none: a kill during a fresh home's first start leaves no
 // half-made schema.
 bool createTables(sqlite3* database) {
@@ -182,15 +210,17 @@ bool createTables(sqlite3* database) {
   });
 }
 
-// Adds each missing column, all in one transaction: a kill can no longer leave one column added
-// and not the other, and a table an older build left that way gains the one it lacks.
+// Adds each missing column and keys the file rows by episode, all in one transaction: a kill can
+// no longer leave one column added and not the other, nor the file rows half moved, and a table an
+// older build left with one column gains the one it lacks. The moved rows keep their order.
 bool migrate(sqlite3* database) {
   return inTransaction(database, [database] {
     for (const auto& column : kAddedColumns) {
       const bool present = queryInteger(database, kHasVideosColumn, std::string(column.name)) > 0;
       if (!present && !executeScript(database, column.alter)) return false;
     }
-    return true;
+    if (queryInteger(database, kTsFilesKeyColumns) >= 2) return true;
+    return executeScript(database, kKeyTsFilesByEpisode) && executeScript(database, kIndexTsFiles);
   });
 }
 
@@ -267,16 +297,8 @@ bool SqliteHandle::cachedVideo(const VideoCached& video) {
 bool SqliteHandle::cachedTs(const std::vector<std::string>& urls, const std::string& m3u8Md5) {
   const auto now = timeText();
   return withDatabase(false, [&](sqlite3* database) {
-    return inTransaction(database, [&] {
-      SqliteStatement insert(database, kInsertTs);
-      for (const auto& url : urls) {
-        if (!insert.bindAll(NSString_MD5::MD5Hash(url), m3u8Md5, url, int64_t{0}, now, std::string(), int64_t{0})
-                 .execute()) {
-          return false;
-        }
-        insert.reset();
-      }
-      return true;
+    return executeEach(database, kInsertTs, urls, [&](SqliteStatement& insert, const std::string& url) -> auto& {
+      return insert.bindAll(NSString_MD5::MD5Hash(url), m3u8Md5, url, int64_t{0}, now, std::string(), int64_t{0});
     });
   });
 }
@@ -291,21 +313,25 @@ Value SqliteHandle::tsByM3u8Md5(const std::string& m3u8Md5) {
   });
 }
 
-bool SqliteHandle::updateTs(const std::string& tsUrlMd5, int64_t contentLength) {
+bool SqliteHandle::updateTs(const std::string& m3u8Md5, const std::string& tsUrlMd5, int64_t contentLength) {
   const auto now = timeText();
-  return withDatabase(false, [&](sqlite3* database) { return run(database, kUpdateTs, now, contentLength, tsUrlMd5); });
+  return withDatabase(false,
+                      [&](sqlite3* database) { return run(database, kUpdateTs, now, contentLength, m3u8Md5, tsUrlMd5); });
 }
 
-bool SqliteHandle::updateTs(const std::vector<std::pair<std::string, int64_t>>& doneFiles) {
+bool SqliteHandle::updateTs(const std::string& m3u8Md5, const std::vector<std::pair<std::string, int64_t>>& doneFiles) {
   const auto now = timeText();
   return withDatabase(false, [&](sqlite3* database) {
-    return inTransaction(database, [&] {
-      SqliteStatement update(database, kUpdateTs);
-      for (const auto& [tsUrlMd5, contentLength] : doneFiles) {
-        if (!update.bindAll(now, contentLength, tsUrlMd5).execute()) return false;
-        update.reset();
-      }
-      return true;
+    return executeEach(database, kUpdateTs, doneFiles, [&](SqliteStatement& update, const auto& file) -> auto& {
+      return update.bindAll(now, file.second, m3u8Md5, file.first);
+    });
+  });
+}
+
+bool SqliteHandle::resetTs(const std::string& m3u8Md5, const std::vector<std::string>& tsUrlMd5s) {
+  return withDatabase(false, [&](sqlite3* database) {
+    return executeEach(database, kResetTs, tsUrlMd5s, [&](SqliteStatement& reset, const std::string& tsUrlMd5) -> auto& {
+      return reset.bindAll(m3u8Md5, tsUrlMd5);
     });
   });
 }
@@ -406,8 +432,9 @@ int64_t SqliteHandle::allDownloadVideosCount(bool finished) {
       int64_t{0}, [&](sqlite3* database) { return queryInteger(database, kCountVideos, int64_t{finished ? 1 : 0}); });
 }
 
-bool SqliteHandle::updateMp4Ts(const std::string& tsUrlMd5, int64_t contentLength) {
-  return withDatabase(false, [&](sqlite3* database) { return run(database, kGrowTs, contentLength, tsUrlMd5); });
+bool SqliteHandle::updateMp4Ts(const std::string& m3u8Md5, const std::string& tsUrlMd5, int64_t contentLength) {
+  return withDatabase(false,
+                      [&](sqlite3* database) { return run(database, kGrowTs, contentLength, m3u8Md5, tsUrlMd5); });
 }
 
 bool SqliteHandle::videoIsMp4(const std::string& m3u8Md5) {

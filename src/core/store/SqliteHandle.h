@@ -12,8 +12,9 @@
 #include "platform/foundation/Value.h"
 
 // The download database "database.sqlite3" in the documents folder: one row per cached episode in
-// VIDEOS and one per file to fetch (each HLS segment, or the one mp4 file) in TSFILES, on one
-// process-wide connection. Every value is bound, never formatted into a statement.
+// VIDEOS and one per file to fetch (each HLS segment, or the one mp4 file) in TSFILES, keyed by
+// episode and file, on one process-wide connection. Every value is bound, never formatted into a
+// statement.
 //
 // Callable from any thread: each operation holds the handle's lock for its statements only, so a
 // transaction never interleaves with another thread's statements, and nothing is called out to
@@ -49,9 +50,14 @@ class SqliteHandle {
   static bool cachedTs(const std::vector<std::string>& urls, const std::string& m3u8Md5);
   // [{"url": address, "status": 0 or 1}, ...] in row order.
   static Value tsByM3u8Md5(const std::string& m3u8Md5);
-  static bool updateTs(const std::string& tsUrlMd5, int64_t contentLength);
-  // Marks many files done (row key, byte count) in one transaction: all or none.
-  static bool updateTs(const std::vector<std::pair<std::string, int64_t>>& doneFiles);
+  // A file row is the episode's (video key) and the file's (segment key): two episodes that name
+  // the same address have a row each.
+  static bool updateTs(const std::string& m3u8Md5, const std::string& tsUrlMd5, int64_t contentLength);
+  // Marks many files of the episode done (segment key, byte count) in one transaction: all or none.
+  static bool updateTs(const std::string& m3u8Md5, const std::vector<std::pair<std::string, int64_t>>& doneFiles);
+  // Marks files of the episode pending again (segment keys), all or none: their rows said done but
+  // their files are gone.
+  static bool resetTs(const std::string& m3u8Md5, const std::vector<std::string>& tsUrlMd5s);
   static bool updateVideos(const std::string& m3u8Md5);
   // Finishes an HLS episode with the segments it has: the pending ones are dropped.
   static bool completedBySite(const Value& site, const Value& videoid, const Value& number);
@@ -68,7 +74,7 @@ class SqliteHandle {
   static int64_t videoFileSize(const std::string& m3u8Md5);
   static int64_t videoFileCompletedSize(const std::string& m3u8Md5, const Value& status);
   static int64_t allDownloadVideosCount(bool finished);
-  static bool updateMp4Ts(const std::string& tsUrlMd5, int64_t contentLength);
+  static bool updateMp4Ts(const std::string& m3u8Md5, const std::string& tsUrlMd5, int64_t contentLength);
   static bool videoIsMp4(const std::string& m3u8Md5);
   // Adopts a "database.sqlite3" that an earlier release left in the caches folder: copied to the
   // documents folder once (flag "nexdaDatabaseFlag" in the user defaults), never over a database

@@ -50,6 +50,11 @@ constexpr const char* kFirstVideosTable =
     "CHAR(255),number CHAR(255),numberTitle VARCHAR(255),site VARCHAR(255),m3u8Url TEXT,playUrl "
     "TEXT,lastUpdateTime CHAR(255),status INTEGER);";
 
+// TSFILES as databases had it while the segment key alone keyed a row.
+constexpr const char* kSegmentKeyedTsTable =
+    "CREATE TABLE IF NOT EXISTS TSFILES (tsUrlMd5 CHAR(32) PRIMARY KEY,m3u8UrlMd5 CHAR(32),tsUrl TEXT,tsFileSize "
+    "INTEGER,startedTime CHAR(255),finishedTime CHAR(255),status INTEGER);";
+
 std::vector<std::string> segmentUrls(const std::string& prefix, size_t count) {
   std::vector<std::string> urls;
   for (size_t i = 0; i < count; ++i)
@@ -87,7 +92,7 @@ class SqliteHandleTest : public ::testing::Test {
     EXPECT_TRUE(SqliteHandle::cachedVideo(video));
     EXPECT_TRUE(SqliteHandle::cachedTs(urls, key));
     for (size_t i = 0; i < sizes.size(); ++i)
-      EXPECT_TRUE(SqliteHandle::updateTs(NSString_MD5::MD5Hash(urls[i]), sizes[i]));
+      EXPECT_TRUE(SqliteHandle::updateTs(key, NSString_MD5::MD5Hash(urls[i]), sizes[i]));
     return key;
   }
 
@@ -130,6 +135,68 @@ TEST_F(SqliteHandleTest, AnOldDatabaseGainsTheTwoColumnsAndKeepsItsRows) {
   EXPECT_EQ(raw.integer("SELECT COUNT(*) FROM VIDEOS"), 1);
 }
 
+// Two episodes whose playlists name the same addresses (the demo's share "hls/a") each keep their
+// rows: registering the second takes nothing from the first, and marking one's segment done
+// leaves the other's pending.
+TEST_F(SqliteHandleTest, EpisodesSharingSegmentAddressesKeepARowEach) {
+  const auto urls = segmentUrls("hls/a", 2);
+  const auto first = cache(episode("7", "1"), urls, {100});
+  const auto second = cache(episode("7", "2"), urls);
+  EXPECT_EQ(SqliteHandle::tsByM3u8Md5(first).size(), 2u);
+  EXPECT_EQ(SqliteHandle::tsByM3u8Md5(second).size(), 2u);
+  EXPECT_EQ(SqliteHandle::tsCountByStatus(1, "7", "qq", "1"), 1);
+  EXPECT_EQ(SqliteHandle::tsCountByStatus(0, "7", "qq", "2"), 2);
+  EXPECT_EQ(SqliteHandle::videoFileCompletedSize(first, 1), 100);
+
+  ASSERT_TRUE(SqliteHandle::updateTs(second, NSString_MD5::MD5Hash(urls[1]), 50));
+  EXPECT_EQ(SqliteHandle::tsCountByStatus(0, "7", "qq", "1"), 1);
+  EXPECT_EQ(SqliteHandle::tsCountByStatus(1, "7", "qq", "2"), 1);
+  ASSERT_TRUE(SqliteHandle::resetTs(first, {NSString_MD5::MD5Hash(urls[0])}));
+  EXPECT_EQ(SqliteHandle::tsCountByStatus(0, "7", "qq", "1"), 2);
+  EXPECT_EQ(SqliteHandle::tsCountByStatus(1, "7", "qq", "2"), 1);
+}
+
+// A database whose file rows were keyed by segment key alone is moved to rows keyed by episode
+// and segment at open, keeping every row and its order; a second open changes nothing.
+TEST_F(SqliteHandleTest, SegmentKeyedFileRowsAreKeyedByEpisodeAtOpenAndKeepTheirOrder) {
+  SqliteHandle::closeDatabase();
+  std::filesystem::remove(SqliteHandle::dataFilePath());
+  const auto video = episode("123", "5");
+  const auto urls = segmentUrls("z", 3);
+  {
+    RawDatabase old;
+    ASSERT_TRUE(old.execute(kFirstVideosTable));
+    ASSERT_TRUE(old.execute(kSegmentKeyedTsTable));
+    for (size_t i = 0; i < 3; ++i) {
+      const std::string insert = "INSERT INTO TSFILES VALUES ('" + NSString_MD5::MD5Hash(urls[i]) + "', '" +
+                                 keyOf(video) + "', '" + urls[i] + "', " + std::to_string(i * 10) + ", 't', '', " +
+                                 std::to_string(i % 2) + ");";
+      ASSERT_TRUE(old.execute(insert.c_str()));
+    }
+  }
+
+  ASSERT_TRUE(SqliteHandle::initDatabase());
+  RawDatabase raw;
+  EXPECT_EQ(raw.integer("SELECT COUNT(*) FROM pragma_table_info('TSFILES') WHERE pk > 0"), 2);
+  const auto rows = SqliteHandle::tsByM3u8Md5(keyOf(video));
+  ASSERT_EQ(rows.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(rows[i].at("url"), urls[i]);
+    EXPECT_EQ(integerValue(rows[i].at("status")), static_cast<int64_t>(i % 2));
+  }
+  EXPECT_EQ(SqliteHandle::videoFileCompletedSize(keyOf(video), 1), 10);
+  const char* schemaQuery = "SELECT group_concat(sql, ';') FROM sqlite_master";
+  const std::string schema = raw.text(schemaQuery);
+  EXPECT_NE(schema.find("TSFILES_BY_VIDEO"), std::string::npos);
+  ASSERT_TRUE(SqliteHandle::initDatabase());
+  EXPECT_EQ(raw.text(schemaQuery), schema);
+
+  // The moved table takes a second episode's rows of the same addresses beside the first's.
+  const auto other = cache(episode("123", "6"), urls);
+  EXPECT_EQ(SqliteHandle::tsByM3u8Md5(keyOf(video)).size(), 3u);
+  EXPECT_EQ(SqliteHandle::tsByM3u8Md5(other).size(), 3u);
+}
+
 // A migration killed between its two columns left a table with one of them; every later add
 // failed on it. Each state an older build could leave is brought to both columns at open.
 TEST_F(SqliteHandleTest, ATableWithAnyOfTheTwoColumnsIsCompletedAtOpen) {
@@ -168,7 +235,7 @@ TEST_F(SqliteHandleTest, ATableWithAnyOfTheTwoColumnsIsCompletedAtOpen) {
     EXPECT_TRUE(stored->isMp4);
     EXPECT_EQ(stored->filesize, 5'000'000'000);
     EXPECT_TRUE(SqliteHandle::videoIsMp4(key));
-    EXPECT_TRUE(SqliteHandle::updateMp4Ts(NSString_MD5::MD5Hash(url), 4'000));
+    EXPECT_TRUE(SqliteHandle::updateMp4Ts(key, NSString_MD5::MD5Hash(url), 4'000));
     EXPECT_TRUE(SqliteHandle::completedMp4(key, 6'000'000'000));
     EXPECT_EQ(SqliteHandle::selectCachedByM3u8Md5(key)->filesize, 6'000'000'000);
     EXPECT_EQ(SqliteHandle::allDownloadVideos(true).videocount, 1);
@@ -270,8 +337,8 @@ TEST_F(SqliteHandleTest, AnMp4OfThreeBillionBytesKeepsItsSize) {
   const std::string url = "http://cdn.example.com/77/3.mp4";
   const auto key = cache(video, {url});
   EXPECT_TRUE(SqliteHandle::videoIsMp4(key));
-  EXPECT_TRUE(SqliteHandle::updateMp4Ts(NSString_MD5::MD5Hash(url), kSize - 1));
-  EXPECT_TRUE(SqliteHandle::updateMp4Ts(NSString_MD5::MD5Hash(url), 1));
+  EXPECT_TRUE(SqliteHandle::updateMp4Ts(key, NSString_MD5::MD5Hash(url), kSize - 1));
+  EXPECT_TRUE(SqliteHandle::updateMp4Ts(key, NSString_MD5::MD5Hash(url), 1));
   EXPECT_EQ(SqliteHandle::videoFileCompletedSize(key, 0), kSize);
 
   ASSERT_TRUE(SqliteHandle::completedMp4(key, kSize));
@@ -359,7 +426,7 @@ TEST_F(SqliteHandleTest, AnOpenFailureIsReportedAndLaterCallsFailCleanly) {
   const auto video = episode("1", "1");
   EXPECT_FALSE(SqliteHandle::cachedVideo(video));
   EXPECT_FALSE(SqliteHandle::cachedTs(segmentUrls("x", 2), keyOf(video)));
-  EXPECT_FALSE(SqliteHandle::updateTs("key", 10));
+  EXPECT_FALSE(SqliteHandle::updateTs(keyOf(video), "key", 10));
   EXPECT_EQ(SqliteHandle::selectCachedByM3u8Md5(keyOf(video)), nullptr);
   EXPECT_TRUE(SqliteHandle::tsByM3u8Md5(keyOf(video)).empty());
   EXPECT_TRUE(SqliteHandle::completedByVideo("1", "qq", "1"));

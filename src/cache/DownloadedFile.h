@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+class HttpRequest;
+
+// Whether a file download the HTTP client completed (the file now at its destination) holds the
+// whole file and nothing else. The client writes any 200 and appends any 206 to a partial file,
+// so a page, a resumed reply that starts elsewhere than where the partial file ended, or a file
+// of another size than announced would otherwise be kept as the episode's.
+class DownloadedFile {
+ public:
+  // Notes on the request, before it starts, how many bytes its partial file holds: where a 206
+  // must start.
+  static void noteResumeOffset(HttpRequest& request);
+  // Not a page; a 206 that continues at the noted offset; the size on disk equal to what the
+  // reply announced (Content-Length, Content-Range's total) and to `expectedSize` when given.
+  static bool isWhole(const HttpRequest& request, std::optional<int64_t> expectedSize = std::nullopt);
+};
