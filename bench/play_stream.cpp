@@ -1,17 +1,24 @@
-// play_stream URL SECONDS
+// play_stream [--serve FOLDER] [--pause AT:FOR] URL SECONDS
 //
 // Plays one address (an HTTP address of an HLS playlist or mp4, or a file path) through the real
-// media engine for that many seconds of real time, or to its end. Prints "ready=S" when the first
-// picture is decoded (seconds since start), one line a second while it plays, and a last line
-// "status=ready|failed duration=S position=S frames=N". Exits 0 when it played without a failure,
-// 1 when it failed, 2 on bad arguments.
+// media engine for that many seconds of real time, or to its end. With --serve, the app's loopback
+// file server serves the folder and URL is a path in it, as the player plays a cached episode.
+// With --pause, playback pauses AT seconds after the start for FOR seconds.
+// Prints "ready=S" when the first picture is decoded (seconds since start), one line a second while
+// it plays, and a last line "status=ready|failed duration=S position=S frames=N peak_memory=MB".
+// Exits 0 when it played without a failure, 1 when it failed, 2 on bad arguments.
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/resource.h>
 
 #include "platform/dispatch/NSTimer.h"
 #include "platform/dispatch/RunLoop.h"
@@ -20,6 +27,7 @@
 #include "platform/media/AVQueuePlayer.h"
 #include "platform/media/engine/FfmpegMediaEngine.h"
 #include "platform/media/engine/FfmpegPlayerItem.h"
+#include "platform/net/LoopbackFileServer.h"
 
 namespace {
 
@@ -51,10 +59,25 @@ class StreamRun : public std::enable_shared_from_this<StreamRun> {
 
   bool failed() const { return failed_; }
 
+  void pauseAt(double at, double seconds) {
+    std::weak_ptr<StreamRun> weakSelf = shared_from_this();
+    RunLoop::main().after(at, [weakSelf, seconds] {
+      const auto self = weakSelf.lock();
+      if (!self) return;
+      std::printf("paused position=%.3f\n", self->item_->currentTime().seconds());
+      self->player_->pause();
+      RunLoop::main().after(seconds, [weakSelf] {
+        if (const auto resumed = weakSelf.lock()) resumed->player_->play();
+      });
+    });
+  }
+
   void printLast() const {
     const char* status = !failed_ && item_->status() == AVPlayerItemStatus::ReadyToPlay ? "ready" : "failed";
-    std::printf("status=%s duration=%.3f position=%.3f frames=%ld\n", status, duration(),
-                item_->currentTime().seconds(), item_->framesShown());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("status=%s duration=%.3f position=%.3f frames=%ld peak_memory=%.1f\n", status, duration(),
+                item_->currentTime().seconds(), item_->framesShown(), static_cast<double>(usage.ru_maxrss) / 1024);
   }
 
  private:
@@ -96,17 +119,48 @@ class StreamRun : public std::enable_shared_from_this<StreamRun> {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::optional<std::string> served;
+  std::optional<std::pair<double, double>> pause;
+  bool usable = true;
+  while (usable && arguments.size() > 2 && arguments[0].starts_with("--")) {
+    const std::string option = arguments[0];
+    const std::string value = arguments[1];
+    arguments.erase(arguments.begin(), arguments.begin() + 2);
+    double at = 0;
+    double length = 0;
+    if (option == "--serve") {
+      served = value;
+    } else if (option == "--pause" && std::sscanf(value.c_str(), "%lf:%lf", &at, &length) == 2 && at >= 0 &&
+               length > 0) {
+      pause = std::pair(at, length);
+    } else {
+      usable = false;
+    }
+  }
   char* end = nullptr;
-  const double seconds = argc == 3 ? std::strtod(argv[2], &end) : 0;
-  if (argc != 3 || end == argv[2] || *end != '\0' || !(seconds > 0)) {
-    std::fprintf(stderr, "usage: play_stream URL SECONDS\n");
+  const double seconds = usable && arguments.size() == 2 ? std::strtod(arguments[1].c_str(), &end) : 0;
+  if (!usable || arguments.size() != 2 || *end != '\0' || !(seconds > 0)) {
+    std::fprintf(stderr, "usage: play_stream [--serve FOLDER] [--pause AT:FOR] URL SECONDS\n");
     return 2;
   }
+  LoopbackFileServer server;
+  std::string address = arguments[0];
+  if (served) {
+    server.setDocumentRoot(*served);
+    if (!server.start()) {
+      std::fprintf(stderr, "play_stream: cannot serve %s\n", served->c_str());
+      return 2;
+    }
+    address = "http://127.0.0.1:" + std::to_string(server.listeningPort()) + "/" + address;
+  }
   MediaEngine::setCurrent(std::make_shared<FfmpegMediaEngine>());
-  auto run = std::make_shared<StreamRun>(argv[1]);
+  auto run = std::make_shared<StreamRun>(address);
   run->begin();
+  if (pause) run->pauseAt(pause->first, pause->second);
   RunLoop::main().after(seconds, [] { RunLoop::main().stop(); });
   RunLoop::main().run();
   run->printLast();
+  server.stop();
   return run->failed() ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/media/engine/FrameReader.h"
+#include "platform/net/HttpRequest.h"
 
 namespace {
 constexpr const char* kEngineDomain = "AVFoundationErrorDomain";
@@ -46,9 +47,9 @@ void FfmpegPlayerItem::start() {
           event);
     });
   };
-  // A path is named as a file, so that no part of it reads as a protocol.
-  const auto address = url().isFileURL() ? "file:" + url().address() : url().address();
-  reader_ = std::make_unique<FrameReader>(address, std::move(report));
+  // The engine's requests go out as the app's own do.
+  const StreamAccess access{url().isFileURL(), HttpRequest::defaultUserAgentString()};
+  reader_ = std::make_unique<FrameReader>(url().address(), access, std::move(report));
 }
 
 void FfmpegPlayerItem::opened(double frameDuration) { frameDuration_ = frameDuration; }
@@ -90,7 +91,7 @@ void FfmpegPlayerItem::startSeek(double seconds, uint64_t seekNumber) {
 }
 
 void FfmpegPlayerItem::detached() {
-  // The worker is told to stop and joined; a read under way ends at once.
+  // The worker is told to stop; it finishes a read or decode under way on its own.
   reader_.reset();
 }
 
@@ -98,15 +99,19 @@ void FfmpegPlayerItem::showDue() {
   // Half a picture early counts as due, so that the clock's ticks need not line up with pictures.
   const auto due = reader_->takeDue(playhead_ + frameDuration_ / 2);
   if (due.empty()) return;
-  framesShown_ += static_cast<long>(due.size());
-  lastFrame_ = due.back();
   time_ = due.back().time;
+  // Sound alone gives sizeless pictures: the time runs, the surface stays empty.
+  for (const auto& frame : due) {
+    if (frame.width == 0) continue;
+    ++framesShown_;
+    lastFrame_ = frame;
+  }
 }
 
 void FfmpegPlayerItem::endIfExhausted() {
   if (!reader_->isExhausted()) return;
-  // The last picture is shown for its whole length before the end.
-  if (lastFrame_ && playhead_ < lastFrame_->time + frameDuration_) return;
+  // The last picture (or sound packet) lasts its whole length before the end.
+  if (playhead_ < time_ + frameDuration_) return;
   ended_ = true;
   if (const auto failure = reader_->failure()) {
     finishPlayback(PlaybackEnd::Failed, NSError(kEngineDomain, -11800, *failure));

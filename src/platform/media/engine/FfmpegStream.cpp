@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -11,10 +12,21 @@ extern "C" {
 
 namespace {
 
+// The sound packet length assumed when the stream does not give its frame size.
+constexpr double kSoundPacketSeconds = 1.0 / 50;
+
 std::string errorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
   return text;
+}
+
+bool isTooLarge(const AVCodecParameters& video) {
+  return static_cast<long long>(video.width) * video.height > FfmpegStream::kMaxPicturePixels;
+}
+
+std::string sizeText(const AVCodecParameters& video) {
+  return "the pictures are too large: " + std::to_string(video.width) + "x" + std::to_string(video.height);
 }
 
 int interruptCallback(void* opaque) {
@@ -24,11 +36,14 @@ int interruptCallback(void* opaque) {
 
 }  // namespace
 
-std::unique_ptr<FfmpegStream> FfmpegStream::open(const std::string& address, std::function<bool()> interrupted,
+std::unique_ptr<FfmpegStream> FfmpegStream::open(const std::string& input, const StreamAccess& access,
+                                                 const Timeline& timeline, std::function<bool()> interrupted,
                                                  std::string& error) {
   std::unique_ptr<FfmpegStream> stream(new FfmpegStream());
   stream->interrupted_ = std::move(interrupted);
-  if (!stream->openInput(address, error) || !stream->openDecoder(error)) return nullptr;
+  stream->access_ = access;
+  stream->timeline_ = timeline;
+  if (!stream->openInput(input, error) || !stream->openDecoder(error)) return nullptr;
   return stream;
 }
 
@@ -39,27 +54,70 @@ FfmpegStream::~FfmpegStream() {
   avformat_close_input(&format_);
 }
 
-bool FfmpegStream::openInput(const std::string& address, std::string& error) {
+int FfmpegStream::openNested(AVFormatContext* format, AVIOContext** io, const char* url, int flags,
+                             AVDictionary** options) {
+  auto& stream = *static_cast<FfmpegStream*>(format->opaque);
+  AVDictionary* own = nullptr;
+  AVDictionary** given = options ? options : &own;
+  stream.access_.addTo(given);
+  const int opened = stream.defaultOpen_(format, io, url, flags, given);
+  av_dict_free(&own);
+  if (opened < 0) stream.noteNestedFailure("cannot open " + std::string(url), opened);
+  return opened;
+}
+
+int FfmpegStream::closeNested(AVFormatContext* format, AVIOContext* io) {
+  auto& stream = *static_cast<FfmpegStream*>(format->opaque);
+  if (io && io->error < 0) stream.noteNestedFailure("a segment broke off", io->error);
+  return stream.defaultClose_(format, io);
+}
+
+void FfmpegStream::noteNestedFailure(const std::string& what, int code) {
+  if (code == AVERROR_EXIT || isInterrupted() || nestedFailure_) return;
+  nestedFailure_ = what + ": " + errorText(code);
+}
+
+bool FfmpegStream::openInput(const std::string& input, std::string& error) {
   format_ = avformat_alloc_context();
   if (!format_) {
     error = "out of memory";
     return false;
   }
   format_->interrupt_callback = {&interruptCallback, &interrupted_};
+  format_->opaque = this;
+  defaultOpen_ = format_->io_open;
+  format_->io_open = &FfmpegStream::openNested;
+  defaultClose_ = format_->io_close2;
+  format_->io_close2 = &FfmpegStream::closeNested;
   AVDictionary* options = nullptr;
-  // A playlist still being written plays from its first segment, not near its live edge.
-  av_dict_set(&options, "live_start_index", "0", 0);
-  // A network read silent for 10 s fails, as the app's own requests do.
-  av_dict_set(&options, "rw_timeout", "10000000", 0);
-  const int opened = avformat_open_input(&format_, address.c_str(), nullptr, &options);
+  // Every open under this input, however deep, is held to the same protocols.
+  av_dict_set(&options, "protocol_whitelist", access_.protocols(), 0);
+  // A playlist still being written plays from the segment asked for, not near its live edge.
+  av_dict_set_int(&options, "live_start_index", timeline_.startSegment, 0);
+  // A cached mp4 is read as one, never as a playlist naming other files.
+  if (access_.isFile) av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
+  access_.addTo(&options);
+  const int opened = avformat_open_input(&format_, input.c_str(), nullptr, &options);
   av_dict_free(&options);
   if (opened < 0) {
-    error = "cannot open " + address + ": " + errorText(opened);
+    error = "cannot open " + input + ": " + errorText(opened);
     return false;  // avformat_open_input freed the context
   }
-  const int found = avformat_find_stream_info(format_, nullptr);
+  // Probing decodes a picture of each stream: the sizes the container claims are checked first, and
+  // the probe's decoders are held to the same limit.
+  std::vector<AVDictionary*> probeOptions(format_->nb_streams, nullptr);
+  for (unsigned index = 0; index < format_->nb_streams; ++index) {
+    const AVCodecParameters& parameters = *format_->streams[index]->codecpar;
+    if (parameters.codec_type == AVMEDIA_TYPE_VIDEO && isTooLarge(parameters)) {
+      error = sizeText(parameters);
+      return false;
+    }
+    av_dict_set_int(&probeOptions[index], "max_pixels", kMaxPicturePixels, 0);
+  }
+  const int found = avformat_find_stream_info(format_, probeOptions.data());
+  for (auto& probe : probeOptions) av_dict_free(&probe);
   if (found < 0) {
-    error = "cannot read " + address + ": " + errorText(found);
+    error = "cannot read " + input + ": " + errorText(found);
     return false;
   }
   duration_ = format_->duration == AV_NOPTS_VALUE ? std::numeric_limits<double>::quiet_NaN()
@@ -69,34 +127,55 @@ bool FfmpegStream::openInput(const std::string& address, std::string& error) {
 
 bool FfmpegStream::openDecoder(std::string& error) {
   const AVCodec* decoder = nullptr;
-  videoStream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-  if (videoStream_ < 0 || !decoder) {
-    error = "no video stream";
+  playedStream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+  hasPictures_ = playedStream_ >= 0 && decoder;
+  if (!hasPictures_) playedStream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  if (playedStream_ < 0) {
+    error = "no video or sound stream";
     return false;
   }
   for (unsigned index = 0; index < format_->nb_streams; ++index) {
-    if (static_cast<int>(index) != videoStream_) format_->streams[index]->discard = AVDISCARD_ALL;
+    if (static_cast<int>(index) != playedStream_) format_->streams[index]->discard = AVDISCARD_ALL;
   }
-  const AVStream* video = format_->streams[videoStream_];
-  timeBase_ = av_q2d(video->time_base);
+  const AVStream* played = format_->streams[playedStream_];
+  timeBase_ = av_q2d(played->time_base);
   // Times count from the first picture: sound often starts a little earlier.
-  if (video->start_time != AV_NOPTS_VALUE) {
-    startTime_ = video->start_time * timeBase_;
+  if (played->start_time != AV_NOPTS_VALUE) {
+    startTime_ = played->start_time * timeBase_;
   } else if (format_->start_time != AV_NOPTS_VALUE) {
     startTime_ = static_cast<double>(format_->start_time) / AV_TIME_BASE;
   }
-  if (video->avg_frame_rate.num > 0 && video->avg_frame_rate.den > 0) frameDuration_ = 1 / av_q2d(video->avg_frame_rate);
-
-  codec_ = avcodec_alloc_context3(decoder);
   packet_ = av_packet_alloc();
-  picture_ = av_frame_alloc();
-  if (!codec_ || !packet_ || !picture_) {
+  if (!packet_) {
     error = "out of memory";
     return false;
   }
-  int status = avcodec_parameters_to_context(codec_, video->codecpar);
+  if (!hasPictures_) {
+    const AVCodecParameters& sound = *played->codecpar;
+    frameDuration_ = sound.frame_size > 0 && sound.sample_rate > 0
+                         ? static_cast<double>(sound.frame_size) / sound.sample_rate
+                         : kSoundPacketSeconds;
+    return true;
+  }
+  if (played->avg_frame_rate.num > 0 && played->avg_frame_rate.den > 0) {
+    frameDuration_ = 1 / av_q2d(played->avg_frame_rate);
+  }
+  const AVCodecParameters& video = *played->codecpar;
+  if (isTooLarge(video)) {
+    error = sizeText(video);
+    return false;
+  }
+  codec_ = avcodec_alloc_context3(decoder);
+  picture_ = av_frame_alloc();
+  if (!codec_ || !picture_) {
+    error = "out of memory";
+    return false;
+  }
+  int status = avcodec_parameters_to_context(codec_, &video);
   // One decoding thread: the pictures are small and a player runs beside other work.
   codec_->thread_count = 1;
+  // A picture whose own header claims more (a container can understate it) fails to decode.
+  codec_->max_pixels = kMaxPicturePixels;
   if (status >= 0) status = avcodec_open2(codec_, decoder, nullptr);
   if (status < 0) {
     error = "cannot decode the video: " + errorText(status);
@@ -106,15 +185,28 @@ bool FfmpegStream::openDecoder(std::string& error) {
 }
 
 FfmpegStream::Result FfmpegStream::next(VideoFrame& frame, std::string& error) {
+  if (!hasPictures_) {
+    for (;;) {
+      const auto read = readPacket(error);
+      if (read != Result::Frame) return read;
+      frame = VideoFrame{0, 0, timeOf(packet_->pts)};
+      av_packet_unref(packet_);
+      if (frame.time + frameDuration_ / 2 < skipBefore_) continue;
+      skipBefore_ = 0;
+      return Result::Frame;
+    }
+  }
   for (;;) {
+    if (isInterrupted()) {
+      error = "interrupted";
+      return Result::Error;
+    }
     const int received = avcodec_receive_frame(codec_, picture_);
     if (received == 0) {
-      const int64_t pts = picture_->best_effort_timestamp;
-      const double time = pts == AV_NOPTS_VALUE ? 0 : pts * timeBase_ - startTime_;
-      frame = VideoFrame{picture_->width, picture_->height, time};
+      frame = VideoFrame{picture_->width, picture_->height, timeOf(picture_->best_effort_timestamp)};
       av_frame_unref(picture_);
       // Half a picture of slack, so that a picture on the target is kept.
-      if (time + frameDuration_ / 2 < skipBefore_) continue;
+      if (frame.time + frameDuration_ / 2 < skipBefore_) continue;
       skipBefore_ = 0;
       return Result::Frame;
     }
@@ -129,31 +221,65 @@ FfmpegStream::Result FfmpegStream::next(VideoFrame& frame, std::string& error) {
   }
 }
 
-FfmpegStream::Result FfmpegStream::feed(std::string& error) {
+FfmpegStream::Result FfmpegStream::readPacket(std::string& error) {
   for (;;) {
     const int read = av_read_frame(format_, packet_);
-    if (read == AVERROR_EOF) {
-      drained_ = true;
-      avcodec_send_packet(codec_, nullptr);
-      return Result::End;
+    // A segment that could not be read ends the stream there, whatever the HLS reader does next.
+    if (nestedFailure_) {
+      av_packet_unref(packet_);
+      error = *nestedFailure_;
+      return Result::Error;
     }
+    if (read == AVERROR_EOF) return Result::End;
     if (read < 0) {
       error = "reading failed: " + errorText(read);
       return Result::Error;
     }
-    const bool isVideo = packet_->stream_index == videoStream_;
-    // A packet the decoder rejects (damaged data) is skipped like a damaged picture.
-    if (isVideo) avcodec_send_packet(codec_, packet_);
+    if (packet_->stream_index == playedStream_) return Result::Frame;
     av_packet_unref(packet_);
-    if (isVideo) return Result::Frame;
   }
 }
 
+FfmpegStream::Result FfmpegStream::feed(std::string& error) {
+  const auto read = readPacket(error);
+  if (read == Result::End) {
+    drained_ = true;
+    avcodec_send_packet(codec_, nullptr);
+    return Result::End;
+  }
+  if (read == Result::Error) return read;
+  const int sent = avcodec_send_packet(codec_, packet_);
+  av_packet_unref(packet_);
+  // A packet the decoder rejects as damaged is skipped like a damaged picture; any other refusal
+  // (a picture over the size limit) ends the stream.
+  if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA) {
+    error = "decoding failed: " + errorText(sent);
+    return Result::Error;
+  }
+  return Result::Frame;
+}
+
+double FfmpegStream::timeOf(int64_t timestamp) {
+  const double raw = timestamp == AV_NOPTS_VALUE ? lastRaw_.value_or(startTime_) : timestamp * timeBase_;
+  const double previous = lastRaw_ ? *lastRaw_ - startTime_ + timeline_.offset : 0;
+  double time = raw - startTime_ + timeline_.offset;
+  const bool broke = lastRaw_ && (time < previous || time > previous + timeline_.breakJump);
+  lastRaw_ = raw;
+  if (timeline_.breakJump > 0 && broke) {
+    // A new timeline: time runs on from the last picture, one picture later.
+    timeline_.offset += previous + frameDuration_ - time;
+    time = previous + frameDuration_;
+  }
+  return time;
+}
+
 bool FfmpegStream::seek(double seconds) {
-  const auto target = static_cast<int64_t>(std::llround((seconds + startTime_) * AV_TIME_BASE));
+  const auto target =
+      static_cast<int64_t>(std::llround((seconds - timeline_.offset + startTime_) * AV_TIME_BASE));
   if (av_seek_frame(format_, -1, target, AVSEEK_FLAG_BACKWARD) < 0) return false;
-  avcodec_flush_buffers(codec_);
+  if (codec_) avcodec_flush_buffers(codec_);
   drained_ = false;
+  lastRaw_.reset();
   skipBefore_ = seconds;
   return true;
 }

@@ -2,26 +2,46 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/media/VideoFrame.h"
+#include "platform/media/engine/StreamAccess.h"
 
 struct AVFormatContext;
 struct AVCodecContext;
 struct AVPacket;
 struct AVFrame;
+struct AVIOContext;
+struct AVDictionary;
 
 // One opened stream and the decoder of its video: the FFmpeg part of the engine. Every call blocks
-// on I/O and belongs to one worker thread; `interrupted` is polled during blocking reads so that
-// the owner can end them. Other streams (audio) are read and dropped.
+// on I/O and belongs to one worker thread; `interrupted` is polled during blocking reads and between
+// decoded pictures so that the owner can end them. A stream without pictures is timed by its sound
+// packets, which are not decoded; other streams are read and dropped.
 class FfmpegStream {
  public:
   enum class Result { Frame, End, Error };
 
-  // A file path or an HTTP address (an HLS playlist or an mp4). A playlist without an end tag is
-  // read as a live stream from its first segment, reloaded as it grows. Null with the reason when
-  // the stream cannot be opened or holds no video.
-  static std::unique_ptr<FfmpegStream> open(const std::string& address, std::function<bool()> interrupted,
+  // The most pixels a picture may have: a larger one is refused before anything is allocated for it.
+  static constexpr long long kMaxPicturePixels = 16'000'000;
+
+  // Where in a timeline reading starts.
+  struct Timeline {
+    // For a playlist still being written (read as live): the segment to start from...
+    int startSegment = 0;
+    // ...and the time it starts at, which times count on from.
+    double offset = 0;
+    // The playlist marks timestamp breaks: a jump back, or forward by more than this many seconds,
+    // continues the time from the last picture instead. Zero: times are taken as they come.
+    double breakJump = 0;
+  };
+
+  // An input name as StreamAccess gives it (an HLS media playlist, an mp4, a file). Null with the
+  // reason when the stream cannot be opened, holds neither pictures nor sound, or its pictures are
+  // too large.
+  static std::unique_ptr<FfmpegStream> open(const std::string& input, const StreamAccess& access,
+                                            const Timeline& timeline, std::function<bool()> interrupted,
                                             std::string& error);
   ~FfmpegStream();
   FfmpegStream(const FfmpegStream&) = delete;
@@ -32,9 +52,10 @@ class FfmpegStream {
   // The length of one picture, from the stream's frame rate (1/25 s when it gives none).
   double frameDuration() const { return frameDuration_; }
 
-  // The next picture in presentation order, its time counted from the start of the stream. Pictures
-  // before a seek's target are decoded and dropped. End at the end of the stream; Error with the
-  // reason when reading broke off.
+  // The next picture in presentation order (a sizeless one for a packet of a stream with sound
+  // only), its time on the stream's timeline. Pictures before a seek's target are decoded and
+  // dropped. End at the end of the stream; Error with the reason when a read, a segment or the
+  // decoder failed.
   Result next(VideoFrame& frame, std::string& error);
   // Reading goes on from the last key frame at or before the second, and next() gives the first
   // picture at or after it. False when the container cannot seek (a live playlist).
@@ -44,21 +65,39 @@ class FfmpegStream {
 
  private:
   FfmpegStream() = default;
-  bool openInput(const std::string& address, std::string& error);
+  bool openInput(const std::string& input, std::string& error);
   bool openDecoder(std::string& error);
+  // Every open FFmpeg makes for the stream (playlists, segments, keys) gets the access options, and
+  // a failed one is noted: the HLS reader would skip the segment and play on.
+  static int openNested(AVFormatContext* format, AVIOContext** io, const char* url, int flags, AVDictionary** options);
+  // A nested read that broke off (its reconnects failed too) is noted as it is closed.
+  static int closeNested(AVFormatContext* format, AVIOContext* io);
+  void noteNestedFailure(const std::string& what, int code);
   // Feeds the decoder one packet of the video stream; Frame means "fed", End after the last one.
   Result feed(std::string& error);
+  // The next packet of the stream played (sound only); End after the last.
+  Result readPacket(std::string& error);
+  // The time on the timeline of a timestamp of the stream played.
+  double timeOf(int64_t timestamp);
+  bool isInterrupted() const { return interrupted_ && interrupted_(); }
 
   std::function<bool()> interrupted_;
+  StreamAccess access_;
+  Timeline timeline_;
+  int (*defaultOpen_)(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) = nullptr;
+  int (*defaultClose_)(AVFormatContext*, AVIOContext*) = nullptr;
+  std::optional<std::string> nestedFailure_;
   AVFormatContext* format_ = nullptr;
   AVCodecContext* codec_ = nullptr;
   AVPacket* packet_ = nullptr;
   AVFrame* picture_ = nullptr;
-  int videoStream_ = -1;
+  int playedStream_ = -1;
+  bool hasPictures_ = false;
   double timeBase_ = 0;
   double startTime_ = 0;
   double duration_ = 0;
   double frameDuration_ = 1.0 / 25;
   double skipBefore_ = 0;
-  bool drained_ = false;  // the decoder was told the stream ended
+  std::optional<double> lastRaw_;  // the last time read, before the timeline's offset
+  bool drained_ = false;           // the decoder was told the stream ended
 };

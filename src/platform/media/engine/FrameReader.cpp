@@ -1,81 +1,144 @@
 #include "platform/media/engine/FrameReader.h"
 
-#include <cmath>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include "platform/media/engine/FfmpegStream.h"
+#include "platform/media/engine/StreamLocator.h"
 
-FrameReader::FrameReader(std::string address, std::function<void(const Event&)> report)
-    : address_(std::move(address)), report_(std::move(report)) {
-  worker_ = std::thread([this] { run(); });
+// The state the reader and its thread share; the thread holds it until it has finished.
+class FrameReader::Worker {
+ public:
+  Worker(std::string address, StreamAccess access, std::function<void(const Event&)> report)
+      : address_(std::move(address)),
+        access_(std::move(access)),
+        report_(std::move(report)),
+        locator_(access_, [this] { return stopping_.load(); }) {}
+
+  void run();
+  void stop();
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<VideoFrame> frames_;
+  struct SeekRequest {
+    double seconds;
+    uint64_t seekNumber;
+  };
+  std::optional<SeekRequest> seekRequest_;
+  bool ended_ = false;
+  std::optional<std::string> failure_;
+
+ private:
+  // Reports unless the reader has gone; a report under way holds the reader's destructor.
+  void report(const Event& event);
+  // Opens the located stream; a playlist still being written at the segment holding the second.
+  std::unique_ptr<FfmpegStream> openAt(double seconds, std::string& error);
+  // Reads one picture into the queue; false when the stream ended or failed.
+  bool readOne();
+  void performSeek(const SeekRequest& request);
+  void endWith(const std::optional<std::string>& failure);
+  bool interrupted() const { return stopping_.load(); }
+
+  const std::string address_;
+  const StreamAccess access_;
+  const std::function<void(const Event&)> report_;
+  const StreamLocator locator_;
+  // Worker thread only.
+  std::optional<StreamLocator::Located> located_;
+  std::unique_ptr<FfmpegStream> stream_;
+  std::atomic<bool> stopping_{false};
+  std::mutex reportMutex_;
+};
+
+FrameReader::FrameReader(std::string address, StreamAccess access, std::function<void(const Event&)> report)
+    : worker_(std::make_shared<Worker>(std::move(address), std::move(access), std::move(report))) {
+  std::thread([worker = worker_] { worker->run(); }).detach();
 }
 
-FrameReader::~FrameReader() {
-  stopping_ = true;
-  wake_.notify_all();
-  worker_.join();
-}
+FrameReader::~FrameReader() { worker_->stop(); }
 
 std::deque<VideoFrame> FrameReader::takeDue(double time) {
   std::deque<VideoFrame> due;
   {
-    std::lock_guard lock(mutex_);
-    while (!frames_.empty() && frames_.front().time <= time) {
-      due.push_back(frames_.front());
-      frames_.pop_front();
+    std::lock_guard lock(worker_->mutex_);
+    auto& frames = worker_->frames_;
+    while (!frames.empty() && frames.front().time <= time) {
+      due.push_back(frames.front());
+      frames.pop_front();
     }
   }
-  if (!due.empty()) wake_.notify_all();
+  if (!due.empty()) worker_->wake_.notify_all();
   return due;
 }
 
 std::optional<double> FrameReader::nextTime() const {
-  std::lock_guard lock(mutex_);
-  if (frames_.empty()) return std::nullopt;
-  return frames_.front().time;
+  std::lock_guard lock(worker_->mutex_);
+  if (worker_->frames_.empty()) return std::nullopt;
+  return worker_->frames_.front().time;
 }
 
 bool FrameReader::isExhausted() const {
-  std::lock_guard lock(mutex_);
-  return frames_.empty() && ended_ && !seekRequest_;
+  std::lock_guard lock(worker_->mutex_);
+  return worker_->frames_.empty() && worker_->ended_ && !worker_->seekRequest_;
 }
 
 std::optional<std::string> FrameReader::failure() const {
-  std::lock_guard lock(mutex_);
-  return failure_;
+  std::lock_guard lock(worker_->mutex_);
+  return worker_->failure_;
 }
 
 void FrameReader::seek(double seconds, uint64_t seekNumber) {
   {
-    std::lock_guard lock(mutex_);
-    seekRequest_ = SeekRequest{seconds, seekNumber};
-    frames_.clear();
+    std::lock_guard lock(worker_->mutex_);
+    worker_->seekRequest_ = Worker::SeekRequest{seconds, seekNumber};
+    worker_->frames_.clear();
   }
-  wake_.notify_all();
+  worker_->wake_.notify_all();
 }
 
-void FrameReader::run() {
-  const auto interrupted = [this] { return stopping_.load(); };
+void FrameReader::Worker::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  std::lock_guard reporting(reportMutex_);
+}
+
+void FrameReader::Worker::report(const Event& event) {
+  std::lock_guard reporting(reportMutex_);
+  if (!stopping_) report_(event);
+}
+
+void FrameReader::Worker::run() {
   std::string error;
-  stream_ = FfmpegStream::open(address_, interrupted, error);
+  located_ = locator_.locate(address_, error);
+  if (located_) stream_ = openAt(0, error);
   if (!stream_) {
-    if (!stopping_) report_(OpenFailed{error});
+    report(OpenFailed{error});
     return;
   }
-  report_(Opened{stream_->duration(), stream_->frameDuration()});
+  report(Opened{stream_->duration(), stream_->frameDuration()});
   if (!readOne()) {
-    const auto reason = failure();
-    if (!stopping_) report_(OpenFailed{reason.value_or("the stream holds no picture")});
+    std::lock_guard lock(mutex_);
+    error = failure_.value_or("the stream holds no picture");
+  }
+  if (!error.empty()) {
+    report(OpenFailed{error});
     return;
   }
-  report_(FirstFrame{});
+  report(FirstFrame{});
 
   for (;;) {
     std::optional<SeekRequest> request;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] {
-        return stopping_ || seekRequest_ || (!ended_ && frames_.size() < kReadAhead);
-      });
+      wake_.wait(lock, [this] { return stopping_ || seekRequest_ || (!ended_ && frames_.size() < kReadAhead); });
       if (stopping_) return;
       request = std::exchange(seekRequest_, std::nullopt);
     }
@@ -87,18 +150,27 @@ void FrameReader::run() {
   }
 }
 
-bool FrameReader::readOne() {
-  VideoFrame frame;
-  std::string error;
-  auto result = stream_->next(frame, error);
-  const bool isFrame = result == FfmpegStream::Result::Frame;
-  if (result != FfmpegStream::Result::Error) {
-    if (auto lost = lostPictures(isFrame ? std::optional(frame) : std::nullopt)) {
-      result = FfmpegStream::Result::Error;
-      error = *lost;
+std::unique_ptr<FfmpegStream> FrameReader::Worker::openAt(double seconds, std::string& error) {
+  FfmpegStream::Timeline timeline;
+  if (const auto& playlist = located_->playlist) {
+    // The playlist's own length of a segment bounds a real jump in time within one timeline.
+    double longest = 0;
+    for (const auto& segment : playlist->segments()) longest = std::max(longest, segment.duration);
+    if (playlist->hasDiscontinuity()) timeline.breakJump = std::max(1.0, 2 * longest);
+    // A complete playlist seeks in FFmpeg by its own lines; one still being written cannot.
+    if (seconds > 0 && !playlist->isEnded()) {
+      const auto position = playlist->positionOf(seconds);
+      timeline.startSegment = static_cast<int>(position.segment);
+      timeline.offset = position.start;
     }
   }
-  if (result == FfmpegStream::Result::Frame) lastTime_ = frame.time;
+  return FfmpegStream::open(located_->address, access_, timeline, [this] { return interrupted(); }, error);
+}
+
+bool FrameReader::Worker::readOne() {
+  VideoFrame frame;
+  std::string error;
+  const auto result = stream_->next(frame, error);
   std::lock_guard lock(mutex_);
   // A seek asked for meanwhile makes this picture stale.
   if (seekRequest_) return true;
@@ -111,47 +183,42 @@ bool FrameReader::readOne() {
   return false;
 }
 
-std::optional<std::string> FrameReader::lostPictures(const std::optional<VideoFrame>& frame) const {
-  if (!lastTime_) return std::nullopt;
-  const double expected = *lastTime_ + stream_->frameDuration();
-  if (frame) {
-    if (frame->time - expected <= kLostPicturesSeconds) return std::nullopt;
-    return "pictures missing between " + std::to_string(*lastTime_) + " s and " + std::to_string(frame->time) + " s";
-  }
-  const double duration = stream_->duration();
-  if (!std::isfinite(duration) || duration - expected <= kLostPicturesSeconds) return std::nullopt;
-  return "the stream broke off at " + std::to_string(expected) + " s of " + std::to_string(duration) + " s";
+void FrameReader::Worker::endWith(const std::optional<std::string>& failure) {
+  std::lock_guard lock(mutex_);
+  ended_ = true;
+  failure_ = failure;
 }
 
-void FrameReader::performSeek(const SeekRequest& request) {
+void FrameReader::Worker::performSeek(const SeekRequest& request) {
   {
     std::lock_guard lock(mutex_);
     ended_ = false;
     failure_.reset();
   }
-  lastTime_.reset();
-  if (!stream_->seek(request.seconds)) {
-    // A live playlist cannot seek: read it again from its start, dropping what comes before.
+  // A playlist still being written is never sought in FFmpeg, whose HLS reader would wait at its
+  // live edge: it is opened again at the segment holding the second, by the lengths its lines give
+  // now. A stream that cannot seek otherwise is read again from its start.
+  const bool growing = located_->playlist && !located_->playlist->isEnded();
+  if (growing || !stream_->seek(request.seconds)) {
+    if (growing) {
+      if (auto now = locator_.reread(located_->address)) located_->playlist = std::move(now);
+    }
     std::string error;
-    auto reopened = FfmpegStream::open(address_, [this] { return stopping_.load(); }, error);
+    auto reopened = openAt(request.seconds, error);
     if (reopened) {
       stream_ = std::move(reopened);
-      stream_->skipTo(request.seconds);
+      const bool opensAtSegment = located_->playlist && !located_->playlist->isEnded();
+      if (opensAtSegment || !stream_->seek(request.seconds)) stream_->skipTo(request.seconds);
+      readOne();
     } else {
-      std::lock_guard lock(mutex_);
-      ended_ = true;
-      failure_ = error;
+      endWith(error);
     }
+  } else {
+    readOne();
   }
-  bool reopenFailed;
-  {
-    std::lock_guard lock(mutex_);
-    reopenFailed = ended_;
-  }
-  if (!reopenFailed) readOne();
   {
     std::lock_guard lock(mutex_);
     if (seekRequest_ || stopping_) return;
   }
-  report_(SeekLanded{request.seekNumber});
+  report(SeekLanded{request.seekNumber});
 }

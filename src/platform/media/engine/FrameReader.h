@@ -1,29 +1,26 @@
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
-#include <utility>
 #include <variant>
 
 #include "platform/media/VideoFrame.h"
-
-class FfmpegStream;
+#include "platform/media/engine/StreamAccess.h"
 
 // Reads and decodes one stream on its own worker thread, a few pictures ahead of playback, and
 // hands them to the main thread, which takes them as they fall due. Nothing else is kept: memory
-// stays flat however long the stream.
+// stays flat however long the stream. A stream with sound only gives sizeless pictures, one a
+// sound packet, so that its time runs all the same.
 //
 // Threads: the constructor starts the worker; the events below are delivered on the worker thread
 // (the owner passes them on to the main loop); every other member may be called from any thread.
-// The destructor ends a blocking read and joins the worker; no event follows it.
+// The destructor tells the worker to stop and returns without waiting for it: the worker owns what
+// it reads with and frees it when its read or decode under way ends. No event follows the
+// destructor.
 class FrameReader {
  public:
   // The stream is open: its duration (not a number when live) and the length of one picture.
@@ -45,10 +42,8 @@ class FrameReader {
 
   // How far reading runs ahead of playback, in pictures.
   static constexpr size_t kReadAhead = 8;
-  // A jump in picture times longer than this (beyond one picture) means pictures were lost.
-  static constexpr double kLostPicturesSeconds = 0.5;
 
-  FrameReader(std::string address, std::function<void(const Event&)> report);
+  FrameReader(std::string address, StreamAccess access, std::function<void(const Event&)> report);
   ~FrameReader();
   FrameReader(const FrameReader&) = delete;
   FrameReader& operator=(const FrameReader&) = delete;
@@ -66,30 +61,6 @@ class FrameReader {
   void seek(double seconds, uint64_t seekNumber);
 
  private:
-  struct SeekRequest {
-    double seconds;
-    uint64_t seekNumber;
-  };
-
-  void run();
-  // Reads one picture into the queue; false when the stream ended or failed.
-  bool readOne();
-  // Why a stream that the container read to its end still broke off, if it did: pictures missing
-  // in the middle (a damaged or absent segment, which the HLS reader skips) or at the end.
-  std::optional<std::string> lostPictures(const std::optional<VideoFrame>& frame) const;
-  void performSeek(const SeekRequest& request);
-
-  const std::string address_;
-  const std::function<void(const Event&)> report_;
-  std::unique_ptr<FfmpegStream> stream_;  // worker thread only
-  std::optional<double> lastTime_;        // worker thread only: the last picture read, since the last seek
-
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<VideoFrame> frames_;
-  std::optional<SeekRequest> seekRequest_;
-  bool ended_ = false;
-  std::optional<std::string> failure_;
-  std::atomic<bool> stopping_{false};
-  std::thread worker_;
+  class Worker;
+  std::shared_ptr<Worker> worker_;
 };

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,9 +19,12 @@
 #include "platform/media/AVQueuePlayer.h"
 #include "platform/media/engine/FfmpegMediaEngine.h"
 #include "platform/media/engine/FfmpegPlayerItem.h"
+#include "platform/net/HttpRequest.h"
 #include "platform/net/LoopbackFileServer.h"
+#include "support/FakeBackend.h"
 #include "support/FfmpegTool.h"
 #include "support/ProcessReset.h"
+#include "support/RefusingPort.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -42,19 +48,47 @@ class FfmpegMediaEngineTest : public ::testing::Test {
   static void SetUpTestSuite() {
     media = new TempHome();
     const auto root = media->root();
-    const std::vector<std::string> source = {"-v", "error", "-f", "lavfi", "-i",
-                                             "testsrc=duration=3:size=160x120:rate=25", "-f", "lavfi", "-i",
-                                             "sine=duration=3", "-c:v", "libx264", "-g", "25", "-c:a", "aac"};
-    auto make = [&](std::vector<std::string> output) {
-      auto arguments = source;
-      arguments.insert(arguments.end(), output.begin(), output.end());
+    // Pictures (160x120 at 25 a second unless given) and sound, of that many seconds.
+    const auto pictures = [](int seconds, const std::string& size = "160x120") {
+      return std::vector<std::string>{"-f", "lavfi", "-i",
+                                      "testsrc=duration=" + std::to_string(seconds) + ":size=" + size + ":rate=25"};
+    };
+    const auto sound = [](int seconds) {
+      return std::vector<std::string>{"-f", "lavfi", "-i", "sine=duration=" + std::to_string(seconds)};
+    };
+    const std::vector<std::string> h264 = {"-c:v", "libx264", "-g", "25"};
+    const auto hls = [&](const std::string& folder) {
+      fs::create_directories(root / folder);
+      return std::vector<std::string>{"-f", "hls", "-hls_time", "1", "-hls_playlist_type", "vod",
+                                      "-hls_segment_filename", (root / folder / "seg%d.ts").string(),
+                                      (root / folder / "index.m3u8").string()};
+    };
+    const auto make = [&](std::initializer_list<std::vector<std::string>> parts) {
+      std::vector<std::string> arguments = {"-v", "error", "-y"};
+      for (const auto& part : parts) arguments.insert(arguments.end(), part.begin(), part.end());
       const auto run = FfmpegTool::run(arguments, root / "ffmpeg.log");
       ASSERT_EQ(run.status, 0) << run.output;
     };
-    fs::create_directories(root / "hls");
-    make({(root / "episode.mp4").string()});
-    make({"-f", "hls", "-hls_time", "1", "-hls_playlist_type", "vod", "-hls_segment_filename",
-          (root / "hls" / "seg%d.ts").string(), (root / "hls" / "index.m3u8").string()});
+    const std::vector<std::string> aac = {"-c:a", "aac"};
+    make({pictures(3), sound(3), h264, aac, {(root / "episode.mp4").string()}});
+    make({pictures(3), sound(3), h264, aac, hls("hls")});
+    make({pictures(2, "320x240"), sound(2), h264, aac, hls("large")});
+    make({sound(3), aac, hls("sound")});
+    make({sound(3), aac, {(root / "sound.m4a").string()}});
+    // Healthy streams with uneven timing: a 2 s still picture, sound outlasting the pictures, and
+    // pictures starting a second after the sound.
+    make({pictures(4), sound(4), h264, aac, {"-vf", "select='lt(t,1)+gte(t,3)'", "-fps_mode", "vfr"},
+          {(root / "still.mp4").string()}});
+    make({pictures(2), sound(3), h264, aac, {(root / "longsound.mp4").string()}});
+    make({{"-itsoffset", "1"}, pictures(2), sound(3), h264, aac, {"-fps_mode", "passthrough"},
+          {(root / "late.mp4").string()}});
+    // Two pieces whose timestamps restart, the first from 10 s on, as joined pieces of an episode are.
+    fs::create_directories(root / "joined");
+    make({pictures(1), h264, {"-output_ts_offset", "10", (root / "joined" / "first.ts").string()}});
+    make({pictures(1), h264, {(root / "joined" / "second.ts").string()}});
+    // Two PNG pictures of 16x16, a second each: a picture-size bomb once its sizes are rewritten.
+    make({{"-f", "lavfi", "-i", "color=c=red:size=16x16:rate=1:duration=2", "-c:v", "png"},
+          {(root / "pictures.mov").string()}});
   }
   static void TearDownTestSuite() {
     delete media;
@@ -79,6 +113,41 @@ class FfmpegMediaEngineTest : public ::testing::Test {
     return "http://127.0.0.1:" + std::to_string(server.listeningPort()) + "/" + path;
   }
   static fs::path file(const std::string& path) { return media->root() / path; }
+  static std::string contents(const std::string& path) {
+    std::ifstream in(file(path), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static void writeText(const std::string& path, const std::string& text) {
+    std::ofstream out(file(path), std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  // A copy of a generated set, to change.
+  static void copyFolder(const std::string& from, const std::string& to) {
+    fs::create_directories(file(to));
+    for (const auto& entry : fs::directory_iterator(file(from))) {
+      fs::copy_file(entry.path(), file(to) / entry.path().filename(), fs::copy_options::overwrite_existing);
+    }
+  }
+  // A media playlist of the segments, each `seconds` long by its EXTINF line.
+  static std::string playlist(const std::vector<std::string>& segments, bool ended, double seconds = 1) {
+    std::string text = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n";
+    for (const auto& segment : segments) {
+      text += segment == "break" ? "#EXT-X-DISCONTINUITY\n" : "#EXTINF:" + std::to_string(seconds) + ",\n" + segment + "\n";
+    }
+    return ended ? text + "#EXT-X-ENDLIST\n" : text;
+  }
+  static BackendServer::Reply replyOf(std::string body) {
+    BackendServer::Reply reply;
+    reply.body = std::move(body);
+    return reply;
+  }
+  // Every file of the folder, served by the backend at "/<folder>/<name>".
+  static void serve(FakeBackend& backend, const std::string& folder) {
+    for (const auto& entry : fs::directory_iterator(file(folder))) {
+      const auto name = entry.path().filename().string();
+      backend.setReply("/" + folder + "/" + name, replyOf(contents(folder + "/" + name)));
+    }
+  }
 
   // A player of one item of the address, watched, not yet playing.
   std::shared_ptr<FfmpegPlayerItem> open(const MediaURL& url) {
@@ -195,17 +264,12 @@ TEST_F(FfmpegMediaEngineTest, AMissingAddressFailsToOpen) {
   }
 }
 
-TEST_F(FfmpegMediaEngineTest, ATruncatedSegmentOrFileEndsInAFailureNotAnEnd) {
-  // Copies of the set with its middle segment, or its last, cut to a few packets; and a cut mp4.
-  const auto cut = [&](const std::string& folder, const std::string& segment) {
-    fs::create_directories(file(folder));
-    for (const auto& entry : fs::directory_iterator(file("hls"))) {
-      fs::copy_file(entry.path(), file(folder) / entry.path().filename(), fs::copy_options::overwrite_existing);
-    }
-    fs::resize_file(file(folder) / segment, 188 * 20);
-  };
-  cut("middle", "seg1.ts");
-  cut("last", "seg2.ts");
+TEST_F(FfmpegMediaEngineTest, AMissingSegmentOrACutFileEndsInAFailureNotAnEnd) {
+  // Copies of the set without its middle segment, or its last; and an mp4 cut in half.
+  copyFolder("hls", "middle");
+  fs::remove(file("middle/seg1.ts"));
+  copyFolder("hls", "last");
+  fs::remove(file("last/seg2.ts"));
   fs::copy_file(file("episode.mp4"), file("cut.mp4"), fs::copy_options::overwrite_existing);
   fs::resize_file(file("cut.mp4"), fs::file_size(file("cut.mp4")) / 2);
 
@@ -261,6 +325,220 @@ TEST_F(FfmpegMediaEngineTest, TheLayerShowsTheLastPictureOfThePlayer) {
   ASSERT_TRUE(layer->lastFrame());
   EXPECT_EQ(layer->lastFrame()->time, 0);
   EXPECT_EQ(layer->lastFrame()->width, 160);
+}
+
+TEST_F(FfmpegMediaEngineTest, OnlyHttpAddressesAreOpenedAnythingElseFailsAtOnce) {
+  // A port held bound, so that no listener could take it even if one were tried.
+  const RefusingPort held;
+  const int port = held.port();
+  // A playlist on loopback whose segments name local files.
+  fs::create_directories(file("local"));
+  writeText("local/index.m3u8", playlist({"file:" + file("hls/seg0.ts").string(), file("hls/seg1.ts").string()}, true));
+
+  const std::vector<std::string> addresses = {
+      "tcp://127.0.0.1:" + std::to_string(port) + "?listen=1",
+      "file:" + file("episode.mp4").string(),
+      file("episode.mp4").string(),
+      "ftp://127.0.0.1:" + std::to_string(port) + "/episode.mp4",
+      address("local/index.m3u8"),
+  };
+  for (const auto& text : addresses) {
+    SCOPED_TRACE(text);
+    watch = std::make_shared<Watch>();
+    const auto item = open(MediaURL::URLWithString(text));
+    player->play();
+    ASSERT_TRUE(until([&] { return settled(*item); }));
+    EXPECT_EQ(item->status(), AVPlayerItemStatus::Failed);
+    EXPECT_EQ(item->framesShown(), 0);
+  }
+}
+
+TEST_F(FfmpegMediaEngineTest, PicturesOverTheSizeLimitAreALoadFailure) {
+  // The movie's sample description and each PNG header can claim their own size; both are checked.
+  const auto bomb = [&](const std::string& name, bool container, bool pictures) {
+    auto bytes = contents("pictures.mov");
+    const auto putSize = [&bytes](size_t at, int bytesEach) {
+      for (int field = 0; field < 2; ++field) {
+        for (int index = 0; index < bytesEach; ++index) {
+          const int shift = 8 * (bytesEach - 1 - index);
+          bytes[at + field * bytesEach + index] = static_cast<char>((16000 >> shift) & 0xff);
+        }
+      }
+    };
+    // The width and height follow the sample entry's name, 24 bytes of other fields, as 16 bits.
+    if (container) putSize(bytes.find("png ") + 28, 2);
+    // ...and the "IHDR" of each picture, as 32 bits.
+    for (size_t at = bytes.find("IHDR"); pictures && at != std::string::npos; at = bytes.find("IHDR", at + 1)) {
+      putSize(at + 4, 4);
+    }
+    writeText(name, bytes);
+  };
+  bomb("claims-container.mov", true, false);
+  bomb("claims-pictures.mov", false, true);
+  bomb("claims-both.mov", true, true);
+
+  for (const auto& path : {"claims-container.mov", "claims-pictures.mov", "claims-both.mov"}) {
+    SCOPED_TRACE(path);
+    watch = std::make_shared<Watch>();
+    const auto item = open(MediaURL::URLWithString(address(path)));
+    player->play();
+    ASSERT_TRUE(until([&] { return settled(*item); }));
+    EXPECT_EQ(item->status(), AVPlayerItemStatus::Failed);
+    EXPECT_EQ(item->framesShown(), 0);
+  }
+}
+
+TEST_F(FfmpegMediaEngineTest, AReplyCutShortIsResumedWhereItBrokeOff) {
+  FakeBackend backend;
+  copyFolder("hls", "cut");
+  serve(backend, "cut");
+  // The middle segment's first reply stops half-way, as a server's write time-out cuts it.
+  const auto segment = contents("cut/seg1.ts");
+  std::atomic<int> replies{0};
+  backend.setResponder("/cut/seg1.ts", [&](const BackendServer::RecordedRequest&) {
+    auto reply = replyOf(segment);
+    if (replies++ == 0) reply.dropAfterBytes = segment.size() / 2;
+    return reply;
+  });
+  const auto item = open(MediaURL::URLWithString(backend.url("/cut/index.m3u8")));
+  player->play();
+  ASSERT_TRUE(until([&] { return ended(); }));
+  EXPECT_EQ(watch->playedToEnd, 1);
+  EXPECT_EQ(item->framesShown(), kPictures);
+  const auto requests = backend.requestsFor("/cut/seg1.ts");
+  ASSERT_GE(requests.size(), 2u);
+  EXPECT_EQ(requests[1].header("range"), "bytes=" + std::to_string(segment.size() / 2) + "-");
+}
+
+TEST_F(FfmpegMediaEngineTest, APlaylistWithoutSegmentsYetStaysLoadingUntilOneIsWritten) {
+  FakeBackend backend;
+  serve(backend, "hls");
+  // A cache that has not written its first segment for the first three reads.
+  std::atomic<int> reads{0};
+  backend.setResponder("/hls/growing.m3u8", [&](const BackendServer::RecordedRequest&) {
+    const bool written = reads++ >= 3;
+    return replyOf(written ? playlist({"seg0.ts", "seg1.ts", "seg2.ts"}, true) : playlist({}, false));
+  });
+  const auto item = open(MediaURL::URLWithString(backend.url("/hls/growing.m3u8")));
+  player->play();
+  ASSERT_TRUE(until([&] { return ended() || item->status() == AVPlayerItemStatus::Failed; }));
+  EXPECT_GE(reads, 4);
+  EXPECT_EQ(watch->statuses, std::vector<AVPlayerItemStatus>{AVPlayerItemStatus::ReadyToPlay});
+  EXPECT_EQ(watch->playedToEnd, 1);
+  EXPECT_EQ(item->framesShown(), kPictures);
+}
+
+TEST_F(FfmpegMediaEngineTest, TimeRunsOnAcrossADiscontinuity) {
+  writeText("joined/index.m3u8", playlist({"first.ts", "break", "second.ts"}, true));
+  const auto item = open(MediaURL::URLWithString(address("joined/index.m3u8")));
+  player->play();
+  std::vector<double> times;
+  ASSERT_TRUE(until([&] {
+    times.push_back(item->currentTime().seconds());
+    return ended();
+  }));
+  EXPECT_EQ(watch->playedToEnd, 1);
+  EXPECT_EQ(watch->failedToPlayToEnd, 0);
+  EXPECT_EQ(item->framesShown(), 50);
+  EXPECT_TRUE(std::is_sorted(times.begin(), times.end())) << "the clock went back";
+  EXPECT_NEAR(item->currentTime().seconds(), 2 - 0.04, 0.001);
+}
+
+TEST_F(FfmpegMediaEngineTest, StreamsWithUnevenTimingPlayToTheirEnd) {
+  // The set's segments under lines that claim a little more than they hold.
+  copyFolder("hls", "long-lines");
+  writeText("long-lines/index.m3u8", playlist({"seg0.ts", "seg1.ts", "seg2.ts"}, true, 1.2));
+  const std::vector<std::pair<std::string, long>> cases = {
+      {"still.mp4", 50}, {"longsound.mp4", 50}, {"late.mp4", 50}, {"long-lines/index.m3u8", kPictures}};
+  for (const auto& [path, pictures] : cases) {
+    SCOPED_TRACE(path);
+    watch = std::make_shared<Watch>();
+    const auto item = open(MediaURL::URLWithString(address(path)));
+    player->play();
+    ASSERT_TRUE(until([&] { return ended() || item->status() == AVPlayerItemStatus::Failed; }));
+    EXPECT_EQ(watch->playedToEnd, 1);
+    EXPECT_EQ(watch->failedToPlayToEnd, 0);
+    EXPECT_EQ(item->framesShown(), pictures);
+  }
+}
+
+TEST_F(FfmpegMediaEngineTest, AStreamWithSoundOnlyPlaysAndItsTimeRuns) {
+  for (const auto& path : {"sound/index.m3u8", "sound.m4a"}) {
+    SCOPED_TRACE(path);
+    watch = std::make_shared<Watch>();
+    const auto item = open(MediaURL::URLWithString(address(path)));
+    player->play();
+    ASSERT_TRUE(until([&] { return ended() || item->status() == AVPlayerItemStatus::Failed; }));
+    EXPECT_EQ(watch->statuses, std::vector<AVPlayerItemStatus>{AVPlayerItemStatus::ReadyToPlay});
+    EXPECT_EQ(watch->playedToEnd, 1);
+    EXPECT_NEAR(item->currentTime().seconds(), kSeconds, 0.1);
+    EXPECT_FALSE(item->lastFrame()) << "no picture to show";
+    EXPECT_EQ(item->framesShown(), 0);
+  }
+}
+
+TEST_F(FfmpegMediaEngineTest, AMasterPlaysItsHighestVariantAndFetchesNoOther) {
+  FakeBackend backend;
+  serve(backend, "hls");
+  serve(backend, "large");
+  backend.setText("/master.m3u8",
+                  "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=300000\nhls/index.m3u8\n"
+                  "#EXT-X-STREAM-INF:BANDWIDTH=900000,RESOLUTION=320x240\nlarge/index.m3u8\n");
+  const auto item = open(MediaURL::URLWithString(backend.url("/master.m3u8")));
+  player->play();
+  ASSERT_TRUE(until([&] { return ended() || item->status() == AVPlayerItemStatus::Failed; }));
+  EXPECT_EQ(watch->playedToEnd, 1);
+  ASSERT_TRUE(item->lastFrame());
+  EXPECT_EQ(item->lastFrame()->width, 320);
+  for (const auto& request : backend.requests()) EXPECT_FALSE(request.path.starts_with("/hls/")) << request.path;
+}
+
+TEST_F(FfmpegMediaEngineTest, MastersNamingThemselvesFailAtOnce) {
+  FakeBackend backend;
+  backend.setText("/self.m3u8", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\nself.m3u8\n");
+  backend.setText("/a.m3u8", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\nb.m3u8\n");
+  backend.setText("/b.m3u8", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\n/a.m3u8\n");
+  for (const auto& path : {"/self.m3u8", "/a.m3u8"}) {
+    SCOPED_TRACE(path);
+    watch = std::make_shared<Watch>();
+    const auto item = open(MediaURL::URLWithString(backend.url(path)));
+    ASSERT_TRUE(until([&] { return settled(*item); }));
+    EXPECT_EQ(item->status(), AVPlayerItemStatus::Failed);
+  }
+  EXPECT_LE(backend.requests().size(), 3u) << "each playlist read once";
+}
+
+TEST_F(FfmpegMediaEngineTest, ASeekInAPlaylistStillBeingWrittenStartsAtTheSegmentHoldingIt) {
+  FakeBackend backend;
+  serve(backend, "hls");
+  backend.setText("/hls/writing.m3u8", playlist({"seg0.ts", "seg1.ts", "seg2.ts"}, false));
+  const auto item = open(MediaURL::URLWithString(backend.url("/hls/writing.m3u8")));
+  ASSERT_TRUE(until([&] { return settled(*item); }));
+  const auto before = backend.requests().size();
+  std::optional<bool> finished;
+  player->seekToTime(CMTime::make(2, 1), [&](bool done) { finished = done; });
+  ASSERT_TRUE(until([&] { return finished.has_value(); }));
+  EXPECT_EQ(finished, true);
+  EXPECT_NEAR(player->currentTime().seconds(), 2, 0.001);
+  ASSERT_TRUE(item->lastFrame());
+  EXPECT_NEAR(item->lastFrame()->time, 2, 0.001);
+  const auto requests = backend.requests();
+  for (size_t index = before; index < requests.size(); ++index) {
+    EXPECT_NE(requests[index].path, "/hls/seg0.ts");
+    EXPECT_NE(requests[index].path, "/hls/seg1.ts");
+  }
+}
+
+TEST_F(FfmpegMediaEngineTest, EveryRequestOfTheStreamCarriesTheAppsUserAgent) {
+  HttpRequest::setDefaultUserAgentString("VideoAppTest/1.0 (loopback)");
+  FakeBackend backend;
+  serve(backend, "hls");
+  const auto item = open(MediaURL::URLWithString(backend.url("/hls/index.m3u8")));
+  player->play();
+  ASSERT_TRUE(until([&] { return ended(); }));
+  const auto requests = backend.requests();
+  ASSERT_GE(requests.size(), 4u) << "the playlist and its three segments";
+  for (const auto& request : requests) EXPECT_EQ(request.header("user-agent"), "VideoAppTest/1.0 (loopback)") << request.path;
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+#include "platform/media/engine/HlsPlaylist.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <regex>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kHeader = "#EXTM3U";
+constexpr std::string_view kStreamInf = "#EXT-X-STREAM-INF:";
+constexpr std::string_view kSegmentInf = "#EXTINF:";
+constexpr std::string_view kEndList = "#EXT-X-ENDLIST";
+constexpr std::string_view kDiscontinuity = "#EXT-X-DISCONTINUITY";
+
+std::string_view withoutByteOrderMark(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  return text;
+}
+
+std::vector<std::string> linesOf(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.emplace_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// BANDWIDTH as an attribute of its own, not the tail of AVERAGE-BANDWIDTH.
+unsigned long long bandwidthOf(const std::string& attributes) {
+  static const std::regex pattern("(?:^|,)\\s*BANDWIDTH=(\\d{1,18})");
+  std::smatch match;
+  if (!std::regex_search(attributes, match, pattern)) return 0;
+  return std::stoull(match[1].str());
+}
+
+double durationOf(const std::string& value) {
+  char* end = nullptr;
+  const double duration = std::strtod(value.c_str(), &end);
+  return end == value.c_str() || !std::isfinite(duration) || duration < 0 ? 0 : duration;
+}
+
+bool isUri(const std::string& line) { return !line.empty() && line[0] != '#'; }
+
+}  // namespace
+
+bool HlsPlaylist::isPlaylist(const std::string& text) { return withoutByteOrderMark(text).starts_with(kHeader); }
+
+std::string HlsPlaylist::resolve(const std::string& uri, const std::string& base) {
+  if (uri.find("://") != std::string::npos || uri.find(':') < uri.find('/')) return uri;
+  const size_t schemeEnd = base.find("://");
+  const size_t pathStart = schemeEnd == std::string::npos ? std::string::npos : base.find('/', schemeEnd + 3);
+  const std::string origin = pathStart == std::string::npos ? base : base.substr(0, pathStart);
+  if (uri.starts_with("/")) return origin + uri;
+  const std::string path = base.substr(0, base.find_first_of("?#"));
+  const size_t folderEnd = path.rfind('/');
+  if (pathStart == std::string::npos || folderEnd == std::string::npos || folderEnd < pathStart) return origin + "/" + uri;
+  return path.substr(0, folderEnd + 1) + uri;
+}
+
+HlsPlaylist HlsPlaylist::parse(const std::string& text, const std::string& address) {
+  HlsPlaylist playlist;
+  const auto lines = linesOf(withoutByteOrderMark(text));
+  constexpr double kNoSegmentLine = -1;  // no EXTINF line waits for its address
+  double pendingDuration = kNoSegmentLine;
+  bool breakPending = false;
+  for (size_t index = 0; index < lines.size(); ++index) {
+    const std::string& line = lines[index];
+    if (line.starts_with(kStreamInf)) {
+      // A stream's address is the line right after its stream-info line.
+      if (index + 1 >= lines.size() || !isUri(lines[index + 1])) continue;
+      playlist.variants_.push_back({bandwidthOf(line.substr(kStreamInf.size())), resolve(lines[++index], address)});
+    } else if (line.starts_with(kSegmentInf)) {
+      pendingDuration = durationOf(line.substr(kSegmentInf.size()));
+    } else if (line.starts_with(kDiscontinuity)) {
+      breakPending = true;
+    } else if (line.starts_with(kEndList)) {
+      playlist.ended_ = true;
+    } else if (isUri(line) && pendingDuration != kNoSegmentLine) {
+      playlist.segments_.push_back({pendingDuration, resolve(line, address)});
+      // A break before the first segment changes nothing: there is no earlier timeline.
+      playlist.discontinuity_ = playlist.discontinuity_ || (breakPending && playlist.segments_.size() > 1);
+      pendingDuration = kNoSegmentLine;
+      breakPending = false;
+    }
+  }
+  return playlist;
+}
+
+std::optional<HlsPlaylist::Variant> HlsPlaylist::bestVariant() const {
+  if (variants_.empty()) return std::nullopt;
+  const Variant* best = &variants_.front();
+  for (const auto& variant : variants_) {
+    if (variant.bandwidth > best->bandwidth) best = &variant;
+  }
+  return *best;
+}
+
+HlsPlaylist::Position HlsPlaylist::positionOf(double seconds) const {
+  Position position;
+  for (size_t index = 0; index < segments_.size(); ++index) {
+    const double end = position.start + segments_[index].duration;
+    position.segment = index;
+    if (seconds < end || index + 1 == segments_.size()) return position;
+    position.start = end;
+  }
+  return position;
+}

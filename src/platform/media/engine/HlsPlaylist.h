@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the engine needs of an HLS playlist's text: a master playlist's variants, or a media
+// playlist's segments with their lengths and timestamp breaks. Relative addresses are made
+// absolute against the playlist's own address. Malformed lines are skipped; never throws.
+class HlsPlaylist {
+ public:
+  struct Variant {
+    unsigned long long bandwidth = 0;
+    std::string address;
+  };
+  struct Segment {
+    double duration = 0;
+    std::string address;
+  };
+
+  // Whether the text is an HLS playlist at all (it opens with #EXTM3U).
+  static bool isPlaylist(const std::string& text);
+  static HlsPlaylist parse(const std::string& text, const std::string& address);
+  // The address of `uri` as written in the playlist at `base`.
+  static std::string resolve(const std::string& uri, const std::string& base);
+
+  bool isMaster() const { return !variants_.empty(); }
+  // The variant a cache would keep: the highest bandwidth, the first of equals.
+  std::optional<Variant> bestVariant() const;
+
+  const std::vector<Segment>& segments() const { return segments_; }
+  // The playlist is complete (#EXT-X-ENDLIST); otherwise it may still grow.
+  bool isEnded() const { return ended_; }
+  // Some segment starts a new timeline (#EXT-X-DISCONTINUITY): timestamps may jump there.
+  bool hasDiscontinuity() const { return discontinuity_; }
+  // The segment holding the second (the last one past the end) and the second it starts at.
+  struct Position {
+    size_t segment = 0;
+    double start = 0;
+  };
+  Position positionOf(double seconds) const;
+
+ private:
+  std::vector<Variant> variants_;
+  std::vector<Segment> segments_;
+  bool ended_ = false;
+  bool discontinuity_ = false;
+};

@@ -1,0 +1,72 @@
+#include "platform/media/engine/HlsPlaylist.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kBase = "http://127.0.0.1:12345/cache/abc/index.m3u8?token=1";
+
+TEST(HlsPlaylistTest, AddressesAreMadeAbsoluteAgainstThePlaylists) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"seg0.ts", "http://127.0.0.1:12345/cache/abc/seg0.ts"},
+      {"low/index.m3u8", "http://127.0.0.1:12345/cache/abc/low/index.m3u8"},
+      {"/other/seg0.ts", "http://127.0.0.1:12345/other/seg0.ts"},
+      {"https://cdn.example/seg0.ts", "https://cdn.example/seg0.ts"},
+      // Other schemes stay as written, for the engine to refuse.
+      {"file:/etc/passwd", "file:/etc/passwd"},
+      {"tcp://127.0.0.1:1?listen=1", "tcp://127.0.0.1:1?listen=1"},
+  };
+  for (const auto& [uri, expected] : cases) EXPECT_EQ(HlsPlaylist::resolve(uri, kBase), expected) << uri;
+  EXPECT_EQ(HlsPlaylist::resolve("seg0.ts", "http://127.0.0.1:1"), "http://127.0.0.1:1/seg0.ts");
+}
+
+TEST(HlsPlaylistTest, AMasterOffersItsHighestBandwidthTheFirstOfEquals) {
+  const auto master = HlsPlaylist::parse(
+      "\xEF\xBB\xBF#EXTM3U\r\n"
+      "#EXT-X-STREAM-INF:AVERAGE-BANDWIDTH=9000000,BANDWIDTH=200000\r\nlow.m3u8\r\n"
+      "#EXT-X-STREAM-INF:BANDWIDTH=800000,RESOLUTION=1280x720\r\nhigh.m3u8\r\n"
+      "#EXT-X-STREAM-INF:BANDWIDTH=800000\r\nsame.m3u8\r\n"
+      "#EXT-X-STREAM-INF:BANDWIDTH=900000\r\n\r\n",
+      kBase);
+  ASSERT_TRUE(master.isMaster());
+  EXPECT_EQ(master.bestVariant()->address, "http://127.0.0.1:12345/cache/abc/high.m3u8");
+  EXPECT_TRUE(master.segments().empty());
+
+  const auto unnamed = HlsPlaylist::parse("#EXTM3U\n#EXT-X-STREAM-INF:CODECS=\"avc1\"\na.m3u8\n", kBase);
+  EXPECT_EQ(unnamed.bestVariant()->address, "http://127.0.0.1:12345/cache/abc/a.m3u8");
+}
+
+TEST(HlsPlaylistTest, AMediaPlaylistGivesItsSegmentsEndAndBreaks) {
+  const auto growing = HlsPlaylist::parse("#EXTM3U\n#EXT-X-TARGETDURATION:4\n", kBase);
+  EXPECT_FALSE(growing.isMaster());
+  EXPECT_TRUE(growing.segments().empty());
+  EXPECT_FALSE(growing.isEnded());
+
+  const auto media = HlsPlaylist::parse(
+      "#EXTM3U\n#EXT-X-DISCONTINUITY\n#EXTINF:4.0,\ns0.ts\n#EXTINF:bad,\ns1.ts\n#EXTINF:2.5,\n"
+      "#EXT-X-DISCONTINUITY\ns2.ts\nstray.ts\n#EXT-X-ENDLIST\n",
+      kBase);
+  ASSERT_EQ(media.segments().size(), 3u);
+  EXPECT_EQ(media.segments()[1].duration, 0);
+  EXPECT_EQ(media.segments()[2].address, "http://127.0.0.1:12345/cache/abc/s2.ts");
+  EXPECT_TRUE(media.isEnded());
+  EXPECT_TRUE(media.hasDiscontinuity());
+  // A break before the first segment is no break.
+  EXPECT_FALSE(HlsPlaylist::parse("#EXTM3U\n#EXT-X-DISCONTINUITY\n#EXTINF:4,\ns0.ts\n", kBase).hasDiscontinuity());
+}
+
+TEST(HlsPlaylistTest, ASecondFallsInTheSegmentThatHoldsIt) {
+  const auto media = HlsPlaylist::parse("#EXTM3U\n#EXTINF:4,\na.ts\n#EXTINF:4,\nb.ts\n#EXTINF:2,\nc.ts\n", kBase);
+  const std::vector<std::tuple<double, size_t, double>> cases = {
+      {0, 0, 0}, {3.99, 0, 0}, {4, 1, 4}, {9.5, 2, 8}, {60, 2, 8}};
+  for (const auto& [seconds, segment, start] : cases) {
+    const auto position = media.positionOf(seconds);
+    EXPECT_EQ(position.segment, segment) << seconds;
+    EXPECT_EQ(position.start, start) << seconds;
+  }
+}
+
+}  // namespace
