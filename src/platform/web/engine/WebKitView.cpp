@@ -1,6 +1,7 @@
 #include "platform/web/engine/WebKitView.h"
 
 #include "platform/dispatch/RunLoop.h"
+#include "platform/web/WebPage.h"
 #include "platform/web/engine/GtkThread.h"
 
 namespace {
@@ -37,16 +38,33 @@ struct Evaluation {
   std::function<void(std::string)> done;
 };
 
+// The length of the value's text, measured inside the script engine so that nothing is copied.
+double textLength(JSCValue* value) {
+  JSCContext* context = jsc_value_get_context(value);
+  JSCValue* measure = jsc_context_evaluate(context, "(function (value) { return String(value).length; })", -1);
+  JSCValue* length = jsc_value_function_call(measure, JSC_TYPE_VALUE, value, G_TYPE_NONE);
+  const double result = length && jsc_value_is_number(length) ? jsc_value_to_double(length) : 0;
+  if (length) g_object_unref(length);
+  g_object_unref(measure);
+  jsc_context_clear_exception(context);
+  return result;
+}
+
+std::string textOf(JSCValue* value) {
+  if (!value || jsc_value_is_undefined(value) || jsc_value_is_null(value)) return {};
+  // A page can hand back any amount of text; past the limit it is no answer.
+  if (textLength(value) > static_cast<double>(WebPage::kMaxResultLength)) return {};
+  gchar* chars = jsc_value_to_string(value);
+  std::string text = chars ? chars : "";
+  g_free(chars);
+  return text;
+}
+
 void evaluated(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<Evaluation> evaluation(static_cast<Evaluation*>(data));
   GError* error = nullptr;
   JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-  std::string text;
-  if (value && !jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
-    gchar* chars = jsc_value_to_string(value);
-    if (chars) text = chars;
-    g_free(chars);
-  }
+  std::string text = textOf(value);
   if (value) g_object_unref(value);
   if (error) g_error_free(error);
   evaluation->done(std::move(text));
@@ -71,6 +89,7 @@ void WebKitView::build() {
   g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(onProgress), this);
+  g_signal_connect(view_, "script-dialog", G_CALLBACK(onScriptDialog), nullptr);
 
   window_ = gtk_offscreen_window_new();
   gtk_window_set_default_size(GTK_WINDOW(window_), 320, 568);
@@ -84,6 +103,9 @@ void WebKitView::destroy() {
   if (!window_) return;
   g_signal_handlers_disconnect_by_data(view_, this);
   webkit_web_view_stop_loading(view_);
+  // A script that never ends would keep its process busy after the view is gone; ending the
+  // process also answers the evaluations still waiting on it, which frees them.
+  webkit_web_view_terminate_web_process(view_);
   gtk_widget_destroy(window_);
   window_ = nullptr;
   view_ = nullptr;
@@ -180,6 +202,16 @@ gboolean WebKitView::onLoadFailed(WebKitWebView* /*view*/, WebKitLoadEvent /*eve
     page->report([failure](WebPageClient& client) { client.webPageDidFailLoad(failure); });
   }
   // Handled: the engine shows no error page of its own.
+  return TRUE;
+}
+
+gboolean WebKitView::onScriptDialog(WebKitWebView* /*view*/, WebKitScriptDialog* dialog, gpointer /*unused*/) {
+  // Handled without showing anything: the dialog closes on return, as cancelled (confirm gives
+  // false, prompt null), so no page waits on a person who is not there. Leaving a page is always
+  // allowed, or a page could keep the view from loading the next one.
+  if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+    webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+  }
   return TRUE;
 }
 
