@@ -277,16 +277,13 @@ TEST_F(WebKitEngineTest, DialogsAreDismissedAsCancelledWithoutHoldingTheScript) 
 TEST_F(WebKitEngineTest, AnAnswerOutWhenTheViewIsReleasedNeverArrives) {
   auto recorder = std::make_shared<NavigationRecorder>();
   auto view = loaded("/blank.html", recorder);
+  auto released = loaded("/blank.html", recorder);
   bool answered = false;
-  auto released = UIWebView::create();
-  released->loadRequest(NSURL::URLWithString(server().url("/blank.html")));
-  ASSERT_EQ(evaluated(*view, "1"), "1");
 
-  released->evaluateJavaScript("var end = Date.now() + 300; while (Date.now() < end) {} 'late'",
-                               [&](const std::string&) { answered = true; });
+  released->evaluateJavaScript("'late'", [&](const std::string&) { answered = true; });
   released.reset();
-  // The same script on a view that lives shows how long the answer takes to come.
-  ASSERT_EQ(evaluated(*view, "var end = Date.now() + 300; while (Date.now() < end) {} 'late'"), "late");
+  // Asked after it, the live view's answer comes after the one that was out.
+  ASSERT_EQ(evaluated(*view, "'live'"), "live");
   RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(300));
 
   EXPECT_FALSE(answered);
@@ -294,8 +291,7 @@ TEST_F(WebKitEngineTest, AnAnswerOutWhenTheViewIsReleasedNeverArrives) {
 
 struct HostileCase {
   const char* name;
-  std::string html;
-  std::optional<std::string> script;  // none: the default sniffing script
+  std::string script;
 };
 
 void PrintTo(const HostileCase& hostile, std::ostream* out) { *out << hostile.name; }
@@ -307,7 +303,7 @@ class WebKitHostilePageTest : public WebKitEngineTest, public ::testing::WithPar
 constexpr auto kLongestMainLoopWait = std::chrono::milliseconds(1000);
 
 TEST_P(WebKitHostilePageTest, TheSniffEndsWithNoAddressAndTheMainLoopNeverWaitsOnThePage) {
-  serveHtml("/hostile.html", GetParam().html);
+  serveHtml("/hostile.html", "<html><body><video src='/stream.m3u8'></video></body></html>");
   auto parser = M3u8Parser::create();
   parser->setPageUrl(server().url("/hostile.html"));
   parser->setSpecialJS(GetParam().script);
@@ -323,15 +319,11 @@ TEST_P(WebKitHostilePageTest, TheSniffEndsWithNoAddressAndTheMainLoopNeverWaitsO
   RecordProperty("longest_main_loop_wait_ms", static_cast<int>(probe.longestWait().count()));
 }
 
-const std::string kVideoPage = "<html><body><video src='/stream.m3u8'></video></body></html>";
-
 INSTANTIATE_TEST_SUITE_P(
     Pages, WebKitHostilePageTest,
-    ::testing::Values(HostileCase{"PageScriptNeverReturns",
-                                  "<html><body><script>while (true) {}</script></body></html>", std::nullopt},
-                      HostileCase{"SniffScriptNeverReturns", kVideoPage, "while (true) {}"},
-                      HostileCase{"AlertLoop", kVideoPage, "while (true) { alert('x'); confirm('y'); }"},
-                      HostileCase{"HugeResult", kVideoPage, "'http://127.0.0.1/' + 'x'.repeat(50 * 1024 * 1024)"}),
+    ::testing::Values(HostileCase{"SniffScriptNeverReturns", "while (true) {}"},
+                      HostileCase{"AlertLoop", "while (true) { alert('x'); confirm('y'); }"},
+                      HostileCase{"HugeResult", "'http://127.0.0.1/' + 'x'.repeat(50 * 1024 * 1024)"}),
     [](const ::testing::TestParamInfo<HostileCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

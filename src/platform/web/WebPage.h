@@ -9,7 +9,7 @@
 // reports to its client on the main loop and reports nothing once it is destroyed.
 class WebPage {
  public:
-  // The text of a value longer than this (in UTF-16 units) is never copied out of the engine.
+  // The text of a value longer than this (in UTF-8 bytes) never leaves the engine's side.
   static constexpr size_t kMaxResultLength = 1024 * 1024;
   using EvaluationHandler = std::function<void(std::string text)>;
 

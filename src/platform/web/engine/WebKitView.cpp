@@ -38,25 +38,18 @@ struct Evaluation {
   std::function<void(std::string)> done;
 };
 
-// The length of the value's text, measured inside the script engine so that nothing is copied.
-double textLength(JSCValue* value) {
-  JSCContext* context = jsc_value_get_context(value);
-  JSCValue* measure = jsc_context_evaluate(context, "(function (value) { return String(value).length; })", -1);
-  JSCValue* length = jsc_value_function_call(measure, JSC_TYPE_VALUE, value, G_TYPE_NONE);
-  const double result = length && jsc_value_is_number(length) ? jsc_value_to_double(length) : 0;
-  if (length) g_object_unref(length);
-  g_object_unref(measure);
-  jsc_context_clear_exception(context);
-  return result;
-}
-
 std::string textOf(JSCValue* value) {
   if (!value || jsc_value_is_undefined(value) || jsc_value_is_null(value)) return {};
-  // A page can hand back any amount of text; past the limit it is no answer.
-  if (textLength(value) > static_cast<double>(WebPage::kMaxResultLength)) return {};
-  gchar* chars = jsc_value_to_string(value);
-  std::string text = chars ? chars : "";
-  g_free(chars);
+  // Measured here, on the engine's thread: a page can hand back any amount of text, and past the
+  // limit none of it goes on to the main thread. (Measuring with a script in the result's context
+  // would leave that context's teardown to trip the sanitizers' checks inside the engine.)
+  GBytes* bytes = jsc_value_to_string_as_bytes(value);
+  if (!bytes) return {};
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string text;
+  if (data && size <= WebPage::kMaxResultLength) text.assign(data, size);
+  g_bytes_unref(bytes);
   return text;
 }
 
