@@ -3,11 +3,14 @@
 // Runs the page sniffer on the real web engine against one page: the site's script (default: the
 // first video's source), its user agent, and with --html the page fetched by the client and loaded
 // as text without a base address. Prints the address found or "fetch error!", then one line per
-// navigation the web view was asked about with the answer. Needs a GTK display (run it under
-// scripts/with-broadway). Exits 0 when an address was found, 1 when not, 2 on bad arguments.
+// navigation the web view was asked about with the answer, then the longest time the main loop
+// was held during the sniff (how late a 20 ms timer on it fired at worst). Needs a GTK display (run
+// it under scripts/with-broadway). Exits 0 when an address was found, 1 when not, 2 on bad
+// arguments.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dispatch/NSTimer.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/AppHome.h"
 #include "platform/web/WebEngine.h"
@@ -102,6 +106,32 @@ class LoggedEngine : public WebEngine {
   std::shared_ptr<std::vector<std::string>> lines_ = std::make_shared<std::vector<std::string>>();
 };
 
+// A timer on the main loop that notes the longest gap between its fires beyond its interval.
+class StallMeter {
+ public:
+  static constexpr double kInterval = 0.02;
+
+  StallMeter()
+      : timer_(NSTimer::scheduledTimerWithTimeInterval(kInterval, true, [this](NSTimer&) {
+          const auto now = std::chrono::steady_clock::now();
+          longest_ =
+              std::max(longest_, std::chrono::duration<double>(now - last_) - std::chrono::duration<double>(kInterval));
+          last_ = now;
+        })) {}
+  ~StallMeter() { timer_->invalidate(); }
+  StallMeter(const StallMeter&) = delete;
+  StallMeter& operator=(const StallMeter&) = delete;
+
+  long long longestMilliseconds() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(longest_).count();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+  std::chrono::duration<double> longest_{};
+  std::shared_ptr<NSTimer> timer_;
+};
+
 class SniffEnd : public M3u8ParserDelegate {
  public:
   void m3u8ParseDidCompleted(M3u8Parser& parser, const std::optional<std::string>& errorInfo) override {
@@ -132,7 +162,9 @@ int main(int argc, char** argv) {
   WebEngine::install(engine);
 
   auto end = std::make_shared<SniffEnd>();
+  long long stall = 0;
   {
+    StallMeter meter;
     auto parser = M3u8Parser::create();
     parser->setDelegate(end);
     parser->setPageUrl(options->pageUrl);
@@ -142,11 +174,13 @@ int main(int argc, char** argv) {
     parser->startParse();
     RunLoop::main().runUntil([&] { return end->ended; }, kSniffLimit);
     parser->stopParse();
+    stall = meter.longestMilliseconds();
   }
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
 
   std::printf("%s\n", end->found ? end->found->c_str() : M3u8Parser::kFetchErrorText);
   for (const auto& line : engine->lines()) std::printf("%s\n", line.c_str());
+  std::printf("longest main-loop stall %lld ms\n", stall);
   return end->found ? 0 : 1;
 }

@@ -38,6 +38,7 @@ void M3u8Parser::startParse() {
   resultUrl_.reset();
   if (fetchTimer_) fetchTimer_->invalidate();
   fetchTimer_.reset();
+  if (evaluating_) dropWebview();
   if (!webview_) webviewSetup();
   if (auto target = delegate_.lock()) target->m3u8ParseWillStartParse(*this);
 
@@ -72,10 +73,15 @@ void M3u8Parser::fetchM3u8() {
     fetchCompleted(true);
     return;
   }
-  if (!webview_) return;
-  const std::string candidate = webview_->stringByEvaluatingJavaScriptFromString(fetchJS_);
+  if (!webview_ || evaluating_) return;
+  evaluating_ = true;
+  webview_->evaluateJavaScript(fetchJS_, shared_from_this(), &M3u8Parser::fetchEvaluated);
+}
+
+void M3u8Parser::fetchEvaluated(const std::string& candidate) {
+  evaluating_ = false;
   if (candidate.empty()) return;
-  fetchTimer_->invalidate();
+  if (fetchTimer_) fetchTimer_->invalidate();
   fetchTimer_.reset();
   checkCandidate(candidate);
 }
@@ -152,12 +158,17 @@ void M3u8Parser::stopParse() {
   withdrawUserAgent();
   if (fetchTimer_) fetchTimer_->invalidate();
   fetchTimer_.reset();
-  if (webview_) {
-    webview_->stopLoading();
-    webview_->setDelegate(nullptr);
-    webview_.reset();
-  }
+  dropWebview();
   if (comm_) comm_->cancelRequest();
+}
+
+void M3u8Parser::dropWebview() {
+  // The view takes any unanswered evaluation with it.
+  evaluating_ = false;
+  if (!webview_) return;
+  webview_->stopLoading();
+  webview_->setDelegate(nullptr);
+  webview_.reset();
 }
 
 void M3u8Parser::withdrawUserAgent() {

@@ -20,6 +20,13 @@ class UIWebView;
 // second (at most kMaxFetchCount times) until the script yields an address, fetches that address
 // once to see that it is a media file or an HLS playlist, and reports the end to its delegate.
 //
+// The main thread never waits for the page: each tick starts an evaluation whose answer comes on a
+// later pass. A tick that finds the last evaluation still unanswered (a script that hangs or is
+// slow) starts no other one but still counts, so a sniff ends on time whatever the page does, with
+// at most one evaluation out at once. A restart while one is out takes a fresh web view, so an
+// answer about the old page never reaches the new sniff. A value longer than
+// WebPage::kMaxResultLength answers as no address.
+//
 // A sniffer is made once and reused: set the page and the site's script, agent and loadHtml, then
 // startParse(); a start on a running sniffer starts over. stopParse() ends a sniff silently and is
 // what the owner calls before it lets the sniffer go. The delegate is not owned. Main thread only.
@@ -62,6 +69,8 @@ class M3u8Parser : public RequestDelegate,
   const std::shared_ptr<UIWebView>& webview() const { return webview_; }
   const std::shared_ptr<NSTimer>& fetchTimer() const { return fetchTimer_; }
   int64_t fetchCount() const { return fetchCount_; }
+  // An evaluation has been started and not answered yet.
+  bool evaluating() const { return evaluating_; }
 
   void startParse();
   void stopParse();
@@ -82,8 +91,10 @@ class M3u8Parser : public RequestDelegate,
   M3u8Parser() = default;
 
   void webviewSetup();
+  void dropWebview();
   void startFetchTimer();
   void fetchM3u8();
+  void fetchEvaluated(const std::string& candidate);
   void checkCandidate(const std::string& address);
   void fetchCompleted(bool failed);
   void withdrawUserAgent();
@@ -97,6 +108,7 @@ class M3u8Parser : public RequestDelegate,
   std::shared_ptr<UIWebView> webview_;
   std::shared_ptr<NSTimer> fetchTimer_;
   int64_t fetchCount_ = 0;
+  bool evaluating_ = false;
   std::string fetchJS_;
   std::shared_ptr<Communication> comm_;
   // Only the agent this sniffer registered is withdrawn.

@@ -11,9 +11,11 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/web/UIWebView.h"
+#include "platform/web/WebPage.h"
 #include "platform/web/engine/WebKitView.h"
 #include "play/M3u8Parser.h"
 #include "support/AppSandbox.h"
+#include "support/MainLoopProbe.h"
 #include "support/StubAppContext.h"
 
 namespace {
@@ -84,6 +86,13 @@ class WebKitEngineTest : public ::testing::Test {
     server().setReply(path, std::move(reply));
   }
   bool until(const std::function<bool()>& condition) { return RunLoop::main().runUntil(condition, kPageLimit); }
+  // The view's answer to the script; none when it gave none in time.
+  std::optional<std::string> evaluated(UIWebView& view, const std::string& script) {
+    std::optional<std::string> answer;
+    view.evaluateJavaScript(script, [&](const std::string& text) { answer = text; });
+    until([&] { return answer.has_value(); });
+    return answer;
+  }
 
   // Loads the address in a fresh view and waits for the end of its load.
   std::shared_ptr<UIWebView> loaded(const std::string& path, const std::shared_ptr<NavigationRecorder>& recorder) {
@@ -95,13 +104,16 @@ class WebKitEngineTest : public ::testing::Test {
   }
 
   // Runs a sniff, moving the virtual poll clock a second at a time while the page runs for real.
-  std::shared_ptr<SniffEnd> sniff(M3u8Parser& parser) {
+  // After each tick the page gets up to answerWait to answer (a page that is starting up answers
+  // late); between ticks its own timers get a short while.
+  std::shared_ptr<SniffEnd> sniff(M3u8Parser& parser, std::chrono::milliseconds answerWait = kPageLimit) {
     auto end = std::make_shared<SniffEnd>();
     parser.setDelegate(end);
     parser.startParse();
     for (int tick = 0; tick <= M3u8Parser::kMaxFetchCount && !end->ended; ++tick) {
       RunLoop::main().runUntil([&] { return end->ended; }, std::chrono::milliseconds(200));
       sandbox_.time().loop().advance(M3u8Parser::kFetchInterval);
+      RunLoop::main().runUntil([&] { return end->ended || !parser.evaluating(); }, answerWait);
       until([&] { return end->ended || parser.fetchTimer(); });
     }
     return end;
@@ -195,7 +207,7 @@ TEST_F(WebKitEngineTest, EvaluationGivesTheValuesTextAndNothingForUndefinedNullO
   };
   for (const auto& [script, text] : cases) {
     SCOPED_TRACE(script);
-    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString(script), text);
+    EXPECT_EQ(evaluated(*view, script), text);
   }
 }
 
@@ -228,7 +240,7 @@ TEST_F(WebKitEngineTest, AViewMadeAnewAfterManyLoadsGoesOnLoadingAndReporting) {
     ASSERT_TRUE(until([&] { return recorder->finishes + recorder->fails == load + 1; })) << load;
   }
   EXPECT_EQ(recorder->fails, 0);
-  EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("document.body.textContent"),
+  EXPECT_EQ(evaluated(*view, "document.body.textContent"),
             "page " + std::to_string(WebKitView::kLoadsBeforeRecycle + 1));
 }
 
@@ -237,10 +249,81 @@ TEST_F(WebKitEngineTest, APageCannotOpenAWindow) {
   serveHtml("/opener.html", "<html><body><script>window.open('/popup.html');</script></body></html>");
   auto recorder = std::make_shared<NavigationRecorder>();
   auto view = loaded("/opener.html", recorder);
-  view->stringByEvaluatingJavaScriptFromString("window.open('/popup.html', '_blank'); 1");
+  evaluated(*view, "window.open('/popup.html', '_blank'); 1");
   RunLoop::main().runUntil([&] { return !server().requestsFor("/popup.html").empty(); }, std::chrono::milliseconds(500));
 
   EXPECT_TRUE(server().requestsFor("/popup.html").empty());
 }
+
+TEST_F(WebKitEngineTest, ALongTextIsGivenUpToTheLimitAndNothingPastIt) {
+  auto recorder = std::make_shared<NavigationRecorder>();
+  auto view = loaded("/blank.html", recorder);
+  const auto limit = std::to_string(WebPage::kMaxResultLength);
+
+  const auto atLimit = evaluated(*view, "'x'.repeat(" + limit + ")");
+  ASSERT_TRUE(atLimit);
+  EXPECT_EQ(atLimit->size(), WebPage::kMaxResultLength);
+  EXPECT_EQ(evaluated(*view, "'x'.repeat(" + limit + " + 1)"), "");
+  EXPECT_EQ(evaluated(*view, "['x'.repeat(" + limit + "), 'y']"), "") << "measured as the text it gives";
+}
+
+TEST_F(WebKitEngineTest, DialogsAreDismissedAsCancelledWithoutHoldingTheScript) {
+  auto recorder = std::make_shared<NavigationRecorder>();
+  auto view = loaded("/blank.html", recorder);
+
+  EXPECT_EQ(evaluated(*view, "alert('a'); var c = confirm('b'); var p = prompt('c', 'd'); c + ' ' + p"), "false null");
+}
+
+TEST_F(WebKitEngineTest, AnAnswerOutWhenTheViewIsReleasedNeverArrives) {
+  auto recorder = std::make_shared<NavigationRecorder>();
+  auto view = loaded("/blank.html", recorder);
+  auto released = loaded("/blank.html", recorder);
+  bool answered = false;
+
+  released->evaluateJavaScript("'late'", [&](const std::string&) { answered = true; });
+  released.reset();
+  // Asked after it, the live view's answer comes after the one that was out.
+  ASSERT_EQ(evaluated(*view, "'live'"), "live");
+  RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(300));
+
+  EXPECT_FALSE(answered);
+}
+
+struct HostileCase {
+  const char* name;
+  std::string script;
+};
+
+void PrintTo(const HostileCase& hostile, std::ostream* out) { *out << hostile.name; }
+
+class WebKitHostilePageTest : public WebKitEngineTest, public ::testing::WithParamInterface<HostileCase> {};
+
+// Waiting on the page would hold the loop for seconds on every poll; this leaves room for a busy
+// machine and a sanitizer build.
+constexpr auto kLongestMainLoopWait = std::chrono::milliseconds(1000);
+
+TEST_P(WebKitHostilePageTest, TheSniffEndsWithNoAddressAndTheMainLoopNeverWaitsOnThePage) {
+  serveHtml("/hostile.html", "<html><body><video src='/stream.m3u8'></video></body></html>");
+  auto parser = M3u8Parser::create();
+  parser->setPageUrl(server().url("/hostile.html"));
+  parser->setSpecialJS(GetParam().script);
+  MainLoopProbe probe;
+
+  // The page never answers, or answers nothing usable: each tick waits a little only.
+  auto end = sniff(*parser, std::chrono::milliseconds(200));
+
+  ASSERT_TRUE(end->ended);
+  EXPECT_EQ(end->error, M3u8Parser::kFetchErrorText);
+  EXPECT_FALSE(parser->resultUrl());
+  EXPECT_LT(probe.longestWait(), kLongestMainLoopWait);
+  RecordProperty("longest_main_loop_wait_ms", static_cast<int>(probe.longestWait().count()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, WebKitHostilePageTest,
+    ::testing::Values(HostileCase{"SniffScriptNeverReturns", "while (true) {}"},
+                      HostileCase{"AlertLoop", "while (true) { alert('x'); confirm('y'); }"},
+                      HostileCase{"HugeResult", "'http://127.0.0.1/' + 'x'.repeat(50 * 1024 * 1024)"}),
+    [](const ::testing::TestParamInfo<HostileCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -132,6 +132,73 @@ TEST_F(M3u8ParserTest, ACandidateRefusedAtTickTenResumesAtTickElevenNotFromZero)
   EXPECT_EQ(recorder_->ends[0], "fetch error!");
 }
 
+TEST_F(M3u8ParserTest, AHangingScriptIsNotEvaluatedAgainAndTheSniffStillEndsOnTime) {
+  parser_->startParse();
+  page().hangScripts(true);
+  tick(31);
+  EXPECT_EQ(page().evaluatedScripts().size(), 1u) << "no evaluation while one is out";
+  EXPECT_EQ(parser_->fetchCount(), 31);
+  EXPECT_TRUE(recorder_->ends.empty());
+
+  tick();
+  ASSERT_EQ(recorder_->ends.size(), 1u);
+  EXPECT_EQ(recorder_->ends[0], "fetch error!");
+  EXPECT_FALSE(parser_->evaluating());
+  EXPECT_EQ(sandbox_.time().loop().pendingCount(), 0u);
+}
+
+TEST_F(M3u8ParserTest, ALateAnswerIsCheckedAndTheTicksItMissedStillCount) {
+  serve("/short.m3u8", "#EXTM3U\n");
+  parser_->startParse();
+  page().hangScripts(true);
+  tick(5);
+  ASSERT_TRUE(parser_->evaluating());
+
+  page().queueEvaluations({candidate("/short.m3u8")});
+  page().endHangingScripts();
+  sandbox_.time().loop().runUntilIdle();
+  EXPECT_FALSE(parser_->evaluating());
+  ASSERT_TRUE(waitForReply());
+  ASSERT_EQ(sandbox_.server().requestsFor("/short.m3u8").size(), 1u);
+  EXPECT_TRUE(recorder_->ends.empty());
+
+  page().hangScripts(false);
+  tick(26);
+  EXPECT_EQ(page().evaluatedScripts().size(), 27u) << "ticks 1 to 4 counted though nothing was evaluated";
+  EXPECT_TRUE(recorder_->ends.empty());
+  tick();
+  ASSERT_EQ(recorder_->ends.size(), 1u);
+  EXPECT_EQ(recorder_->ends[0], "fetch error!");
+}
+
+TEST_F(M3u8ParserTest, AnAnswerOutWhenTheSniffStopsOrStartsOverReachesNothing) {
+  serve("/old.m3u8", playlistOfLength(120));
+  for (const bool restart : {false, true}) {
+    SCOPED_TRACE(restart ? "start over" : "stop");
+    parser_->startParse();
+    auto old = engine_->lastPage();
+    old->hangScripts(true);
+    tick();
+    ASSERT_TRUE(parser_->evaluating());
+
+    if (restart) {
+      parser_->startParse();
+      EXPECT_NE(engine_->lastPage(), old) << "a fresh view for the new sniff";
+    } else {
+      parser_->stopParse();
+    }
+    old->queueEvaluations({candidate("/old.m3u8")});
+    old->endHangingScripts();
+    sandbox_.time().loop().runUntilIdle();
+
+    EXPECT_FALSE(parser_->evaluating());
+    EXPECT_TRUE(sandbox_.server().requestsFor("/old.m3u8").empty());
+    EXPECT_TRUE(recorder_->ends.empty());
+    EXPECT_EQ(bool(parser_->fetchTimer()), restart);
+    parser_->stopParse();
+  }
+}
+
 struct CheckCase {
   const char* name;
   std::string body;

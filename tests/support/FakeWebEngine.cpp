@@ -1,5 +1,7 @@
 #include "support/FakeWebEngine.h"
 
+#include "platform/dispatch/RunLoop.h"
+
 void FakeWebPage::record(Kind kind, const std::string& url, const std::optional<std::string>& userAgent,
                          std::string html) {
   auto client = client_.lock();
@@ -16,12 +18,31 @@ void FakeWebPage::loadHTML(const std::string& html, const std::optional<std::str
   record(Kind::Html, baseUrl.value_or("about:blank"), userAgent, html);
 }
 
-std::string FakeWebPage::evaluate(const std::string& script) {
+void FakeWebPage::evaluate(const std::string& script, EvaluationHandler done) {
   evaluated_.push_back(script);
-  if (evaluations_.empty()) return {};
-  std::string result = std::move(evaluations_.front());
-  evaluations_.pop_front();
-  return result;
+  if (hang_) {
+    hanging_.push_back(std::move(done));
+    return;
+  }
+  answer(std::move(done));
+}
+
+void FakeWebPage::answer(EvaluationHandler done) {
+  std::string result;
+  if (!evaluations_.empty()) {
+    result = std::move(evaluations_.front());
+    evaluations_.pop_front();
+  }
+  if (result.size() > kMaxResultLength) result.clear();
+  RunLoop::main().post([page = weak_from_this(), done = std::move(done), result = std::move(result)] {
+    if (page.lock()) done(result);
+  });
+}
+
+void FakeWebPage::endHangingScripts() {
+  auto ending = std::move(hanging_);
+  hanging_.clear();
+  for (auto& done : ending) answer(std::move(done));
 }
 
 bool FakeWebPage::navigate(const std::string& url, Kind kind) {

@@ -11,9 +11,11 @@
 #include "platform/web/WebPageClient.h"
 
 // A scripted page: it records every load it was asked for with the user agent and whether the
-// view allowed it, answers evaluations from a queue ("" once the queue is empty), and reports
-// start, progress, finish and failure when the test says so, straight to its view.
-class FakeWebPage : public WebPage {
+// view allowed it, answers evaluations from a queue ("" once the queue is empty, "" for a text
+// over kMaxResultLength) on the next pass of the main loop, and reports start, progress, finish and
+// failure when the test says so, straight to its view. While scripts hang, evaluations wait
+// unanswered until the test ends them.
+class FakeWebPage : public WebPage, public std::enable_shared_from_this<FakeWebPage> {
  public:
   enum class Kind { Page, Html, Redirect, Frame };
   struct Load {
@@ -30,7 +32,7 @@ class FakeWebPage : public WebPage {
   void loadHTML(const std::string& html, const std::optional<std::string>& baseUrl,
                 const std::optional<std::string>& userAgent) override;
   void stop() override { ++stops_; }
-  std::string evaluate(const std::string& script) override;
+  void evaluate(const std::string& script, EvaluationHandler done) override;
 
   // The page asks its view about a redirect or a frame of the current load; the answer is recorded.
   bool navigate(const std::string& url, Kind kind);
@@ -41,6 +43,11 @@ class FakeWebPage : public WebPage {
 
   // The next evaluations answer these, one each, in order.
   void queueEvaluations(const std::vector<std::string>& results);
+  // Scripts evaluated from now on never end by themselves (as an endless loop or a dialog waiting).
+  void hangScripts(bool hang) { hang_ = hang; }
+  // The hanging scripts end: each answers (in order, from the queue) on the next pass.
+  void endHangingScripts();
+  size_t hangingScripts() const { return hanging_.size(); }
 
   const std::vector<Load>& loads() const { return loads_; }
   const std::vector<std::string>& evaluatedScripts() const { return evaluated_; }
@@ -48,11 +55,14 @@ class FakeWebPage : public WebPage {
 
  private:
   void record(Kind kind, const std::string& url, const std::optional<std::string>& userAgent, std::string html);
+  void answer(EvaluationHandler done);
 
   std::weak_ptr<WebPageClient> client_;
   std::vector<Load> loads_;
   std::deque<std::string> evaluations_;
   std::vector<std::string> evaluated_;
+  bool hang_ = false;
+  std::vector<EvaluationHandler> hanging_;
   int stops_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/web/UIWebView.h"
 
 #include "platform/dispatch/MainThread.h"
+#include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/SharedFrom.h"
 #include "platform/web/WebEngine.h"
@@ -46,9 +47,18 @@ void UIWebView::stopLoading() {
   if (page_) page_->stop();
 }
 
-std::string UIWebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
+void UIWebView::evaluateJavaScript(const std::string& script, EvaluationCompletion completion) {
   MainThread::assertCurrent();
-  return page_ ? page_->evaluate(script) : std::string();
+  // The engine's pages may outlive the view (a test's fake keeps them): the view's own lifetime
+  // decides whether the answer is still wanted.
+  auto answer = [view = weak_from_this(), completion = std::move(completion)](const std::string& result) {
+    if (view.lock() && completion) completion(result);
+  };
+  if (!page_) {
+    RunLoop::main().post([answer = std::move(answer)] { answer({}); });
+    return;
+  }
+  page_->evaluate(script, std::move(answer));
 }
 
 std::string UIWebView::dumpDescription() const {

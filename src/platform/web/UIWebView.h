@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/foundation/NSURL.h"
+#include "platform/foundation/WeakCallback.h"
 #include "platform/ui/UIView.h"
 #include "platform/web/UIWebViewDelegate.h"
 #include "platform/web/WebPageClient.h"
@@ -31,8 +33,16 @@ class UIWebView : public UIView, public WebPageClient {
   void loadRequest(const std::optional<NSURL>& url);
   void loadHTMLString(const std::string& html, const std::optional<NSURL>& baseURL);
   void stopLoading();
-  // Waits for the engine's answer, for a bounded time; "" for undefined, null or an error.
-  std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
+  // Never waits for the page: the completion gets the value's text on a later pass of the main
+  // loop (see WebPage::evaluate; "" without an engine). A script that never ends never answers, and
+  // nothing answers once the view is released.
+  using EvaluationCompletion = std::function<void(const std::string& result)>;
+  void evaluateJavaScript(const std::string& script, EvaluationCompletion completion);
+  // The member (taking the result) runs while the receiver lives; it is not kept alive.
+  template <class T, MemberFunction Member>
+  void evaluateJavaScript(const std::string& script, const std::shared_ptr<T>& receiver, Member member) {
+    evaluateJavaScript(script, [call = weakBind(receiver, member)](const std::string& result) { call(result); });
+  }
   bool isLoading() const { return loading_; }
 
   // Kept for the owner; the engine lays pages out at their own scale and plays no media.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -7,6 +9,10 @@
 // reports to its client on the main loop and reports nothing once it is destroyed.
 class WebPage {
  public:
+  // The text of a value longer than this (in UTF-8 bytes) never leaves the engine's side.
+  static constexpr size_t kMaxResultLength = 1024 * 1024;
+  using EvaluationHandler = std::function<void(std::string text)>;
+
   virtual ~WebPage() = default;
 
   // The user agent applies to this load; none means the engine's own.
@@ -15,6 +21,9 @@ class WebPage {
   virtual void loadHTML(const std::string& html, const std::optional<std::string>& baseUrl,
                         const std::optional<std::string>& userAgent) = 0;
   virtual void stop() = 0;
-  // The text of the last expression's value; "" for undefined, null, an error or no answer in time.
-  virtual std::string evaluate(const std::string& script) = 0;
+  // Returns at once; done gets the text of the last expression's value on a later pass of the main
+  // loop: "" for undefined, null, an error or a text over kMaxResultLength. A script that never
+  // ends never answers, and nothing answers once the page is destroyed. The page's dialogs
+  // (alert, confirm, prompt) are dismissed as if cancelled, so they never hold a script up.
+  virtual void evaluate(const std::string& script, EvaluationHandler done) = 0;
 };

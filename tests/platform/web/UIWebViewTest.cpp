@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/NSUserDefaults.h"
 #include "support/AppSandbox.h"
@@ -57,8 +58,55 @@ TEST_F(UIWebViewTest, WithoutAnEngineNothingLoadsAndScriptsGiveNothing) {
   view->loadRequest(NSURL::URLWithString("http://127.0.0.1:1/page"));
   view->loadHTMLString("<p>text</p>", std::nullopt);
   view->stopLoading();
-  EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("1 + 1"), "");
+  std::optional<std::string> result;
+  view->evaluateJavaScript("1 + 1", [&](const std::string& text) { result = text; });
+  EXPECT_FALSE(result) << "never answered inline";
+  sandbox.time().loop().runUntilIdle();
+  EXPECT_EQ(result, "");
   EXPECT_EQ(counter->calls, 0);
+}
+
+// Takes evaluation answers for as long as it lives.
+class Answers {
+ public:
+  void take(const std::string& result) { taken.push_back(result); }
+  std::vector<std::string> taken;
+};
+
+TEST_F(UIWebViewTest, AnEvaluationAnswersLaterAndOnlyWhileTheViewAndItsReceiverLive) {
+  auto engine = FakeWebEngine::install();
+  view->loadRequest(NSURL::URLWithString("http://127.0.0.1:1/page"));
+  auto page = engine->lastPage();
+  auto answers = std::make_shared<Answers>();
+
+  page->queueEvaluations({"first", std::string(WebPage::kMaxResultLength + 1, 'x')});
+  view->evaluateJavaScript("a", answers, &Answers::take);
+  view->evaluateJavaScript("b", answers, &Answers::take);
+  EXPECT_TRUE(answers->taken.empty());
+  sandbox.time().loop().runUntilIdle();
+  EXPECT_EQ(answers->taken, (std::vector<std::string>{"first", ""}));
+
+  struct Case {
+    const char* name;
+    bool releaseView;
+  };
+  for (const Case& check : {Case{"receiver released", false}, Case{"view released", true}}) {
+    SCOPED_TRACE(check.name);
+    auto target = UIWebView::create();
+    target->loadRequest(NSURL::URLWithString("http://127.0.0.1:1/page"));
+    auto taker = std::make_shared<Answers>();
+    std::weak_ptr<Answers> watched = taker;
+    engine->lastPage()->queueEvaluations({"late"});
+    target->evaluateJavaScript("c", taker, &Answers::take);
+    if (check.releaseView) {
+      target.reset();
+    } else {
+      taker.reset();
+    }
+    sandbox.time().loop().runUntilIdle();
+    EXPECT_TRUE(!taker || taker->taken.empty());
+    EXPECT_EQ(watched.expired(), !check.releaseView) << "the receiver is held weakly";
+  }
 }
 
 TEST_F(UIWebViewTest, AClearedDelegateHearsNothingMore) {

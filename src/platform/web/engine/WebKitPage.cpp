@@ -1,8 +1,7 @@
 #include "platform/web/engine/WebKitPage.h"
 
-#include <future>
-
 #include "platform/dispatch/MainThread.h"
+#include "platform/dispatch/RunLoop.h"
 #include "platform/web/engine/GtkThread.h"
 #include "platform/web/engine/WebKitView.h"
 
@@ -29,15 +28,26 @@ void WebKitPage::stop() {
   GtkThread::shared().post([view = view_] { view->stop(); });
 }
 
-std::string WebKitPage::evaluate(const std::string& script) {
+void WebKitPage::evaluate(const std::string& script, EvaluationHandler done) {
   MainThread::assertCurrent();
   auto& thread = GtkThread::shared();
-  if (!thread.available()) return {};
-  auto answer = std::make_shared<std::promise<std::string>>();
-  auto result = answer->get_future();
-  thread.post([view = view_, script, answer] {
-    view->evaluate(script, [answer](std::string text) { answer->set_value(std::move(text)); });
+  if (!thread.available()) {
+    RunLoop::main().post([done = std::move(done)] { done({}); });
+    return;
+  }
+  const uint64_t id = waiting_->next++;
+  waiting_->handlers.emplace(id, std::move(done));
+  thread.post([view = view_, script, waiting = std::weak_ptr<Waiting>(waiting_), id] {
+    view->evaluate(script, [waiting, id](std::string text) {
+      // Answers to a page already gone (those of a hung script come when its view is destroyed,
+      // perhaps while the process exits) are not posted at all.
+      if (waiting.expired()) return;
+      RunLoop::main().post([waiting, id, text = std::move(text)] {
+        const auto state = waiting.lock();
+        if (!state) return;
+        auto handler = state->handlers.extract(id);
+        if (handler) handler.mapped()(text);
+      });
+    });
   });
-  if (result.wait_for(kEvaluationTimeout) != std::future_status::ready) return {};
-  return result.get();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <chrono>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,12 +12,11 @@
 class WebKitView;
 
 // The main thread's handle on a page of the real engine: each call is handed to the page's view
-// on the GTK thread. An evaluation waits for the answer, at most kEvaluationTimeout. The view goes
-// with the handle (its destruction is handed over too).
+// on the GTK thread, and an evaluation's answer comes back on the main loop; the main thread never
+// waits for the engine. The view goes with the handle (its destruction is handed over too), and
+// answers that cross after the handle is gone are dropped.
 class WebKitPage : public WebPage {
  public:
-  static constexpr std::chrono::seconds kEvaluationTimeout{3};
-
   explicit WebKitPage(std::weak_ptr<WebPageClient> client);
   ~WebKitPage() override;
   WebKitPage(const WebKitPage&) = delete;
@@ -26,8 +26,16 @@ class WebKitPage : public WebPage {
   void loadHTML(const std::string& html, const std::optional<std::string>& baseUrl,
                 const std::optional<std::string>& userAgent) override;
   void stop() override;
-  std::string evaluate(const std::string& script) override;
+  void evaluate(const std::string& script, EvaluationHandler done) override;
 
  private:
+  // The handlers stay on the main thread, so whatever they hold is released there; the GTK thread
+  // only carries a number and a weak pointer back.
+  struct Waiting {
+    uint64_t next = 0;
+    std::map<uint64_t, EvaluationHandler> handlers;
+  };
+
   std::shared_ptr<WebKitView> view_;
+  std::shared_ptr<Waiting> waiting_ = std::make_shared<Waiting>();
 };

@@ -1,6 +1,7 @@
 #include "platform/web/engine/WebKitView.h"
 
 #include "platform/dispatch/RunLoop.h"
+#include "platform/web/WebPage.h"
 #include "platform/web/engine/GtkThread.h"
 
 namespace {
@@ -37,16 +38,26 @@ struct Evaluation {
   std::function<void(std::string)> done;
 };
 
+std::string textOf(JSCValue* value) {
+  if (!value || jsc_value_is_undefined(value) || jsc_value_is_null(value)) return {};
+  // Measured here, on the engine's thread: a page can hand back any amount of text, and past the
+  // limit none of it goes on to the main thread. (Measuring with a script in the result's context
+  // would leave that context's teardown to trip the sanitizers' checks inside the engine.)
+  GBytes* bytes = jsc_value_to_string_as_bytes(value);
+  if (!bytes) return {};
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string text;
+  if (data && size <= WebPage::kMaxResultLength) text.assign(data, size);
+  g_bytes_unref(bytes);
+  return text;
+}
+
 void evaluated(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<Evaluation> evaluation(static_cast<Evaluation*>(data));
   GError* error = nullptr;
   JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-  std::string text;
-  if (value && !jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
-    gchar* chars = jsc_value_to_string(value);
-    if (chars) text = chars;
-    g_free(chars);
-  }
+  std::string text = textOf(value);
   if (value) g_object_unref(value);
   if (error) g_error_free(error);
   evaluation->done(std::move(text));
@@ -71,6 +82,7 @@ void WebKitView::build() {
   g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(onProgress), this);
+  g_signal_connect(view_, "script-dialog", G_CALLBACK(onScriptDialog), nullptr);
 
   window_ = gtk_offscreen_window_new();
   gtk_window_set_default_size(GTK_WINDOW(window_), 320, 568);
@@ -84,6 +96,9 @@ void WebKitView::destroy() {
   if (!window_) return;
   g_signal_handlers_disconnect_by_data(view_, this);
   webkit_web_view_stop_loading(view_);
+  // A script that never ends would keep its process busy after the view is gone; ending the
+  // process also answers the evaluations still waiting on it, which frees them.
+  webkit_web_view_terminate_web_process(view_);
   gtk_widget_destroy(window_);
   window_ = nullptr;
   view_ = nullptr;
@@ -180,6 +195,16 @@ gboolean WebKitView::onLoadFailed(WebKitWebView* /*view*/, WebKitLoadEvent /*eve
     page->report([failure](WebPageClient& client) { client.webPageDidFailLoad(failure); });
   }
   // Handled: the engine shows no error page of its own.
+  return TRUE;
+}
+
+gboolean WebKitView::onScriptDialog(WebKitWebView* /*view*/, WebKitScriptDialog* dialog, gpointer /*unused*/) {
+  // Handled without showing anything: the dialog closes on return, as cancelled (confirm gives
+  // false, prompt null), so no page waits on a person who is not there. Leaving a page is always
+  // allowed, or a page could keep the view from loading the next one.
+  if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+    webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+  }
   return TRUE;
 }
 

@@ -12,8 +12,9 @@
 // The GTK side of one page: a WebKitGTK view in a shown off-screen window (a view outside a shown
 // window slows its timers down). Lives on the GTK thread and is only touched there. It asks its
 // client about every navigation and reports the load's start, progress and single end (finished or
-// failed) to it on the main loop. Pop-ups are refused, hardware acceleration is off, and the view
-// is made anew after kLoadsBeforeRecycle loads, as pages with video make it grow.
+// failed) to it on the main loop. Pop-ups are refused, script dialogs are dismissed unseen,
+// hardware acceleration is off, and the view is made anew after kLoadsBeforeRecycle loads, as pages
+// with video make it grow. Its destruction ends the page's web process.
 class WebKitView {
  public:
   static constexpr int kLoadsBeforeRecycle = 20;
@@ -27,7 +28,8 @@ class WebKitView {
   void loadHTML(const std::string& html, const std::optional<std::string>& baseUrl,
                 const std::optional<std::string>& userAgent);
   void stop();
-  // Calls done on the GTK thread with the text of the value ("" for undefined, null or an error).
+  // Calls done on the GTK thread with the text of the value ("" for undefined, null, an error or a
+  // text over WebPage::kMaxResultLength), once the script has ended.
   void evaluate(const std::string& script, std::function<void(std::string)> done);
 
  private:
@@ -43,6 +45,7 @@ class WebKitView {
   static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean onLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error, gpointer self);
   static void onProgress(GObject* view, GParamSpec* spec, gpointer self);
+  static gboolean onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer unused);
 
   std::weak_ptr<WebPageClient> client_;
   GtkWidget* window_ = nullptr;
