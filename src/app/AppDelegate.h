@@ -95,6 +95,8 @@ class AppDelegate : public UIApplicationDelegate,
   StartupSwitches switches_;
   std::string appToken_;
   std::weak_ptr<Player> player_;
+  // The one manager the returned addresses go to: the last handed over replaces the one before,
+  // which its own screen keeps.
   std::shared_ptr<ShareReturnHandler> shareManager_;
 
   // The start-up client, kept for the token registration.

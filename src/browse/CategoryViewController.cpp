@@ -71,13 +71,6 @@ void CategoryViewController::loadAdConfigCompleted(AdHandle& handle, const std::
   if (!error) handle.loadAd();
 }
 
-// Either handle's banner takes the slot: the slot does not ask which placement sent it.
-void CategoryViewController::loadAdCompleted(AdHandle& handle, const std::optional<NSError>& error) {
-  bannerSlot_->loadAdCompleted(handle, error);
-}
-
-void CategoryViewController::adViewDidClose(AdHandle& handle) { bannerSlot_->adViewDidClose(handle); }
-
 void CategoryViewController::loadNativeAdCompleted(AdHandle& handle, const std::shared_ptr<AdKitAd>& adObject,
                                                    const NativeAdData& adData, const std::optional<NSError>& error) {
   if (error || !adObject || adObject->network() != AdNetwork::GDT) return;

@@ -22,7 +22,9 @@ class Communication;
 // The channels tab: the backend's channels, one row each; a tap opens the channel's title list.
 // The list is asked for when the view loads and on each pull. A banner sits in the slot at the
 // top, and GDT native ads of "native_typelist" become extra rows after each channel reply; a tap
-// on one reports it and takes that row away.
+// on one reports it and takes that row away. Each placement acts on its own part only: the slot
+// hears the "banner" handle alone, and this screen hears "native_typelist" for rows alone, so a
+// banner outcome of that handle (a load, a failure, a close) leaves the slot as it is.
 class CategoryViewController : public BaseViewController,
                                public RequestDelegate,
                                public AdHandleDelegate,
@@ -57,8 +59,6 @@ class CategoryViewController : public BaseViewController,
 
   bool implementsLoadAdConfigCompleted() const override { return true; }
   void loadAdConfigCompleted(AdHandle& handle, const std::optional<NSError>& error) override;
-  void loadAdCompleted(AdHandle& handle, const std::optional<NSError>& error) override;
-  void adViewDidClose(AdHandle& handle) override;
   void loadNativeAdCompleted(AdHandle& handle, const std::shared_ptr<AdKitAd>& adObject, const NativeAdData& adData,
                              const std::optional<NSError>& error) override;
 

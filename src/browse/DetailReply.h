@@ -15,6 +15,10 @@ struct DetailReply {
   // "comment_force_info", only for a title that forces the prompt; null otherwise.
   Value commentInfo;
 
+  // A reply whose data carries no title id (null, not an object, no "id") is no title: the screen
+  // could neither show it nor mark or share it.
+  bool hasTitle() const { return videoInfo && videoInfo->vid && !videoInfo->vid->empty(); }
+
   static DetailReply read(const Value& data);
   // The source of the site key as the reply describes it, its groups included.
   static std::shared_ptr<SiteInfo> siteFor(const Value& data, const std::string& key);

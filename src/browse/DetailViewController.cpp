@@ -104,9 +104,8 @@ void DetailViewController::viewDidLoad() {
       DetailAdPlacements::create(sharedFrom(this), weakBind(sharedFrom(this), &DetailViewController::layoutContent));
   viewsetup();
   loadData();
-  const auto manager = ShareManager::create(sharedFrom(this));
-  shareManager_ = manager;
-  AppContext::current()->setShareManager(manager);
+  shareManager_ = ShareManager::create(sharedFrom(this));
+  AppContext::current()->setShareManager(shareManager_);
 }
 
 void DetailViewController::setupBarButtons() {
@@ -199,8 +198,12 @@ void DetailViewController::apiRequestDidSucceed(const std::shared_ptr<ApiRespons
     showFailure();
     return;
   }
-  hideMask();
   auto reply = DetailReply::read(response->data.value);
+  if (!reply.hasTitle()) {
+    showFailure();
+    return;
+  }
+  hideMask();
   videoInfo_ = std::move(reply.videoInfo);
   sites_ = std::move(reply.sites);
   commentInfo_ = std::move(reply.commentInfo);
@@ -718,25 +721,30 @@ void DetailViewController::prepareForSegue(UIStoryboardSegue& segue, const std::
 
 // ---- favourites
 
+const std::string& DetailViewController::favoriteId() const {
+  return videoInfo_ && videoInfo_->vid ? *videoInfo_->vid : vid_;
+}
+
 void DetailViewController::refreshFavoriteState() {
-  isCollected_ = FavoriteList::contains(vid_);
+  isCollected_ = FavoriteList::contains(favoriteId());
   changeBtnImage();
 }
 
 void DetailViewController::btn_event_favorite() {
-  // Before the title has loaded there is no record to store and no id to report.
+  // Before the title has loaded there is no record to store and no id to report; a loaded title
+  // always has its id.
   if (!videoInfo_) return;
   isCollected_ = !isCollected_;
   if (isCollected_) {
-    FavoriteList::add(*videoInfo_, vid_);
+    FavoriteList::add(*videoInfo_);
   } else {
-    FavoriteList::remove(vid_);
+    FavoriteList::remove(favoriteId());
   }
   // Without a push token the backend has nobody to notify; the change stays local.
   const auto& token = AppContext::current()->appToken();
   if (!token.empty()) {
     comm_->startRequestPost(favoriteAddress(), favoriteAddress(),
-                            FavoriteList::syncFields(isCollected_, videoInfo_->vid.value_or(""), token));
+                            FavoriteList::syncFields(isCollected_, favoriteId(), token));
   }
   changeBtnImage();
 }
@@ -782,8 +790,7 @@ void DetailViewController::alertViewClickedButtonAtIndex(UIAlertView& alertView,
 // ---- sharing
 
 void DetailViewController::btn_event_showshare() {
-  const auto navigation = navigationController();
-  auto sheet = CustomUIActivity::init(navigation ? navigation->view() : view(), "分享");
+  auto sheet = CustomUIActivity::init(sharedFrom(this), "分享");
   sheet->setDelegate(sharedFrom(this));
   const auto buttons = shareArray();
   sheet->viewsetup({{buttons.begin(), buttons.end()}});
@@ -791,19 +798,22 @@ void DetailViewController::btn_event_showshare() {
 }
 
 void DetailViewController::buttonDidClick(const NSIndexPath& indexPath) {
-  const auto manager = shareManager_.lock();
-  if (!manager || !videoInfo_) return;
+  if (!shareManager_ || !videoInfo_ || indexPath.row < 0 || indexPath.row > 1) return;
   auto thumbnail = CommonFunction::imageCompress(viewInfo_->img_poster()->image(), 110);
   if (thumbnail) {
-    const CGFloat side = thumbnail->size().width;
+    // The top square, cut from the pixels: the width in points times the image's scale.
+    const CGFloat side = thumbnail->size().width * thumbnail->scale();
     thumbnail = CommonFunction::clipImage(thumbnail, CGRect::make(0, 0, side, side));
   }
+  // The answer comes back through the application delegate, to the manager of the screen that
+  // shared last.
+  AppContext::current()->setShareManager(shareManager_);
   const auto& title = *videoInfo_;
   const std::string url = title.share_url.value_or("");
   if (indexPath.row == 0) {
-    manager->sendWXPage(0, url, thumbnail, title.title.value_or(""), title.sharewords_weixin_session);
-  } else if (indexPath.row == 1) {
-    manager->sendWXPage(1, url, thumbnail, title.sharewords_weixin_timeline.value_or(""), std::nullopt);
+    shareManager_->sendWXPage(0, url, thumbnail, title.title.value_or(""), title.sharewords_weixin_session);
+  } else {
+    shareManager_->sendWXPage(1, url, thumbnail, title.sharewords_weixin_timeline.value_or(""), std::nullopt);
   }
 }
 

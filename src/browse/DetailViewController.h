@@ -125,7 +125,7 @@ class DetailViewController : public BaseViewController,
   const std::shared_ptr<ProgressHUD>& hud_mask() const { return hudMask_; }
   bool isCollected() const { return isCollected_; }
   const std::shared_ptr<M3u8Parser>& parser() const { return parser_; }
-  std::shared_ptr<ShareManager> shareManager() const { return shareManager_.lock(); }
+  const std::shared_ptr<ShareManager>& shareManager() const { return shareManager_; }
 
   const std::shared_ptr<UIScrollView>& pager() const { return pager_; }
   const std::shared_ptr<DetailInfoView>& view_info() const { return viewInfo_; }
@@ -188,6 +188,8 @@ class DetailViewController : public BaseViewController,
   void showUpdate();
   void selectSite(size_t index);
   void reloadGrid();
+  // The id favourites are kept under: the loaded title's, else the one the screen was opened for.
+  const std::string& favoriteId() const;
   void refreshFavoriteState();
   void cacheEpisode(const std::shared_ptr<VideoPlay>& episode, const std::optional<std::string>& streamUrl, bool isMp4);
   void startSniffing(const std::shared_ptr<VideoPlay>& episode);
@@ -209,7 +211,9 @@ class DetailViewController : public BaseViewController,
   bool isCollected_ = false;
   std::shared_ptr<M3u8Parser> parser_;
   std::shared_ptr<VideoPlay> parserVideoPlay_;
-  std::weak_ptr<ShareManager> shareManager_;
+  // Owned: the application delegate keeps only the newest screen's, and this screen shares
+  // through its own while it lives.
+  std::shared_ptr<ShareManager> shareManager_;
   // Video keys of the history as the grid's last reload read it: an episode is watched when its
   // key is among them.
   std::vector<std::string> watchedKeys_;

@@ -26,8 +26,9 @@ Value recordFor(const VideoInfo& title) {
 
 bool contains(const std::string& vid) { return PListHandle::getValueByBlock(kFavoritePlist, sameTitle(vid)).has_value(); }
 
-void add(const VideoInfo& title, const std::string& vid) {
-  PListHandle::addObjectToArray(kFavoritePlist, recordFor(title), sameTitle(vid));
+void add(const VideoInfo& title) {
+  if (!title.vid || title.vid->empty()) return;
+  PListHandle::addObjectToArray(kFavoritePlist, recordFor(title), sameTitle(*title.vid));
 }
 
 void remove(const std::string& vid) { PListHandle::removeValueWithBlock(kFavoritePlist, sameTitle(vid)); }

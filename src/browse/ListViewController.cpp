@@ -104,6 +104,8 @@ void ListViewController::changeOrder(UIControl& sender) {
   const auto* tabs = dynamic_cast<UISegmentedControl*>(&sender);
   if (!tabs) return;
   order_ = orderForSegment(tabs->selectedSegmentIndex());
+  // A page on its way is of the old order: it goes with its client.
+  comm_.reset();
   // A refresh already running would not send its action again: the new order is asked for now.
   if (tb_list_->isHeaderRefreshing()) {
     headerRereshing();

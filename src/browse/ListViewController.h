@@ -23,7 +23,9 @@ class Communication;
 //
 // Each page is asked for on a client of its own, and a request that a newer one supersedes (a
 // refresh or an order change while a page is on its way) is dropped with its client, so a reply is
-// always for the order and offset the screen is in when it arrives.
+// always for the order and offset the screen is in when it arrives. While the first page is on its
+// way (a pull or an order change) no further page is asked for; a further page that failed is
+// asked again on the user's next pull at the end.
 class ListViewController : public BaseViewController,
                            public RequestDelegate,
                            public UITableViewDataSource,

@@ -153,18 +153,19 @@ bool SearchViewController::shouldChangeTextInRange(UISearchBar& searchBar, NSRan
   const size_t from = Utf8::byteOffsetOfUtf16(candidate, range.location);
   const size_t to = Utf8::byteOffsetOfUtf16(candidate, range.location + range.length);
   candidate.replace(from, to - from, replacementText);
-  candidate = withoutSixPerEmSpaces(std::move(candidate));
-  if (!candidate.empty()) scheduleSuggestions(kSuggestDelay, candidate);
+  if (!withoutSixPerEmSpaces(std::move(candidate)).empty()) scheduleSuggestions(kSuggestDelay, true);
   return true;
 }
 
 void SearchViewController::textDidChange(UISearchBar& /*searchBar*/, const std::string& /*searchText*/) {
-  scheduleSuggestions(0, std::nullopt);
+  scheduleSuggestions(0, false);
 }
 
-void SearchViewController::scheduleSuggestions(double delay, const std::optional<std::string>& text) {
-  RunLoop::main().after(delay, weakBind(sharedFrom(this), [text](SearchViewController& screen) {
-                          screen.doSearch(text);
+void SearchViewController::scheduleSuggestions(double delay, bool withoutSixPerEmSpace) {
+  // The step reads the bar when it runs: the text may have changed, or gone, since the key.
+  RunLoop::main().after(delay, weakBind(sharedFrom(this), [withoutSixPerEmSpace](SearchViewController& screen) {
+                          const std::string text = screen.bar_searchBar_->text();
+                          screen.doSearch(withoutSixPerEmSpace ? withoutSixPerEmSpaces(text) : text);
                         }));
 }
 
@@ -172,6 +173,8 @@ void SearchViewController::doSearch(const std::optional<std::string>& text) {
   if (isSearchClicked_) return;
   const std::string query = text.value_or(bar_searchBar_->text());
   if (query.empty()) {
+    // Suggestions still on their way are for a text that is gone.
+    comm_->cancelRequest();
     showLocalSearchHistory();
     return;
   }
@@ -234,11 +237,17 @@ void SearchViewController::apiRequestDidSucceed(const std::shared_ptr<ApiRespons
     dataTable_->reloadData();
     setSearchControllerHidden(true);
   } else if (*response->requestKey == suggestAddress()) {
-    // A search has been made since: its results stay in front.
-    if (isSearchClicked_) return;
+    // A search has been made since, whose results stay in front; or the bar has been emptied, and
+    // the history shows.
+    if (isSearchClicked_ || bar_searchBar_->text().empty()) return;
     auto& rows = searchController_->dataArray();
     rows.clear();
-    for (const auto& suggestion : CatalogEntry::arrayOf(*response)) rows.push_back(describe(suggestion));
+    // Only texts can be shown and searched.
+    for (const auto& suggestion : CatalogEntry::arrayOf(*response)) {
+      if (suggestion.is_string() && !suggestion.get_ref<const std::string&>().empty()) {
+        rows.push_back(suggestion.get<std::string>());
+      }
+    }
     searchControllerView_->reloadData();
     setSearchControllerHidden(false);
   }

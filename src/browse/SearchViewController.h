@@ -22,7 +22,9 @@ class UIControl;
 // The search screen: a search bar in the navigation bar, the titles found below, and an overlay
 // that offers suggestions while the user types and the recent searches while the bar is empty.
 //
-// Typing asks for suggestions on the next pass and again 0.3 s after each key; a search (the search
+// Typing asks for suggestions on the next pass and again 0.3 s after each key, each time for the
+// bar's text as it stands then; an empty bar shows the history instead and drops the suggestions
+// still on their way, and only suggestions that are texts are offered. A search (the search
 // key, a chosen overlay row, or a text handed in before the view loads, 0.5 s after it does)
 // records the text in the history and asks for titles. Suggestions go on their own client, whose
 // last request each new suggestion step cancels, and are ignored once a search has been made until
@@ -95,7 +97,8 @@ class SearchViewController : public BaseViewController,
   std::shared_ptr<UIButton> cancelButton() const;
   // Keeps the cancel button usable after the bar loses the keyboard.
   void cancelEnabledChanged(UIControl& button);
-  void scheduleSuggestions(double delay, const std::optional<std::string>& text);
+  // The suggestion step for the bar's text as it stands then, U+2006 taken out when asked.
+  void scheduleSuggestions(double delay, bool withoutSixPerEmSpace);
   void chooseSuggestion(const std::string& text);
 
   bool showKeyboard_ = false;

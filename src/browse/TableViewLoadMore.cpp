@@ -5,12 +5,16 @@
 #include "platform/ui/UIScreen.h"
 
 void TableViewLoadMore::scrolling(UIScrollView& scrollView) {
-  if (loading_ || !allowLoad_) return;
+  if (loading_ || scrollView.isHeaderRefreshing()) return;
   // Single precision, as the phone compared: a pull of exactly the distance does not count.
   const float visibleBottom = static_cast<float>(scrollView.contentOffset().y + scrollView.bounds().height() -
                                                  scrollView.contentInset().bottom);
   const float end = static_cast<float>(scrollView.contentSize().height) + kTriggerDistance;
-  if (!(visibleBottom > end)) return;
+  if (!(visibleBottom > end)) {
+    awaitingRelease_ = false;
+    return;
+  }
+  if (awaitingRelease_ || !allowLoad_) return;
 
   const auto& footer = footerView();
   const auto& spinner = activityView();
@@ -23,6 +27,7 @@ void TableViewLoadMore::scrolling(UIScrollView& scrollView) {
 
 void TableViewLoadMore::endLoading() {
   if (activityView_) activityView_->stopAnimating();
+  if (loading_) awaitingRelease_ = true;
   loading_ = false;
   if (tableView_) tableView_->setTableFooterView(UIView::create());
 }

@@ -12,6 +12,11 @@
 // points past its content, it shows a spinning footer, enters its loading state and sends the load
 // action once; the owner ends the state with endLoading when the page has come (or failed) and
 // says with allowLoad whether more pages may exist.
+//
+// One pull asks once: after a load has ended, the end must come back within the distance before a
+// new pull can fire, so a page that failed is asked again on the user's next pull and not on each
+// scroll event of the same one. Nothing fires while the table refreshes from its header: that
+// refresh is a new first page, and a further page of the rows it replaces would not belong to it.
 class TableViewLoadMore {
  public:
   static constexpr float kTriggerDistance = 10.0f;
@@ -44,6 +49,8 @@ class TableViewLoadMore {
   std::function<void()> loadMoreAction_;
   bool allowLoad_ = false;
   bool loading_ = false;
+  // A load has ended and the end has not been let go since.
+  bool awaitingRelease_ = false;
   std::shared_ptr<UIView> footerView_;
   std::shared_ptr<UIActivityIndicatorView> activityView_;
 };

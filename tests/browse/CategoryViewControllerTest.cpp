@@ -198,3 +198,18 @@ TEST_F(CategoryViewControllerTest, TheBannerPlacementFillsTheSlotAndItsCloseButt
   harness.layout();
   EXPECT_EQ(screen->tb_data()->frame().minY(), guide);
 }
+
+TEST_F(CategoryViewControllerTest, TheNativePlacementsOutcomesLeaveTheBannerAsItIs) {
+  serveAds(server, Value::array({{{"id", 21}}}), Value::array());
+  launch();
+  ASSERT_TRUE(harness.until([&] { return screen->bannerSlot().adView() != nullptr; }));
+  const auto banner = screen->bannerSlot().adView();
+  // What the "native_typelist" handle tells its delegate when a source of it fails or closes.
+  AdHandleDelegate& nativeDelegate = *screen;
+  nativeDelegate.loadAdCompleted(*screen->ad2(), NSError("ads", 1, "no fill"));
+  nativeDelegate.adViewDidClose(*screen->ad2());
+  harness.layout();
+  EXPECT_EQ(screen->bannerSlot().adView(), banner);
+  EXPECT_EQ(banner->superview(), screen->view());
+  EXPECT_EQ(screen->tb_data()->frame().minY(), screen->topLayoutLength() + 50);
+}

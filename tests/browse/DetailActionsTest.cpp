@@ -21,6 +21,9 @@
 #include "platform/ui/AlertStack.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UIWindow.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UISegmentedControl.h"
@@ -255,7 +258,7 @@ TEST_F(DetailActions, DecliningTheRatingPromptClosesTheScreen) {
 TEST_F(DetailActions, ShareResultsBecomeAlerts) {
   const auto manager = detail->shareManager();
   ASSERT_TRUE(manager);
-  EXPECT_EQ(harness.context().shareManagerCalls.back(), manager);
+  EXPECT_EQ(harness.context().shareManager, manager);
   manager->onResp({WeChatResponse::Kind::SendMessage, 0});
   manager->onResp({WeChatResponse::Kind::SendMessage, -2});
   EXPECT_EQ(alertTitles(), (std::vector<std::string>{"分享成功", "分享失败"}));
@@ -287,18 +290,90 @@ TEST_F(DetailBeforeLoading, TheShareButtonFollowsTheSwitch) {
   }
 }
 
-TEST_F(DetailBeforeLoading, TheShareSheetOpensOverTheNavigationWithTheTwoWeChatButtons) {
+TEST_F(DetailBeforeLoading, TheShareSheetCoversTheTabBarAndItsCancelClosesIt) {
   harness.context().switches.showShare = true;
   reply(seriesData());
-  open();
+  detail = DetailViewController::create();
+  detail->setVid("7");
+  harness.show(detail, ScreenHarness::Host::TabBar);
   ASSERT_TRUE(loaded());
   detail->btn_event_showshare();
-  const auto sheet = ViewDriver(harness.navigation()->view()).find<CustomUIActivity>();
+  harness.advance(CustomUIActivity::kSlideDuration);
+  const auto sheet = harness.driver().find<CustomUIActivity>();
   ASSERT_TRUE(sheet);
   EXPECT_EQ(sheet->title(), "分享");
   ASSERT_EQ(sheet->items().size(), 1u);
   EXPECT_EQ(sheet->items()[0].size(), 2u);
   EXPECT_EQ(sheet->view_panel()->frame().size.height, CustomUIActivity::panelHeightFor(1));
+  EXPECT_EQ(sheet->superview(), harness.window());
+  EXPECT_EQ(sheet->frame(), harness.window()->bounds());
+
+  ASSERT_FALSE(harness.touchScreen().tap("取消"));
+  harness.advance(CustomUIActivity::kSlideDuration);
+  EXPECT_FALSE(sheet->superview());
+}
+
+// A poster as the screen shows it, at a size in points and a scale.
+struct PosterCase {
+  CGSize points;
+  double scale;
+  size_t thumbnailPixels;
+};
+
+class DetailSharing : public DetailFixture {
+ protected:
+  DetailSharing() {
+    harness.context().switches.showShare = true;
+    Value data = seriesData();
+    data["share_url"] = "http://127.0.0.1:1/share/7";
+    reply(data);
+  }
+  // Taps the sheet's first button ("微信好友") on the screen's own sheet.
+  static void shareToChat(DetailViewController& screen) { screen.buttonDidClick({0, 0}); }
+  static const std::vector<WeChatSendRequest>& sent() { return WeChatClient::shared().sentRequests(); }
+};
+
+TEST_F(DetailSharing, AnOlderScreenSharesThroughItsOwnManagerAndHearsTheAnswer) {
+  open();
+  ASSERT_TRUE(loaded());
+  const std::weak_ptr<ShareManager> olderManager = detail->shareManager();
+  // A newer detail screen (another tab, a push) hands the application delegate its manager.
+  auto newer = DetailViewController::create();
+  newer->setVid("8");
+  ASSERT_TRUE(newer->view());
+  ASSERT_EQ(harness.context().shareManager, newer->shareManager());
+  ASSERT_FALSE(olderManager.expired());
+
+  const size_t before = sent().size();
+  shareToChat(*detail);
+  ASSERT_EQ(sent().size(), before + 1);
+  EXPECT_EQ(sent().back().message.webpageUrl, "http://127.0.0.1:1/share/7");
+  EXPECT_EQ(harness.context().shareManager, detail->shareManager()) << "the answer is the sharer's";
+  // What the application delegate hands the returned address to.
+  harness.context().shareManager->onResp({WeChatResponse::Kind::SendMessage, 0});
+  EXPECT_EQ(alertTitles(), std::vector<std::string>{"分享成功"});
+}
+
+TEST_F(DetailSharing, TheThumbnailIsThePostersTopSquareInItsOwnPixels) {
+  open();
+  ASSERT_TRUE(loaded());
+  const std::vector<PosterCase> cases = {
+      {{60, 90}, 2, 120},    // small enough to keep: the square is 60 points, 120 pixels
+      {{60, 60}, 3, 180},    // square: the whole image
+      {{80, 120}, 1, 80},    // scale 1, as before
+      {{300, 450}, 2, 110},  // reduced to 110 points wide at scale 1 first
+  };
+  for (const PosterCase& c : cases) {
+    SCOPED_TRACE(c.scale);
+    const auto pixels = [&](CGFloat points) { return static_cast<size_t>(points * c.scale); };
+    detail->view_info()->img_poster()->setImage(
+        UIImage::imageWithBitmap(Bitmap(pixels(c.points.width), pixels(c.points.height)), c.scale));
+    shareToChat(*detail);
+    const auto& thumbnail = sent().back().message.thumbImage;
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->pixelWidth(), c.thumbnailPixels);
+    EXPECT_EQ(thumbnail->pixelHeight(), c.thumbnailPixels);
+  }
 }
 
 TEST_F(DetailBeforeLoading, TheWebAdBarOpensItsLinkAndCloses) {

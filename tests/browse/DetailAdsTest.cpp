@@ -330,7 +330,6 @@ TEST_F(DetailAdsTest, ALateResultAfterTheScreenIsGoneReachesNothing) {
       harness.navigation()->popViewControllerAnimated(false);
     } else {
       harness.show(UIViewController::create());
-      harness.context().shareManagerCalls.clear();  // the share manager holds the screen
       detail.reset();
     }
     harness.advance(UIViewController::kTransitionDuration);

@@ -234,7 +234,17 @@ TEST_F(Detail, FailuresShowTheirAlertAndDropTheBarButtons) {
       {"empty body", [](FakeBackend& server) { server.setText("/detail.php", ""); }, "网络异常|请稍后再试"},
       {"undecipherable", [](FakeBackend& server) { server.setText("/detail.php", "not a cipher"); },
        "网络异常|请稍后再试"},
+      // A 200 envelope whose data is no title: there is nothing to show, mark or share.
+      {"null data", [](FakeBackend& server) { server.setEnvelope("/detail.php", nullptr); }, "网络异常|请稍后再试"},
+      {"data without an id",
+       [](FakeBackend& server) { server.setEnvelope("/detail.php", {{"title", "No id"}, {"year", "2001"}}); },
+       "网络异常|请稍后再试"},
+      {"an empty id", [](FakeBackend& server) { server.setEnvelope("/detail.php", {{"id", ""}}); },
+       "网络异常|请稍后再试"},
+      {"data a list", [](FakeBackend& server) { server.setEnvelope("/detail.php", Value::array({"7"})); },
+       "网络异常|请稍后再试"},
   };
+  harness.context().token = "<abcd1234>";
   for (const Case& c : cases) {
     AlertStack::shared().reset();
     c.setUp(harness.server());
@@ -244,7 +254,11 @@ TEST_F(Detail, FailuresShowTheirAlertAndDropTheBarButtons) {
     EXPECT_TRUE(detail->navigationItem()->rightBarButtonItems().empty()) << c.name;
     EXPECT_FALSE(detail->hud_mask()) << c.name;
     EXPECT_TRUE(detail->view_info()->isHidden()) << c.name;
+    detail->btn_event_favorite();
+    detail->btn_event_favorite();
+    EXPECT_TRUE(PListHandle::getAllValues(kFavoritePlist, -1).value_or(Value::array()).empty()) << c.name;
   }
+  EXPECT_TRUE(harness.server().requestsFor("/add_fav_kelpowin.php").empty());
 }
 
 TEST_F(Detail, NoConnectionIsANetworkFailure) {

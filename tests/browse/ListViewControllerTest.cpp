@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -184,6 +185,61 @@ TEST_F(ListViewControllerTest, AFailedFurtherPageStepsBackAndTheNextPullAsksForI
     EXPECT_EQ(asked().back(), "orders@20");
     screen->tb_list()->headerBeginRefreshing();
     ASSERT_TRUE(rows(20));
+  }
+}
+
+TEST_F(ListViewControllerTest, AFailingFurtherPageIsAskedOncePerPull) {
+  launch();
+  ASSERT_TRUE(rows(20));
+  script.set("orders", 20, {.status = 500});
+  const auto& table = screen->tb_list();
+  const CGFloat end = table->contentSize().height - table->bounds().height();
+  pullEnd(11);
+  // The same pull goes on: each scroll event comes after the failure of the one before.
+  for (CGFloat further = 12; further < 20; ++further) {
+    ASSERT_TRUE(harness.until([&] { return !screen->tabLoadMore().isLoading(); }));
+    table->setContentOffset({0, end + further});
+  }
+  ASSERT_TRUE(harness.untilNoReplyIsOnItsWay());
+  EXPECT_EQ(asked(), (std::vector<std::string>{"orders@0", "orders@20"}));
+
+  pullEnd(11);
+  ASSERT_TRUE(askedFor(3));
+  EXPECT_EQ(asked().back(), "orders@20");
+}
+
+TEST_F(ListViewControllerTest, NoFurtherPageIsAskedWhileTheFirstPageIsOnItsWay) {
+  launch();
+  ASSERT_TRUE(rows(20));
+  script.set("orders", 0, {.delaySeconds = 0.2});
+  script.set("rating", 0, {.delaySeconds = 0.2});
+  struct Case {
+    const char* name;
+    std::function<void()> refresh;
+    const char* order;
+  };
+  const std::vector<Case> cases = {
+      {"pull", [&] { screen->tb_list()->headerBeginRefreshing(); }, "orders"},
+      {"order", [&] { ASSERT_FALSE(harness.touchScreen().tap("按评分")); }, "rating"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen->tb_list()->setContentOffset({0, 0});
+    harness.layout();
+    const size_t before = asked().size();
+    c.refresh();
+    harness.advance(0);
+    ASSERT_TRUE(askedFor(before + 1));
+    pullEnd(11);
+    EXPECT_FALSE(screen->tabLoadMore().isLoading());
+    ASSERT_TRUE(harness.untilNoReplyIsOnItsWay());
+    ASSERT_TRUE(harness.until([&] { return !screen->tb_list()->isHeaderRefreshing(); }));
+    EXPECT_EQ(asked().size(), before + 1);
+    EXPECT_EQ(asked().back(), std::string(c.order) + "@0");
+    ASSERT_EQ(screen->dataArray().size(), 20u);
+    for (size_t row = 0; row < 20; ++row) {
+      EXPECT_EQ(screen->dataArray()[row]["title"], std::string(c.order) + " " + std::to_string(row));
+    }
   }
 }
 

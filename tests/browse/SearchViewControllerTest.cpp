@@ -98,6 +98,15 @@ class SearchViewControllerTest : public ::testing::Test {
     }
     return texts;
   }
+  // Opens the screen and types the text, whose suggestions are answered late; they have been
+  // asked for when this returns.
+  void typeWithLateSuggestions(const std::string& text) {
+    scripts.setLateText(text);
+    launch(true);
+    harness.touchScreen().type(text);
+    harness.advance(0);
+    ASSERT_TRUE(server.waitForRequests(1 + kBannerRequests));
+  }
   bool results(size_t count) {
     return harness.until([&] { return screen->dataArray().size() == count; });
   }
@@ -125,7 +134,7 @@ TEST_F(SearchViewControllerTest, TypingAsksForSuggestionsOnTheNextPassAndAfter30
   const std::vector<Event> events = {
       {0, [&] { touch.type("a"); }},
       {100, [&] { touch.type("b"); }},
-      // The 0.3 s step takes the candidate without U+2006, the next-pass step the bar's text.
+      // Both steps read the bar when they run; the 0.3 s one without U+2006.
       {1000, [&] { touch.type(sixPerEm); }},
       {1050, [&] { touch.type("c"); }},
       // Deleting everything asks nothing: the empty bar shows the history.
@@ -147,11 +156,11 @@ TEST_F(SearchViewControllerTest, TypingAsksForSuggestionsOnTheNextPassAndAfter30
   const std::vector<Request> expected = {
       {0, "ac a"},
       {100, "ac ab"},
-      {300, "ac a"},
+      {300, "ac ab"},
       {400, "ac ab"},
       {1000, "ac ab" + sixPerEm},
       {1050, "ac ab" + sixPerEm + "c"},
-      {1300, "ac ab"},
+      {1300, "ac abc"},
       {1350, "ac abc"},
       {3000, "search x y"},
   };
@@ -191,6 +200,37 @@ TEST_F(SearchViewControllerTest, TheEmptyBarShowsTheHistoryAgainAfterSuggestions
   harness.advance(0);
   EXPECT_EQ(overlay(), Texts{"older"});
   EXPECT_FALSE(screen->searchControllerView()->isHidden());
+}
+
+TEST_F(SearchViewControllerTest, ATextDeletedBeforeItsStepsRanLeavesTheHistoryShowing) {
+  SearchHistory::add("older");
+  // The next-pass step's suggestions for the text are still on their way when it is deleted.
+  typeWithLateSuggestions("青");
+  harness.advance(0.1);
+  harness.touchScreen().deleteBackward();
+  harness.advance(0);
+  EXPECT_EQ(overlay(), Texts{"older"});
+  // The 0.3 s step of the key finds the bar empty.
+  harness.advance(SearchViewController::kSuggestDelay);
+  ASSERT_TRUE(harness.untilNoReplyIsOnItsWay());
+  EXPECT_EQ(asked(), Texts{"ac 青"});
+  EXPECT_EQ(screen->bar_searchBar()->text(), "");
+  EXPECT_EQ(overlay(), Texts{"older"});
+  EXPECT_FALSE(screen->searchControllerView()->isHidden());
+}
+
+TEST_F(SearchViewControllerTest, OnlySuggestionsThatAreTextsAreOfferedAndChosen) {
+  server.setResponder("/ac.php", [this](const BackendServer::RecordedRequest&) {
+    return server.envelopeReply(Value::array({nullptr, {{"title", "x"}}, "", 7, "青蛇", Value::array({"y"})}));
+  });
+  launch(true);
+  harness.touchScreen().type("青");
+  harness.advance(0);
+  ASSERT_TRUE(harness.until([&] { return !overlay().empty(); }));
+  EXPECT_EQ(overlay(), Texts{"青蛇"});
+  harness.layout();
+  ASSERT_FALSE(harness.touchScreen().tap("青蛇"));
+  EXPECT_EQ(historyFile(), Texts{"青蛇"});
 }
 
 TEST_F(SearchViewControllerTest, AHistoryTextSearchesHalfASecondAfterLoadWithTheOverlayHidden) {
@@ -256,13 +296,8 @@ TEST_F(SearchViewControllerTest, ASuggestionStepDuringASearchLeavesItRunning) {
 }
 
 TEST_F(SearchViewControllerTest, ALateSuggestionReplyAfterASearchLeavesTheResultsInFront) {
-  scripts.setLateText("sea");
-  launch(true);
-  auto touch = harness.touchScreen();
-  touch.type("sea");
-  harness.advance(0);
-  ASSERT_TRUE(server.waitForRequests(1 + kBannerRequests));
-  touch.pressReturn();
+  typeWithLateSuggestions("sea");
+  harness.touchScreen().pressReturn();
   ASSERT_TRUE(results(1));
   // The late suggestion exchange has ended: run on the main loop, or cancelled.
   ASSERT_TRUE(harness.untilNoReplyIsOnItsWay());

@@ -17,7 +17,7 @@ void StubAppContext::setPlayer(const std::shared_ptr<Player>& player) {
 }
 
 void StubAppContext::setShareManager(std::shared_ptr<ShareReturnHandler> manager) {
-  shareManagerCalls.push_back(std::move(manager));
+  shareManager = std::move(manager);
 }
 
 void StubAppContext::addBadgeInTabbar(size_t index, long count, bool append) {

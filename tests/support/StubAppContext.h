@@ -47,7 +47,9 @@ class StubAppContext : public AppContext {
   std::vector<bool> inPlayerCalls;
   // Each setPlayer's argument (null for a close), held weakly like the delegate holds it.
   std::vector<std::weak_ptr<Player>> playerCalls;
-  std::vector<std::shared_ptr<ShareReturnHandler>> shareManagerCalls;
+  // The last setShareManager's argument: like the application delegate, the stub keeps only the
+  // newest manager alive, so a screen that does not keep its own loses it.
+  std::shared_ptr<ShareReturnHandler> shareManager;
   std::vector<Badge> badgeCalls;
 
  private:

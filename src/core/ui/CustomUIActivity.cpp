@@ -8,12 +8,13 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 
-std::shared_ptr<CustomUIActivity> CustomUIActivity::init(const std::shared_ptr<UIView>& targetView, std::string title) {
-  return std::make_shared<CustomUIActivity>(targetView, std::move(title));
+std::shared_ptr<CustomUIActivity> CustomUIActivity::init(const std::shared_ptr<UIViewController>& screen,
+                                                        std::string title) {
+  return std::make_shared<CustomUIActivity>(screen, std::move(title));
 }
 
-CustomUIActivity::CustomUIActivity(const std::shared_ptr<UIView>& targetView, std::string title)
-    : targetView_(targetView), title_(std::move(title)) {}
+CustomUIActivity::CustomUIActivity(const std::shared_ptr<UIViewController>& screen, std::string title)
+    : screen_(screen), title_(std::move(title)) {}
 
 CGFloat CustomUIActivity::panelHeightFor(size_t rows) {
   // Single precision, as the sheet computed it.
@@ -84,9 +85,9 @@ void CustomUIActivity::layoutSubviews() {
 }
 
 void CustomUIActivity::show() {
-  const auto target = targetView_.lock();
-  if (!target) return;
-  target->addSubview(sharedFrom(this));
+  const auto screen = screen_.lock();
+  if (!screen) return;
+  screen->presentOverlay(sharedFrom(this));
   layoutIfNeeded();
   panelBottom_ = 0;
   setNeedsLayout();

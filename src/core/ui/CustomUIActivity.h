@@ -8,10 +8,13 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIView.h"
+#include "platform/ui/UIViewController.h"
 
-// The share sheet: a dimmed layer over a target view with a white panel that slides up from the
-// bottom edge, holding a title, rows of buttons and "取消". It reports the tapped button and stays
-// open; a tap anywhere else on it, or "取消", closes it. The delegate is not owned.
+// The share sheet: a dimmed layer with a white panel that slides up from the bottom edge, holding a
+// title, rows of buttons and "取消". It is shown over everything of the screen that opens it, tab
+// bar and navigation bar included (UIViewController::presentOverlay), so no bar takes a tap meant
+// for it. It reports the tapped button and stays open; a tap anywhere else on it, or "取消", closes
+// it. Neither the delegate nor the screen is owned.
 class CustomUIActivity : public UIView {
  public:
   using Rows = std::vector<std::vector<std::shared_ptr<UIButton>>>;
@@ -25,8 +28,8 @@ class CustomUIActivity : public UIView {
   static constexpr CGFloat kButtonPitch = 75;
   static constexpr CGFloat kFirstButtonX = 10;
 
-  static std::shared_ptr<CustomUIActivity> init(const std::shared_ptr<UIView>& targetView, std::string title);
-  CustomUIActivity(const std::shared_ptr<UIView>& targetView, std::string title);
+  static std::shared_ptr<CustomUIActivity> init(const std::shared_ptr<UIViewController>& screen, std::string title);
+  CustomUIActivity(const std::shared_ptr<UIViewController>& screen, std::string title);
 
   std::shared_ptr<CustomUIActivityDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::shared_ptr<CustomUIActivityDelegate>& delegate) { delegate_ = delegate; }
@@ -53,7 +56,7 @@ class CustomUIActivity : public UIView {
   void layoutSubviews() override;
 
  private:
-  std::weak_ptr<UIView> targetView_;
+  std::weak_ptr<UIViewController> screen_;
   std::string title_;
   Rows items_;
   std::weak_ptr<CustomUIActivityDelegate> delegate_;

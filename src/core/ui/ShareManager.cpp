@@ -4,9 +4,9 @@
 #include "platform/kits/WeiboClient.h"
 #include "platform/ui/UIImage.h"
 
-std::shared_ptr<ShareManager> ShareManager::create(std::shared_ptr<ShareManagerDelegate> delegate) {
+std::shared_ptr<ShareManager> ShareManager::create(const std::shared_ptr<ShareManagerDelegate>& delegate) {
   auto manager = std::make_shared<ShareManager>();
-  manager->delegate_ = std::move(delegate);
+  manager->delegate_ = delegate;
   return manager;
 }
 
@@ -46,10 +46,11 @@ void ShareManager::didReceiveWeiboResponse(const WeiboResponse& response) {
 }
 
 void ShareManager::report(bool succeeded) {
-  if (!delegate_) return;
+  const auto delegate = delegate_.lock();
+  if (!delegate) return;
   if (succeeded) {
-    delegate_->shareDidSuccess();
+    delegate->shareDidSuccess();
   } else {
-    delegate_->shareDidError();
+    delegate->shareDidError();
   }
 }

@@ -13,19 +13,18 @@ class UIImage;
 // hand back into success or failure for its delegate. The application delegate passes it the
 // returned addresses.
 //
-// The delegate is held strongly on purpose: the answer comes when the share app returns, and it
-// must reach the screen that shared even if that screen has closed meanwhile. The screen itself
-// holds the manager weakly (the application delegate owns it), so no cycle keeps either alive
-// once a newer manager replaces it.
+// The screen that shares owns its manager for as long as it lives, and the manager holds it back
+// weakly, so neither keeps the other: an answer that comes back after its screen has gone (the
+// share app returns long after, and the user has left the title) reaches nobody.
 class ShareManager : public ShareReturnHandler {
  public:
   // A JPEG thumbnail of this many bytes or more is left out of the message.
   static constexpr size_t kMaxThumbnailBytes = 32000;
 
-  static std::shared_ptr<ShareManager> create(std::shared_ptr<ShareManagerDelegate> delegate);
+  static std::shared_ptr<ShareManager> create(const std::shared_ptr<ShareManagerDelegate>& delegate);
 
-  const std::shared_ptr<ShareManagerDelegate>& delegate() const { return delegate_; }
-  void setDelegate(std::shared_ptr<ShareManagerDelegate> delegate) { delegate_ = std::move(delegate); }
+  std::shared_ptr<ShareManagerDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(const std::shared_ptr<ShareManagerDelegate>& delegate) { delegate_ = delegate; }
 
   // scene: 0 a chat, 1 the moments.
   void sendWXPage(int scene, const std::string& url, const std::shared_ptr<UIImage>& thumbImage,
@@ -41,5 +40,5 @@ class ShareManager : public ShareReturnHandler {
  private:
   void report(bool succeeded);
 
-  std::shared_ptr<ShareManagerDelegate> delegate_;
+  std::weak_ptr<ShareManagerDelegate> delegate_;
 };

@@ -21,7 +21,7 @@ class Taps : public CustomUIActivityDelegate {
 class CustomUIActivityTest : public ::testing::Test {
  protected:
   CustomUIActivityTest() {
-    root->addSubview(target);
+    opener->view()->setFrame(UIScreen::mainScreen().bounds());
     sheet->setDelegate(delegate);
   }
   void open(CustomUIActivity::Rows rows) {
@@ -32,13 +32,12 @@ class CustomUIActivityTest : public ::testing::Test {
   bool shown() const { return sheet->superview() != nullptr; }
 
   VirtualTime time;
-  std::shared_ptr<UIView> root = UIView::create(UIScreen::mainScreen().bounds());
-  std::shared_ptr<UIView> target = UIView::create(UIScreen::mainScreen().bounds());
-  std::shared_ptr<CustomUIActivity> sheet = CustomUIActivity::init(target, "分享");
+  std::shared_ptr<UIViewController> opener = UIViewController::create();
+  std::shared_ptr<CustomUIActivity> sheet = CustomUIActivity::init(opener, "分享");
   std::shared_ptr<Taps> delegate = std::make_shared<Taps>();
   std::shared_ptr<UIButton> a = UIButton::buttonWithType(UIButtonType::Custom);
   std::shared_ptr<UIButton> b = UIButton::buttonWithType(UIButtonType::Custom);
-  ViewDriver driver{root};
+  ViewDriver driver{opener->view()};
 };
 
 TEST_F(CustomUIActivityTest, AnEmptyRowIsSkippedAndTheButtonsStandOnTheirGrid) {
@@ -67,7 +66,7 @@ TEST_F(CustomUIActivityTest, TheDimAreaTheTitleAndCancelCloseIt) {
       {"cancel", [](ViewDriver& finger, CustomUIActivity& shown) { return finger.tap(*shown.btn_dismiss()); }},
   };
   for (const Case& c : cases) {
-    sheet = CustomUIActivity::init(target, "分享");
+    sheet = CustomUIActivity::init(opener, "分享");
     open({{a, b}});
     ASSERT_TRUE(shown()) << c.name;
     ASSERT_TRUE(c.tap(driver, *sheet)) << c.name;

@@ -88,6 +88,17 @@ TEST_F(ShareManagerTest, AnswersOfBothAppsThroughTheirReturnedAddresses) {
   }
 }
 
+TEST_F(ShareManagerTest, TheManagerKeepsNoScreenAliveAndAnAnswerAfterItsScreenReachesNobody) {
+  auto screen = std::make_shared<Results>();
+  const std::weak_ptr<Results> gone = screen;
+  const auto own = ShareManager::create(screen);
+  own->sendWXPage(0, "http://127.0.0.1:1/t", nullptr, "title", std::nullopt);
+  screen.reset();
+  EXPECT_TRUE(gone.expired());
+  auto& client = WeChatClient::shared();
+  EXPECT_TRUE(client.handleOpenURL(client.returnedURL(KitReturnKind::SendMessageResponse, 0), own));
+}
+
 TEST_F(ShareManagerTest, ADelegateWithoutTheResultMethodsHearsNothing) {
   auto silent = ShareManager::create(std::make_shared<ShareManagerDelegate>());
   auto& client = WeChatClient::shared();
