@@ -97,9 +97,9 @@ class ProcessResetTest : public ::testing::Test {
         {"image cache",
          [] {
            ImageCache::shared().load(nullptr, "http://127.0.0.1:1/poster.png", [](auto, auto) {});
-           RunLoop::main().runOnce();  // the fetch starts on the pass after the load
+           RunLoop::main().runOnce();  // the look-up starts on the pass after the load
          },
-         [] { return ImageCache::shared().fetchesInFlight() == 0; }},
+         [] { return ImageCache::shared().loadsInFlight() == 0; }},
         {"named images",
          [] {
            UIImage::registerNamedImage(kName, CGSize{1, 1});

@@ -4,6 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+// The most pixels an image may have. Decoders refuse a larger declared size before allocating
+// anything for its pixels, and redraws refuse a larger target: a hostile header must not cost
+// gigabytes, and no picture the app shows comes near this.
+inline constexpr size_t kMaxImagePixels = 16 * 1024 * 1024;
+
 // A grid of pixels, 8-bit red, green, blue and opacity each, not premultiplied, row by row from
 // the top-left corner. The pixels behind an image; an image never changes its bitmap, so images
 // share one freely.
@@ -25,6 +30,8 @@ class Bitmap {
   size_t width() const { return width_; }
   size_t height() const { return height_; }
   bool isEmpty() const { return width_ == 0 || height_ == 0; }
+  // Whether width x height stays within kMaxImagePixels, without overflowing.
+  static bool fitsPixelLimit(size_t width, size_t height) { return width == 0 || height <= kMaxImagePixels / width; }
   const std::vector<uint8_t>& rgba() const { return rgba_; }
 
   Pixel pixelAt(size_t x, size_t y) const;

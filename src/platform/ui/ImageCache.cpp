@@ -3,6 +3,7 @@
 #include <nettle/sha2.h>
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/AppHome.h"
@@ -31,7 +32,18 @@ std::string sha256Hex(const std::string& text) {
   return hex;
 }
 
+std::shared_ptr<UIImage> decodeBytes(std::string_view bytes) { return UIImage::imageWithData(bytes); }
+
+void writeDisk(const std::filesystem::path& path, const std::string& bytes) {
+  // A cache file is only a copy: when it cannot be written the image is simply fetched again.
+  std::error_code ignored;
+  std::filesystem::create_directories(path.parent_path(), ignored);
+  AtomicFile::write(path, bytes);
+}
+
 }  // namespace
+
+ImageCache::ImageCache() : decoder_(decodeBytes) {}
 
 ImageCache& ImageCache::shared() {
   static ImageCache cache;
@@ -52,12 +64,19 @@ void ImageCache::cancel(ObjectId target) {
 }
 
 void ImageCache::reset() {
+  worker_.cancelAllOperations();
+  worker_.waitUntilAllOperationsAreFinished();
+  ++generation_;
   for (const auto& [url, request] : fetching_) request->clearDelegatesAndCancel();
   fetching_.clear();
+  working_.clear();
   pending_.clear();
   memory_.clear();
   fetchCounts_.clear();
+  decoder_ = decodeBytes;
 }
+
+void ImageCache::setDecoder(Decoder decoder) { decoder_ = std::move(decoder); }
 
 void ImageCache::clearMemory() { memory_.clear(); }
 
@@ -83,12 +102,23 @@ void ImageCache::resolve(uint64_t ticket, const std::string& url) {
     finish(ticket, found->second, std::nullopt);
     return;
   }
-  if (auto image = readDisk(url)) {
-    memory_[url] = image;
-    finish(ticket, image, std::nullopt);
-    return;
-  }
-  if (!fetching_.contains(url)) fetch(url);
+  // The work under way for the address finishes this load too.
+  if (working_.insert(url).second) lookOnDisk(url);
+}
+
+void ImageCache::lookOnDisk(const std::string& url) {
+  onWorker(
+      [path = diskPath(url), decoder = decoder_] {
+        std::string bytes;
+        return AtomicFile::read(path, bytes) ? decoder(bytes) : nullptr;
+      },
+      [this, url](const std::shared_ptr<UIImage>& image) {
+        if (image) {
+          deliver(url, image);
+        } else {
+          fetch(url);
+        }
+      });
 }
 
 void ImageCache::fetch(const std::string& url) {
@@ -98,7 +128,7 @@ void ImageCache::fetch(const std::string& url) {
   request->setFailedHandler([this, url](HttpRequest& done) {
     fetching_.erase(url);
     const std::string reason = done.error() ? done.error()->localizedDescription() : "unknown error";
-    finishAll(url, nullptr, cacheError(FetchFailed, "The image could not be fetched: " + reason));
+    fail(url, cacheError(FetchFailed, "The image could not be fetched: " + reason));
   });
   fetching_[url] = request;
   request->startAsynchronous();
@@ -107,19 +137,48 @@ void ImageCache::fetch(const std::string& url) {
 void ImageCache::fetched(const std::string& url, HttpRequest& request) {
   fetching_.erase(url);
   if (request.responseStatusCode() != 200) {
-    finishAll(url, nullptr,
-              cacheError(BadStatus,
+    fail(url, cacheError(BadStatus,
                          "The image address answered status " + std::to_string(request.responseStatusCode()) + "."));
     return;
   }
-  auto image = UIImage::imageWithData(request.responseData());
-  if (!image) {
-    finishAll(url, nullptr, cacheError(BadImage, "The image data could not be read."));
-    return;
-  }
-  writeDisk(url, request.responseData());
+  onWorker(
+      [bytes = request.responseData(), path = diskPath(url), decoder = decoder_] {
+        auto image = decoder(bytes);
+        if (image) writeDisk(path, bytes);
+        return image;
+      },
+      [this, url](const std::shared_ptr<UIImage>& image) {
+        if (image) {
+          deliver(url, image);
+        } else {
+          fail(url, cacheError(BadImage, "The image data could not be read."));
+        }
+      });
+}
+
+void ImageCache::onWorker(WorkerTask work, MainTask then) {
+  worker_.addOperationWithBlock([this, generation = generation_, work = std::move(work), then = std::move(then)] {
+    std::shared_ptr<UIImage> image;
+    try {
+      image = work();
+    } catch (const std::exception&) {
+      // Bytes that break the decoder are bytes that are no image: the load still finishes.
+    }
+    RunLoop::main().post([this, generation, image = std::move(image), then] {
+      if (generation == generation_) then(image);
+    });
+  });
+}
+
+void ImageCache::deliver(const std::string& url, const std::shared_ptr<UIImage>& image) {
+  working_.erase(url);
   memory_[url] = image;
   finishAll(url, image, std::nullopt);
+}
+
+void ImageCache::fail(const std::string& url, const NSError& error) {
+  working_.erase(url);
+  finishAll(url, nullptr, error);
 }
 
 void ImageCache::finishAll(const std::string& url, const std::shared_ptr<UIImage>& image,
@@ -144,18 +203,4 @@ void ImageCache::finish(uint64_t ticket, const std::shared_ptr<UIImage>& image, 
 bool ImageCache::isPending(uint64_t ticket) const {
   return std::any_of(pending_.begin(), pending_.end(),
                      [ticket](const Pending& pending) { return pending.ticket == ticket; });
-}
-
-std::shared_ptr<UIImage> ImageCache::readDisk(const std::string& url) {
-  std::string bytes;
-  if (!AtomicFile::read(diskPath(url), bytes)) return nullptr;
-  return UIImage::imageWithData(bytes);
-}
-
-void ImageCache::writeDisk(const std::string& url, const std::string& bytes) {
-  // A cache file is only a copy: when it cannot be written the image is simply fetched again.
-  const auto path = diskPath(url);
-  std::error_code ignored;
-  std::filesystem::create_directories(path.parent_path(), ignored);
-  AtomicFile::write(path, bytes);
 }

@@ -6,9 +6,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/dispatch/OperationQueue.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/ObjectId.h"
 
@@ -23,13 +26,19 @@ class UIImage;
 // never runs, so a late image cannot reach a view that was reused meanwhile. Otherwise the
 // completion runs exactly once on the main loop, never inside load(): with the image on success,
 // with no image and an error when the address is empty, the fetch fails, the reply's status is not
-// 200 or its bytes are not an image. A cached image also arrives on the next pass.
+// 200 or its bytes are not an image (or declare more than kMaxImagePixels). An image in memory
+// arrives on the next pass.
 //
-// One fetch serves every target waiting on an address; it runs on the HTTP client's thread and
-// goes on filling the cache when its targets have gone. Main thread only.
+// Reading the disk copy and decoding stored or downloaded bytes happen on the cache's own worker
+// thread, never on the main loop; the picture comes back to the main loop, where a load dropped
+// meanwhile is skipped as above. One disk look-up, fetch and decode serves every target waiting
+// on an address and goes on filling the cache when its targets have gone; the fetch runs on the
+// HTTP client's thread. Only bytes that decode are written to disk. Main thread only.
 class ImageCache {
  public:
   using Completion = std::function<void(std::shared_ptr<UIImage> image, std::optional<NSError> error)>;
+  // Bytes to an image, nullptr when they are none. Runs on the worker.
+  using Decoder = std::function<std::shared_ptr<UIImage>(std::string_view bytes)>;
 
   static constexpr const char* kErrorDomain = "ImageCacheErrorDomain";
   enum ErrorCode { NoAddress = 1, FetchFailed = 2, BadStatus = 3, BadImage = 4 };
@@ -41,12 +50,17 @@ class ImageCache {
 
   // Test API.
   // Forgets pending loads (their completions never run), fetches in flight, the memory cache and
-  // the fetch counts; the files on disk stay.
+  // the fetch counts, waits for the worker's current decode and drops its result, and puts the
+  // decoder back; the files on disk stay.
   void reset();
+  // Replaces UIImage::imageWithData for the decodes that start afterwards.
+  void setDecoder(Decoder decoder);
   void clearMemory();
   void preload(const std::string& url, std::shared_ptr<UIImage> image);
   size_t fetchCount(const std::string& url) const;
   size_t fetchesInFlight() const { return fetching_.size(); }
+  // Addresses with a disk look-up, fetch or decode under way.
+  size_t loadsInFlight() const { return working_.size(); }
   static std::filesystem::path diskPath(const std::string& url);
 
  private:
@@ -57,21 +71,33 @@ class ImageCache {
     Completion completion;
   };
 
-  ImageCache() = default;
+  using WorkerTask = std::function<std::shared_ptr<UIImage>()>;
+  using MainTask = std::function<void(std::shared_ptr<UIImage> image)>;
+
+  ImageCache();
 
   // Runs on the pass after load(): memory, then disk, then the network.
   void resolve(uint64_t ticket, const std::string& url);
+  void lookOnDisk(const std::string& url);
   void fetch(const std::string& url);
   void fetched(const std::string& url, HttpRequest& request);
+  // Runs work on the worker (an exception counts as no image), then `then` on the main loop with
+  // its image, unless reset() came between.
+  void onWorker(WorkerTask work, MainTask then);
+  void deliver(const std::string& url, const std::shared_ptr<UIImage>& image);
+  void fail(const std::string& url, const NSError& error);
   void finishAll(const std::string& url, const std::shared_ptr<UIImage>& image, const std::optional<NSError>& error);
   void finish(uint64_t ticket, const std::shared_ptr<UIImage>& image, const std::optional<NSError>& error);
   bool isPending(uint64_t ticket) const;
-  static std::shared_ptr<UIImage> readDisk(const std::string& url);
-  static void writeDisk(const std::string& url, const std::string& bytes);
 
   std::vector<Pending> pending_;
   std::map<std::string, std::shared_ptr<UIImage>> memory_;
   std::map<std::string, std::shared_ptr<HttpRequest>> fetching_;
+  std::set<std::string> working_;
   std::map<std::string, size_t> fetchCounts_;
   uint64_t nextTicket_ = 0;
+  // Moves on at reset(), so results the worker posted before it are dropped.
+  uint64_t generation_ = 0;
+  Decoder decoder_;
+  OperationQueue worker_;
 };

@@ -29,7 +29,9 @@ void installErrorJump(ErrorJump& error) {
   error.manager.emit_message = silence;
 }
 
-bool decodeInto(std::string_view bytes, std::vector<uint8_t>& rgb, size_t& width, size_t& height) {
+// Straight into opaque RGBA, so the pixels are held once. A header declaring more than
+// kMaxImagePixels is refused before jpeg_start_decompress, which sizes its buffers from it.
+bool decodeInto(std::string_view bytes, std::vector<uint8_t>& rgba, size_t& width, size_t& height) {
   jpeg_decompress_struct info{};
   ErrorJump error{};
   installErrorJump(error);
@@ -41,13 +43,17 @@ bool decodeInto(std::string_view bytes, std::vector<uint8_t>& rgb, size_t& width
   }
   jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&info, TRUE);
-  info.out_color_space = JCS_RGB;
+  if (!Bitmap::fitsPixelLimit(info.image_width, info.image_height)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  info.out_color_space = JCS_EXT_RGBA;
   jpeg_start_decompress(&info);
   width = info.output_width;
   height = info.output_height;
-  rgb.resize(width * height * 3);
+  rgba.resize(width * height * 4);
   while (info.output_scanline < info.output_height) {
-    JSAMPROW row = &rgb[info.output_scanline * width * 3];
+    JSAMPROW row = &rgba[info.output_scanline * width * 4];
     jpeg_read_scanlines(&info, &row, 1);
   }
   jpeg_finish_decompress(&info);
@@ -96,17 +102,10 @@ bool JpegCodec::looksLikeJpeg(std::string_view bytes) {
 
 std::optional<Bitmap> JpegCodec::decode(std::string_view bytes) {
   if (!looksLikeJpeg(bytes)) return std::nullopt;
-  std::vector<uint8_t> rgb;
+  std::vector<uint8_t> rgba;
   size_t width = 0;
   size_t height = 0;
-  if (!decodeInto(bytes, rgb, width, height) || width == 0 || height == 0) return std::nullopt;
-  std::vector<uint8_t> rgba(width * height * 4);
-  for (size_t i = 0; i < width * height; ++i) {
-    rgba[i * 4] = rgb[i * 3];
-    rgba[i * 4 + 1] = rgb[i * 3 + 1];
-    rgba[i * 4 + 2] = rgb[i * 3 + 2];
-    rgba[i * 4 + 3] = 255;
-  }
+  if (!decodeInto(bytes, rgba, width, height) || width == 0 || height == 0) return std::nullopt;
   return Bitmap(width, height, std::move(rgba));
 }
 

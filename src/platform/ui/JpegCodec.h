@@ -10,7 +10,8 @@
 class JpegCodec {
  public:
   static bool looksLikeJpeg(std::string_view bytes);
-  // Nothing when the bytes are not a valid JPEG; opaque pixels.
+  // Nothing when the bytes are not a valid JPEG, or when its header declares more than
+  // kMaxImagePixels (refused before any pixel memory is taken); opaque pixels.
   static std::optional<Bitmap> decode(std::string_view bytes);
   // Baseline JPEG of the pixels (transparent ones come out black, as on the phone), quality from 0
   // to 1 (clamped).

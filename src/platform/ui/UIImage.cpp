@@ -10,9 +10,6 @@
 
 namespace {
 
-// Redraws larger than this are refused rather than allocated.
-constexpr double kMaxPixels = 64.0 * 1024 * 1024;
-
 bool isFinite(const CGRect& rect) {
   return std::isfinite(rect.origin.x) && std::isfinite(rect.origin.y) && std::isfinite(rect.size.width) &&
          std::isfinite(rect.size.height);
@@ -127,7 +124,7 @@ std::shared_ptr<UIImage> UIImage::imageRedrawnAtSize(CGSize size) const {
   if (!std::isfinite(size.width) || !std::isfinite(size.height) || size.width <= 0 || size.height <= 0) return nullptr;
   const double width = std::ceil(size.width);
   const double height = std::ceil(size.height);
-  if (width * height > kMaxPixels) return nullptr;
+  if (width * height > static_cast<double>(kMaxImagePixels)) return nullptr;
   const auto pixelWidth = static_cast<size_t>(width);
   const auto pixelHeight = static_cast<size_t>(height);
   std::shared_ptr<const Bitmap> pixels;

@@ -8,8 +8,10 @@
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/UIImage.h"
 #include "support/FakeBackend.h"
+#include "support/HeldImageDecoder.h"
 #include "support/LogCapture.h"
 #include "support/TempHome.h"
+#include "support/TinyImages.h"
 #include "support/VirtualTime.h"
 
 namespace {
@@ -52,19 +54,26 @@ class ImageCacheTest : public ::testing::Test {
     backend_.setReply("/poster.png", reply(200, png_));
     ImageCache::shared().reset();
   }
-  void TearDown() override { ImageCache::shared().reset(); }
+  void TearDown() override {
+    held_.open();
+    ImageCache::shared().reset();
+  }
 
   ImageCache& cache() { return ImageCache::shared(); }
   bool waitFor(const Delivery& delivery) {
     return time_.loop().runUntil([&] { return delivery.calls > 0; }, 10s);
   }
-  bool waitForFetches() {
-    return time_.loop().runUntil([&] { return cache().fetchesInFlight() == 0; }, 10s);
+  bool waitForLoads() {
+    return time_.loop().runUntil([&] { return cache().loadsInFlight() == 0; }, 10s);
+  }
+  bool waitUntilDecoding() {
+    return time_.loop().runUntil([&] { return held_.entered(); }, 10s);
   }
 
   TempHome home_;
   VirtualTime time_;
   FakeBackend backend_;
+  HeldImageDecoder held_;
   std::string png_;
   int view1_ = 0;  // identities of two views
   int view2_ = 0;
@@ -106,7 +115,7 @@ TEST_F(ImageCacheTest, ANewerLoadSupersedesTheOlderOneForTheSameTarget) {
 
   ASSERT_TRUE(waitFor(current));
   EXPECT_NE(current.image, nullptr);
-  ASSERT_TRUE(waitForFetches());
+  ASSERT_TRUE(waitForLoads());
   time_.loop().runUntilIdle();
   EXPECT_EQ(superseded.calls, 0);  // the late image never reaches the reused view
   EXPECT_EQ(cancelled.calls, 0);
@@ -129,7 +138,8 @@ TEST_F(ImageCacheTest, TheDiskCopySurvivesAMemoryReset) {
 
   Delivery fromDisk;
   cache().load(&view1_, url, fromDisk.completion());
-  time_.loop().runOnce();
+  ASSERT_TRUE(waitFor(fromDisk));
+  time_.loop().runUntilIdle();
   ASSERT_EQ(fromDisk.calls, 1);
   ASSERT_NE(fromDisk.image, nullptr);
   EXPECT_EQ(fromDisk.image->pixelWidth(), 124u);
@@ -152,6 +162,8 @@ TEST_F(ImageCacheTest, ADiskStoreThatCannotBeWrittenStillDeliversTheImage) {
 TEST_F(ImageCacheTest, FailuresCompleteOnceWithoutAnImage) {
   backend_.setReply("/missing.png", reply(404, png_));
   backend_.setReply("/page.html", reply(200, "<html></html>"));
+  backend_.setReply("/huge.png", reply(200, TinyImages::pngDeclaring(32000, 32000)));
+  backend_.setReply("/huge.jpg", reply(200, TinyImages::jpegDeclaring(65500, 65500)));
   struct Case {
     const char* label;
     std::string url;
@@ -160,6 +172,8 @@ TEST_F(ImageCacheTest, FailuresCompleteOnceWithoutAnImage) {
   const std::vector<Case> cases = {
       {"status other than 200", backend_.url("/missing.png"), ImageCache::BadStatus},
       {"bytes that are no image", backend_.url("/page.html"), ImageCache::BadImage},
+      {"a png declaring 32000x32000", backend_.url("/huge.png"), ImageCache::BadImage},
+      {"a jpeg declaring 65500x65500", backend_.url("/huge.jpg"), ImageCache::BadImage},
       {"no server", "http://127.0.0.1:1/poster.png", ImageCache::FetchFailed},
       {"address that does not parse", "http://", ImageCache::FetchFailed},
   };
@@ -175,6 +189,71 @@ TEST_F(ImageCacheTest, FailuresCompleteOnceWithoutAnImage) {
     EXPECT_EQ(delivery.error->code(), c.code) << c.label;
     EXPECT_FALSE(std::filesystem::exists(ImageCache::diskPath(c.url))) << c.label;
   }
+}
+
+TEST_F(ImageCacheTest, TheMainLoopRunsWhileAPictureDecodes) {
+  cache().setDecoder(held_.decoder());
+  Delivery delivery;
+  cache().load(&view1_, backend_.url("/poster.png"), delivery.completion());
+  ASSERT_TRUE(waitUntilDecoding());
+
+  bool ran = false;
+  time_.loop().post([&] { ran = true; });
+  time_.loop().runOnce();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(delivery.calls, 0);
+
+  held_.open();
+  ASSERT_TRUE(waitFor(delivery));
+  EXPECT_NE(delivery.image, nullptr);
+  EXPECT_FALSE(held_.ranOnMainThread());
+}
+
+TEST_F(ImageCacheTest, LoadsDroppedWhileThePictureDecodesHearNothing) {
+  const std::string url = backend_.url("/poster.png");
+  const auto other = UIImage::imageWithBitmap(Bitmap(2, 2));
+  cache().preload("http://example.invalid/other.png", other);
+  cache().setDecoder(held_.decoder());
+  Delivery superseded;
+  Delivery cancelled;
+  Delivery current;
+  cache().load(&view1_, url, superseded.completion());
+  cache().load(&view2_, url, cancelled.completion());
+  ASSERT_TRUE(waitUntilDecoding());
+  cache().load(&view1_, "http://example.invalid/other.png", current.completion());
+  cache().cancel(&view2_);
+
+  held_.open();
+  ASSERT_TRUE(waitForLoads());
+  time_.loop().runUntilIdle();
+  EXPECT_EQ(superseded.calls, 0);
+  EXPECT_EQ(cancelled.calls, 0);
+  EXPECT_EQ(current.image, other);
+
+  // The decode still filled the cache.
+  Delivery later;
+  cache().load(&view2_, url, later.completion());
+  time_.loop().runOnce();
+  EXPECT_NE(later.image, nullptr);
+  EXPECT_EQ(cache().fetchCount(url), 1u);
+}
+
+TEST_F(ImageCacheTest, AResetDropsWhatTheWorkerFinishedAndTheAddressLoadsAgain) {
+  const std::string url = backend_.url("/poster.png");
+  cache().setDecoder(held_.decoder());
+  Delivery dropped;
+  cache().load(&view1_, url, dropped.completion());
+  ASSERT_TRUE(waitUntilDecoding());
+  held_.open();
+  cache().reset();  // waits for the decode, whose result is then on its way to the main loop
+  time_.loop().runUntilIdle();
+  EXPECT_EQ(dropped.calls, 0);
+  EXPECT_EQ(cache().loadsInFlight(), 0u);
+
+  Delivery again;
+  cache().load(&view1_, url, again.completion());
+  ASSERT_TRUE(waitFor(again));
+  EXPECT_NE(again.image, nullptr);
 }
 
 TEST_F(ImageCacheTest, AnEmptyAddressCompletesOnTheNextPassWithoutFetching) {

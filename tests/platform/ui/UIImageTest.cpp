@@ -10,6 +10,7 @@
 #include "platform/ui/JpegEncoder.h"
 #include "platform/ui/UIImage.h"
 #include "support/TempHome.h"
+#include "support/TinyImages.h"
 
 namespace {
 
@@ -107,6 +108,30 @@ TEST_F(UIImageTest, BadBytesGiveNoImage) {
       {"truncated jpeg header", jpeg.substr(0, 100)},
   };
   for (const auto& [label, bytes] : cases) EXPECT_EQ(UIImage::imageWithData(bytes), nullptr) << label;
+}
+
+TEST_F(UIImageTest, AHeaderDeclaringMoreThanThePixelLimitGivesNoImage) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    bool decodes;
+  };
+  const std::vector<Case> cases = {
+      {"png at the limit", TinyImages::png(4096, 4096), true},
+      {"png one row past it", TinyImages::png(4096, 4097), false},
+      {"jpeg at the limit", TinyImages::jpegDeclaring(4096, 4096), true},
+      {"jpeg one column past it", TinyImages::jpegDeclaring(4097, 4096), false},
+      {"png declaring 32000x32000", TinyImages::pngDeclaring(32000, 32000), false},
+      {"jpeg declaring 65500x65500", TinyImages::jpegDeclaring(65500, 65500), false},
+      {"png whose pixel count overflows 32 bits", TinyImages::pngDeclaring(65536, 65536), false},
+  };
+  for (const auto& c : cases) {
+    const auto image = UIImage::imageWithData(c.bytes);
+    EXPECT_EQ(image != nullptr, c.decodes) << c.label;
+    if (image) {
+      EXPECT_EQ(image->pixelWidth() * image->pixelHeight(), kMaxImagePixels) << c.label;
+    }
+  }
 }
 
 TEST_F(UIImageTest, PixelCropWidensToWholePixelsAndClampsToTheImage) {

@@ -8,9 +8,15 @@
 
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/UIImage.h"
+#include "support/FakeBackend.h"
+#include "support/HeldImageDecoder.h"
+#include "support/TempHome.h"
+#include "support/TinyImages.h"
 #include "support/VirtualTime.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 class UIImageViewTest : public ::testing::Test {
  protected:
@@ -36,6 +42,34 @@ class UIImageViewTest : public ::testing::Test {
   VirtualTime time;
   std::shared_ptr<UIImageView> view = UIImageView::create();
   std::vector<std::string> calls;
+};
+
+// Pictures that come over the network and are decoded off the main loop.
+class UIImageViewDownloadTest : public UIImageViewTest {
+ protected:
+  void SetUp() override {
+    UIImageViewTest::SetUp();
+    backend.setReply("/poster.png", reply(TinyImages::png(3, 3)));
+    backend.setReply("/huge.jpg", reply(TinyImages::jpegDeclaring(65500, 65500)));
+  }
+  void TearDown() override {
+    held.open();
+    UIImageViewTest::TearDown();
+  }
+
+  static FakeBackend::Reply reply(std::string body) {
+    FakeBackend::Reply reply;
+    reply.status = 200;
+    reply.body = std::move(body);
+    return reply;
+  }
+  bool waitForLoads() {
+    return time.loop().runUntil([] { return ImageCache::shared().loadsInFlight() == 0; }, 10s);
+  }
+
+  TempHome home;
+  FakeBackend backend;
+  HeldImageDecoder held;
 };
 
 TEST_F(UIImageViewTest, ThePlaceholderShowsAtOnceAndTheImageOnALaterPass) {
@@ -76,6 +110,30 @@ TEST_F(UIImageViewTest, AGoneViewHearsNothing) {
   time.loop().runUntilIdle();
 
   EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(UIImageViewDownloadTest, APictureTooLargeToShowKeepsThePlaceholder) {
+  view->setImageWithURL(backend.url("/huge.jpg"), UIImage::imageNamed("poster_placeholder"), record("huge"));
+  ASSERT_TRUE(time.loop().runUntil([&] { return !calls.empty(); }, 10s));
+
+  EXPECT_EQ(calls, std::vector<std::string>{"huge error"});
+  EXPECT_EQ(view->image()->name(), "poster_placeholder");
+}
+
+TEST_F(UIImageViewDownloadTest, OnlyAViewStillShowingTheAddressGetsThePictureDecodedForIt) {
+  ImageCache::shared().setDecoder(held.decoder());
+  auto gone = UIImageView::create();
+  view->setImageWithURL(backend.url("/poster.png"), nullptr, record("moved"));
+  gone->setImageWithURL(backend.url("/poster.png"), nullptr, record("gone"));
+  ASSERT_TRUE(time.loop().runUntil([&] { return held.entered(); }, 10s));
+  view->setImageWithURL("http://img/b.jpg", nullptr, record("b"));
+  gone.reset();
+
+  held.open();
+  ASSERT_TRUE(waitForLoads());
+  time.loop().runUntilIdle();
+  EXPECT_EQ(calls, std::vector<std::string>{"b image"});
+  EXPECT_EQ(view->image()->name(), "other");
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#include "support/HeldImageDecoder.h"
+
+#include <chrono>
+
+#include "platform/dispatch/MainThread.h"
+#include "platform/ui/UIImage.h"
+
+HeldImageDecoder::HeldImageDecoder() : opened_(gate_.get_future().share()) {}
+
+ImageCache::Decoder HeldImageDecoder::decoder() {
+  return [this](std::string_view bytes) {
+    if (MainThread::isCurrent()) ranOnMainThread_ = true;
+    entered_ = true;
+    opened_.wait_for(std::chrono::seconds(10));
+    return UIImage::imageWithData(bytes);
+  };
+}
+
+void HeldImageDecoder::open() {
+  std::call_once(openOnce_, [this] { gate_.set_value(); });
+}
