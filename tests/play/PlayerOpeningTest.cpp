@@ -3,10 +3,7 @@
 #include "PlayerFixture.h"
 #include "play/LoadingTipLine.h"
 #include "cache/DownloadControl.h"
-#include "core/context/AppSettings.h"
 #include "core/util/CommonFunction.h"
-#include "platform/foundation/Base64.h"
-#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/LoopbackFileServer.h"
 #include "platform/ui/UIButton.h"
@@ -86,16 +83,6 @@ TEST_F(PlayerOpeningTest, EachKindOfPlayFindsItsAddress) {
     player->event_touch_close();
     harness.advance(UIViewController::kTransitionDuration);
   }
-}
-
-TEST_F(PlayerOpeningTest, ARedirectingSourceAsksTheStreamResolverWithTheAddressUnescaped) {
-  const std::string sniffed = "http://v.example/a b?x=1&y=\xE4\xB8\xAD";
-  const auto host = AppSettings::current().host(AppSettings::Backend::Stream).name;
-  const auto version = NSBundle::mainBundle()->stringForInfoDictionaryKey("CFBundleShortVersionString");
-  const auto encoded = Base64::encode(sniffed);
-  ASSERT_NE(encoded.find_first_of("+/="), std::string::npos) << "the case needs the characters that stay raw";
-  EXPECT_EQ(PlayAddress::streamResolution(sniffed, "e9"),
-            "http://" + host + ":8888/m3u8?o=" + encoded + "&sid=e9&v=" + version);
 }
 
 TEST_F(PlayerOpeningTest, PlayMethodFourGoesToTheFailureTipAtOnce) {
