@@ -49,12 +49,14 @@ void checkOnline(const SiteInfo& site, const VideoPlay& play) {
   Fuzz::check(choice.has_value() == hasTable, "a definition is chosen exactly from a table that has one");
   if (choice) {
     const auto entry = play.play_urls.find(choice->key);
-    Fuzz::check(entry != play.play_urls.end() && describe(*entry) == choice->url, "the chosen definition is the table's");
+    Fuzz::check(entry != play.play_urls.end() && describe(*entry) == choice->url,
+                "the chosen definition is the table's");
   }
   if (!site.redirect) return;
   const std::string sniffed = play.vodurl.value_or("");
   const std::string address = StreamResolution::addressFor(sniffed, play.vid.value_or(""));
-  const std::string endpoint = AppSettings::current().scriptAddress(AppSettings::Backend::Stream, StreamResolution::kPath);
+  const std::string endpoint =
+      AppSettings::current().scriptAddress(AppSettings::Backend::Stream, StreamResolution::kPath);
   Fuzz::check(address.starts_with(endpoint + "?o=" + Base64::encode(sniffed) + "&"),
               "the resolver is asked on the stream host with the raw Base64 of the address");
   Fuzz::check(holdsThreeValues(address.substr(endpoint.size() + 1)), "the resolver's query holds o, sid and v alone");
@@ -72,7 +74,8 @@ void checkCached(const std::string& site, const std::string& titleId, uint64_t n
   if (folder) {
     std::error_code error;
     const auto file = fs::weakly_canonical(CacheFolder::playlistPath(*folder), error);
-    Fuzz::check(error || (served && *served == file), "a cached playlist's address reaches the folder its caching made");
+    Fuzz::check(error || (served && *served == file),
+                "a cached playlist's address reaches the folder its caching made");
   }
 
   for (const bool completed : {true, false}) {

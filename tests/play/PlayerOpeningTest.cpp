@@ -85,6 +85,22 @@ TEST_F(PlayerOpeningTest, EachKindOfPlayFindsItsAddress) {
   }
 }
 
+TEST_F(PlayerOpeningTest, ACachedEpisodeIsLookedForWhereItsCachingPutItWhateverItsNumber) {
+  // The caching names the folder with the number as the download database holds it, signed.
+  const struct {
+    uint64_t number;
+    const char* folderName;
+  } cases[] = {{1, "1"}, {9223372036854775808ull, "-9223372036854775808"}, {18446744073709551615ull, "-1"}};
+  for (const auto& c : cases) {
+    const auto folder = DownloadControl::videoDocFilePathforSite("s", "t", c.folderName);
+    ASSERT_TRUE(folder);
+    const auto key = CommonFunction::m3u8MD5(Value("t"), Value("s"), Value(c.folderName));
+    EXPECT_EQ(PlayAddress::cachedMp4("s", "t", c.number, true), (*folder / (key + ".mp4")).string()) << c.number;
+    const std::string playlistPath = std::string("/s/t/") + c.folderName + "/playlist.m3u8";
+    EXPECT_TRUE(PlayAddress::cachedPlaylist("s", "t", c.number).ends_with(playlistPath)) << c.number;
+  }
+}
+
 TEST_F(PlayerOpeningTest, PlayMethodFourGoesToTheFailureTipAtOnce) {
   player->videoPlay->playMethod = 4;
   open();
