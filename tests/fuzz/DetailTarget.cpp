@@ -22,6 +22,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/CacheRootPath.h"
+#include "platform/net/PercentEncoding.h"
 #include "play/PlayAddress.h"
 #include "support/TempHome.h"
 
@@ -57,9 +58,13 @@ void checkOnline(const SiteInfo& site, const VideoPlay& play) {
   const std::string address = StreamResolution::addressFor(sniffed, play.vid.value_or(""));
   const std::string endpoint =
       AppSettings::current().scriptAddress(AppSettings::Backend::Stream, StreamResolution::kPath);
-  Fuzz::check(address.starts_with(endpoint + "?o=" + Base64::encode(sniffed) + "&"),
-              "the resolver is asked on the stream host with the raw Base64 of the address");
-  Fuzz::check(holdsThreeValues(address.substr(endpoint.size() + 1)), "the resolver's query holds o, sid and v alone");
+  Fuzz::check(address.starts_with(endpoint + "?o="), "the resolver is asked on the stream host");
+  const std::string query = address.substr(endpoint.size() + 1);
+  Fuzz::check(holdsThreeValues(query), "the resolver's query holds o, sid and v alone");
+  // The Base64 of the address, raw or percent-encoded.
+  const std::string o = query.substr(2, query.find('&') - 2);
+  const std::string encoded = Base64::encode(sniffed);
+  Fuzz::check(o == encoded || PercentEncoding::decodeQueryComponent(o) == encoded, "o carries the address whole");
 }
 
 void checkCached(const std::string& site, const std::string& titleId, uint64_t number) {
