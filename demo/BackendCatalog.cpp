@@ -25,13 +25,18 @@ std::string readFile(const fs::path& file) {
   return bytes;
 }
 
-// The file's JSON, with "{host}" standing for the server's host.
-Value readJson(const fs::path& file, const std::string& host) {
-  std::string text = readFile(file);
+// The text with "{host}" standing for the server's host.
+std::string withHost(std::string text, const std::string& host) {
   const std::string placeholder = "{host}";
   for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at)) {
     text.replace(at, placeholder.size(), host);
   }
+  return text;
+}
+
+// The file's JSON, with "{host}" standing for the server's host.
+Value readJson(const fs::path& file, const std::string& host) {
+  const std::string text = withHost(readFile(file), host);
   try {
     return Value::parse(text);
   } catch (const Value::parse_error& error) {
@@ -97,14 +102,23 @@ size_t loadScriptsById(const fs::path& folder, const std::shared_ptr<const Catal
   return count;
 }
 
-// Every file under root, served as it is at "/<prefix>/<its path>".
-size_t loadFolder(const fs::path& root, const std::string& prefix, BackendServer& server) {
+// Pages, playlists and JSON name the server's host with "{host}", as the scripts do; other files
+// (pictures, media) are bytes that must not change.
+bool namesHost(const fs::path& file) {
+  const std::string extension = file.extension().string();
+  return extension == ".html" || extension == ".m3u8" || extension == ".json";
+}
+
+// Every file under root, served at "/<prefix>/<its path>": as it is, or with the host filled in when
+// hostMarks is on and the file is text.
+size_t loadFolder(const fs::path& root, const std::string& prefix, BackendServer& server, bool hostMarks) {
   if (!fs::is_directory(root)) return 0;
   size_t count = 0;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file()) continue;
     BackendServer::Reply reply;
     reply.body = readFile(entry.path());
+    if (hostMarks && namesHost(entry.path())) reply.body = withHost(std::move(reply.body), server.host());
     reply.headers.emplace_back("Content-Type", contentTypeFor(entry.path()));
     server.setReply("/" + (fs::path(prefix) / entry.path().lexically_relative(root)).generic_string(),
                     std::move(reply));
@@ -139,7 +153,7 @@ size_t BackendCatalog::load(const fs::path& folder, BackendServer& server, Ads a
   if (!fs::is_directory(folder)) throw std::runtime_error("the catalog folder " + folder.string() + " does not exist");
   const auto titles = readTitles(folder, server.host());
   size_t count = loadScripts(folder, server) + loadScriptsById(folder, titles, server) +
-                 loadFolder(folder / kFilesFolder, kFilesFolder, server);
+                 loadFolder(folder / kFilesFolder, kFilesFolder, server, true);
   if (titles) {
     CatalogTitles::serve(titles, server);
     count += 3;
@@ -150,5 +164,5 @@ size_t BackendCatalog::load(const fs::path& folder, BackendServer& server, Ads a
 
 size_t BackendCatalog::loadMedia(const fs::path& folder, BackendServer& server) {
   if (!fs::is_directory(folder)) throw std::runtime_error("the media folder " + folder.string() + " does not exist");
-  return loadFolder(folder, kMediaPath, server);
+  return loadFolder(folder, kMediaPath, server, false);
 }

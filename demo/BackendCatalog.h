@@ -7,11 +7,11 @@ class BackendServer;
 
 // A folder of backend replies. Each "<script>.json" at its top holds the data of the envelope that
 // "/<script>" answers with (status 200); a folder "<script>/" holds one such file per title,
-// "<id>.json", for the request with that "id"; each file under "files/" is served as it is at
-// "/files/<its path>". A new script is a new file; "{host}" in a script's file stands for the
-// server's own host. The titles of kTitlesFile answer the list, suggestion and search scripts
-// (CatalogTitles). Everything is read once, at load, so no request path ever reaches the file
-// system.
+// "<id>.json", for the request with that "id"; each file under "files/" is served at
+// "/files/<its path>". A new script is a new file; "{host}" in a script's file, and in a page,
+// playlist or JSON file under "files/", stands for the server's own host. The titles of
+// kTitlesFile answer the list, suggestion and search scripts (CatalogTitles). Everything is read
+// once, at load, so no request path ever reaches the file system.
 class BackendCatalog {
  public:
   static constexpr const char* kFilesFolder = "files";

@@ -101,7 +101,7 @@ void AdHandle::loadAd() {
 }
 
 void AdHandle::load(AdLoader loader) {
-  const CGRect bannerFrame{0, 0, UIScreen::mainScreen().bounds().size.width, bannerHeight()};
+  const auto bannerFrame = CGRect::make(0, 0, UIScreen::mainScreen().bounds().size.width, bannerHeight());
   auto ad = AdLoaders::make(loader, currentAdConfig_, bannerFrame, rootViewController_.lock());
   ad->setDelegate(shared_from_this());
   const AdNetwork network = AdSourceTable::networkOf(loader);

@@ -11,8 +11,9 @@ void InMobiRequestHandler::fetchSplashAds(SplashKitRequest& request) {
   const std::string address = Communication::addressWithStandardParameters(
       AppSettings::current().scriptAddress(AppSettings::Backend::Content, kScript), params);
   const auto fetch = HttpRequest::requestWithURL(address);
-  fetch->startSynchronous();
-  if (fetch->error()) return;
+  // Through the kit, which cancels it when the app quits rather than waiting on the server.
+  request.startSynchronous(fetch);
+  if (fetch->isCancelled() || fetch->error()) return;
   const auto envelope = ApiResponse::initWithJson(fetch->responseString());
   if (!envelope || envelope->status != 200) return;
   const Value& data = envelope->data.value;

@@ -17,6 +17,7 @@
 #include "core/context/AppSettings.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/AppHome.h"
+#include "platform/kits/SplashCacheKit.h"
 #include "platform/media/engine/FfmpegMediaEngine.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DeviceConsole.h"
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
   const auto console = startConsole(*options);
   const int status = Application::run([] { return AppDelegate::create(); },
                                       [&storyboard] { return storyboard->instantiateInitialViewController(); });
+  // A fetch of splash ads may still wait on the backend: it is cancelled, not waited for.
+  SplashCacheKit::shared().stop();
   // The app lets go of its delegate and screens while the services they hold still exist, not in
   // the unordered teardown of the process-wide objects.
   UIApplication::sharedApplication().reset();

@@ -6,7 +6,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/Geometry.h"
 
-class NSIndexPath;
+struct NSIndexPath;
 class UITableView;
 class UITableViewCell;
 class UIViewController;

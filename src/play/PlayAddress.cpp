@@ -5,11 +5,8 @@
 
 #include "cache/CacheFolder.h"
 #include "cache/DownloadControl.h"
-#include "core/context/AppSettings.h"
 #include "core/util/CommonFunction.h"
-#include "platform/foundation/Base64.h"
 #include "platform/foundation/Format.h"
-#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/PercentEncoding.h"
 
@@ -20,7 +17,6 @@ constexpr std::array<std::pair<const char*, const char*>, 3> kDefinitionNames = 
     {"720", "高清"},
     {"1080", "原画"},
 }};
-constexpr int kStreamResolutionPort = 8888;
 
 }  // namespace
 
@@ -53,26 +49,19 @@ std::optional<std::string> PlayAddress::definitionKey(const std::string& name) {
   return std::nullopt;
 }
 
-std::string PlayAddress::streamResolution(const std::string& sniffed, const std::string& episodeId) {
-  const auto host = AppSettings::current().host(AppSettings::Backend::Stream);
-  const auto version = NSBundle::mainBundle()->objectForInfoDictionaryKey("CFBundleShortVersionString");
-  // The resolver reads the Base64 text as it stands: "+", "/" and "=" are not escaped.
-  return format("%@?o=%@&sid=%@&v=%@", format("http://%@:%d/m3u8", host.name, kStreamResolutionPort),
-                Base64::encode(sniffed), episodeId, describe(version));
-}
+std::string PlayAddress::numberText(uint64_t number) { return format("%ld", static_cast<long>(number)); }
 
 std::optional<std::string> PlayAddress::cachedMp4(const std::string& site, const std::string& videoid,
                                                   uint64_t number, bool completed) {
-  const auto numberText = format("%lu", static_cast<unsigned long>(number));
-  const auto folder = DownloadControl::videoDocFilePathforSite(site, videoid, numberText);
+  const auto folder = DownloadControl::videoDocFilePathforSite(site, videoid, numberText(number));
   if (!folder) return std::nullopt;
-  const auto key = CommonFunction::m3u8MD5(Value(videoid), Value(site), Value(numberText));
+  const auto key = CommonFunction::m3u8MD5(Value(videoid), Value(site), Value(numberText(number)));
   const auto path = CacheFolder::mp4Path(*folder, key).string();
   return completed ? path : path + ".download.mp4";
 }
 
 std::string PlayAddress::cachedPlaylist(const std::string& site, const std::string& videoid, uint64_t number) {
   const auto segment = PercentEncoding::encodePathSegment;
-  return format("%@/%@/%@/%ld/%@", CacheFolder::loopbackBase(), segment(site), segment(videoid),
-                static_cast<long>(number), CacheFolder::kPlaylistFile);
+  return format("%@/%@/%@/%@/%@", CacheFolder::loopbackBase(), segment(site), segment(videoid), numberText(number),
+                CacheFolder::kPlaylistFile);
 }

@@ -10,8 +10,8 @@ class VideoPlay;
 class VideoInfo;
 class SiteInfo;
 
-// The addresses the player plays: an episode's stream by definition, the stream-resolution
-// address of a sniffed one, and the two forms of a cached episode.
+// The addresses the player plays: an episode's stream by definition and the two forms of a cached
+// episode (a sniffed one goes through StreamResolution, as the detail screen's caching does).
 class PlayAddress {
  public:
   static constexpr const char* kDefinitionKey = "playDefinition";
@@ -28,9 +28,9 @@ class PlayAddress {
   static std::optional<std::string> definitionName(const std::string& key);
   static std::optional<std::string> definitionKey(const std::string& name);
 
-  // "http://<stream host>:8888/m3u8?o=<Base64 of the address, unescaped>&sid=<episode id>&v=<version>".
-  static std::string streamResolution(const std::string& sniffed, const std::string& episodeId);
-
+  // An episode's number as its caching names its folder and video key (signed, as the download
+  // database has always held it).
+  static std::string numberText(uint64_t number);
   // The cached mp4's path: the episode's folder, the video key, ".mp4", and ".download.mp4" while
   // it is still being written. Nothing when the folder's names are unsafe.
   static std::optional<std::string> cachedMp4(const std::string& site, const std::string& videoid, uint64_t number,

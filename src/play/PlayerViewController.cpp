@@ -7,8 +7,10 @@
 #include "core/context/AppSettings.h"
 #include "core/model/ApiResponse.h"
 #include "core/net/Communication.h"
+#include "core/net/StreamResolution.h"
 #include "core/store/SqliteHandle.h"
 #include "core/ui/UIView_AutoLayoutView.h"
+#include "core/util/CommonFunction.h"
 #include "platform/dispatch/NSTimer.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Format.h"
@@ -229,7 +231,7 @@ void PlayerViewController::m3u8ParseDidCompleted(M3u8Parser& parser, const std::
     return;
   }
   const auto sniffed = parser.resultUrl().value_or("");
-  currentPlayUrl_ = siteInfo->redirect ? PlayAddress::streamResolution(sniffed, videoPlay->vid.value_or("")) : sniffed;
+  currentPlayUrl_ = siteInfo->redirect ? StreamResolution::addressFor(sniffed, videoPlay->vid.value_or("")) : sniffed;
   // Whether a player exists decides between a new one and a new item: a failed first sniff made none.
   createAvPlayer();
 }
@@ -423,7 +425,7 @@ void PlayerViewController::resumeOrSkip() {
 
 void PlayerViewController::syncM3u8Time() {
   const bool done = SqliteHandle::completedByVideo(Value(videoInfo->vid.value_or("")), Value(siteInfo->site.value_or("")),
-                                                   Value(format("%ld", static_cast<long>(videoPlay->number))));
+                                                   Value(PlayAddress::numberText(videoPlay->number)));
   movieLength_ = 0;
   auto text = HlsPlaylistReader::fetch(currentPlayUrl_).value_or("");
   if (done) {
@@ -593,7 +595,7 @@ void PlayerViewController::viewValues() {
   if (!videoInfo || !videoPlay) return;
   const auto name = videoInfo->title.value_or("");
   const auto episode = videoPlay->title.value_or("");
-  lb_title_->setText(isSeries() ? format("%@%@", name, format("第%@集", episode)) : format("%@-%@", name, episode));
+  lb_title_->setText(isSeries() ? name + CommonFunction::episodeText(episode) : format("%@-%@", name, episode));
 }
 
 void PlayerViewController::layoutForVolumeSlider() {
@@ -653,7 +655,8 @@ void PlayerViewController::controlBarDisplay(bool show) {
 void PlayerViewController::updateClock() {
   if (swipe_.kind() == PlayerSwipe::Kind::Position) return;
   const double current = player_ && player_->currentItem() ? player_->currentTime().seconds() : 0;
-  const double remaining = movieLength_ - current;
+  // A length read from a playlist that has since grown can fall behind the position.
+  const double remaining = std::max(0.0, movieLength_ - current);
   sl_progress_->setValue(static_cast<float>(current / movieLength_));
   lb_current_->setText(PlayerTimeText::text(current));
   lb_remaining_->setText(format("-%@", PlayerTimeText::text(remaining)));

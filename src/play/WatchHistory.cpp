@@ -7,7 +7,7 @@
 #include "core/model/VideoPlay.h"
 #include "core/store/PListHandle.h"
 #include "core/util/CommonFunction.h"
-#include "platform/foundation/Format.h"
+#include "play/PlayAddress.h"
 #include "platform/foundation/NSDate.h"
 
 namespace {
@@ -21,7 +21,7 @@ bool sameEntry(const Value& record, const std::string& videoKey, bool isLocal) {
 
 std::string WatchHistory::videoKey(const VideoInfo& videoInfo, const SiteInfo& siteInfo, const VideoPlay& videoPlay) {
   return CommonFunction::m3u8MD5(Value(videoInfo.vid.value_or("")), Value(siteInfo.site.value_or("")),
-                                 Value(format("%lu", static_cast<unsigned long>(videoPlay.number))));
+                                 Value(PlayAddress::numberText(videoPlay.number)));
 }
 
 float WatchHistory::playtime(double position, double movieLength) {

@@ -16,12 +16,8 @@ std::shared_ptr<ViewHistoryViewController> ViewHistoryViewController::create() {
 ViewHistoryViewController::ViewHistoryViewController()
     : PlistListViewController(kHistoryPlist, "观看记录", "是否删除所有观看记录？") {}
 
-std::string ViewHistoryViewController::episodeText(const std::string& numberTitle) {
-  return CommonFunction::isPureInt(numberTitle) ? format("第%@集", numberTitle) : numberTitle;
-}
-
 std::string ViewHistoryViewController::firstLine(const VideoHistory& entry) {
-  return format("%@ %@", entry.movieTitle.value_or(""), episodeText(entry.numberTitle.value_or("")));
+  return format("%@ %@", entry.movieTitle.value_or(""), CommonFunction::episodeText(entry.numberTitle.value_or("")));
 }
 
 std::string ViewHistoryViewController::secondLine(const VideoHistory& entry) {

@@ -21,8 +21,6 @@ class ViewHistoryViewController : public PlistListViewController<VideoHistory> {
   void cleanHistory() { cleanData(); }
   void prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) override;
 
-  // "第5集" for a whole number, else the episode title as it is.
-  static std::string episodeText(const std::string& numberTitle);
   // "<title> <episode>".
   static std::string firstLine(const VideoHistory& entry);
   // "<age>[本地|在线]观看至<position>", or "...观看完成" when it was watched to the end.

@@ -5,12 +5,14 @@
 
 #include "ads/InMobiRequestHandler.h"
 #include "platform/kits/AdvertisingIdentifier.h"
+#include "platform/net/HttpRequest.h"
 #include "support/AppSandbox.h"
 
 namespace {
 
 class CapturedRequest : public SplashKitRequest {
  public:
+  void startSynchronous(const std::shared_ptr<HttpRequest>& request) override { request->startSynchronous(); }
   void populate(const std::string& data) override { populated = data; }
   std::optional<std::string> populated;
 };

@@ -85,6 +85,14 @@ TEST_F(DemoCatalogTest, StartUpReplyExercisesEverySwitchWithReviewOffAndTheBacke
   for (const auto& address : data["openurl_blacklists"]) EXPECT_TRUE(address.is_string());
 }
 
+TEST_F(DemoCatalogTest, TheSniffPagesAndTheirStreamNameTheServersOwnHost) {
+  for (const char* target : {"/files/sniff/episode-2.html", "/files/sniff/stream.m3u8"}) {
+    const std::string body = RawHttp::bodyOf(RawHttp::get(server.port(), target));
+    EXPECT_NE(body.find("http://" + server.host() + "/files/sniff/"), std::string::npos) << target;
+    EXPECT_EQ(body.find("{host}"), std::string::npos) << target;
+  }
+}
+
 TEST_F(DemoCatalogTest, ChannelsWithIconsListTitlesInPagesAndTheTitlesCanBeFound) {
   const auto data = [&](const std::string& target) {
     return decipheredEnvelope(RawHttp::get(server.port(), target), key).value("data", Value());
@@ -207,10 +215,14 @@ TEST_F(BackendCatalogTest, ServesAStaticFileFromARangeStart) {
 
 TEST_F(BackendCatalogTest, HostMarksBecomeTheServersHostAndTheTitlesAnswerTheirScripts) {
   write("a.php.json", R"({"icon": "http://{host}/files/a.png"})");
-  write("files/a.png", "png");
+  write("files/a.png", "png{host}");
+  write("files/sniff/stream.m3u8", "#EXTM3U\nhttp://{host}/files/sniff/s0.ts\n");
   write("titles/titles.json", R"([{"id": "1", "channel": "c", "title": "Sea", "poster": "http://{host}/p.png"}])");
-  EXPECT_EQ(BackendCatalog::load(catalog, server), 5u);
+  EXPECT_EQ(BackendCatalog::load(catalog, server), 6u);
   server.start();
+  const auto body = [&](const std::string& target) { return RawHttp::bodyOf(RawHttp::get(server.port(), target)); };
+  EXPECT_EQ(body("/files/sniff/stream.m3u8"), "#EXTM3U\nhttp://" + server.host() + "/files/sniff/s0.ts\n");
+  EXPECT_EQ(body("/files/a.png"), "png{host}") << "a picture's bytes stay as they are";
 
   const auto data = [&](const std::string& target) {
     return decipheredEnvelope(RawHttp::get(server.port(), target), "k7%mq2Lr").value("data", Value());

@@ -34,6 +34,14 @@ TEST_F(PlayerControlsTest, TheClockShowsElapsedAndRemainingTimeAsPlaybackRuns) {
   EXPECT_NEAR(player->sl_progress()->value(), 0.6, 0.001);
 }
 
+TEST_F(PlayerControlsTest, PlaybackPastTheKnownLengthLeavesNoTimeRatherThanWrappingAround) {
+  // A playlist still being cached grows past the length read from it.
+  item()->setCurrentTime(3002);
+  player->player()->pause();
+  EXPECT_EQ(player->lb_current()->text(), "50:02");
+  EXPECT_EQ(player->lb_remaining()->text(), "-00:00");
+}
+
 TEST_F(PlayerControlsTest, DraggingTheSliderBackShowsTheTargetAndTheDistanceThenSeeksOnRelease) {
   player->sl_progress()->setValue(0.6f);  // 30:00
   player->sl_progress()->drag({0.55f, 0.5f}, true);

@@ -58,6 +58,12 @@ TEST_F(PlayerEpisodesTest, EpisodesAreInNumberOrderWithThePlayingOneHighlighted)
   EXPECT_FALSE(player->episodePanel()->view()->isHidden());
 }
 
+TEST_F(PlayerEpisodesTest, AnEpisodeTitledAsAnEpisodeIsNamedOnceInTheTitleLine) {
+  player->videoPlay->title = "第1集";
+  open();
+  EXPECT_EQ(player->lb_title()->text(), "片名第1集");
+}
+
 TEST_F(PlayerEpisodesTest, TappingAnEpisodeWritesTheHistoryAndPlaysIt) {
   open();
   ready(600);

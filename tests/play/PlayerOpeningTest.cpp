@@ -3,10 +3,7 @@
 #include "PlayerFixture.h"
 #include "play/LoadingTipLine.h"
 #include "cache/DownloadControl.h"
-#include "core/context/AppSettings.h"
 #include "core/util/CommonFunction.h"
-#include "platform/foundation/Base64.h"
-#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/LoopbackFileServer.h"
 #include "platform/ui/UIButton.h"
@@ -88,14 +85,20 @@ TEST_F(PlayerOpeningTest, EachKindOfPlayFindsItsAddress) {
   }
 }
 
-TEST_F(PlayerOpeningTest, ARedirectingSourceAsksTheStreamResolverWithTheAddressUnescaped) {
-  const std::string sniffed = "http://v.example/a b?x=1&y=\xE4\xB8\xAD";
-  const auto host = AppSettings::current().host(AppSettings::Backend::Stream).name;
-  const auto version = NSBundle::mainBundle()->stringForInfoDictionaryKey("CFBundleShortVersionString");
-  const auto encoded = Base64::encode(sniffed);
-  ASSERT_NE(encoded.find_first_of("+/="), std::string::npos) << "the case needs the characters that stay raw";
-  EXPECT_EQ(PlayAddress::streamResolution(sniffed, "e9"),
-            "http://" + host + ":8888/m3u8?o=" + encoded + "&sid=e9&v=" + version);
+TEST_F(PlayerOpeningTest, ACachedEpisodeIsLookedForWhereItsCachingPutItWhateverItsNumber) {
+  // The caching names the folder with the number as the download database holds it, signed.
+  const struct {
+    uint64_t number;
+    const char* folderName;
+  } cases[] = {{1, "1"}, {9223372036854775808ull, "-9223372036854775808"}, {18446744073709551615ull, "-1"}};
+  for (const auto& c : cases) {
+    const auto folder = DownloadControl::videoDocFilePathforSite("s", "t", c.folderName);
+    ASSERT_TRUE(folder);
+    const auto key = CommonFunction::m3u8MD5(Value("t"), Value("s"), Value(c.folderName));
+    EXPECT_EQ(PlayAddress::cachedMp4("s", "t", c.number, true), (*folder / (key + ".mp4")).string()) << c.number;
+    const std::string playlistPath = std::string("/s/t/") + c.folderName + "/playlist.m3u8";
+    EXPECT_TRUE(PlayAddress::cachedPlaylist("s", "t", c.number).ends_with(playlistPath)) << c.number;
+  }
 }
 
 TEST_F(PlayerOpeningTest, PlayMethodFourGoesToTheFailureTipAtOnce) {

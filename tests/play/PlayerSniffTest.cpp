@@ -2,6 +2,7 @@
 
 #include "PlayerFixture.h"
 #include "core/context/AppSettings.h"
+#include "core/net/StreamResolution.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/ProgressHUD.h"
@@ -10,7 +11,6 @@
 #include "play/EpisodePanel.h"
 #include "play/LoadingTipLine.h"
 #include "play/M3u8Parser.h"
-#include "play/PlayAddress.h"
 #include "support/FakeWebEngine.h"
 
 namespace {
@@ -83,7 +83,11 @@ TEST_F(PlayerSniffTest, AnEpisodeToSniffPlaysTheAddressItsPageYields) {
     ASSERT_TRUE(sniffFinds());
     EXPECT_EQ(page().evaluatedScripts(), std::vector<std::string>{"site script"});
 
-    const auto expected = c.redirect ? PlayAddress::streamResolution(candidate(), "e1") : candidate();
+    // The one stream-resolution address, on the configured stream host and its port.
+    const auto expected = c.redirect ? StreamResolution::addressFor(candidate(), "e1") : candidate();
+    if (c.redirect) {
+      EXPECT_TRUE(expected.starts_with(harness.server().url("/m3u8?"))) << expected;
+    }
     ASSERT_EQ(engine->items().size(), 1u);
     EXPECT_EQ(item()->url().address(), expected);
     EXPECT_EQ(player->currentPlayUrl(), expected);

@@ -107,3 +107,7 @@ bool CommonFunction::isPureInt(const std::string& text) {
   if (number.starts_with('+') || number.starts_with('-')) number.remove_prefix(1);
   return !number.empty() && std::all_of(number.begin(), number.end(), isDigit);
 }
+
+std::string CommonFunction::episodeText(const std::string& numberTitle) {
+  return isPureInt(numberTitle) ? format("第%@集", numberTitle) : numberTitle;
+}

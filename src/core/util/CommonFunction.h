@@ -39,5 +39,8 @@ bool wifiReachable();
 bool internetReachable();
 // One decimal integer with an optional sign, white space around it allowed.
 bool isPureInt(const std::string& text);
+// "第5集" for an episode titled by a whole number, else the episode title as it is (already
+// "第5集", or a name).
+std::string episodeText(const std::string& numberTitle);
 
 }  // namespace CommonFunction

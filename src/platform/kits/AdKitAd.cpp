@@ -54,7 +54,7 @@ void AdKitAd::present(const std::shared_ptr<UIViewController>& controller) {
   overlay->setBackgroundColor(UIColor::colorWithWhite(0, 0.8));
   drawInto(*overlay, *creatives_.front());
   auto close = UIButton::buttonWithType(UIButtonType::Custom);
-  close->setFrame(CGRect{overlay->bounds().size.width - 60, 20, 50, 30});
+  close->setFrame(CGRect::make(overlay->bounds().size.width - 60, 20, 50, 30));
   close->setTitle("关闭", UIControlStateNormal);
   // A shown interstitial lives until it is closed or its presenter is dismissed, as a presented
   // screen does, also when its owner lets it go meanwhile: the view tree holds the overlay, the
@@ -131,7 +131,7 @@ void AdKitAd::drawInto(UIView& view, const AdCreative& creative) const {
   auto image = UIImageView::create(bounds);
   image->setImageWithURL(creative.imageURL);
   view.addSubview(image);
-  auto title = UILabel::create(CGRect{8, 0, bounds.size.width - 16, 20});
+  auto title = UILabel::create(CGRect::make(8, 0, bounds.size.width - 16, 20));
   title->setText("广告 " + creative.title);
   view.addSubview(title);
 }

@@ -1,5 +1,7 @@
 #include "platform/kits/SplashCacheKit.h"
 
+#include <algorithm>
+
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/JsonText.h"
@@ -24,10 +26,15 @@ std::string imageAddressOf(const Value& ad) {
   return url != screenshots->end() && url->is_string() ? url->get<std::string>() : "";
 }
 
-// Forwards the request's data to the kit.
+// Runs the delegate's request and forwards its data through the kit.
 class KitRequest : public SplashKitRequest {
  public:
-  void populate(const std::string& data) override { SplashCacheKit::shared().populate(data); }
+  explicit KitRequest(SplashCacheKit& kit) : kit_(kit) {}
+  void startSynchronous(const std::shared_ptr<HttpRequest>& request) override { kit_.runRequest(request); }
+  void populate(const std::string& data) override { kit_.populate(data); }
+
+ private:
+  SplashCacheKit& kit_;
 };
 
 }  // namespace
@@ -72,23 +79,61 @@ void SplashCacheKit::fetch() {
   const auto delegate = requestDelegate_.lock();
   if (!delegate) return;
   if (!queue_) queue_ = std::make_unique<OperationQueue>();
-  queue_->addOperationWithBlock([delegate] {
-    KitRequest request;
+  queue_->addOperationWithBlock([this, delegate] {
+    if (stopped()) return;
+    KitRequest request(*this);
     delegate->fetchSplashAds(request);
   });
+}
+
+void SplashCacheKit::runRequest(const std::shared_ptr<HttpRequest>& request) {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopped_) {
+      request->cancel();
+      return;
+    }
+    running_ = request;
+  }
+  // A stop() from here on cancels it, before it starts or while it waits for the server.
+  request->startSynchronous();
+  std::lock_guard lock(mutex_);
+  running_.reset();
+}
+
+void SplashCacheKit::stop() {
+  std::shared_ptr<HttpRequest> running;
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    running = std::move(running_);
+  }
+  if (running) running->cancel();
+}
+
+bool SplashCacheKit::stopped() const {
+  std::lock_guard lock(mutex_);
+  return stopped_;
 }
 
 void SplashCacheKit::populate(const std::string& data) {
   const auto answer = JsonText::parse(data);
   if (!answer || !answer->is_object() || !answer->contains("ads") || !(*answer)["ads"].is_array()) return;
-  for (const auto& ad : (*answer)["ads"]) {
+  const Value& ads = (*answer)["ads"];
+  // Only the last cacheSize ads stay in the store: the images of the others are never fetched.
+  const size_t kept = std::min(ads.size(), cacheSize_);
+  for (size_t index = ads.size() - kept; index < ads.size(); ++index) {
+    if (stopped()) return;
     SplashKitAd stored;
-    stored.json = ad.dump();
-    if (const std::string image = imageAddressOf(ad); !image.empty()) {
+    stored.json = ads[index].dump();
+    if (const std::string image = imageAddressOf(ads[index]); !image.empty()) {
       const auto request = HttpRequest::requestWithURL(image);
-      request->startSynchronous();
-      if (!request->error() && request->responseStatusCode() == 200) stored.images[image] = request->responseData();
+      runRequest(request);
+      if (!request->error() && !request->isCancelled() && request->responseStatusCode() == 200) {
+        stored.images[image] = request->responseData();
+      }
     }
+    if (stopped()) return;
     store(std::move(stored));
   }
 }
@@ -110,10 +155,12 @@ void SplashCacheKit::pingTracker(const std::string& url) {
 }
 
 void SplashCacheKit::reset() {
+  stop();
   if (queue_) queue_->waitUntilAllOperationsAreFinished();
   queue_.reset();
   std::lock_guard lock(mutex_);
   store_.clear();
+  stopped_ = false;
   cacheSize_ = 10;
   timeoutMilliseconds_ = 1500;
   logLevel_ = 0;

@@ -146,6 +146,8 @@ int HttpTransfer::onProgress(void* self, curl_off_t, curl_off_t received, curl_o
 }
 
 bool HttpTransfer::progress(int64_t transferred) {
+  // A synchronous request cancelled from another thread ends here while the server sends nothing.
+  if (request_->cancelled_) return false;
   const auto now = std::chrono::steady_clock::now();
   if (transferred != lastTransferred_) {
     lastTransferred_ = transferred;

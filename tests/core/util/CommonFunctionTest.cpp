@@ -183,6 +183,16 @@ TEST(CommonFunctionTest, IsPureIntAcceptsOneIntegerWithWhiteSpaceAround) {
   }
 }
 
+TEST(CommonFunctionTest, EpisodeTextWrapsOnlyAWholeNumber) {
+  struct Case {
+    const char* title;
+    const char* text;
+  };
+  for (const auto& c : {Case{"5", "第5集"}, Case{"第1集", "第1集"}, Case{"特别篇", "特别篇"}, Case{"", ""}}) {
+    EXPECT_EQ(CommonFunction::episodeText(c.title), c.text) << c.title;
+  }
+}
+
 TEST(CommonFunctionTest, SubfolderIsCreatedWithItsParentsOrReturnedWhenThere) {
   TempHome home;
   const auto base = home.documents();
