@@ -43,7 +43,6 @@
 #include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UIStoryboardSegue.h"
 #include "play/M3u8Parser.h"
-#include "play/PlayAddress.h"
 #include "play/PlayerViewController.h"
 
 namespace {
@@ -633,7 +632,7 @@ void DetailViewController::cacheEpisode(const std::shared_ptr<VideoPlay>& episod
   auto job = std::make_shared<VideoCached>();
   job->videoid = videoInfo_->vid;
   job->videoTitle = videoInfo_->title;
-  job->number = PlayAddress::numberText(episode->number);
+  job->number = CommonFunction::episodeNumberText(episode->number);
   job->numberTitle = episode->title;
   job->site = currentSite_->site;
   job->m3u8Url = streamUrl;

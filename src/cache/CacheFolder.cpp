@@ -22,8 +22,6 @@ bool allSafe(const std::string& site, const std::string& videoid, const std::str
 
 std::filesystem::path CacheFolder::cacheRoot() { return AppHome::documents() / kCacheRootName; }
 
-std::string CacheFolder::numberText(int64_t number) { return format("%ld", static_cast<long>(number)); }
-
 bool CacheFolder::isSafeComponent(const std::string& component) {
   const auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
   return !component.empty() && component != "." && component != ".." && component.find('/') == std::string::npos &&

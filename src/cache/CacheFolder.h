@@ -17,9 +17,6 @@ class CacheFolder {
   static constexpr size_t kSegmentKeyLength = 32;
 
   static std::filesystem::path cacheRoot();
-  // The episode number as its folder is named, signed: every caller that makes or finds a folder
-  // from a number goes through this, so episode -1 is "-1" both when cached and when looked up.
-  static std::string numberText(int64_t number);
   static bool isSafeComponent(const std::string& component);
 
   // The episode's folder, not created; nothing when a component is unsafe.

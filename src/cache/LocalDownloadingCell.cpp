@@ -123,7 +123,7 @@ void LocalDownloadingCell::valueForCell(const std::shared_ptr<VideoCached>& vide
 
   lbTitle_->setText(video->videoTitle.value_or(""));
   const std::string numberTitle = video->numberTitle.value_or("");
-  lbSubtitle_->setText(CommonFunction::isPureInt(numberTitle) ? format("第%@集", numberTitle) : numberTitle);
+  lbSubtitle_->setText(CommonFunction::episodeText(numberTitle));
 
   const int64_t completed = video->completedsize.value_or(0);
   const int64_t total = video->filesize.value_or(0);

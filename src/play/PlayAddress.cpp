@@ -49,19 +49,17 @@ std::optional<std::string> PlayAddress::definitionKey(const std::string& name) {
   return std::nullopt;
 }
 
-std::string PlayAddress::numberText(uint64_t number) { return format("%ld", static_cast<long>(number)); }
-
 std::optional<std::string> PlayAddress::cachedMp4(const std::string& site, const std::string& videoid,
                                                   uint64_t number, bool completed) {
-  const auto folder = DownloadControl::videoDocFilePathforSite(site, videoid, numberText(number));
+  const auto folder = DownloadControl::videoDocFilePathforSite(site, videoid, CommonFunction::episodeNumberText(number));
   if (!folder) return std::nullopt;
-  const auto key = CommonFunction::m3u8MD5(Value(videoid), Value(site), Value(numberText(number)));
+  const auto key = CommonFunction::m3u8MD5(Value(videoid), Value(site), Value(CommonFunction::episodeNumberText(number)));
   const auto path = CacheFolder::mp4Path(*folder, key).string();
   return completed ? path : path + ".download.mp4";
 }
 
 std::string PlayAddress::cachedPlaylist(const std::string& site, const std::string& videoid, uint64_t number) {
   const auto segment = PercentEncoding::encodePathSegment;
-  return format("%@/%@/%@/%@/%@", CacheFolder::loopbackBase(), segment(site), segment(videoid), numberText(number),
+  return format("%@/%@/%@/%@/%@", CacheFolder::loopbackBase(), segment(site), segment(videoid), CommonFunction::episodeNumberText(number),
                 CacheFolder::kPlaylistFile);
 }

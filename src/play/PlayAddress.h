@@ -28,9 +28,6 @@ class PlayAddress {
   static std::optional<std::string> definitionName(const std::string& key);
   static std::optional<std::string> definitionKey(const std::string& name);
 
-  // An episode's number as its caching names its folder and video key (signed, as the download
-  // database has always held it).
-  static std::string numberText(uint64_t number);
   // The cached mp4's path: the episode's folder, the video key, ".mp4", and ".download.mp4" while
   // it is still being written. Nothing when the folder's names are unsafe.
   static std::optional<std::string> cachedMp4(const std::string& site, const std::string& videoid, uint64_t number,

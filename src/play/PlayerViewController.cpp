@@ -425,7 +425,7 @@ void PlayerViewController::resumeOrSkip() {
 
 void PlayerViewController::syncM3u8Time() {
   const bool done = SqliteHandle::completedByVideo(Value(videoInfo->vid.value_or("")), Value(siteInfo->site.value_or("")),
-                                                   Value(PlayAddress::numberText(videoPlay->number)));
+                                                   Value(CommonFunction::episodeNumberText(videoPlay->number)));
   movieLength_ = 0;
   auto text = HlsPlaylistReader::fetch(currentPlayUrl_).value_or("");
   if (done) {

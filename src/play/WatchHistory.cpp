@@ -21,7 +21,7 @@ bool sameEntry(const Value& record, const std::string& videoKey, bool isLocal) {
 
 std::string WatchHistory::videoKey(const VideoInfo& videoInfo, const SiteInfo& siteInfo, const VideoPlay& videoPlay) {
   return CommonFunction::m3u8MD5(Value(videoInfo.vid.value_or("")), Value(siteInfo.site.value_or("")),
-                                 Value(PlayAddress::numberText(videoPlay.number)));
+                                 Value(CommonFunction::episodeNumberText(videoPlay.number)));
 }
 
 float WatchHistory::playtime(double position, double movieLength) {

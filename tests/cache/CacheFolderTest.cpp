@@ -25,12 +25,6 @@ TEST(CacheFolderTest, EpisodeFolderLivesUnderTheCacheRootOnlyForSafeComponents) 
   EXPECT_TRUE(CacheFolder::episodeFolder("..x", "id.with.dots", "1"));
 }
 
-TEST(CacheFolderTest, AnEpisodeNumberNamesItsFolderSigned) {
-  EXPECT_EQ(CacheFolder::numberText(-1), "-1");
-  EXPECT_EQ(CacheFolder::numberText(0), "0");
-  EXPECT_EQ(CacheFolder::numberText(int64_t{1} << 40), "1099511627776");
-}
-
 // Folder names as the backend may send them, and the path the local playlist names them by.
 struct AwkwardEpisode {
   std::string site;

@@ -111,3 +111,5 @@ bool CommonFunction::isPureInt(const std::string& text) {
 std::string CommonFunction::episodeText(const std::string& numberTitle) {
   return isPureInt(numberTitle) ? format("第%@集", numberTitle) : numberTitle;
 }
+
+std::string CommonFunction::episodeNumberText(uint64_t number) { return format("%ld", static_cast<long>(number)); }

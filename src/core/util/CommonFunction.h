@@ -42,5 +42,9 @@ bool isPureInt(const std::string& text);
 // "第5集" for an episode titled by a whole number, else the episode title as it is (already
 // "第5集", or a name).
 std::string episodeText(const std::string& numberTitle);
+// An episode's number as its cache folder and video key name it: signed, as the download database
+// has always held it, so that every place that makes or finds a cached episode agrees ("-1" for
+// the number 2^64-1).
+std::string episodeNumberText(uint64_t number);
 
 }  // namespace CommonFunction

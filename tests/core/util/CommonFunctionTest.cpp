@@ -183,6 +183,13 @@ TEST(CommonFunctionTest, IsPureIntAcceptsOneIntegerWithWhiteSpaceAround) {
   }
 }
 
+TEST(CommonFunctionTest, AnEpisodeNumberNamesItsFolderSigned) {
+  EXPECT_EQ(CommonFunction::episodeNumberText(UINT64_MAX), "-1");
+  EXPECT_EQ(CommonFunction::episodeNumberText(0), "0");
+  EXPECT_EQ(CommonFunction::episodeNumberText(uint64_t{1} << 40), "1099511627776");
+  EXPECT_EQ(CommonFunction::episodeNumberText(uint64_t{1} << 63), "-9223372036854775808");
+}
+
 TEST(CommonFunctionTest, EpisodeTextWrapsOnlyAWholeNumber) {
   struct Case {
     const char* title;
