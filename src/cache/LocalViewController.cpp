@@ -416,6 +416,8 @@ void LocalViewController::event_change_list() {
   downloadInfo(list);
   setDelegateOfEveryDownloader(list == kUnfinishedList);
   reloadTable();
+  // The other list's offset would leave a short list scrolled out of view: each starts at its top.
+  tbLocal_->setContentOffset({0, -tbLocal_->contentInset().top});
 }
 
 void LocalViewController::setDelegateOfEveryDownloader(bool toThis) {

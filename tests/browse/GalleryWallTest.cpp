@@ -9,6 +9,7 @@
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UITapGestureRecognizer.h"
+#include "support/ImageLoads.h"
 #include "support/ProcessReset.h"
 #include "support/VirtualTime.h"
 
@@ -145,7 +146,7 @@ TEST_F(GalleryWallTest, AReusedSlotNeverShowsThePreviousPagesPoster) {
   scrollToPage(1);
   scrollToPage(2);
   ASSERT_EQ(viewOfPage(3), pageZero);
-  time.loop().runUntilIdle();
+  ASSERT_TRUE(settleImageLoads());
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(pageZero->slot(i)->image(), UIImage::imageNamed("poster_placeholder")) << i;
     EXPECT_FALSE(pageZero->slot(i)->isLoading());

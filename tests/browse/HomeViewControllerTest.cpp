@@ -295,7 +295,9 @@ TEST_F(HomeViewControllerTest, TheSearchBandOpensTheSearchWithTheKeyboardOnItsFi
   ASSERT_TRUE(search);
   EXPECT_TRUE(search->bar_searchBar()->isFirstResponder());
 
-  // Away to a title and back: the keyboard stays down.
+  // Away to a title and back: the keyboard stays down. The title loads, so no failure alert stands
+  // in front of the back button.
+  server.setEnvelope("/detail.php", Value{{"id", "7"}, {"title", "T"}});
   search->bar_searchBar()->resignFirstResponder();
   search->performSegueWithIdentifier("toDetail", std::string("7"));
   harness.advance(UIViewController::kTransitionDuration);

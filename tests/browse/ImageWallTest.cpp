@@ -11,6 +11,7 @@
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/ViewDriver.h"
+#include "support/ImageLoads.h"
 #include "support/ProcessReset.h"
 #include "support/VirtualTime.h"
 
@@ -287,7 +288,7 @@ TEST_F(ImageWallTest, AFailedDownloadKeepsThePlaceholder) {
   wall->showWall(0);
   auto item = wall->items().front();
   EXPECT_TRUE(item->isLoading());
-  time.loop().runUntilIdle();
+  ASSERT_TRUE(settleImageLoads());
   EXPECT_FALSE(item->isLoading());
   EXPECT_EQ(item->image(), UIImage::imageNamed("wall_placeholder"));
 }

@@ -307,6 +307,25 @@ TEST_F(LocalViewControllerTest, TheFinishedListResetsTheBadgeAndLaterFinishesCou
   EXPECT_EQ(cell(0)->btn_action()->frame().size.width, 0) << "no state on a finished row";
 }
 
+TEST_F(LocalViewControllerTest, EachListStartsAtItsTopWhateverTheOtherWasScrolledTo) {
+  for (const char* id : {"A", "B", "C", "D", "E", "F", "G", "H"}) cached(id);
+  const auto done = cached("I");
+  finishInDatabase(*done);
+  launch();
+  const auto& table = screen->tb_local();
+  table->setContentOffset({0, 400});
+  harness.layout();
+
+  screen->segCtl()->tapSegment(LocalViewController::kFinishedList);
+  harness.layout();
+  EXPECT_EQ(table->contentOffset().y, 0);
+  ASSERT_TRUE(cell(0)) << "the one finished row is in view";
+  EXPECT_EQ(cell(0)->lb_title()->text(), "片名I");
+
+  screen->segCtl()->tapSegment(LocalViewController::kUnfinishedList);
+  EXPECT_EQ(table->contentOffset().y, 0);
+}
+
 TEST_F(LocalViewControllerTest, DeletingARowRemovesFolderRowsAndOnlyTheLocalHistoryEntry) {
   const auto a = cached("A");
   const auto b = cached("B");

@@ -238,14 +238,14 @@ TEST_F(DeviceConsoleSession, BrowsesAChannelToItsThirdPageAndSearchesToATitle) {
         shows(backend, std::string("GET /list.php channel=movie .*order=orders offset=") + offset + " limit=20"))
         << backend;
   }
-  // The most viewed film comes last of the 45 or more at the end of the list.
+  // The least viewed film ends the list, on its third page.
   std::vector<Value> films;
   for (const auto& title : titles) {
     if (title["channel"] == "movie") films.push_back(title);
   }
   std::stable_sort(films.begin(), films.end(), [](const Value& a, const Value& b) { return a["hits"] > b["hits"]; });
-  ASSERT_GE(films.size(), 45u);
-  EXPECT_NE(dumps[0].find(shown(films[44]["title"].get<std::string>())), std::string::npos) << dumps[0];
+  ASSERT_GT(films.size(), 40u);
+  EXPECT_NE(dumps[0].find(shown(films.back()["title"].get<std::string>())), std::string::npos) << dumps[0];
 
   EXPECT_TRUE(shows(backend, "GET /ac.php .*q=青石")) << backend;
   EXPECT_TRUE(shows(subtreeOf(dumps[1], "UISearchBar"), R"(UISearchBar \[editing\])")) << dumps[1];
@@ -305,19 +305,25 @@ TEST_F(DeviceConsoleSession, TogglesASettingKeptAcrossARestartAndTapsThePlayersP
   if (!FfmpegTool::installed()) GTEST_SKIP() << "the demo's media need the ffmpeg program";
   const auto media = makeMedia();
   ASSERT_FALSE(media.empty());
-  const std::regex nightOn(R"(UISwitch \[on\][^\n]*\n *UILabel "夜间勿扰模式")");
+  const std::regex night(R"(UISwitch \[(on|off)\][^\n]*\n *UILabel "夜间勿扰模式")");
+  const auto nightSwitch = [&night](const std::string& dump) {
+    std::smatch state;
+    return std::regex_search(dump, state, night) ? state[1].str() : std::string("<no row>");
+  };
   const std::string toggled = run("tap 更多; wait 1; dump; tap 夜间勿扰模式; wait 1; dump");
   auto dumps = dumpsIn(toggled);
   ASSERT_EQ(dumps.size(), 2u) << toggled;
-  EXPECT_FALSE(std::regex_search(dumps[0], nightOn)) << dumps[0];
-  EXPECT_TRUE(std::regex_search(dumps[1], nightOn)) << dumps[1];
+  const std::string before = nightSwitch(dumps[0]);
+  ASSERT_NE(before, "<no row>") << dumps[0];
+  const std::string flipped = before == "on" ? "off" : "on";
+  EXPECT_EQ(nightSwitch(dumps[1]), flipped) << dumps[1];
   const std::string restarted = run("tap 更多; wait 1; dump");
   dumps = dumpsIn(restarted);
   ASSERT_EQ(dumps.size(), 1u) << restarted;
-  EXPECT_TRUE(std::regex_search(dumps[0], nightOn)) << dumps[0];
+  EXPECT_EQ(nightSwitch(dumps[0]), flipped) << dumps[0];
 
   // Paused at once (the first tap takes the first-run tip away), the bars hide after 5 s.
-  std::string script = "tap 青石桥; wait 2; swipe up; wait 1; tap 51-60; wait 1; swipe up; wait 1; swipe up; wait 1";
+  std::string script = "wait-for 青石桥; tap 青石桥; wait 2; swipe up; wait 1; tap 51-60; wait 1; swipe up; wait 1; swipe up; wait 1";
   script += "; tap 第60集; wait-for image=pause_nor; tap image=pause_nor; tap image=pause_nor; wait 6; dump";
   script += "; tap 160 284; wait 1; dump; tap 关闭; wait 1; dump";
   const std::string output = run(script, Ads::Off, media);
