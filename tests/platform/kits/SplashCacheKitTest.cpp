@@ -72,21 +72,26 @@ class HeldFetcher : public SplashRequestDelegate {
 };
 
 TEST_F(SplashCacheKitTest, StoppingCancelsAFetchTheServerHoldsAndStoresNothingAfter) {
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool released = false;
-  const std::string held = answerOf({sandbox.server().url("/img/0")});
-  sandbox.server().setResponder("/held", [&](const BackendServer::RecordedRequest&) {
-    std::unique_lock lock(mutex);
-    changed.wait_for(lock, std::chrono::seconds(60), [&] { return released; });
+  // Shared with the server's thread, which may still answer after the test body has returned.
+  struct Hold {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    std::string answer;
+  };
+  const auto hold = std::make_shared<Hold>();
+  hold->answer = answerOf({sandbox.server().url("/img/0")});
+  sandbox.server().setResponder("/held", [hold](const BackendServer::RecordedRequest&) {
+    std::unique_lock lock(hold->mutex);
+    hold->changed.wait_for(lock, std::chrono::seconds(60), [&hold] { return hold->released; });
     BackendServer::Reply reply;
-    reply.body = held;
+    reply.body = hold->answer;
     return reply;
   });
-  const auto release = [&] {
-    std::lock_guard lock(mutex);
-    released = true;
-    changed.notify_all();
+  const auto release = [&hold] {
+    std::lock_guard lock(hold->mutex);
+    hold->released = true;
+    hold->changed.notify_all();
   };
 
   const auto fetcher = std::make_shared<HeldFetcher>(sandbox.server().url("/held"));
