@@ -393,11 +393,12 @@ TEST_F(FfmpegMediaEngineTest, AReplyCutShortIsResumedWhereItBrokeOff) {
   copyFolder("hls", "cut");
   serve(backend, "cut");
   // The middle segment's first reply stops half-way, as a server's write time-out cuts it.
-  const auto segment = contents("cut/seg1.ts");
-  std::atomic<int> replies{0};
-  backend.setResponder("/cut/seg1.ts", [&](const BackendServer::RecordedRequest&) {
-    auto reply = replyOf(segment);
-    if (replies++ == 0) reply.dropAfterBytes = segment.size() / 2;
+  // Shared with the server's threads, which may still answer a request as the test body returns.
+  const auto segment = std::make_shared<const std::string>(contents("cut/seg1.ts"));
+  const auto replies = std::make_shared<std::atomic<int>>(0);
+  backend.setResponder("/cut/seg1.ts", [segment, replies](const BackendServer::RecordedRequest&) {
+    auto reply = replyOf(*segment);
+    if ((*replies)++ == 0) reply.dropAfterBytes = segment->size() / 2;
     return reply;
   });
   const auto item = open(MediaURL::URLWithString(backend.url("/cut/index.m3u8")));
@@ -407,22 +408,24 @@ TEST_F(FfmpegMediaEngineTest, AReplyCutShortIsResumedWhereItBrokeOff) {
   EXPECT_EQ(item->framesShown(), kPictures);
   const auto requests = backend.requestsFor("/cut/seg1.ts");
   ASSERT_GE(requests.size(), 2u);
-  EXPECT_EQ(requests[1].header("range"), "bytes=" + std::to_string(segment.size() / 2) + "-");
+  EXPECT_EQ(requests[1].header("range"), "bytes=" + std::to_string(segment->size() / 2) + "-");
 }
 
 TEST_F(FfmpegMediaEngineTest, APlaylistWithoutSegmentsYetStaysLoadingUntilOneIsWritten) {
   FakeBackend backend;
   serve(backend, "hls");
   // A cache that has not written its first segment for the first three reads.
-  std::atomic<int> reads{0};
-  backend.setResponder("/hls/growing.m3u8", [&](const BackendServer::RecordedRequest&) {
-    const bool written = reads++ >= 3;
-    return replyOf(written ? playlist({"seg0.ts", "seg1.ts", "seg2.ts"}, true) : playlist({}, false));
+  // Shared with the server's threads, which may still answer a read as the test body returns.
+  const auto reads = std::make_shared<std::atomic<int>>(0);
+  const std::string empty = playlist({}, false);
+  const std::string written = playlist({"seg0.ts", "seg1.ts", "seg2.ts"}, true);
+  backend.setResponder("/hls/growing.m3u8", [reads, empty, written](const BackendServer::RecordedRequest&) {
+    return replyOf((*reads)++ >= 3 ? written : empty);
   });
   const auto item = open(MediaURL::URLWithString(backend.url("/hls/growing.m3u8")));
   player->play();
   ASSERT_TRUE(until([&] { return ended() || item->status() == AVPlayerItemStatus::Failed; }));
-  EXPECT_GE(reads, 4);
+  EXPECT_GE(*reads, 4);
   EXPECT_EQ(watch->statuses, std::vector<AVPlayerItemStatus>{AVPlayerItemStatus::ReadyToPlay});
   EXPECT_EQ(watch->playedToEnd, 1);
   EXPECT_EQ(item->framesShown(), kPictures);
