@@ -338,13 +338,23 @@ TEST_F(AdHandleTest, ATapOnAKitsBannerTurnsTheDeviceReportsTheClickAndOpensTheLa
   ASSERT_EQ(delegate->calls, std::vector<std::string>{"loaded 50"});
   const auto container = banner->adView();
   container->setFrame(CGRect::make(0, 0, 320, 50));
-  container->layoutIfNeeded();
   ASSERT_TRUE(ViewDriver(container).tap(*loads[0]->view()));
   EXPECT_EQ(UIDevice::currentDevice().forcedOrientations(), std::vector<long>{1});
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"loaded 50", "click", "close"}));
   EXPECT_EQ(UIApplication::sharedApplication().openedURLs(), std::vector<std::string>{"http://127.0.0.1:1/landing"});
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return !sandbox.server().requestsFor("/ad_clicked_kelpowin.php").empty(); },
                                        std::chrono::seconds(10)));
+}
+
+TEST_F(AdHandleTest, AnInMobiBannerTapThatClicksAndLeavesReportsOneClick) {
+  answer = [](AdKitAd& ad) { ad.fill({creative("inmobi", "http://127.0.0.1:1/landing")}); };
+  auto banner = handle("banner", false);
+  deliver(*banner, Value::array({source(12), source(5), source(21)}));
+  const auto container = banner->adView();
+  container->setFrame(CGRect::make(0, 0, 320, 50));
+  ASSERT_TRUE(ViewDriver(container).tap(*loads[0]->view()));
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"loaded 12", "click", "close"}));
+  EXPECT_EQ(banner->currentAdIndex(), 1u);
 }
 
 TEST_F(AdHandleTest, ATapOnAPresentedKitInterstitialRaisesThePlayersClickFlag) {
