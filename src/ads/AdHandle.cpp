@@ -173,6 +173,13 @@ void AdHandle::adKitDidCallBack(AdKitAd& ad, AdKitCallback callback) {
       loadFailed();
       return;
     case AdOutcome::Click:
+      // One tap may come as two click callbacks (InMobi's banner tells the interaction, then the
+      // leaving); the backend hears one click per tap.
+      if (clickedThisTurn_) return;
+      clickedThisTurn_ = true;
+      RunLoop::main().post([weak = weak_from_this()] {
+        if (const auto handle = weak.lock()) handle->clickedThisTurn_ = false;
+      });
       if (const auto orientation = AdCallbackTable::clickOrientation(ad.network(), ad.kind())) {
         UIDevice::currentDevice().setOrientation(*orientation);
       }

@@ -113,6 +113,8 @@ class AdHandle : public RequestDelegate,
   bool interstitialFinish_ = false;
   bool interstitialClick_ = false;
   bool cancelled_ = false;
+  // A kit callback reported a click in this turn of the run loop.
+  bool clickedThisTurn_ = false;
   AdConfig currentAdConfig_;
   uint64_t position_;
   std::string adType_;

@@ -12,10 +12,12 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/kits/AdKitAd.h"
 #include "platform/kits/AdKits.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIViewController.h"
+#include "platform/ui/ViewDriver.h"
 #include "support/AppSandbox.h"
 
 namespace {
@@ -52,10 +54,11 @@ Value source(uint64_t id, bool native = false) {
                {"native", native}, {"count", 0}};
 }
 
-std::shared_ptr<const AdCreative> creative(const std::string& title) {
+std::shared_ptr<const AdCreative> creative(const std::string& title, const std::string& landing = "") {
   AdCreative made;
   made.title = title;
   made.imageURL = "http://127.0.0.1:1/" + title + ".png";
+  made.landingURL = landing;
   return std::make_shared<const AdCreative>(made);
 }
 
@@ -282,7 +285,9 @@ TEST_F(AdHandleTest, SourceSixtyFourIsDrawnAsABannerAndReportsThroughLoadAdCompl
 TEST_F(AdHandleTest, NativeSuccessesHandOverTheNetworksAds) {
   answer = [](AdKitAd& ad) { ad.fill({creative("a"), creative("b")}); };
   auto gdt = handle("native_index_focus", false);
-  deliver(*gdt, Value::array({source(33, true)}));
+  Value two = source(33, true);
+  two["count"] = 2;
+  deliver(*gdt, Value::array({two}));
   auto inMobi = handle("native_detail", false);
   deliver(*inMobi, Value::array({source(60, true)}));
   ASSERT_EQ(delegate->natives.size(), 2u);
@@ -324,6 +329,44 @@ TEST_F(AdHandleTest, BaiduClicksTurnTheDeviceBeforeTheReport) {
     EXPECT_EQ(UIDevice::currentDevice().forcedOrientations(), std::vector<long>{orientation}) << id;
     EXPECT_EQ(delegate->calls, std::vector<std::string>{"click"}) << id;
   }
+}
+
+TEST_F(AdHandleTest, ATapOnAKitsBannerTurnsTheDeviceReportsTheClickAndOpensTheLandingPage) {
+  answer = [](AdKitAd& ad) { ad.fill({creative("baidu", "http://127.0.0.1:1/landing")}); };
+  auto banner = handle("banner", true);
+  deliver(*banner, Value::array({source(50), source(5)}));
+  ASSERT_EQ(delegate->calls, std::vector<std::string>{"loaded 50"});
+  const auto container = banner->adView();
+  container->setFrame(CGRect::make(0, 0, 320, 50));
+  ASSERT_TRUE(ViewDriver(container).tap(*loads[0]->view()));
+  EXPECT_EQ(UIDevice::currentDevice().forcedOrientations(), std::vector<long>{1});
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"loaded 50", "click", "close"}));
+  EXPECT_EQ(UIApplication::sharedApplication().openedURLs(), std::vector<std::string>{"http://127.0.0.1:1/landing"});
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return !sandbox.server().requestsFor("/ad_clicked_kelpowin.php").empty(); },
+                                       std::chrono::seconds(10)));
+}
+
+TEST_F(AdHandleTest, AnInMobiBannerTapThatClicksAndLeavesReportsOneClick) {
+  answer = [](AdKitAd& ad) { ad.fill({creative("inmobi", "http://127.0.0.1:1/landing")}); };
+  auto banner = handle("banner", false);
+  deliver(*banner, Value::array({source(12), source(5), source(21)}));
+  const auto container = banner->adView();
+  container->setFrame(CGRect::make(0, 0, 320, 50));
+  ASSERT_TRUE(ViewDriver(container).tap(*loads[0]->view()));
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"loaded 12", "click", "close"}));
+  EXPECT_EQ(banner->currentAdIndex(), 1u);
+}
+
+TEST_F(AdHandleTest, ATapOnAPresentedKitInterstitialRaisesThePlayersClickFlag) {
+  answer = [](AdKitAd& ad) { ad.fill({creative("box", "http://127.0.0.1:1/landing")}); };
+  auto box = handle("vod", false);
+  deliver(*box, Value::array({source(17)}));
+  box->presentInterstitial();
+  delegate->calls.clear();
+  ASSERT_TRUE(ViewDriver(root->view()).tapAt(CGPoint{160, 300}));
+  EXPECT_EQ(delegate->calls, std::vector<std::string>{"click"});
+  EXPECT_TRUE(box->interstitialClick());
+  EXPECT_EQ(UIApplication::sharedApplication().openedURLs(), std::vector<std::string>{"http://127.0.0.1:1/landing"});
 }
 
 TEST_F(AdHandleTest, AGoogleInterstitialClosesTwiceAndPresentsOnlyWhenReady) {

@@ -15,6 +15,7 @@
 #include "platform/ui/AlertStack.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/ui/ViewDriver.h"
 #include "support/AppSandbox.h"
 
 namespace {
@@ -75,6 +76,19 @@ TEST_F(StartupSplashTest, AKitSplashReportsWhenShownWithTheIdAsReceived) {
   const auto gdt = StartupSplash::start(Value{{"id", 26}}, window, UIColor::clearColor());
   ASSERT_TRUE(reports(2));
   EXPECT_EQ(reportedIds(), (std::vector<std::string>{"59", "26"}));
+}
+
+TEST_F(StartupSplashTest, ATapOnABaiduSplashOpensItsLandingPageAndEndsTheSplash) {
+  AdKits::shared().setScript([this](AdKitAd& ad) {
+    loads.push_back(ad.shared_from_this());
+    ad.fill({std::make_shared<const AdCreative>(
+        AdCreative{"splash", "", "http://127.0.0.1:1/s.png", "", "http://127.0.0.1:1/landing", {}, 0})});
+  });
+  const auto baidu = StartupSplash::start(Value{{"id", "59"}}, window, UIColor::clearColor());
+  ASSERT_EQ(loads.size(), 1u);
+  ASSERT_TRUE(ViewDriver(window).tap(*loads[0]->view()));
+  EXPECT_FALSE(baidu->splashContainer()->superview());
+  EXPECT_EQ(UIApplication::sharedApplication().openedURLs(), std::vector<std::string>{"http://127.0.0.1:1/landing"});
 }
 
 TEST_F(StartupSplashTest, TheAlertSplashReportsAndOpensOnlyOnConfirm) {

@@ -159,7 +159,7 @@ void serveAds(FakeBackend& server, const Value& banner, const Value& natives) {
 TEST_F(CategoryViewControllerTest, NativeAdsBecomeRowsAtTheirPositionAndATapTakesOnlyThatRowAway) {
   server.setEnvelope("/channel.php", Value::array({channel("c1", std::nullopt), channel("c2", std::nullopt),
                                                    channel("c3", std::nullopt)}));
-  serveAds(server, Value::array(), Value::array({{{"id", 32}, {"native", true}, {"position", 1}}}));
+  serveAds(server, Value::array(), Value::array({{{"id", 32}, {"native", true}, {"position", 1}, {"count", 3}}}));
   screen = harness.show<CategoryViewController>();
   ASSERT_TRUE(harness.until([&] { return screen->tb_data()->numberOfRowsInSection(0) == 6; }));
   harness.layout();

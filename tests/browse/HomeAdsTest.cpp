@@ -46,7 +46,7 @@ class HomeAdsTest : public ::testing::Test {
   void serve(int64_t focusPosition, uint64_t footerSource) {
     server.setResponder("/adv_config_v3.php", [this, focusPosition, footerSource](const BackendServer::RecordedRequest& request) {
       if (request.queryValue("t") == "native_index_focus") {
-        return server.envelopeReply(Value::array({{{"id", 32}, {"native", true}, {"position", focusPosition}}}));
+        return server.envelopeReply(Value::array({{{"id", 32}, {"native", true}, {"position", focusPosition}, {"count", 2}}}));
       }
       return server.envelopeReply(Value::array({{{"id", footerSource}, {"native", true}}}));
     });

@@ -1,5 +1,6 @@
 #include "platform/kits/AdKitAd.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/dispatch/RunLoop.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIImageView.h"
+#include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIViewController.h"
@@ -22,6 +24,7 @@ const Value& nullValue() {
 
 std::shared_ptr<AdKitAd> AdKitAd::make(AdNetwork network, AdKind kind) {
   auto ad = std::make_shared<AdKitAd>(network, kind);
+  if (ad->view_) ad->view_->addGestureRecognizer(UITapGestureRecognizer::create(ad, &AdKitAd::tapped));
   AdKits::shared().remember(ad);
   return ad;
 }
@@ -61,6 +64,7 @@ void AdKitAd::present(const std::shared_ptr<UIViewController>& controller) {
   // overlay's button the ad.
   close->addTarget(UIControlEventTouchUpInside, [ad = shared_from_this()](UIControl&) { ad->dismiss(); });
   overlay->addSubview(close);
+  overlay->addGestureRecognizer(UITapGestureRecognizer::create(shared_from_this(), &AdKitAd::tapped));
   overlay_ = overlay;
   for (const auto& tracker : creatives_.front()->trackers) AdKits::shared().pingTracker(tracker);
 }
@@ -77,8 +81,9 @@ void AdKitAd::dismiss() {
 
 void AdKitAd::attach(const std::shared_ptr<const AdCreative>& creative, const std::shared_ptr<UIView>& view) {
   record("attach");
-  if (!creative || !view) return;
-  for (const auto& tracker : creative->trackers) AdKits::shared().pingTracker(tracker);
+  const auto ad = shown(creative);
+  if (!ad || !view) return;
+  for (const auto& tracker : ad->trackers) AdKits::shared().pingTracker(tracker);
 }
 
 void AdKitAd::detach(const std::shared_ptr<UIView>& /*view*/) { record("detach"); }
@@ -90,6 +95,11 @@ void AdKitAd::click(const std::shared_ptr<const AdCreative>& creative) {
 
 void AdKitAd::fill(Creatives creatives) {
   creatives_ = std::move(creatives);
+  if (const Value& count = setting("count"); count.is_number_integer()) {
+    // A request for none is a request for one, as the networks' clients take it.
+    const auto asked = static_cast<size_t>(std::max<long>(count.get<long>(), 1));
+    if (creatives_.size() > asked) creatives_.resize(asked);
+  }
   ready_ = true;
   if (view_ && !creatives_.empty()) drawInto(*view_, *creatives_.front());
   callBack(loadedCallback());
@@ -109,6 +119,44 @@ void AdKitAd::noFill() {
 void AdKitAd::callBack(AdKitCallback callback) {
   const auto self = shared_from_this();
   if (const auto delegate = delegate_.lock()) delegate->adKitDidCallBack(*this, callback);
+}
+
+// A tap on the drawn ad: the network's click callback, then, when the ad has a landing page, its
+// leave callback just before the page opens outside the app. The owner may let the ad go inside a
+// callback.
+void AdKitAd::tapped() {
+  if (creatives_.empty()) return;
+  const auto self = shared_from_this();
+  const std::string landing = creatives_.front()->landingURL;
+  if (const auto callback = clickCallback()) callBack(*callback);
+  if (landing.empty()) return;
+  if (const auto callback = leaveCallback()) callBack(*callback);
+  AdKits::shared().openLanding(landing);
+}
+
+std::shared_ptr<const AdCreative> AdKitAd::shown(const std::shared_ptr<const AdCreative>& creative) const {
+  if (creative) return creative;
+  const bool oneAd = network_ == AdNetwork::InMobi && kind_ == AdKind::Native;
+  return oneAd && !creatives_.empty() ? creatives_.front() : nullptr;
+}
+
+// Google's clients tell a click only by the screen they present or the app they leave for; the
+// others tell the click itself first.
+std::optional<AdKitCallback> AdKitAd::clickCallback() const {
+  if (network_ == AdNetwork::Google) return std::nullopt;
+  return AdKitCallback::DidClick;
+}
+
+// Google's and InMobi's clients say the app will be left, GDT's that it goes to the background;
+// Baidu's say nothing.
+std::optional<AdKitCallback> AdKitAd::leaveCallback() const {
+  switch (network_) {
+    case AdNetwork::Google:
+    case AdNetwork::InMobi: return AdKitCallback::WillLeaveApplication;
+    case AdNetwork::GDT: return AdKitCallback::AppWillEnterBackground;
+    case AdNetwork::Baidu: return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 // Splashes and Baidu banners report a load by showing the ad.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@ class UIViewController;
 // One ad object of a network's kit: a banner view, an interstitial, a native request or a splash.
 // It keeps what the app gave it (settings and operations, in order, for tests), asks AdKits for
 // its ad on load and tells its delegate (held weakly) each callback. A callback may come inside
-// load(), as the networks' clients may. Main thread only.
+// load(), as the networks' clients may. A tap on an ad the kit draws (a banner's or a splash's
+// view, a shown interstitial) is the network's click: its callbacks, then its landing page through
+// AdKits. A fill hands over at most "count" ads when the app set one. Main thread only.
 class AdKitAd : public std::enable_shared_from_this<AdKitAd> {
  public:
   using Creatives = std::vector<std::shared_ptr<const AdCreative>>;
@@ -48,7 +51,8 @@ class AdKitAd : public std::enable_shared_from_this<AdKitAd> {
   // An interstitial presented over the screen on the controller's behalf; its close button
   // dismisses it.
   void present(const std::shared_ptr<UIViewController>& controller);
-  // A native ad's impression in a view (attach, bind, track) and its click.
+  // A native ad's impression in a view (attach, bind, track) and its click. An InMobi native is
+  // one ad: its view is attached and clicked without a creative and stands for the first.
   void attach(const std::shared_ptr<const AdCreative>& creative, const std::shared_ptr<UIView>& view);
   void detach(const std::shared_ptr<UIView>& view);
   void click(const std::shared_ptr<const AdCreative>& creative);
@@ -70,6 +74,10 @@ class AdKitAd : public std::enable_shared_from_this<AdKitAd> {
   AdKitCallback failedCallback() const;
   void drawInto(UIView& view, const AdCreative& creative) const;
   void dismiss();
+  void tapped();
+  std::shared_ptr<const AdCreative> shown(const std::shared_ptr<const AdCreative>& creative) const;
+  std::optional<AdKitCallback> clickCallback() const;
+  std::optional<AdKitCallback> leaveCallback() const;
 
   AdNetwork network_;
   AdKind kind_;

@@ -28,8 +28,10 @@ AdKitAd::Creatives creativesOf(HttpRequest& request) {
 std::string AdServerRequest::address(const std::string& server, const AdKitAd& ad) {
   const Value& placeid = ad.setting("placeid");
   const std::string place = placeid.is_string() ? placeid.get<std::string>() : placeid.is_null() ? "" : placeid.dump();
+  PercentEncoding::QueryItems query{{"placeid", place}};
+  if (const Value& count = ad.setting("count"); count.is_number_integer()) query.emplace_back("count", count.dump());
   return PercentEncoding::addressWithQuery(server + "/kit/" + adNetworkName(ad.network()) + "/" + adKindName(ad.kind()),
-                                          {{"placeid", place}});
+                                          query);
 }
 
 void AdServerRequest::start(const std::string& server, AdKitAd& ad) {

@@ -57,6 +57,21 @@ TEST_F(AdServerRequestTest, AnAnswerWithAnAdFillsAndAnythingElseIsNoFill) {
   }
 }
 
+TEST_F(AdServerRequestTest, ANativeAsksForItsCountAndKeepsNoMoreThanThat) {
+  AdKits::shared().setServerAddress("http://" + server.host());
+  const std::string ad = R"({"title": "t", "image": "http://127.0.0.1:1/a.png"})";
+  server.setText("/kit/gdt/native", R"({"ads": [)" + ad + "," + ad + "," + ad + "]}");
+  const auto native = AdKitAd::make(AdNetwork::GDT, AdKind::Native);
+  native->set("count", 2);
+  native->setDelegate(recorder);
+  native->load();
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->calls.empty(); }, std::chrono::seconds(10)));
+  EXPECT_EQ(native->creatives().size(), 2u);
+  const auto request = server.requestsFor("/kit/gdt/native").front();
+  EXPECT_EQ(request.queryValue("count"), "2");
+  EXPECT_EQ(request.queryValue("placeid"), "");
+}
+
 TEST_F(AdServerRequestTest, NoServerOrOneThatRefusesIsNoFill) {
   load(AdNetwork::Google, AdKind::Interstitial);
   EXPECT_EQ(recorder->calls, std::vector<std::string>{"didFailToLoad"});
