@@ -378,7 +378,7 @@ TEST_F(DeviceConsoleSession, ShowsThePlayersOpeningAndPauseInterstitialsUnlessAd
   const auto media = makeMedia();
   ASSERT_FALSE(media.empty());
   const std::string episode =
-      "wait 6; tap 青石桥; wait-for 加入收藏; swipe up; wait 1; tap 51-60; wait 1; swipe up; wait 1; swipe up; wait 1; "
+      "wait 6; tap 青石桥; wait-for 更新至; swipe up; wait 1; tap 51-60; wait 1; swipe up; wait 1; swipe up; wait 1; "
       "tap 第60集";
   // The first tap on the play button takes the first-run tip away, the second pauses.
   const std::string pause = "tap image=pause_nor; tap image=pause_nor; wait 1; dump";
