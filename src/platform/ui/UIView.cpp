@@ -22,6 +22,30 @@ UIView::~UIView() {
 void UIView::setFrame(const CGRect& frame) {
   frame_ = frame;
   layer_->setFrame(frame);
+  setNeedsDisplay();
+}
+
+void UIView::setHidden(bool hidden) {
+  hidden_ = hidden;
+  setNeedsDisplay();
+}
+
+void UIView::setAlpha(CGFloat alpha) {
+  alpha_ = alpha;
+  setNeedsDisplay();
+}
+
+void UIView::setBackgroundColor(std::optional<UIColor> color) {
+  layer_->setBackgroundColor(color);
+  setNeedsDisplay();
+}
+
+void UIView::draw(Canvas& /*canvas*/) const {}
+
+void UIView::setNeedsDisplay() const {
+  const UIView* top = this;
+  for (auto parent = superview_.lock(); parent; parent = parent->superview_.lock()) top = parent.get();
+  if (const auto* window = dynamic_cast<const UIWindow*>(top)) window->noteDisplayChange();
 }
 
 void UIView::setBounds(const CGRect& bounds) {
@@ -84,6 +108,7 @@ void UIView::insertAt(const std::shared_ptr<UIView>& view, size_t index) {
   }
   subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), keep);
   keep->superview_ = weak_from_this();
+  setNeedsDisplay();
   if (joins) keep->didMoveToSuperview();
 }
 
@@ -116,6 +141,7 @@ void UIView::detachFromSuperview() {
   superview_.reset();
   if (!parent) return;
   std::erase_if(parent->subviews_, [this](const auto& view) { return view.get() == this; });
+  parent->setNeedsDisplay();
 }
 
 std::optional<size_t> UIView::indexOfSubview(const UIView* view) const {

@@ -13,6 +13,7 @@
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIColor.h"
 
+class Canvas;
 class UITapGestureRecognizer;
 class UIViewController;
 class UIWindow;
@@ -70,11 +71,11 @@ class UIView : public LayoutItem, public std::enable_shared_from_this<UIView> {
   void setTransform(const CGAffineTransform& transform) { transform_ = transform; }
 
   bool isHidden() const { return hidden_; }
-  void setHidden(bool hidden) { hidden_ = hidden; }
+  void setHidden(bool hidden);
   CGFloat alpha() const { return alpha_; }
-  void setAlpha(CGFloat alpha) { alpha_ = alpha; }
+  void setAlpha(CGFloat alpha);
   std::optional<UIColor> backgroundColor() const { return layer_->backgroundColor(); }
-  void setBackgroundColor(std::optional<UIColor> color) { layer_->setBackgroundColor(color); }
+  void setBackgroundColor(std::optional<UIColor> color);
   bool clipsToBounds() const { return layer_->masksToBounds(); }
   void setClipsToBounds(bool clips) { layer_->setMasksToBounds(clips); }
   UIViewContentMode contentMode() const { return contentMode_; }
@@ -122,6 +123,14 @@ class UIView : public LayoutItem, public std::enable_shared_from_this<UIView> {
   void addConstraints(const NSLayoutConstraints& constraints);
   void removeConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint);
   void removeConstraints(const NSLayoutConstraints& constraints);
+
+  // Tells the window this view is in that what it shows changed, so that a drawn window paints
+  // again. The base class's setters and the tree's changes call it; a subclass calls it from
+  // every setter of what it draws.
+  void setNeedsDisplay() const;
+  // Draws what the view shows over its background, in its bounds' coordinates; the painter draws
+  // the subviews after it. A plain view draws nothing of its own. Reads the view, changes nothing.
+  virtual void draw(Canvas& canvas) const;
 
   // Layout. setNeedsLayout asks for a layout pass on a later pass of the main loop;
   // layoutIfNeeded lays this view and its subtree out at once (see layoutSubviews).

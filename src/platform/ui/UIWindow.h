@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/ui/UIView.h"
@@ -29,12 +30,20 @@ class UIWindow : public UIView {
   // has left this window since.
   std::shared_ptr<UIView> firstResponder() const;
 
+  // Counts the changes to what the window shows (see UIView::setNeedsDisplay): a drawn window
+  // paints again when it has moved on. Main thread.
+  uint64_t displayGeneration() const { return displayGeneration_; }
+
  private:
-  friend class UIView;  // becomes and resigns the first responder
+  friend class UIView;  // becomes and resigns the first responder, notes display changes
 
   void installRoot();
 
   std::shared_ptr<UIViewController> root_;
   bool visible_ = false;
   std::weak_ptr<UIView> firstResponder_;
+  // A count of changes, not state of the view tree: painting a const window may not change it.
+  mutable uint64_t displayGeneration_ = 0;
+
+  void noteDisplayChange() const { ++displayGeneration_; }
 };

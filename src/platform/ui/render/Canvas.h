@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "platform/ui/Geometry.h"
+#include "platform/ui/UIColor.h"
+#include "platform/ui/UIFont.h"
+
+typedef struct _cairo cairo_t;
+class UIImage;
+
+// What a view draws with: a Cairo context in the view's bounds coordinates, in points. The painter
+// hands each view one with the view's transform, clip and opacity already set, and restores the
+// context after the view's draw; a view may change its state freely meanwhile.
+class Canvas {
+ public:
+  explicit Canvas(cairo_t* context) : context_(context) {}
+
+  void fillRect(const CGRect& rect, const UIColor& color);
+  // A radius of zero or less draws square corners; a radius over half the shorter side is cut to it.
+  void fillRoundedRect(const CGRect& rect, CGFloat radius, const UIColor& color);
+  // The line is centred on the rectangle's edge, as a layer's border is drawn inside after inset
+  // by half its width by the caller when it wants it inside.
+  void strokeRoundedRect(const CGRect& rect, CGFloat radius, CGFloat lineWidth, const UIColor& color);
+  // The image's pixels scaled to fill the rectangle; an image without pixels draws nothing.
+  void drawImage(const UIImage& image, const CGRect& rect);
+  // One line of text in the font and colour, starting at the rectangle's left and centred on its
+  // height, cut at its right edge.
+  void drawText(const std::string& text, const CGRect& rect, const UIFont& font, const UIColor& color);
+
+  // For what the calls above do not cover.
+  cairo_t* cairo() const { return context_; }
+
+ private:
+  void roundedRectPath(const CGRect& rect, CGFloat radius);
+  void setColor(const UIColor& color);
+
+  cairo_t* context_;
+};
