@@ -105,13 +105,15 @@ measure() {
   local start
   sync
   start=$(now)
-  /usr/bin/time -f '%M' -o "$work/time.out" "$@" >/dev/null 2>"$work/last.err" || {
+  /usr/bin/time -f '%M %U %S' -o "$work/time.out" "$@" >/dev/null 2>"$work/last.err" || {
     echo "failed: $*" >&2
     cat "$work/last.err" >&2
     exit 1
   }
   elapsed=$(seconds_since "$start")
-  peak=$(echo "$(tail -1 "$work/time.out") / 1024" | bc -l | xargs printf '%.1f')
+  read -r kb user sys < <(tail -1 "$work/time.out")
+  peak=$(echo "$kb / 1024" | bc -l | xargs printf '%.1f')
+  cpu=$(echo "$user + $sys" | bc -l | xargs printf '%.2f')
 }
 
 ours() { rm -rf "$work/home"; measure "$driver" "$1" "$work/home"; }
@@ -135,17 +137,17 @@ load() { cut -d' ' -f1 /proc/loadavg; }
 
 echo "load at the start: $(load)"
 
-printf '%-9s %10s %13s %10s %13s %10s %10s %12s %12s %5s\n' segments "ours s" "ours spread" "curl+sync s" \
-  "curl spread" "ffmpeg s" "ours/curl" "ours/ffmpeg" "ours peak MB" load
+printf '%-9s %10s %13s %10s %13s %10s %10s %12s %12s %9s %9s %5s\n' segments "ours s" "ours spread" "curl+sync s" \
+  "curl spread" "ffmpeg s" "ours/curl" "ours/ffmpeg" "ours peak MB" "ours cpu" "curl cpu" load
 declare -A ours_time
 for n in "${counts[@]}"; do
   playlist_of "$n"
-  t_ours=() p_ours=() t_curl=()
+  t_ours=() p_ours=() c_ours=() t_curl=() c_curl=()
   for ((r = 0; r < runs; r++)); do
     ours "$base/set$n.m3u8"
-    t_ours+=("$elapsed") p_ours+=("$peak")
+    t_ours+=("$elapsed") p_ours+=("$peak") c_ours+=("$cpu")
     curl_all "$n"
-    t_curl+=("$elapsed")
+    t_curl+=("$elapsed") c_curl+=("$cpu")
   done
   rm -f "$work/copy.ts"
   measure ffmpeg -nostdin -v error -i "$base/set$n.m3u8" -c copy -f mpegts "$work/copy.ts"
@@ -153,9 +155,9 @@ for n in "${counts[@]}"; do
   mo=$(median "${t_ours[@]}")
   mc=$(median "${t_curl[@]}")
   ours_time[$n]=$mo
-  printf '%-9s %10s %13s %10s %13s %10s %10.2f %12.2f %12s %5s\n' "$n" "$mo" "$(spread "${t_ours[@]}")" "$mc" \
+  printf '%-9s %10s %13s %10s %13s %10s %10.2f %12.2f %12s %9s %9s %5s\n' "$n" "$mo" "$(spread "${t_ours[@]}")" "$mc" \
     "$(spread "${t_curl[@]}")" "$t_ffmpeg" "$(echo "$mo / $mc" | bc -l)" "$(echo "$mo / $t_ffmpeg" | bc -l)" \
-    "$(largest "${p_ours[@]}")" "$(load)"
+    "$(largest "${p_ours[@]}")" "$(median "${c_ours[@]}")" "$(median "${c_curl[@]}")" "$(load)"
 done
 average=$(du -b "$www"/seg*.ts | awk '{ s += $1; n++ } END { printf "%.1f", s / n / 1024 }')
 echo "average segment: $average KB"

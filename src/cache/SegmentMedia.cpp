@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace {
 
-constexpr size_t kReadBytes = 1024 * 1024;
+// Small enough to come from the allocator's free lists, not a fresh mapping for every segment.
+constexpr size_t kReadBytes = 64 * 1024;
 
 std::string lowercase(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -47,15 +48,16 @@ bool SegmentMedia::isTransportStream(const std::string& url, const std::optional
 bool SegmentMedia::isMedia(const std::filesystem::path& file, bool transportStream) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
-  std::vector<char> buffer(kReadBytes);
+  // Not zeroed: every byte looked at was read first.
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kReadBytes);
   size_t total = 0;
   for (;;) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    in.read(buffer.get(), static_cast<std::streamsize>(kReadBytes));
     const auto count = static_cast<size_t>(in.gcount());
     if (count == 0) break;
     if (total == 0) {
       transportStream = transportStream || static_cast<unsigned char>(buffer[0]) == kSyncByte;
-      if (!transportStream && opensLikeAPage(std::string_view(buffer.data(), count))) return false;
+      if (!transportStream && opensLikeAPage(std::string_view(buffer.get(), count))) return false;
     }
     if (transportStream) {
       // The first packet start at or after this read's beginning.
