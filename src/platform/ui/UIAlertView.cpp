@@ -2,6 +2,20 @@
 
 #include "platform/ui/AlertStack.h"
 
+#include <algorithm>
+
+#include "platform/ui/render/AlertPanelDrawing.h"
+
+namespace {
+
+constexpr CGFloat kWidth = 270;
+constexpr CGFloat kPadding = 20;
+constexpr CGFloat kTitleHeight = 22;
+constexpr CGFloat kMessageHeight = 18;
+constexpr CGFloat kButtonHeight = 44;
+
+}  // namespace
+
 std::shared_ptr<UIAlertView> UIAlertView::create(std::string title, std::string message,
                                                  std::weak_ptr<UIAlertViewDelegate> delegate,
                                                  std::optional<std::string> cancelButtonTitle,
@@ -23,4 +37,51 @@ bool UIAlertView::isVisible() const { return AlertStack::shared().contains(this)
 
 void UIAlertView::deliverAnswer(long buttonIndex) {
   if (auto delegate = delegate_.lock()) delegate->alertViewClickedButtonAtIndex(*this, buttonIndex);
+}
+
+void UIAlertView::draw(Canvas& canvas, const CGSize& screen) const {
+  const auto& titles = buttons_.titles();
+  const bool sideBySide = titles.size() == 2;
+  const size_t rows = sideBySide ? 1 : titles.size();
+  const CGFloat textHeight = (title_.empty() ? 0 : kTitleHeight) + (message_.empty() ? 0 : kMessageHeight);
+  const CGFloat height = 2 * kPadding + textHeight + kButtonHeight * static_cast<CGFloat>(rows);
+  const CGFloat width = std::min(kWidth, screen.width);
+  const CGRect panel = CGRect::make((screen.width - width) / 2, (screen.height - height) / 2, width, height);
+  AlertPanelDrawing::panel(canvas, panel);
+  CGFloat y = panel.minY() + kPadding;
+  const CGRect text = CGRect::make(panel.minX() + 16, 0, width - 32, 0);
+  if (!title_.empty()) {
+    AlertPanelDrawing::centredLine(canvas, title_, CGRect::make(text.minX(), y, text.width(), kTitleHeight),
+                                   UIFont::boldSystemFontOfSize(17), UIColor::colorWithWhite(0, 1));
+    y += kTitleHeight;
+  }
+  if (!message_.empty()) {
+    AlertPanelDrawing::centredLine(canvas, message_, CGRect::make(text.minX(), y, text.width(), kMessageHeight),
+                                   UIFont::systemFontOfSize(13), UIColor::colorWithWhite(0, 1));
+  }
+  y = panel.maxY() - kButtonHeight * static_cast<CGFloat>(rows);
+  // The cancel button is bold; two buttons share a row with it on the left, more stack with it last.
+  const long cancel = buttons_.cancelIndex();
+  const auto fontOf = [cancel](long index) {
+    return index == cancel ? UIFont::boldSystemFontOfSize(17) : UIFont::systemFontOfSize(17);
+  };
+  if (sideBySide) {
+    const CGFloat half = width / 2;
+    for (long index = 0; index < 2; ++index) {
+      const CGRect cell = CGRect::make(panel.minX() + half * static_cast<CGFloat>(index), y, half, kButtonHeight);
+      AlertPanelDrawing::buttonRow(canvas, cell, titles[static_cast<size_t>(index)], fontOf(index));
+    }
+    AlertPanelDrawing::hairline(canvas, CGRect::make(panel.midX() - 0.25, y, 0.5, kButtonHeight));
+    return;
+  }
+  std::vector<long> order;
+  for (long index = 0; index < buttons_.count(); ++index) {
+    if (index != cancel) order.push_back(index);
+  }
+  if (cancel >= 0) order.push_back(cancel);
+  for (const long index : order) {
+    AlertPanelDrawing::buttonRow(canvas, CGRect::make(panel.minX(), y, width, kButtonHeight),
+                                 titles[static_cast<size_t>(index)], fontOf(index));
+    y += kButtonHeight;
+  }
 }
