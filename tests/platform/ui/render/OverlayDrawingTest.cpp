@@ -9,6 +9,9 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIAlertView.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIApplicationDelegate.h"
+#include "platform/ui/UIViewController.h"
 #include "platform/ui/render/PaintedWindow.h"
 #include "support/VirtualTime.h"
 
@@ -17,7 +20,10 @@ namespace {
 // The phone's screen, a plain colour, with alerts or overlays in front of it.
 class OverlayDrawingTest : public ::testing::Test {
  protected:
-  void TearDown() override { AlertStack::shared().reset(); }
+  void TearDown() override {
+    AlertStack::shared().reset();
+    UIApplication::sharedApplication().reset();
+  }
 
   // Darker on every channel than the bare screen.
   static bool dimmed(const Pixel& pixel) {
@@ -101,6 +107,28 @@ TEST_F(OverlayDrawingTest, AMaskSpinsInASquareBoxAndDimsTheScreenWhenAsked) {
   mask->setDimBackground(true);
   screen.paint();
   EXPECT_TRUE(dimmed(screen.at(160, 200)));
+}
+
+// Alerts are no views, so their coming and going must still make a shown window paint again.
+TEST_F(OverlayDrawingTest, ShowingAnsweringOrDroppingAnAlertTellsTheKeyWindow) {
+  auto& app = UIApplication::sharedApplication();
+  app.launch(std::make_shared<UIApplicationDelegate>(), std::make_shared<UIViewController>(), Value::object());
+  const auto window = app.keyWindow();
+  ASSERT_TRUE(window);
+  uint64_t seen = window->displayGeneration();
+  const auto moved = [&] {
+    const bool moves = window->displayGeneration() > seen;
+    seen = window->displayGeneration();
+    return moves;
+  };
+  UIAlertView::create("提示", "", {}, std::string("好"))->show();
+  EXPECT_TRUE(moved()) << "shown";
+  EXPECT_TRUE(AlertStack::shared().answer("好"));
+  EXPECT_TRUE(moved()) << "answered";
+  UIAlertView::create("提示", "", {}, std::string("好"))->show();
+  moved();
+  AlertStack::shared().reset();
+  EXPECT_TRUE(moved()) << "dropped";
 }
 
 }  // namespace
