@@ -11,7 +11,8 @@ namespace {
 constexpr CGFloat kWidth = 270;
 constexpr CGFloat kPadding = 20;
 constexpr CGFloat kTitleHeight = 22;
-constexpr CGFloat kMessageHeight = 18;
+constexpr CGFloat kMessageLineHeight = 17;
+constexpr CGFloat kTextInset = 16;
 constexpr CGFloat kButtonHeight = 44;
 
 }  // namespace
@@ -43,21 +44,26 @@ void UIAlertView::draw(Canvas& canvas, const CGSize& screen) const {
   const auto& titles = buttons_.titles();
   const bool sideBySide = titles.size() == 2;
   const size_t rows = sideBySide ? 1 : titles.size();
-  const CGFloat textHeight = (title_.empty() ? 0 : kTitleHeight) + (message_.empty() ? 0 : kMessageHeight);
-  const CGFloat height = 2 * kPadding + textHeight + kButtonHeight * static_cast<CGFloat>(rows);
   const CGFloat width = std::min(kWidth, screen.width);
+  const UIFont messageFont = UIFont::systemFontOfSize(13);
+  const auto messageLines =
+      message_.empty() ? std::vector<std::string>{} : AlertPanelDrawing::wrappedLines(message_, messageFont, width - 2 * kTextInset);
+  const CGFloat textHeight =
+      (title_.empty() ? 0 : kTitleHeight) + kMessageLineHeight * static_cast<CGFloat>(messageLines.size());
+  const CGFloat height = 2 * kPadding + textHeight + kButtonHeight * static_cast<CGFloat>(rows);
   const CGRect panel = CGRect::make((screen.width - width) / 2, (screen.height - height) / 2, width, height);
   AlertPanelDrawing::panel(canvas, panel);
   CGFloat y = panel.minY() + kPadding;
-  const CGRect text = CGRect::make(panel.minX() + 16, 0, width - 32, 0);
+  const CGFloat textX = panel.minX() + kTextInset, textWidth = width - 2 * kTextInset;
   if (!title_.empty()) {
-    AlertPanelDrawing::centredLine(canvas, title_, CGRect::make(text.minX(), y, text.width(), kTitleHeight),
+    AlertPanelDrawing::centredLine(canvas, title_, CGRect::make(textX, y, textWidth, kTitleHeight),
                                    UIFont::boldSystemFontOfSize(17), UIColor::colorWithWhite(0, 1));
     y += kTitleHeight;
   }
-  if (!message_.empty()) {
-    AlertPanelDrawing::centredLine(canvas, message_, CGRect::make(text.minX(), y, text.width(), kMessageHeight),
-                                   UIFont::systemFontOfSize(13), UIColor::colorWithWhite(0, 1));
+  for (const auto& line : messageLines) {
+    AlertPanelDrawing::centredLine(canvas, line, CGRect::make(textX, y, textWidth, kMessageLineHeight), messageFont,
+                                   UIColor::colorWithWhite(0, 1));
+    y += kMessageLineHeight;
   }
   y = panel.maxY() - kButtonHeight * static_cast<CGFloat>(rows);
   // The cancel button is bold; two buttons share a row with it on the left, more stack with it last.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/ui/Geometry.h"
 #include "platform/ui/UIColor.h"
@@ -23,6 +24,9 @@ class AlertPanelDrawing {
   static void hairline(Canvas& canvas, const CGRect& rect);
   static void buttonRow(Canvas& canvas, const CGRect& rect, const std::string& title, const UIFont& font,
                         const UIColor& color = buttonColor());
+  // The text cut into the lines that fit the width, by characters as the measured metric has them
+  // (a line break starts a new line); at least one line.
+  static std::vector<std::string> wrappedLines(const std::string& text, const UIFont& font, CGFloat width);
   // One line of text centred in the rectangle: every text of the panels goes through here.
   static void centredLine(Canvas& canvas, const std::string& text, const CGRect& rect, const UIFont& font,
                           const UIColor& color);

@@ -57,6 +57,22 @@ TEST_F(OverlayDrawingTest, AnAlertIsALightPanelInTheMiddleOfTheDimmedScreen) {
   EXPECT_TRUE(screen.at(10, 10).near(PaintedWindow::background())) << "answered, the screen is bright again";
 }
 
+// A one-line message leaves the panel 123 points high, from y 222.5; each further line adds 17.
+TEST_F(OverlayDrawingTest, AnAlertsMessageWrapsAndTheLinesMakeThePanelTaller) {
+  struct Case {
+    std::string message;
+    bool reaches214;
+  };
+  const std::string long40 = "系统监测到您处于非无线网络状态，已经暂停播放和下载，请在设置中允许使用移动网络后继续";
+  for (const Case& test : {Case{"短", false}, Case{long40, true}, Case{"一\n二\n三", true}}) {
+    SCOPED_TRACE(test.message);
+    UIAlertView::create("提示", test.message, {}, std::string("好"))->show();
+    screen.paint();
+    EXPECT_EQ(light(screen.at(40, 214)), test.reaches214) << screen.at(40, 214);
+    AlertStack::shared().reset();
+  }
+}
+
 TEST_F(OverlayDrawingTest, OnlyTheNewestAlertIsDrawnOverOneDimming) {
   UIAlertView::create("一", "", {}, std::string("好"))->show();
   screen.paint();
