@@ -172,11 +172,13 @@ AdKitCallback AdKitAd::failedCallback() const {
   return reportsByShowing() ? AdKitCallback::DidFailToShow : AdKitCallback::DidFailToLoad;
 }
 
-// The kit's own drawing: the ad's picture under its title, across the view.
+// The kit's own drawing: the ad's picture under its title, across the view. The picture lies on a
+// plain light box, so that an ad whose picture never came still shows its place.
 void AdKitAd::drawInto(UIView& view, const AdCreative& creative) const {
   for (const auto& subview : std::vector(view.subviews())) subview->removeFromSuperview();
   const CGRect bounds = view.bounds();
   auto image = UIImageView::create(bounds);
+  image->setBackgroundColor(UIColor::colorWithWhite(0.9, 1));
   image->setImageWithURL(creative.imageURL);
   view.addSubview(image);
   auto title = UILabel::create(CGRect::make(8, 0, bounds.size.width - 16, 20));

@@ -5,6 +5,8 @@
 #include "platform/dispatch/MainThread.h"
 #include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIAlertView.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIWindow.h"
 
 AlertStack& AlertStack::shared() {
   static AlertStack stack;
@@ -15,6 +17,11 @@ void AlertStack::push(std::shared_ptr<AlertPresentation> presentation) {
   MainThread::assertCurrent();
   if (!presentation || contains(presentation.get())) return;
   shown_.push_back(std::move(presentation));
+  showChanged();
+}
+
+void AlertStack::showChanged() const {
+  if (const auto window = UIApplication::sharedApplication().keyWindow()) window->setNeedsDisplay();
 }
 
 bool AlertStack::contains(const AlertPresentation* presentation) const {
@@ -42,6 +49,7 @@ bool AlertStack::answer(long buttonIndex) {
   if (buttonIndex < 0 || buttonIndex >= presentation->buttons().count()) return false;
   // Off the stack first: the answer may show the next alert.
   shown_.pop_back();
+  showChanged();
   presentation->deliverAnswer(buttonIndex);
   return true;
 }
@@ -56,4 +64,5 @@ void AlertStack::reset() {
   // Destroyed outside the member, in case a presentation's destructor shows another one.
   auto dropped = std::move(shown_);
   shown_.clear();
+  showChanged();
 }

@@ -12,7 +12,8 @@ class UIActionSheet;
 
 // The alerts and action sheets on screen, oldest first. Each is kept alive while shown. Several
 // may be shown at once; only the newest one can be answered, and answering it takes it off so the
-// one below becomes answerable. Main thread only.
+// one below becomes answerable. A change of what is shown tells the key window to paint again.
+// Main thread only.
 class AlertStack {
  public:
   static AlertStack& shared();
@@ -34,6 +35,7 @@ class AlertStack {
  private:
   AlertStack() = default;
 
+  void showChanged() const;
   template <class T>
   std::vector<std::shared_ptr<T>> visible() const;
 

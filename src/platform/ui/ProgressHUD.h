@@ -11,7 +11,8 @@ enum class ProgressHUDMode { Indeterminate, Text };
 // The progress overlay: a toast (text only, taps pass through when interaction is off) or a mask
 // with an in-progress mark. It covers the bounds of the view it was made for. Shown and hidden
 // with a fade of kFadeDuration on the main loop's clock, or at once. A delayed hide is bound to
-// this overlay: it never hides another one.
+// this overlay: it never hides another one. Drawn as a dark rounded box in the middle holding the
+// text in white, under a white spinner unless a text toast; a dimmed overlay darkens all it covers.
 class ProgressHUD : public UIView {
  public:
   static constexpr double kFadeDuration = 0.3;
@@ -26,11 +27,11 @@ class ProgressHUD : public UIView {
   explicit ProgressHUD(const CGRect& frame);
 
   ProgressHUDMode mode() const { return mode_; }
-  void setMode(ProgressHUDMode mode) { mode_ = mode; }
+  void setMode(ProgressHUDMode mode);
   const std::string& labelText() const { return labelText_; }
-  void setLabelText(std::string text) { labelText_ = std::move(text); }
+  void setLabelText(std::string text);
   bool dimBackground() const { return dimBackground_; }
-  void setDimBackground(bool dim) { dimBackground_ = dim; }
+  void setDimBackground(bool dim);
   bool removeFromSuperViewOnHide() const { return removeFromSuperViewOnHide_; }
   void setRemoveFromSuperViewOnHide(bool remove) { removeFromSuperViewOnHide_ = remove; }
 
@@ -43,6 +44,7 @@ class ProgressHUD : public UIView {
   bool isShowing() const { return showing_; }
 
   std::string dumpDescription() const override;
+  void draw(Canvas& canvas) const override;
 
  private:
   void finishHiding();

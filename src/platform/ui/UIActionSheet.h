@@ -20,7 +20,8 @@ class UIActionSheetDelegate {
 
 // A sheet of buttons that rises from the bottom of a view. Indexes as AlertButtons has them; the
 // destructive button is a mark on one of them, set after the sheet is made (-1: none). Shown, it
-// lives on the alert stack until answered; its delegate is not owned.
+// lives on the alert stack until answered; its delegate is not owned. Drawn at the bottom of the
+// screen: a panel of the title and the buttons, and the cancel button in a panel of its own below.
 class UIActionSheet : public AlertPresentation, public std::enable_shared_from_this<UIActionSheet> {
  public:
   static std::shared_ptr<UIActionSheet> create(std::string title, std::weak_ptr<UIActionSheetDelegate> delegate,
@@ -47,6 +48,8 @@ class UIActionSheet : public AlertPresentation, public std::enable_shared_from_t
   void showInView(const std::shared_ptr<UIView>& view);
   std::shared_ptr<UIView> shownInView() const { return shownIn_.lock(); }
   bool isVisible() const;
+
+  void draw(Canvas& canvas, const CGSize& screen) const override;
 
  protected:
   void deliverAnswer(long buttonIndex) override;

@@ -1,5 +1,8 @@
 #include "platform/ui/UIActivityIndicatorView.h"
 
+#include "platform/ui/render/Canvas.h"
+#include "platform/ui/render/SpinnerGlyph.h"
+
 namespace {
 
 CGFloat sideOf(UIActivityIndicatorViewStyle style) {
@@ -33,8 +36,20 @@ void UIActivityIndicatorView::setHidesWhenStopped(bool hides) {
   showState();
 }
 
-void UIActivityIndicatorView::showState() { setHidden(!animating_ && hidesWhenStopped_); }
+void UIActivityIndicatorView::showState() {
+  setHidden(!animating_ && hidesWhenStopped_);
+  setNeedsDisplay();
+}
 
 CGSize UIActivityIndicatorView::intrinsicContentSize() const { return {sideOf(style_), sideOf(style_)}; }
 
 std::string UIActivityIndicatorView::dumpDescription() const { return animating_ ? "[spinning]" : "[stopped]"; }
+
+void UIActivityIndicatorView::draw(Canvas& canvas) const {
+  if (!animating_) return;
+  const UIColor color = style_ == UIActivityIndicatorViewStyle::Gray ? UIColor::colorWithWhite(0.5, 1) : UIColor::whiteColor();
+  // The glyph keeps the style's size, centred in a frame the app may have stretched.
+  const CGRect area = bounds();
+  const CGFloat side = sideOf(style_);
+  SpinnerGlyph::draw(canvas, CGRect::make(area.midX() - side / 2, area.midY() - side / 2, side, side), color);
+}

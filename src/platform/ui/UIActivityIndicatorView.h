@@ -7,7 +7,8 @@
 
 enum class UIActivityIndicatorViewStyle { WhiteLarge, White, Gray };
 
-// A spinner. It is hidden while stopped unless told otherwise; starting it shows it.
+// A spinner. It is hidden while stopped unless told otherwise; starting it shows it. Its spokes
+// are drawn while it spins, white for the white styles and grey for the grey one.
 class UIActivityIndicatorView : public UIView {
  public:
   static constexpr CGFloat kSize = 20;
@@ -25,6 +26,7 @@ class UIActivityIndicatorView : public UIView {
 
   CGSize intrinsicContentSize() const override;
   std::string dumpDescription() const override;
+  void draw(Canvas& canvas) const override;
 
  private:
   void showState();

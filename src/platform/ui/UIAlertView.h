@@ -19,7 +19,8 @@ class UIAlertViewDelegate {
 
 // A system alert: a title, a message and buttons (see AlertButtons for their indexes). Once shown
 // it lives on the alert stack until a person answers it; its delegate is not owned and may be
-// null (a notice that only needs to be read).
+// null (a notice that only needs to be read). Drawn as a rounded panel in the middle of the screen:
+// the title, the message, then the buttons, side by side when there are two.
 class UIAlertView : public AlertPresentation, public std::enable_shared_from_this<UIAlertView> {
  public:
   static std::shared_ptr<UIAlertView> create(std::string title, std::string message,
@@ -45,6 +46,8 @@ class UIAlertView : public AlertPresentation, public std::enable_shared_from_thi
   // Puts the alert on the alert stack; a second call while shown does nothing.
   void show();
   bool isVisible() const;
+
+  void draw(Canvas& canvas, const CGSize& screen) const override;
 
  protected:
   void deliverAnswer(long buttonIndex) override;

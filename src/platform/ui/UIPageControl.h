@@ -8,7 +8,8 @@
 #include "platform/ui/UIControl.h"
 
 // A row of page dots. Setting the page from code is silent; the current page stays within
-// 0...numberOfPages - 1 (0 when there are none), also when the number of pages shrinks.
+// 0...numberOfPages - 1 (0 when there are none), also when the number of pages shrinks. Drawn as a
+// row of dots centred in the bounds, the current one in the current-page tint.
 class UIPageControl : public UIControl {
  public:
   static std::shared_ptr<UIPageControl> create(const CGRect& frame = {});
@@ -20,15 +21,17 @@ class UIPageControl : public UIControl {
   void setCurrentPage(long page);
   // With it, a control of one page shows nothing.
   bool hidesForSinglePage() const { return hidesForSinglePage_; }
-  void setHidesForSinglePage(bool hides) { hidesForSinglePage_ = hides; }
+  void setHidesForSinglePage(bool hides);
   // What is on show: no dots, or one alone when hidesForSinglePage.
   bool showsDots() const { return numberOfPages_ > 1 || (numberOfPages_ == 1 && !hidesForSinglePage_); }
   std::optional<UIColor> currentPageIndicatorTintColor() const { return currentTint_; }
-  void setCurrentPageIndicatorTintColor(std::optional<UIColor> color) { currentTint_ = color; }
+  // Unset, the current dot is white and the others faint white, as the system draws them.
+  void setCurrentPageIndicatorTintColor(std::optional<UIColor> color);
   std::optional<UIColor> pageIndicatorTintColor() const { return tint_; }
-  void setPageIndicatorTintColor(std::optional<UIColor> color) { tint_ = color; }
+  void setPageIndicatorTintColor(std::optional<UIColor> color);
 
   std::string dumpDescription() const override;
+  void draw(Canvas& canvas) const override;
 
  private:
   long numberOfPages_ = 0;

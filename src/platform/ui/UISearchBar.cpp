@@ -8,10 +8,14 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITapGestureRecognizer.h"
+#include "platform/ui/render/Canvas.h"
 
 namespace {
 
 constexpr CGFloat kFieldInset = 8;
+// The magnifier's room at the field's left, before the text.
+constexpr CGFloat kGlyphWidth = 24;
+const UIColor kHintColor = UIColor::colorWithWhite(0.56, 1);
 
 }  // namespace
 
@@ -49,13 +53,21 @@ void UISearchBar::setPlaceholder(std::string placeholder) {
   showText();
 }
 
+void UISearchBar::setBarTintColor(std::optional<UIColor> color) {
+  barTintColor_ = color;
+  setNeedsDisplay();
+}
+
 void UISearchBar::setShowsCancelButton(bool shows) {
   showsCancelButton_ = shows;
   cancelButton_->setHidden(!shows);
   setNeedsLayout();
 }
 
-void UISearchBar::showText() { field_->setText(text_.empty() ? placeholder_ : text_); }
+void UISearchBar::showText() {
+  field_->setText(text_.empty() ? placeholder_ : text_);
+  field_->setTextColor(text_.empty() ? kHintColor : UIColor::colorWithWhite(0, 1));
+}
 
 bool UISearchBar::replaceTextInRange(NSRange range, const std::string& replacement) {
   const auto keep = shared_from_this();
@@ -115,10 +127,31 @@ void UISearchBar::layoutSubviews() {
   const CGRect area = bounds();
   container_->setFrame(CGRect{{0, 0}, area.size});
   const CGFloat cancel = showsCancelButton_ ? kCancelWidth : 0;
-  const CGFloat fieldWidth = std::max<CGFloat>(0, area.width() - cancel - 2 * kFieldInset);
-  field_->setFrame(
-      CGRect{{kFieldInset, kFieldInset}, {fieldWidth, std::max<CGFloat>(0, area.height() - 2 * kFieldInset)}});
+  const CGRect field = fieldRect();
+  field_->setFrame(CGRect::make(field.minX() + kGlyphWidth, field.minY(), std::max<CGFloat>(0, field.width() - kGlyphWidth),
+                                field.height()));
   cancelButton_->setFrame(CGRect{{area.width() - cancel, 0}, {cancel, area.height()}});
 }
 
+CGRect UISearchBar::fieldRect() const {
+  const CGRect area = bounds();
+  const CGFloat cancel = showsCancelButton_ ? kCancelWidth : 0;
+  return CGRect::make(area.minX() + kFieldInset, area.minY() + kFieldInset,
+                      std::max<CGFloat>(0, area.width() - cancel - 2 * kFieldInset),
+                      std::max<CGFloat>(0, area.height() - 2 * kFieldInset));
+}
+
 std::string UISearchBar::dumpDescription() const { return isFirstResponder() ? "[editing]" : ""; }
+
+void UISearchBar::draw(Canvas& canvas) const {
+  canvas.fillRect(bounds(), barTintColor_.value_or(UIColor::colorWithWhite(201 / 255.0, 1)));
+  const CGRect field = fieldRect();
+  canvas.fillRoundedRect(field, 5, UIColor::whiteColor());
+  // The magnifier: a ring with a short handle down to the right.
+  const CGFloat radius = 5;
+  const CGPoint centre{field.minX() + kGlyphWidth / 2 - 1, field.midY() - 1};
+  canvas.strokeRoundedRect(CGRect::make(centre.x - radius, centre.y - radius, 2 * radius, 2 * radius), radius, 1.5,
+                           kHintColor);
+  const CGFloat reach = radius * 0.7071;
+  canvas.strokeLine({centre.x + reach, centre.y + reach}, {centre.x + reach + 4, centre.y + reach + 4}, 1.5, kHintColor);
+}

@@ -38,7 +38,8 @@ class UISearchBarDelegate {
 // report the change, synchronously. A tap on the bar makes it the first responder, which begins
 // editing; resigning ends it and disables the cancel button, as the phone does, which the
 // button's "enabled" observers hear of. The return key is the search key. The delegate is not
-// owned.
+// owned. Drawn as a rounded white field on the bar tint (a light grey unless set), a magnifier at
+// the field's left and the text, or the placeholder in grey, after it.
 class UISearchBar : public UIView, public UIKeyInput {
  public:
   static constexpr CGFloat kHeight = 44;
@@ -55,7 +56,7 @@ class UISearchBar : public UIView, public UIKeyInput {
   const std::string& placeholder() const { return placeholder_; }
   void setPlaceholder(std::string placeholder);
   std::optional<UIColor> barTintColor() const { return barTintColor_; }
-  void setBarTintColor(std::optional<UIColor> color) { barTintColor_ = color; }
+  void setBarTintColor(std::optional<UIColor> color);
   bool showsCancelButton() const { return showsCancelButton_; }
   void setShowsCancelButton(bool shows);
   const std::shared_ptr<UIButton>& cancelButton() const { return cancelButton_; }
@@ -75,8 +76,11 @@ class UISearchBar : public UIView, public UIKeyInput {
 
   void layoutSubviews() override;
   std::string dumpDescription() const override;
+  void draw(Canvas& canvas) const override;
 
  private:
+  // The white field's rectangle in the bounds, left of the cancel button.
+  CGRect fieldRect() const;
   // Puts the parts in and wires the bar's tap and the cancel button, once the bar has an owner.
   void connect();
   void cancelTapped();

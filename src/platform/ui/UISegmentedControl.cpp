@@ -1,9 +1,19 @@
 #include "platform/ui/UISegmentedControl.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 
 #include "platform/foundation/SharedFrom.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/render/Canvas.h"
+
+namespace {
+
+constexpr CGFloat kCornerRadius = 4;
+constexpr CGFloat kLineWidth = 1;
+
+}  // namespace
 
 std::shared_ptr<UISegmentedControl> UISegmentedControl::create(const std::vector<std::string>& items) {
   auto control = std::make_shared<UISegmentedControl>(items);
@@ -38,6 +48,13 @@ void UISegmentedControl::setSelectedSegmentIndex(long segment) {
   showSelection();
 }
 
+void UISegmentedControl::setTintColor(std::optional<UIColor> color) {
+  tintColor_ = color;
+  showSelection();
+}
+
+UIColor UISegmentedControl::tint() const { return tintColor_.value_or(UIColor::colorWithRed(0, 122 / 255.0, 1, 1)); }
+
 void UISegmentedControl::setWidthForSegmentAtIndex(CGFloat width, long segment) {
   if (segment < 0 || segment >= numberOfSegments()) return;
   widths_[segment] = std::max<CGFloat>(0, width);
@@ -62,9 +79,14 @@ void UISegmentedControl::tapSegment(long segment) {
 }
 
 void UISegmentedControl::showSelection() {
+  for (const auto& segment : segments_) {
+    segment->setTitleColor(tint(), UIControlStateNormal);
+    segment->setTitleColor(UIColor::whiteColor(), UIControlStateSelected);
+  }
   for (size_t index = 0; index < segments_.size(); ++index) {
     segments_[index]->setSelected(static_cast<long>(index) == selected_);
   }
+  setNeedsDisplay();
 }
 
 void UISegmentedControl::layoutSubviews() {
@@ -90,4 +112,24 @@ std::string UISegmentedControl::dumpDescription() const {
   const std::string selection = title ? "selected \"" + *title + "\"" : "[none selected]";
   const std::string state = UIControl::dumpDescription();
   return state.empty() ? selection : selection + " " + state;
+}
+
+// The segments' frames come from the last layout; their titles are the buttons' own drawing.
+void UISegmentedControl::draw(Canvas& canvas) const {
+  const UIColor color = tint();
+  const CGRect outline = CGRect::make(kLineWidth / 2, kLineWidth / 2, bounds().width() - kLineWidth,
+                                      bounds().height() - kLineWidth);
+  if (const auto selected = segmentAtIndex(selected_)) {
+    // Clipped to the outline so that an end segment keeps the rounded corners.
+    cairo_t* context = canvas.cairo();
+    cairo_save(context);
+    canvas.clipToRoundedRect(outline, kCornerRadius);
+    canvas.fillRect(selected->frame(), color);
+    cairo_restore(context);
+  }
+  for (size_t index = 1; index < segments_.size(); ++index) {
+    const CGFloat x = segments_[index]->frame().minX();
+    canvas.fillRect(CGRect::make(x - kLineWidth / 2, 0, kLineWidth, bounds().height()), color);
+  }
+  canvas.strokeRoundedRect(outline, kCornerRadius, kLineWidth, color);
 }

@@ -14,7 +14,9 @@ class UIButton;
 // A row of titled segments, one of them selected. Selecting from code is silent; a user's tap on
 // another segment selects it and then sends ValueChanged. The segments sit in the control's first
 // subview, laid out side by side (equal shares of the width, or the widths set per segment);
-// other subviews the app adds (a badge) stay where it put them, above the segments.
+// other subviews the app adds (a badge) stay where it put them, above the segments. Drawn in the
+// tint (the system's blue unless set): a rounded outline with lines between the segments, the
+// selected segment filled, the titles in the tint and the selected one in white.
 class UISegmentedControl : public UIControl {
  public:
   static constexpr long kNoSegment = -1;
@@ -33,7 +35,7 @@ class UISegmentedControl : public UIControl {
   void setWidthForSegmentAtIndex(CGFloat width, long segment);
   CGFloat widthForSegmentAtIndex(long segment) const;
   std::optional<UIColor> tintColor() const { return tintColor_; }
-  void setTintColor(std::optional<UIColor> color) { tintColor_ = color; }
+  void setTintColor(std::optional<UIColor> color);
   // The segment's own view, which a tap reaches; null outside the segments.
   std::shared_ptr<UIButton> segmentAtIndex(long segment) const;
 
@@ -42,11 +44,13 @@ class UISegmentedControl : public UIControl {
 
   void layoutSubviews() override;
   std::string dumpDescription() const override;
+  void draw(Canvas& canvas) const override;
 
  private:
   // Makes the segment views once the control has an owner, so that they can reach it.
   void buildSegments();
   void showSelection();
+  UIColor tint() const;
 
   std::vector<std::string> titles_;
   std::map<long, CGFloat> widths_;

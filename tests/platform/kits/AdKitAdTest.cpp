@@ -10,6 +10,7 @@
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/ViewDriver.h"
+#include "platform/ui/render/PaintedWindow.h"
 #include "support/AppSandbox.h"
 
 namespace {
@@ -137,6 +138,18 @@ TEST_F(AdKitAdTest, AttachingAnInMobiNativesViewCountsItsImpression) {
   gdt->fill({creative("", {"http://127.0.0.1:1/gdt"})});
   gdt->attach(nullptr, UIView::create());
   EXPECT_EQ(AdKits::shared().pingedTrackers().size(), 1u);
+}
+
+TEST_F(AdKitAdTest, ABannerWhosePictureHasNotComeShowsAPlainBoxInItsPlace) {
+  auto banner = make(AdNetwork::Google, AdKind::Banner);
+  PaintedWindow screen({320, 100});
+  screen.window()->addSubview(banner->view());
+  screen.paint();
+  EXPECT_TRUE(screen.at(160, 40).near(PaintedWindow::background())) << "before a fill the kit draws nothing";
+  show(*banner, creative(""));
+  screen.paint();
+  EXPECT_TRUE(screen.at(160, 40).near(UIColor::colorWithWhite(0.9, 1))) << screen.at(160, 40);
+  EXPECT_TRUE(screen.at(160, 60).near(PaintedWindow::background()));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/ui/NSStringDrawing.h"
 #include "platform/ui/UIImage.h"
 
 namespace {
@@ -108,4 +109,38 @@ void Canvas::drawText(const std::string& text, const CGRect& rect, const UIFont&
   pango_cairo_show_layout(context_, layout);
   cairo_restore(context_);
   g_object_unref(layout);
+}
+
+void Canvas::fillEllipse(const CGRect& rect, const UIColor& color) {
+  if (rect.width() <= 0 || rect.height() <= 0) return;
+  cairo_save(context_);
+  cairo_translate(context_, rect.midX(), rect.midY());
+  cairo_scale(context_, rect.width() / 2, rect.height() / 2);
+  cairo_arc(context_, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(context_);
+  setColor(color);
+  cairo_fill(context_);
+}
+
+void Canvas::strokeLine(const CGPoint& from, const CGPoint& to, CGFloat lineWidth, const UIColor& color) {
+  if (lineWidth <= 0) return;
+  cairo_save(context_);
+  cairo_move_to(context_, from.x, from.y);
+  cairo_line_to(context_, to.x, to.y);
+  cairo_set_line_width(context_, lineWidth);
+  cairo_set_line_cap(context_, CAIRO_LINE_CAP_ROUND);
+  setColor(color);
+  cairo_stroke(context_);
+  cairo_restore(context_);
+}
+
+void Canvas::drawCenteredText(const std::string& text, const CGRect& rect, const UIFont& font, const UIColor& color) {
+  const CGFloat width = std::min(NSStringDrawing::sizeWithFont(text, font).width, rect.width());
+  const CGFloat left = rect.midX() - width / 2;
+  drawText(text, CGRect::make(left, rect.minY(), rect.maxX() - left, rect.height()), font, color);
+}
+
+void Canvas::clipToRoundedRect(const CGRect& rect, CGFloat radius) {
+  roundedRectPath(rect, radius);
+  cairo_clip(context_);
 }

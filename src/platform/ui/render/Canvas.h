@@ -36,4 +36,14 @@ class Canvas {
   void setColor(const UIColor& color);
 
   cairo_t* context_;
+
+ public:
+  // The ellipse inscribed in the rectangle.
+  void fillEllipse(const CGRect& rect, const UIColor& color);
+  // A straight line with round ends, which a glyph's strokes need.
+  void strokeLine(const CGPoint& from, const CGPoint& to, CGFloat lineWidth, const UIColor& color);
+  // drawText's line centred across the rectangle; a line wider than it starts at its left.
+  void drawCenteredText(const std::string& text, const CGRect& rect, const UIFont& font, const UIColor& color);
+  // Narrows the clip to the rounded rectangle until the caller restores the Cairo state it saved.
+  void clipToRoundedRect(const CGRect& rect, CGFloat radius);
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/ui/AlertStack.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/render/Canvas.h"
 
@@ -57,6 +58,19 @@ void WindowPainter::paint(cairo_t* context) const {
   cairo_translate(context, -window_->frame().origin.x, -window_->frame().origin.y);
   paintView(*window_, context);
   cairo_restore(context);
+  cairo_save(context);
+  cairo_scale(context, scale_, scale_);
+  paintAlert(context);
+  cairo_restore(context);
+}
+
+void WindowPainter::paintAlert(cairo_t* context) const {
+  const auto alert = AlertStack::shared().top();
+  if (!alert) return;
+  const CGSize screen = window_->bounds().size;
+  Canvas canvas(context);
+  canvas.fillRect(CGRect{{0, 0}, screen}, UIColor::colorWithWhite(0, 0.4));
+  alert->draw(canvas, screen);
 }
 
 bool WindowPainter::writePng(const std::string& path, std::string& error) const {

@@ -11,6 +11,8 @@ class UIWindow;
 // Draws a window's view tree with Cairo as the screen shows it: back to front, each view in its
 // superview's coordinates moved by the superview's scroll offset, hidden views and their subtrees
 // left out, alpha applied to a whole subtree, subviews clipped where a view clips to its bounds.
+// The newest alert or action sheet, which the phone shows in front of every window, is drawn last
+// over the window dimmed.
 // Painting reads the tree and changes nothing in it. Main thread only.
 class WindowPainter {
  public:
@@ -28,6 +30,8 @@ class WindowPainter {
   bool writePng(const std::string& path, std::string& error) const;
 
  private:
+  void paintAlert(cairo_t* context) const;
+
   std::shared_ptr<const UIWindow> window_;
   double scale_;
 };

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/FixedWidthSegmentedControl.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/RefreshHeaderView.h"
+#include "platform/ui/UIActivityIndicatorView.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIPageControl.h"
+#include "platform/ui/UIProgressView.h"
+#include "platform/ui/UISearchBar.h"
+#include "platform/ui/UISegmentedControl.h"
+#include "platform/ui/UISlider.h"
+#include "platform/ui/UISwitch.h"
+#include "platform/ui/render/PaintedWindow.h"
+#include "support/VirtualTime.h"
+
+namespace {
+
+const UIColor kRed = UIColor::colorWithRed(1, 0, 0, 1);
+const UIColor kGreen = UIColor::colorWithRed(0, 1, 0, 1);
+const UIColor kWhite = UIColor::whiteColor();
+
+std::shared_ptr<UIImage> solidImage(size_t side, const UIColor& color) {
+  Bitmap bitmap(side, side);
+  const Pixel pixel = Pixel::of(color);
+  std::vector<uint8_t> rgba;
+  for (size_t index = 0; index < side * side; ++index) {
+    rgba.insert(rgba.end(), {static_cast<uint8_t>(pixel.red), static_cast<uint8_t>(pixel.green),
+                             static_cast<uint8_t>(pixel.blue), static_cast<uint8_t>(pixel.alpha)});
+  }
+  return UIImage::imageWithBitmap(Bitmap(side, side, std::move(rgba)));
+}
+
+// One control in a window of its own, painted on demand.
+class ControlDrawingTest : public ::testing::Test {
+ protected:
+  template <class View>
+  std::shared_ptr<View> place(std::shared_ptr<View> view, const CGRect& frame) {
+    view->setFrame(frame);
+    screen.window()->addSubview(view);
+    view->layoutIfNeeded();
+    return view;
+  }
+
+  VirtualTime time;
+  PaintedWindow screen{{320, 200}};
+};
+
+TEST_F(ControlDrawingTest, ASwitchFillsItsTrackWithTheOnTintAndPutsTheKnobAtTheEndOfItsValue) {
+  // The track spans x 10...61 and y 10...41; its middle row is y 25.
+  auto control = place(UISwitch::create(), CGRect::make(10, 10, 51, 31));
+  control->setOnTintColor(kRed);
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    control->setOn(on);
+    screen.paint();
+    const Pixel besideKnob = screen.at(on ? 16 : 55, 25);
+    EXPECT_EQ(besideKnob.near(kRed), on) << besideKnob;
+    EXPECT_TRUE(screen.at(on ? 45 : 26, 25).near(kWhite)) << "the knob";
+  }
+  EXPECT_TRUE(screen.at(5, 25).near(PaintedWindow::background())) << "nothing outside the track";
+}
+
+// The track is 2 points high across the slider's middle; the round thumb is 28 points wide, so
+// its centre runs from x 14 to width - 14.
+TEST_F(ControlDrawingTest, ASliderFillsItsTrackUpToTheThumbWithTheMinimumTint) {
+  auto slider = place(UISlider::create(), CGRect::make(0, 50, 228, 40));
+  slider->setMinimumTrackTintColor(kRed);
+  slider->setMaximumTrackTintColor(kGreen);
+  struct Case {
+    float value;
+    CGFloat thumbX;
+  };
+  for (const Case& test : {Case{0, 14}, Case{0.25f, 64}, Case{1, 214}, Case{7, 214}}) {
+    SCOPED_TRACE(test.value);
+    slider->setValue(test.value);
+    screen.paint();
+    EXPECT_TRUE(screen.at(test.thumbX, 70).near(kWhite)) << "thumb";
+    if (test.thumbX - 16 > 0) {
+      EXPECT_TRUE(screen.at(test.thumbX - 16, 70).near(kRed)) << screen.at(test.thumbX - 16, 70);
+    }
+    if (test.thumbX + 16 < 228) {
+      EXPECT_TRUE(screen.at(test.thumbX + 16, 70).near(kGreen)) << screen.at(test.thumbX + 16, 70);
+    }
+    EXPECT_TRUE(screen.at(test.thumbX + 16, 66).near(PaintedWindow::background())) << "the track is thin";
+  }
+}
+
+TEST_F(ControlDrawingTest, ASliderDrawsTheThumbImageOfItsStateAndItsTrackImages) {
+  auto slider = place(UISlider::create(), CGRect::make(0, 50, 228, 40));
+  slider->setThumbImage(solidImage(10, kRed), UIControlStateNormal);
+  slider->setMinimumTrackImage(solidImage(4, kGreen));
+  slider->setValue(0.5f);
+  screen.paint();
+  // A 10-point thumb: its centre runs from 5 to 223, so 0.5 puts it at 114.
+  EXPECT_TRUE(screen.at(114, 70).near(kRed));
+  EXPECT_TRUE(screen.at(114, 63).near(PaintedWindow::background())) << "the image's own size, not the round thumb's";
+  EXPECT_TRUE(screen.at(50, 70).near(kGreen)) << "the minimum track image";
+  EXPECT_FALSE(screen.at(180, 70).near(kGreen)) << "the maximum track keeps its tint";
+}
+
+TEST_F(ControlDrawingTest, AProgressViewFillsThePartDoneWithTheProgressTintOverTheTrackTint) {
+  auto bar = place(UIProgressView::create(), CGRect::make(0, 100, 200, 4));
+  bar->setProgressTintColor(kRed);
+  bar->setTrackTintColor(kGreen);
+  for (const float progress : {0.0f, 0.5f, 1.0f}) {
+    SCOPED_TRACE(progress);
+    bar->setProgress(progress);
+    screen.paint();
+    EXPECT_EQ(screen.at(1, 102).near(kRed), progress > 0);
+    EXPECT_EQ(screen.at(90, 102).near(kRed), progress >= 0.5f);
+    EXPECT_EQ(screen.at(199, 102).near(kGreen), progress < 1);
+  }
+}
+
+// Dots 7 points wide, 16 apart, centred: three dots in a 100-point control sit at x 34, 50, 66.
+TEST_F(ControlDrawingTest, APageControlDrawsTheCurrentDotInItsTintAndTheOthersInTheirs) {
+  auto dots = place(UIPageControl::create(), CGRect::make(0, 100, 100, 20));
+  dots->setNumberOfPages(3);
+  dots->setCurrentPage(2);
+  dots->setCurrentPageIndicatorTintColor(kRed);
+  dots->setPageIndicatorTintColor(kGreen);
+  screen.paint();
+  EXPECT_TRUE(screen.at(34, 110).near(kGreen));
+  EXPECT_TRUE(screen.at(50, 110).near(kGreen));
+  EXPECT_TRUE(screen.at(66, 110).near(kRed));
+  EXPECT_TRUE(screen.at(42, 110).near(PaintedWindow::background())) << "apart";
+
+  dots->setNumberOfPages(1);
+  dots->setHidesForSinglePage(true);
+  screen.paint();
+  EXPECT_TRUE(screen.at(50, 110).near(PaintedWindow::background())) << "a single page hidden";
+}
+
+TEST_F(ControlDrawingTest, APageControlWithoutTintsDrawsTheCurrentDotBrighterThanTheOthers) {
+  auto dots = place(UIPageControl::create(), CGRect::make(0, 100, 100, 20));
+  dots->setNumberOfPages(2);
+  screen.paint();
+  // Two dots at x 42 and 58.
+  EXPECT_TRUE(screen.at(42, 110).near(kWhite));
+  EXPECT_LT(screen.at(58, 110).brightness(), screen.at(42, 110).brightness());
+  EXPECT_GT(screen.at(58, 110).brightness(), Pixel::of(PaintedWindow::background()).brightness());
+}
+
+TEST_F(ControlDrawingTest, ASegmentedControlFillsTheSelectedSegmentWithItsTint) {
+  auto control = place(UISegmentedControl::create({"", "", ""}), CGRect::make(10, 10, 300, 29));
+  control->setTintColor(kRed);
+  control->setSelectedSegmentIndex(1);
+  screen.paint();
+  EXPECT_TRUE(screen.at(160, 24).near(kRed));
+  EXPECT_TRUE(screen.at(60, 24).near(PaintedWindow::background()));
+  EXPECT_TRUE(screen.at(260, 24).near(PaintedWindow::background()));
+  EXPECT_TRUE(screen.at(210, 24).near(kRed)) << "the line between the last two";
+  EXPECT_TRUE(screen.at(10.5, 24).near(kRed)) << "the outline";
+  EXPECT_EQ(control->segmentAtIndex(1)->titleColorForState(UIControlStateSelected), kWhite);
+  EXPECT_EQ(control->segmentAtIndex(0)->titleColorForState(UIControlStateNormal), kRed);
+
+  control->setSelectedSegmentIndex(UISegmentedControl::kNoSegment);
+  screen.paint();
+  EXPECT_TRUE(screen.at(160, 24).near(PaintedWindow::background()));
+}
+
+TEST_F(ControlDrawingTest, AFixedWidthSegmentedControlShowsItsIndicatorUnderTheSelectedSegment) {
+  auto control = place(FixedWidthSegmentedControl::create(), CGRect::make(0, 0, 300, 40));
+  control->setSegmentWidth(100);
+  control->setSectionTitles({"", "", ""});
+  control->setSelectionIndicatorColor(kRed);
+  control->setSelectionIndicatorEdgeInsets({0, -20, 0, -20});
+  control->setSelectedSegmentIndex(2);
+  screen.paint();
+  EXPECT_TRUE(screen.at(250, 38).near(kRed));
+  EXPECT_TRUE(screen.at(50, 38).near(PaintedWindow::background()));
+}
+
+TEST_F(ControlDrawingTest, ASpinnerDrawsItsSpokesOnlyWhileItSpins) {
+  struct Case {
+    UIActivityIndicatorViewStyle style;
+    bool light;
+  };
+  for (const Case& test : {Case{UIActivityIndicatorViewStyle::White, true}, Case{UIActivityIndicatorViewStyle::WhiteLarge, true},
+                           Case{UIActivityIndicatorViewStyle::Gray, false}}) {
+    auto spinner = place(UIActivityIndicatorView::create(test.style), CGRect::make(100, 100, 40, 40));
+    spinner->setHidesWhenStopped(false);
+    screen.paint();
+    const auto spokeAbove = [&] { return screen.at(120, 120 - spinner->intrinsicContentSize().height * 0.35); };
+    EXPECT_TRUE(spokeAbove().near(PaintedWindow::background())) << "stopped";
+    spinner->startAnimating();
+    screen.paint();
+    const Pixel spoke = spokeAbove();
+    EXPECT_EQ(spoke.near(kWhite, 30), test.light) << spoke;
+    EXPECT_FALSE(spoke.near(PaintedWindow::background(), 30)) << spoke;
+    EXPECT_TRUE(screen.at(120, 120).near(PaintedWindow::background())) << "the hub is open";
+    spinner->removeFromSuperview();
+  }
+}
+
+TEST_F(ControlDrawingTest, ASearchBarDrawsAWhiteFieldOnItsBarTint) {
+  auto bar = place(UISearchBar::create(), CGRect::make(0, 0, 320, 44));
+  bar->setBarTintColor(kRed);
+  bar->setPlaceholder("输入关键字");
+  screen.paint();
+  EXPECT_TRUE(screen.at(4, 22).near(kRed));
+  EXPECT_TRUE(screen.at(300, 22).near(kWhite));
+  EXPECT_LT(screen.at(14, 21).brightness(), Pixel::of(kWhite).brightness()) << "the magnifier's ring";
+
+  bar->setShowsCancelButton(true);
+  bar->layoutIfNeeded();
+  screen.paint();
+  EXPECT_TRUE(screen.at(300, 22).near(kRed)) << "the field leaves the cancel button its room";
+}
+
+TEST_F(ControlDrawingTest, TheRefreshHeaderDrawsAnArrowAndASpinnerWhileRefreshing) {
+  auto header = place(std::make_shared<RefreshHeaderView>(nullptr, ""), CGRect::make(0, 0, 320, RefreshHeaderView::kHeight));
+  screen.paint();
+  // The arrow's shaft runs down the middle; the spinner's hub there is open.
+  EXPECT_FALSE(screen.at(160, 32).near(PaintedWindow::background()));
+  header->beginRefreshing();
+  screen.paint();
+  EXPECT_TRUE(screen.at(160, 32).near(PaintedWindow::background()));
+  EXPECT_FALSE(screen.at(160, 24).near(PaintedWindow::background()));
+}
+
+// A shown window paints again only when told: every setter of something drawn tells it.
+TEST_F(ControlDrawingTest, EverySetterOfWhatIsDrawnTellsTheWindow) {
+  auto toggle = place(UISwitch::create(), CGRect::make(0, 0, 51, 31));
+  auto slider = place(UISlider::create(), CGRect::make(0, 0, 100, 30));
+  auto bar = place(UIProgressView::create(), CGRect::make(0, 0, 100, 2));
+  auto dots = place(UIPageControl::create(), CGRect::make(0, 0, 100, 20));
+  auto segments = place(UISegmentedControl::create({"a", "b"}), CGRect::make(0, 0, 100, 29));
+  auto search = place(UISearchBar::create(), CGRect::make(0, 0, 320, 44));
+  auto spinner = place(UIActivityIndicatorView::create(UIActivityIndicatorViewStyle::Gray), CGRect::make(0, 0, 20, 20));
+  auto hud = place(std::make_shared<ProgressHUD>(CGRect::make(0, 0, 320, 200)), CGRect::make(0, 0, 320, 200));
+  auto header = place(std::make_shared<RefreshHeaderView>(nullptr, ""), CGRect::make(0, 0, 320, 64));
+  const std::vector<std::pair<std::string, std::function<void()>>> setters{
+      {"switch on", [&] { toggle->setOn(true); }},
+      {"switch tint", [&] { toggle->setOnTintColor(kRed); }},
+      {"switch disabled", [&] { toggle->setEnabled(false); }},
+      {"slider value", [&] { slider->setValue(0.5f); }},
+      {"slider highlighted", [&] { slider->setHighlighted(true); }},
+      {"slider minimum tint", [&] { slider->setMinimumTrackTintColor(kRed); }},
+      {"slider maximum tint", [&] { slider->setMaximumTrackTintColor(kRed); }},
+      {"slider thumb", [&] { slider->setThumbImage(solidImage(2, kRed), UIControlStateNormal); }},
+      {"slider minimum image", [&] { slider->setMinimumTrackImage(solidImage(2, kRed)); }},
+      {"slider maximum image", [&] { slider->setMaximumTrackImage(solidImage(2, kRed)); }},
+      {"progress", [&] { bar->setProgress(0.5f); }},
+      {"progress tint", [&] { bar->setProgressTintColor(kRed); }},
+      {"track tint", [&] { bar->setTrackTintColor(kRed); }},
+      {"pages", [&] { dots->setNumberOfPages(3); }},
+      {"page", [&] { dots->setCurrentPage(1); }},
+      {"single page", [&] { dots->setHidesForSinglePage(true); }},
+      {"current dot tint", [&] { dots->setCurrentPageIndicatorTintColor(kRed); }},
+      {"dot tint", [&] { dots->setPageIndicatorTintColor(kRed); }},
+      {"segment", [&] { segments->setSelectedSegmentIndex(1); }},
+      {"segment tint", [&] { segments->setTintColor(kRed); }},
+      {"bar tint", [&] { search->setBarTintColor(kRed); }},
+      {"spinning", [&] { spinner->startAnimating(); }},
+      {"hud text", [&] { hud->setLabelText("加载中"); }},
+      {"hud mode", [&] { hud->setMode(ProgressHUDMode::Text); }},
+      {"hud dim", [&] { hud->setDimBackground(true); }},
+      {"refreshing", [&] { header->beginRefreshing(); }},
+      {"refreshed", [&] { header->endRefreshing(); }},
+  };
+  for (const auto& [name, set] : setters) {
+    const uint64_t before = screen.window()->displayGeneration();
+    set();
+    EXPECT_GT(screen.window()->displayGeneration(), before) << name;
+  }
+}
+
+}  // namespace
