@@ -16,13 +16,13 @@ struct PointerEvent {
 
 // One finger of a pointer on a TouchScreen: a release that stayed near its press is a tap at the
 // press point; one that strayed further, at any time while down, is a drag from the press point to
-// the release point over the time the finger was down, so a quick flick leaves a scroll view with
-// speed and a slow drag does not. Main thread only.
+// the release point over the time the finger was down, so a scroll view is left at the finger's
+// speed. Main thread only.
 class PointerGesture {
  public:
   // How far a finger may wander and still tap, in points: a mouse or a fingertip shakes a little.
   static constexpr CGFloat kTapSlop = 6;
-  // A drag's shortest time: a press and release in one instant would fling a scroll view away.
+  // A drag's shortest time: a press and release in one instant would leave at an endless speed.
   static constexpr double kShortestDrag = 0.05;
 
   // The touch a release made, or why it made none; nothing for a press or a move, and a move or
