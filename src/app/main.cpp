@@ -2,7 +2,8 @@
 // its delegate until the main loop stops. --dump prints what the window shows once start-up has
 // shown it; --exit-after SECONDS stops the loop after that long. --console takes device console
 // commands from standard input, --do "cmd; cmd" from its argument; either stops the app when its
-// commands are done.
+// commands are done. --window shows the app in a window of the display the environment names and
+// takes its pointer and keys as touches; closing the window stops the app.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -26,17 +27,19 @@
 #include "platform/ui/UIWindow.h"
 #include "platform/web/WebEngine.h"
 #include "platform/web/engine/WebKitEngine.h"
+#include "platform/web/engine/WindowDisplay.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: videoapp [--dump] [--exit-after SECONDS] [--console | --do \"COMMAND; COMMAND...\"]\n";
+    "usage: videoapp [--window] [--dump] [--exit-after SECONDS] [--console | --do \"COMMAND; COMMAND...\"]\n";
 // How often the dump looks again for a window that start-up has not shown yet.
 constexpr double kDumpPollInterval = 0.1;
 // How long the shown window is left to take in the first replies before the dump.
 constexpr double kDumpSettleDelay = 3.0;
 
 struct Options {
+  bool window = false;
   bool dump = false;
   std::optional<double> exitAfter;
   bool console = false;
@@ -46,7 +49,9 @@ struct Options {
 std::optional<Options> parse(const std::vector<std::string>& arguments) {
   Options options;
   for (size_t i = 0; i < arguments.size(); ++i) {
-    if (arguments[i] == "--dump") {
+    if (arguments[i] == "--window") {
+      options.window = true;
+    } else if (arguments[i] == "--dump") {
       options.dump = true;
     } else if (arguments[i] == "--exit-after" && i + 1 < arguments.size()) {
       char* end = nullptr;
@@ -114,6 +119,14 @@ int main(int argc, char** argv) {
   // These are queued before launch, so they run on the loop's passes after start-up.
   if (options->dump) loop.post(dumpWhenShown);
   if (options->exitAfter) loop.after(*options->exitAfter, [] { RunLoop::main().stop(); });
+  std::shared_ptr<WindowDisplay> display;
+  if (options->window) {
+    display = WindowDisplay::open([] { RunLoop::main().stop(); });
+    if (!display) {
+      std::cerr << "videoapp: --window needs a display (DISPLAY, or GDK_BACKEND=broadway and BROADWAY_DISPLAY)\n";
+      return 1;
+    }
+  }
   const auto console = startConsole(*options);
   const int status = Application::run([] { return AppDelegate::create(); },
                                       [&storyboard] { return storyboard->instantiateInitialViewController(); });

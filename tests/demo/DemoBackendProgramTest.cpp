@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -164,26 +166,37 @@ class DeviceConsoleSession : public DemoBackendProgramTest {
   enum class Ads { Off, On };
 
   std::string run(const std::string& script, Ads ads = Ads::Off, const std::filesystem::path& media = {}) {
-    const int port = freePort();
-    std::vector<std::string> arguments{"--address", "127.0.0.1:" + std::to_string(port), "--catalog", DEMO_CATALOG_DIR};
-    if (ads == Ads::Off) arguments.push_back("--no-ads");
-    if (!media.empty()) arguments.insert(arguments.end(), {"--media", media.string()});
-    ChildProcess backend(command(arguments), log);
-    const std::string firstAnswer = firstReply(backend, port, "/init.php?v=1.0&id=D&t=launch&p=0");
-    EXPECT_EQ(RawHttp::statusOf(firstAnswer), 200) << readFile(log);
-    if (RawHttp::statusOf(firstAnswer) != 200) return {};
-
-    const std::string host = "127.0.0.1:" + std::to_string(port);
+    const auto host = startBackend(ads, media);
+    if (!host) return {};
     const auto output = home.root() / "videoapp.log";
-    ChildProcess app({VIDEOAPP_PATH, "--do", script}, output,
-                     {{"VIDEOAPP_HOME", (home.root() / "app").string()},
-                      {"VIDEOAPP_CONTENT_HOST", host},
-                      {"VIDEOAPP_REPORT_HOST", host},
-                      {"VIDEOAPP_STREAM_HOST", host}});
+    ChildProcess app({VIDEOAPP_PATH, "--do", script}, output, appEnvironment(*host));
     const auto status = app.wait(90s);
     EXPECT_TRUE(status) << "videoapp did not end on its own\n" << readFile(output);
     EXPECT_EQ(status.value_or(-1), 0) << readFile(output);
     return status == 0 ? readFile(output) : std::string();
+  }
+
+  // Starts the backend on a free port: its host once it answers, or nothing when it does not (the
+  // test has failed then). It runs until the test ends.
+  std::optional<std::string> startBackend(Ads ads = Ads::Off, const std::filesystem::path& media = {}) {
+    const int port = freePort();
+    std::vector<std::string> arguments{"--address", "127.0.0.1:" + std::to_string(port), "--catalog", DEMO_CATALOG_DIR};
+    if (ads == Ads::Off) arguments.push_back("--no-ads");
+    if (!media.empty()) arguments.insert(arguments.end(), {"--media", media.string()});
+    backendProgram.reset();  // an earlier one no longer writes to the log
+    backendProgram = std::make_unique<ChildProcess>(command(arguments), log);
+    const std::string firstAnswer = firstReply(*backendProgram, port, "/init.php?v=1.0&id=D&t=launch&p=0");
+    EXPECT_EQ(RawHttp::statusOf(firstAnswer), 200) << readFile(log);
+    if (RawHttp::statusOf(firstAnswer) != 200) return std::nullopt;
+    return "127.0.0.1:" + std::to_string(port);
+  }
+
+  // The app's home in the test's folder, its backend at the host.
+  ChildProcess::Environment appEnvironment(const std::string& host) const {
+    return {{"VIDEOAPP_HOME", (home.root() / "app").string()},
+            {"VIDEOAPP_CONTENT_HOST", host},
+            {"VIDEOAPP_REPORT_HOST", host},
+            {"VIDEOAPP_STREAM_HOST", host}};
   }
 
   // The demo's media, made by the run script's own maker; empty when that failed.
@@ -194,6 +207,8 @@ class DeviceConsoleSession : public DemoBackendProgramTest {
     EXPECT_EQ(status.value_or(-1), 0) << readFile(home.root() / "media.log");
     return status == 0 ? media : std::filesystem::path();
   }
+
+  std::unique_ptr<ChildProcess> backendProgram;
 };
 
 TEST_F(DeviceConsoleSession, TheAppsDeviceConsoleTapsTheChannelsTab) {
@@ -407,4 +422,150 @@ TEST_F(DeviceConsoleSession, ShowsThePlayersOpeningAndPauseInterstitialsUnlessAd
   for (const auto& dump : plain) EXPECT_FALSE(shows(dump, "广告")) << dump;
   const std::string asked = readFile(log);
   EXPECT_FALSE(shows(asked, "/kit/")) << asked;
+}
+
+namespace {
+
+// A picture of an X window as xwd writes it: a header of big-endian 32-bit fields, a colour map
+// of 12 bytes an entry, then the rows of pixels.
+struct WindowShot {
+  int width = 0;
+  int height = 0;
+  size_t bytesPerLine = 0;
+  std::string pixels;
+
+  static std::optional<WindowShot> read(const std::filesystem::path& file) {
+    const std::string data = readFile(file);
+    const auto field = [&data](size_t index) {
+      uint32_t value = 0;
+      for (size_t byte = 0; byte < 4; ++byte) value = value << 8 | static_cast<unsigned char>(data[index * 4 + byte]);
+      return value;
+    };
+    if (data.size() < 100) return std::nullopt;
+    WindowShot shot{static_cast<int>(field(4)), static_cast<int>(field(5)), field(12), {}};
+    const size_t start = field(0) + size_t{field(19)} * 12;
+    const size_t size = shot.bytesPerLine * static_cast<size_t>(shot.height);
+    if (start > data.size() || data.size() - start < size) return std::nullopt;
+    shot.pixels = data.substr(start, size);
+    return shot;
+  }
+
+  // The pixels of the rows from top up to bottom.
+  std::string rows(int top, int bottom) const {
+    return pixels.substr(static_cast<size_t>(top) * bytesPerLine, static_cast<size_t>(bottom - top) * bytesPerLine);
+  }
+};
+
+// The app with --window at the phone's scale on an Xvfb display of its own, against the demo
+// backend: found and clicked with xdotool, seen with xwd.
+class WindowSession : public DeviceConsoleSession {
+ protected:
+  static constexpr int kScale = 2;
+  static constexpr const char* kXvfb = "/usr/bin/Xvfb";
+  static constexpr const char* kXdotool = "/usr/bin/xdotool";
+  static constexpr const char* kXwd = "/usr/bin/xwd";
+
+  void SetUp() override {
+    for (const char* program : {kXvfb, kXdotool, kXwd}) {
+      ASSERT_TRUE(std::filesystem::exists(program)) << program << " is missing: scripts/setup installs it";
+    }
+  }
+
+  // Xvfb on a display number that no server holds; false when none would start.
+  bool startDisplay() {
+    const int first = 100 + static_cast<int>(::getpid() % 800);
+    for (int number = first; number < first + 20; ++number) {
+      if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
+      display = ":" + std::to_string(number);
+      server = std::make_unique<ChildProcess>(
+          std::vector<std::string>{kXvfb, display, "-screen", "0", "700x1200x24", "-nolisten", "tcp"},
+          home.root() / "xvfb.log");
+      // Up once its socket is there; a server that ends at once lost the number to another.
+      const auto socket = "/tmp/.X11-unix/X" + std::to_string(number);
+      const auto deadline = std::chrono::steady_clock::now() + 20s;
+      while (std::chrono::steady_clock::now() < deadline && !server->wait(50ms)) {
+        if (std::filesystem::exists(socket)) return true;
+      }
+    }
+    return false;
+  }
+
+  // An X tool run on the display to its end: what it printed, or nothing when it failed.
+  std::optional<std::string> tool(const std::vector<std::string>& arguments) {
+    const auto output = home.root() / "tool.log";
+    ChildProcess program(arguments, output, {{"DISPLAY", display}});
+    if (program.wait(30s) != 0) return std::nullopt;
+    return readFile(output);
+  }
+
+  std::optional<WindowShot> shoot(const std::string& window) {
+    const auto file = home.root() / "shot.xwd";
+    if (!tool({kXwd, "-silent", "-id", window, "-out", file.string()})) return std::nullopt;
+    return WindowShot::read(file);
+  }
+
+  // Asks until there is an answer, each pause a look at whether the app still runs; nothing when
+  // the app ended or the bound passed.
+  template <class Answer>
+  auto poll(ChildProcess& app, Answer answer) -> decltype(answer()) {
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    while (std::chrono::steady_clock::now() < deadline && !app.wait(200ms)) {
+      if (auto answered = answer()) return answered;
+    }
+    return {};
+  }
+
+  std::string display;
+  std::unique_ptr<ChildProcess> server;
+};
+
+}  // namespace
+
+TEST_F(WindowSession, AClickOnATabChangesWhatTheWindowShows) {
+  ASSERT_TRUE(startDisplay()) << readFile(home.root() / "xvfb.log");
+  const auto host = startBackend();
+  ASSERT_TRUE(host);
+  auto environment = appEnvironment(*host);
+  // The X display, even inside a command that named GTK's broadway.
+  environment.insert({{"DISPLAY", display}, {"GDK_BACKEND", "x11"}, {"GDK_SCALE", std::to_string(kScale)}});
+  const auto output = home.root() / "videoapp.log";
+  ChildProcess app({VIDEOAPP_PATH, "--window"}, output, environment);
+
+  const auto window = poll(app, [this]() -> std::optional<std::string> {
+    const auto found = tool({kXdotool, "search", "--onlyvisible", "--name", "^videoapp$"});
+    if (!found || found->empty()) return std::nullopt;
+    return found->substr(0, found->find('\n'));
+  });
+  ASSERT_TRUE(window) << readFile(output);
+  // The phone's 320x568 points at two pixels a point.
+  const auto geometry = tool({kXdotool, "getwindowgeometry", "--shell", *window});
+  ASSERT_TRUE(geometry);
+  EXPECT_NE(geometry->find("WIDTH=640\nHEIGHT=1136\n"), std::string::npos) << *geometry;
+
+  // Below the navigation bar and above the tab bar, in pixels.
+  const int top = 64 * kScale;
+  const int bottom = (568 - 49) * kScale;
+  // The home screen once it has come and stopped changing: two shots in a row alike.
+  std::string settled;
+  const auto before = poll(app, [&]() -> std::optional<std::string> {
+    if (readFile(output).find("page begin Home") == std::string::npos) return std::nullopt;
+    const auto shot = shoot(*window);
+    if (!shot || shot->width != 640 || shot->height != 1136) return std::nullopt;
+    std::string content = shot->rows(top, bottom);
+    if (content == settled) return content;
+    settled = std::move(content);
+    return std::nullopt;
+  });
+  ASSERT_TRUE(before) << readFile(output);
+
+  // The middle of the second tab, on the tab bar at the foot of the window.
+  ASSERT_TRUE(tool({kXdotool, "mousemove", "--window", *window, std::to_string(120 * kScale),
+                    std::to_string(544 * kScale), "click", "1"}));
+  const auto after = poll(app, [&]() -> std::optional<std::string> {
+    const auto shot = shoot(*window);
+    if (!shot || shot->rows(top, bottom) == *before) return std::nullopt;
+    return shot->rows(top, bottom);
+  });
+  EXPECT_TRUE(after) << "the window still shows the home screen\n" << readFile(output);
+  EXPECT_NE(readFile(output).find("page end Home"), std::string::npos) << readFile(output);
 }

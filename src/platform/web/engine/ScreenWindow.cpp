@@ -1,0 +1,132 @@
+#include "platform/web/engine/ScreenWindow.h"
+
+#include <gtk/gtk.h>
+
+#include <utility>
+
+#include "platform/web/engine/GtkThread.h"
+
+// The GTK side, touched on the GTK thread only. The window's widgets hold it too, so a signal
+// never finds it gone.
+struct ScreenWindow::State {
+  ScreenWindow::Handlers handlers;
+  GtkWidget* window = nullptr;
+  GtkWidget* area = nullptr;
+  ScreenRefresher::Surface picture;
+};
+
+namespace {
+
+using State = ScreenWindow::State;
+
+double secondsOf(guint32 milliseconds) { return milliseconds / 1000.0; }
+
+gboolean drawn(GtkWidget*, cairo_t* context, gpointer data) {
+  const auto* state = static_cast<State*>(data);
+  if (!state->picture) return TRUE;
+  cairo_set_source_surface(context, state->picture.get(), 0, 0);
+  cairo_paint(context);
+  return TRUE;
+}
+
+gboolean buttonChanged(GtkWidget*, GdkEventButton* event, gpointer data) {
+  if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
+  // A double click also sends its own press kinds after the two plain presses: those are extra.
+  if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
+  const auto phase = event->type == GDK_BUTTON_PRESS ? PointerEvent::Phase::Press : PointerEvent::Phase::Release;
+  static_cast<State*>(data)->handlers.pointer({phase, {event->x, event->y}, secondsOf(event->time)});
+  return TRUE;
+}
+
+gboolean pointerMoved(GtkWidget*, GdkEventMotion* event, gpointer data) {
+  static_cast<State*>(data)->handlers.pointer(
+      {PointerEvent::Phase::Move, {event->x, event->y}, secondsOf(event->time)});
+  return TRUE;
+}
+
+gboolean keyPressed(GtkWidget*, GdkEventKey* event, gpointer data) {
+  const auto press = ScreenWindow::keyPressFor(event->keyval, event->state);
+  if (!press) return FALSE;
+  static_cast<State*>(data)->handlers.key(*press);
+  return TRUE;
+}
+
+void scaleChanged(GObject* widget, GParamSpec*, gpointer data) {
+  static_cast<State*>(data)->handlers.scale(gtk_widget_get_scale_factor(GTK_WIDGET(widget)));
+}
+
+gboolean closeAsked(GtkWidget*, GdkEvent*, gpointer data) {
+  // The app decides: it quits, and the window goes with the process.
+  static_cast<State*>(data)->handlers.close();
+  return TRUE;
+}
+
+void release(gpointer data) { delete static_cast<std::shared_ptr<State>*>(data); }
+
+void build(const std::shared_ptr<State>& state, CGSize points, const std::string& title) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  g_object_set_data_full(G_OBJECT(window), "screen-window-state", new std::shared_ptr<State>(state), release);
+  gtk_window_set_title(GTK_WINDOW(window), title.c_str());
+  gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+  GtkWidget* area = gtk_drawing_area_new();
+  gtk_widget_set_size_request(area, static_cast<int>(points.width), static_cast<int>(points.height));
+  gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_BUTTON1_MOTION_MASK);
+  gtk_container_add(GTK_CONTAINER(window), area);
+  State* data = state.get();
+  g_signal_connect(area, "draw", G_CALLBACK(drawn), data);
+  g_signal_connect(area, "button-press-event", G_CALLBACK(buttonChanged), data);
+  g_signal_connect(area, "button-release-event", G_CALLBACK(buttonChanged), data);
+  g_signal_connect(area, "motion-notify-event", G_CALLBACK(pointerMoved), data);
+  g_signal_connect(area, "notify::scale-factor", G_CALLBACK(scaleChanged), data);
+  g_signal_connect(window, "key-press-event", G_CALLBACK(keyPressed), data);
+  g_signal_connect(window, "delete-event", G_CALLBACK(closeAsked), data);
+  state->window = window;
+  state->area = area;
+  gtk_widget_show_all(window);
+  state->handlers.scale(gtk_widget_get_scale_factor(area));
+}
+
+}  // namespace
+
+std::unique_ptr<ScreenWindow> ScreenWindow::open(CGSize points, const std::string& title, Handlers handlers) {
+  auto& thread = GtkThread::shared();
+  if (!thread.available()) return nullptr;
+  auto state = std::make_shared<State>();
+  state->handlers = std::move(handlers);
+  thread.post([state, points, title] { build(state, points, title); });
+  return std::unique_ptr<ScreenWindow>(new ScreenWindow(std::move(state)));
+}
+
+ScreenWindow::ScreenWindow(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
+ScreenWindow::~ScreenWindow() {
+  GtkThread::shared().post([state = state_] {
+    if (state->window) gtk_widget_destroy(state->window);
+  });
+}
+
+void ScreenWindow::show(ScreenRefresher::Surface picture) {
+  GtkThread::shared().post([state = state_, picture = std::move(picture)]() mutable {
+    state->picture = std::move(picture);
+    if (state->area) gtk_widget_queue_draw(state->area);
+  });
+}
+
+std::optional<KeyPress> ScreenWindow::keyPressFor(unsigned keyval, unsigned modifiers) {
+  if (modifiers & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return std::nullopt;
+  switch (keyval) {
+    case GDK_KEY_BackSpace:
+      return KeyPress{KeyPress::Kind::DeleteBackward, {}};
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+      return KeyPress{KeyPress::Kind::Return, {}};
+    default:
+      break;
+  }
+  const gunichar character = gdk_keyval_to_unicode(keyval);
+  if (character == 0 || g_unichar_iscntrl(character)) return std::nullopt;
+  char text[6];
+  const int length = g_unichar_to_utf8(character, text);
+  return KeyPress{KeyPress::Kind::Text, std::string(text, static_cast<size_t>(length))};
+}

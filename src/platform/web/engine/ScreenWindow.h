@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/Geometry.h"
+#include "platform/ui/PointerGesture.h"
+#include "platform/ui/ScreenRefresher.h"
+
+// A key as the first responder takes it.
+struct KeyPress {
+  enum class Kind { Text, DeleteBackward, Return };
+  Kind kind;
+  std::string text;  // UTF-8, for Text
+  bool operator==(const KeyPress&) const = default;
+};
+
+// The phone's screen as a window of the display: a GTK window of a fixed size in points that shows
+// the latest picture handed to it, and tells what its pointer's first button and its keys do, its
+// scale (pixels to a point, GTK's scale factor) and a person's asking to close it. Every GTK call
+// happens on the GtkThread, and so do the handlers: they hand their work on to where it belongs.
+// The window stays until this object goes away.
+class ScreenWindow {
+ public:
+  struct Handlers {
+    std::function<void(PointerEvent)> pointer;
+    std::function<void(KeyPress)> key;
+    std::function<void(int scale)> scale;
+    std::function<void()> close;
+  };
+
+  // Any thread: opens the window on the GTK thread; null when there is no display.
+  static std::unique_ptr<ScreenWindow> open(CGSize points, const std::string& title, Handlers handlers);
+  ~ScreenWindow();
+  ScreenWindow(const ScreenWindow&) = delete;
+  ScreenWindow& operator=(const ScreenWindow&) = delete;
+
+  // Any thread: the window shows this picture from now on (see ScreenRefresher::Surface).
+  void show(ScreenRefresher::Surface picture);
+
+  // What a key (a GDK key value with its modifier state) types: printable text, Backspace, Return;
+  // nothing for other keys and for shortcuts held with Control or Alt.
+  static std::optional<KeyPress> keyPressFor(unsigned keyval, unsigned modifiers);
+
+  struct State;
+
+ private:
+  explicit ScreenWindow(std::shared_ptr<State> state);
+
+  std::shared_ptr<State> state_;
+};

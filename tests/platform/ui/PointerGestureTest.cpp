@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/PointerGesture.h"
+#include "platform/ui/TouchScreen.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UIViewController.h"
+#include "platform/ui/UIWindow.h"
+#include "support/VirtualTime.h"
+
+namespace {
+
+using Phase = PointerEvent::Phase;
+
+// A button over a tall scroll view: a tap is told by the button's count, a drag by the offset.
+class PointerGestureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto root = UIViewController::create();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    button->setFrame(CGRect::make(0, 0, 320, 80));
+    button->addTarget(UIControlEventTouchUpInside, [this](UIControl&) { ++taps; });
+    root->view()->addSubview(button);
+    scrollView->setContentSize({320, 4000});
+    root->view()->addSubview(scrollView);
+  }
+
+  // The failures of the events in order, the release's last.
+  TouchScreen::Failure run(const std::vector<PointerEvent>& events) {
+    TouchScreen::Failure last;
+    for (const auto& event : events) last = gesture.handle(event, screen);
+    return last;
+  }
+
+  double scrolled() {
+    // The deceleration that a release leaves runs out on the loop.
+    time.loop().advance(10);
+    return scrollView->contentOffset().y;
+  }
+
+  VirtualTime time;
+  std::shared_ptr<UIWindow> window = UIWindow::create(CGRect::make(0, 0, 320, 480));
+  std::shared_ptr<UIButton> button = UIButton::buttonWithType(UIButtonType::Custom);
+  std::shared_ptr<UIScrollView> scrollView = UIScrollView::create(CGRect::make(0, 80, 320, 400));
+  TouchScreen screen{window};
+  PointerGesture gesture;
+  int taps = 0;
+};
+
+TEST_F(PointerGestureTest, AReleaseNearItsPressTapsAndOneThatStrayedDoesNot) {
+  const struct {
+    const char* name;
+    std::vector<PointerEvent> events;
+    int taps;
+  } cases[] = {
+      {"still", {{Phase::Press, {100, 40}, 1.0}, {Phase::Release, {100, 40}, 1.1}}, 1},
+      {"a shaking hand",
+       {{Phase::Press, {100, 40}, 1.0}, {Phase::Move, {104, 43}, 1.05}, {Phase::Release, {103, 42}, 1.1}},
+       1},
+      // Out and back is a drag that ended where it began, not a tap.
+      {"out and back",
+       {{Phase::Press, {100, 40}, 1.0}, {Phase::Move, {100, 70}, 1.1}, {Phase::Release, {100, 40}, 1.2}},
+       0},
+      {"a release alone", {{Phase::Release, {100, 40}, 1.0}}, 0},
+      // A second release has no press of its own.
+      {"released twice",
+       {{Phase::Press, {100, 40}, 1.0}, {Phase::Release, {100, 40}, 1.1}, {Phase::Release, {100, 40}, 1.2}},
+       1},
+  };
+  for (const auto& [name, events, expected] : cases) {
+    taps = 0;
+    run(events);
+    EXPECT_EQ(taps, expected) << name;
+  }
+  EXPECT_EQ(scrolled(), 0);
+}
+
+// Hears the speed a finger left the scroll view at.
+class ReleaseSpeed : public UIScrollViewDelegate {
+ public:
+  void scrollViewWillEndDragging(UIScrollView&, CGPoint velocity, CGPoint&) override { speeds.push_back(velocity.y); }
+  std::vector<double> speeds;
+};
+
+TEST_F(PointerGestureTest, ADragMovesTheContentWithTheFingerAndLeavesItAtTheFingersSpeed) {
+  const auto speed = std::make_shared<ReleaseSpeed>();
+  scrollView->setDelegate(speed);
+  const struct {
+    double seconds;
+    double speed;  // points a second, content-offset terms
+  } cases[] = {
+      {2, 50},
+      {0.1, 1000},
+      // Press and release in one instant: the shortest drag's time, not an endless speed.
+      {0, 100 / PointerGesture::kShortestDrag},
+  };
+  for (const auto& [seconds, expected] : cases) {
+    scrollView->setContentOffset({0, 0});
+    speed->speeds.clear();
+    EXPECT_EQ(run({{Phase::Press, {160, 400}, 5},
+                   {Phase::Move, {160, 350}, 5 + seconds / 2},
+                   {Phase::Release, {160, 300}, 5 + seconds}}),
+              std::nullopt);
+    EXPECT_NEAR(scrolled(), 100, 1) << seconds;
+    ASSERT_EQ(speed->speeds.size(), 1u) << seconds;
+    EXPECT_NEAR(speed->speeds[0], expected, 0.01) << seconds;
+  }
+  EXPECT_EQ(taps, 0);
+}
+
+}  // namespace
