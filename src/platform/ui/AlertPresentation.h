@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/AlertButtons.h"
 #include "platform/ui/Geometry.h"
@@ -17,6 +18,13 @@ class AlertPresentation {
   virtual const std::string& title() const = 0;
   // Draws the presentation in front of a screen of that size, which the caller has dimmed.
   virtual void draw(Canvas& canvas, const CGSize& screen) const = 0;
+
+  // Where a button lies on a screen of that size, as drawn: a finger's tap answers the button it lands on.
+  struct ButtonPlace {
+    long index = -1;
+    CGRect rect;
+  };
+  virtual std::vector<ButtonPlace> buttonPlaces(const CGSize& screen) const = 0;
 
  protected:
   friend class AlertStack;

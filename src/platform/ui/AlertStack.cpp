@@ -54,6 +54,14 @@ bool AlertStack::answer(long buttonIndex) {
   return true;
 }
 
+bool AlertStack::answerAt(CGPoint point, const CGSize& screen) {
+  if (shown_.empty()) return false;
+  for (const auto& [index, rect] : shown_.back()->buttonPlaces(screen)) {
+    if (rect.contains(point)) return answer(index);
+  }
+  return false;
+}
+
 bool AlertStack::answer(const std::string& buttonTitle) {
   if (shown_.empty()) return false;
   const auto index = shown_.back()->buttons().indexOf(buttonTitle);

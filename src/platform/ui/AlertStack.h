@@ -29,6 +29,9 @@ class AlertStack {
   // happens) when nothing is shown or there is no such button.
   bool answer(long buttonIndex);
   bool answer(const std::string& buttonTitle);
+  // A finger lands on the point of a screen of that size: the newest presentation's button drawn
+  // there answers. False when nothing is shown or no button lies there.
+  bool answerAt(CGPoint point, const CGSize& screen);
   // Drops everything shown without answering.
   void reset();
 

@@ -167,8 +167,10 @@ TouchScreen::Failure TouchScreen::tap(const std::string& text) {
 }
 
 TouchScreen::Failure TouchScreen::tapAt(CGPoint point) {
-  if (auto failure = alertInFront()) return failure;
   if (!window_->bounds().contains(point)) return "the point " + pointText(point) + " is outside the window";
+  // A shown alert takes every finger: only a tap on one of its buttons does anything.
+  if (AlertStack::shared().answerAt(point, window_->bounds().size)) return std::nullopt;
+  if (auto failure = alertInFront()) return failure;
   if (driver_.tapAt(point) || touch(point, point)) return std::nullopt;
   return "nothing takes a tap at " + pointText(point);
 }

@@ -50,11 +50,20 @@ class UIActionSheet : public AlertPresentation, public std::enable_shared_from_t
   bool isVisible() const;
 
   void draw(Canvas& canvas, const CGSize& screen) const override;
+  std::vector<ButtonPlace> buttonPlaces(const CGSize& screen) const override;
 
  protected:
   void deliverAnswer(long buttonIndex) override;
 
  private:
+  // The group of the title and the other buttons (empty when it has neither), and every button,
+  // the cancel button (in a group of its own at the bottom) among them.
+  struct Layout {
+    CGRect group;
+    std::vector<ButtonPlace> buttons;
+  };
+  Layout layoutOn(const CGSize& screen) const;
+
   std::string title_;
   std::weak_ptr<UIActionSheetDelegate> delegate_;
   AlertButtons buttons_;

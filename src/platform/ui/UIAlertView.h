@@ -48,11 +48,20 @@ class UIAlertView : public AlertPresentation, public std::enable_shared_from_thi
   bool isVisible() const;
 
   void draw(Canvas& canvas, const CGSize& screen) const override;
+  std::vector<ButtonPlace> buttonPlaces(const CGSize& screen) const override;
 
  protected:
   void deliverAnswer(long buttonIndex) override;
 
  private:
+  // Where the panel, its message's lines and its buttons lie on a screen of a size.
+  struct Layout {
+    CGRect panel;
+    std::vector<std::string> messageLines;
+    std::vector<ButtonPlace> buttons;
+  };
+  Layout layoutOn(const CGSize& screen) const;
+
   std::string title_;
   std::string message_;
   std::weak_ptr<UIAlertViewDelegate> delegate_;

@@ -7,6 +7,7 @@
 #include "platform/ui/AlertStack.h"
 #include "platform/ui/TouchScreen.h"
 #include "platform/ui/UIActionSheet.h"
+#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
@@ -88,6 +89,45 @@ TEST(TouchScreenTest, AShownActionSheetIsInTheDumpAndTakesEveryTap) {
   EXPECT_EQ(listener->answers, (std::vector<std::string>{"播放"}));
   EXPECT_EQ(touch.dump().find("UIActionSheet"), std::string::npos);
   AlertStack::shared().reset();
+}
+
+// Hears which button of the alert a person chose.
+class AlertAnswers : public UIAlertViewDelegate {
+ public:
+  void alertViewClickedButtonAtIndex(UIAlertView& alert, long index) override {
+    answers.push_back(alert.buttonTitleAtIndex(index));
+  }
+  std::vector<std::string> answers;
+};
+
+// A finger on a window (a pointer's click) answers the button drawn under it; elsewhere it does
+// nothing while the alert is up. The alert's panel is 270 points wide, centred, its two buttons
+// side by side in its last 44 points; the sheet's cancel button is the bottom 57 points but 8.
+TEST(TouchScreenTest, APointTapOnAShownAlertAnswersTheButtonDrawnThere) {
+  VirtualTime time;
+  AlertStack::shared().reset();
+  auto window = UIWindow::create(CGRect::make(0, 0, 320, 480));
+  window->setRootViewController(UIViewController::create());
+  window->makeKeyAndVisible();
+  TouchScreen touch(window);
+  auto alertListener = std::make_shared<AlertAnswers>();
+  auto sheetListener = std::make_shared<SheetAnswers>();
+
+  // Panel 106 points high (padding, title, button row): from y 187; its buttons from y 249.
+  UIAlertView::create("清空记录", "", alertListener, "取消", {"删除"})->show();
+  EXPECT_EQ(touch.tapAt({160, 100}), "the alert \"清空记录\" is in front: tap one of its buttons");
+  EXPECT_EQ(touch.tapAt({160, 200}), "the alert \"清空记录\" is in front: tap one of its buttons");
+  EXPECT_EQ(touch.tapAt({230, 270}), std::nullopt);
+  UIAlertView::create("清空记录", "", alertListener, "取消", {"删除"})->show();
+  EXPECT_EQ(touch.tapAt({90, 270}), std::nullopt);
+  EXPECT_EQ(alertListener->answers, (std::vector<std::string>{"删除", "取消"}));
+
+  UIActionSheet::create("", sheetListener, "取消", {"播放"})->showInView(window);
+  EXPECT_EQ(touch.tapAt({160, 440}), std::nullopt);
+  UIActionSheet::create("", sheetListener, "取消", {"播放"})->showInView(window);
+  EXPECT_EQ(touch.tapAt({160, 380}), std::nullopt);
+  EXPECT_EQ(sheetListener->answers, (std::vector<std::string>{"取消", "播放"}));
+  EXPECT_EQ(AlertStack::shared().top(), nullptr);
 }
 
 }  // namespace
