@@ -12,7 +12,6 @@
 #include "browse/EpisodeDecision.h"
 #include "browse/FavoriteList.h"
 #include "browse/WebViewController.h"
-#include "cache/DownloadControl.h"
 #include "core/context/AppContext.h"
 #include "core/context/AppSettings.h"
 #include "core/model/VideoCached.h"
@@ -25,6 +24,7 @@
 #include "core/ui/CustomUIActivity.h"
 #include "core/ui/ShareManager.h"
 #include "core/util/CommonFunction.h"
+#include "download/DownloadControl.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -42,8 +42,8 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UIStoryboardSegue.h"
-#include "play/M3u8Parser.h"
 #include "play/PlayerViewController.h"
+#include "sniff/M3u8Parser.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "cache/AddDownloadDelegate.h"
 #include "core/model/SiteInfo.h"
 #include "core/model/VideoInfo.h"
 #include "core/model/VideoPlay.h"
@@ -13,11 +12,12 @@
 #include "core/ui/BaseViewController.h"
 #include "core/ui/CustomUIActivityDelegate.h"
 #include "core/ui/ShareManagerDelegate.h"
+#include "download/AddDownloadDelegate.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UICollectionView.h"
-#include "play/M3u8ParserDelegate.h"
 #include "play/PlayerDelegate.h"
+#include "sniff/M3u8ParserDelegate.h"
 
 class Communication;
 class CornersLayer;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cache/CacheFolder.h"
 #include "core/context/AppSettings.h"
 #include "core/model/ApiResponse.h"
 #include "core/net/Communication.h"
@@ -11,6 +10,7 @@
 #include "core/store/SqliteHandle.h"
 #include "core/ui/UIView_AutoLayoutView.h"
 #include "core/util/CommonFunction.h"
+#include "download/CacheFolder.h"
 #include "platform/dispatch/NSTimer.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Format.h"
@@ -34,7 +34,6 @@
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "play/EpisodePanel.h"
 #include "play/LoadingTipLine.h"
-#include "play/M3u8Parser.h"
 #include "play/PlayAddress.h"
 #include "play/PlayerAds.h"
 #include "play/PlayerDelegate.h"
@@ -45,6 +44,7 @@
 #include "play/ServerTipBar.h"
 #include "play/VolumePanel.h"
 #include "play/WatchHistory.h"
+#include "sniff/M3u8Parser.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "platform/media/AVQueuePlayer.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/UIAlertView.h"
-#include "play/M3u8ParserDelegate.h"
 #include "play/PlayerSwipe.h"
+#include "sniff/M3u8ParserDelegate.h"
 
 class AVPlayerItem;
 class AVPlayerLayer;

@@ -1,8 +1,8 @@
 #include "support/ProcessReset.h"
 
-#include "cache/DownloadControl.h"
 #include "core/context/AppContext.h"
 #include "core/store/SqliteHandle.h"
+#include "download/DownloadControl.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"

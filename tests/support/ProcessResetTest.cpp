@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "cache/DownloadControl.h"
 #include "core/context/AppContext.h"
 #include "core/store/SqliteHandle.h"
+#include "download/DownloadControl.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
