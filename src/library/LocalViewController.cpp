@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "browse/DetailViewController.h"
 #include "core/context/AppContext.h"
 #include "core/model/VideoHistory.h"
 #include "core/store/PListHandle.h"
 #include "core/store/SqliteHandle.h"
 #include "core/ui/CommonFunctionView.h"
+#include "core/ui/DetailInput.h"
 #include "core/ui/LocalPlayback.h"
 #include "core/ui/PlayerInput.h"
 #include "core/util/CommonFunction.h"
@@ -492,7 +492,7 @@ void LocalViewController::didInfoButtonClick(const std::string& videoid) {
 void LocalViewController::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
   const auto& destination = segue.destinationViewController();
   if (segue.identifier() == "toDetail") {
-    auto detail = std::dynamic_pointer_cast<DetailViewController>(destination);
+    auto detail = std::dynamic_pointer_cast<DetailInput>(destination);
     const auto* vid = std::any_cast<std::string>(&sender);
     if (detail && vid) detail->setVid(*vid);
   } else if (segue.identifier() == "toPlay") {

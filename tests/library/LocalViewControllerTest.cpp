@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "browse/DetailViewController.h"
 #include "core/store/PListHandle.h"
 #include "core/store/SqliteHandle.h"
 #include "core/util/CommonFunction.h"
@@ -22,6 +21,7 @@
 #include "platform/net/NetworkState.h"
 #include "platform/ui/AlertStack.h"
 #include "platform/ui/UIImage.h"
+#include "support/DetailInputRecorder.h"
 #include "support/PlayerInputRecorder.h"
 #include "support/ScreenHarness.h"
 
@@ -41,7 +41,7 @@ class LocalViewControllerTest : public ::testing::Test {
  protected:
   LocalViewControllerTest() {
     harness.segue<PlayerInputRecorder>("toPlay", UIStoryboardSegueKind::Modal);
-    harness.segue<DetailViewController>("toDetail");
+    harness.segue<DetailInputRecorder>("toDetail");
     EXPECT_TRUE(SqliteHandle::initDatabase());
   }
   ~LocalViewControllerTest() override {
@@ -370,9 +370,9 @@ TEST_F(LocalViewControllerTest, ADetailButtonOpensTheTitle) {
   launch();
   ASSERT_TRUE(harness.driver().tap(*cell(0)->btn_info()));
   harness.advance(UIViewController::kTransitionDuration);
-  const auto detail = harness.top<DetailViewController>();
+  const auto detail = harness.top<DetailInputRecorder>();
   ASSERT_TRUE(detail);
-  EXPECT_EQ(detail->vid(), "A");
+  EXPECT_EQ(detail->vid, "A");
 }
 
 TEST_F(LocalViewControllerTest, AppearingClearsTheTabsBadgeAndTakesOverOrphanedDownloaders) {
