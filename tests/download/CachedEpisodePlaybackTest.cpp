@@ -6,12 +6,8 @@
 #include <iterator>
 #include <regex>
 
-#include "DownloadEngineFixture.h"
-#include "core/context/AppSettings.h"
+#include "CachedPlaybackFixture.h"
 #include "core/store/SqliteHandle.h"
-#include "platform/foundation/NSBundle.h"
-#include "platform/net/LoopbackFileServer.h"
-#include "support/FfmpegTool.h"
 
 namespace {
 
@@ -46,25 +42,14 @@ struct HlsSet {
   long frames = 100;  // video frames the cached copy plays
 };
 
-class CachedEpisodePlaybackTest : public DownloadEngineTest {
+// The sets are served from home/source by a second loopback server, the origin.
+class CachedEpisodePlaybackTest : public CachedPlaybackTest {
  protected:
   void SetUp() override {
-    if (!FfmpegTool::installed()) GTEST_SKIP() << "ffmpeg is not installed (scripts/setup installs it)";
-    DownloadEngineTest::SetUp();
+    CachedPlaybackTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     origin.setDocumentRoot(source);
-    cache.setDocumentRoot(home.documents() / "http");
     ASSERT_TRUE(origin.start());
-    ASSERT_TRUE(cache.start());
-    // The local playlist names its segments on the cache server's port.
-    NSBundle::setMainBundle(AppSettings::bundleWithSetting(*NSBundle::mainBundle(), AppSettings::kLoopbackPortKey,
-                                                           Value(cache.listeningPort())));
-  }
-
-  // Runs ffmpeg with the arguments; its exit code, with its output kept for the failure message.
-  std::optional<int> ffmpeg(const std::vector<std::string>& arguments, std::string& output) {
-    auto run = FfmpegTool::run(arguments, home.root() / "ffmpeg.log");
-    output = std::move(run.output);
-    return run.status;
   }
 
   void make(const HlsSet& set) {
@@ -119,9 +104,7 @@ class CachedEpisodePlaybackTest : public DownloadEngineTest {
     return last;
   }
 
-  const std::filesystem::path source = home.root() / "source";
   LoopbackFileServer origin;
-  LoopbackFileServer cache;
 };
 
 // Each set either caches and plays from the cache to its end, or is refused at the add with

@@ -4,42 +4,19 @@
 #include <fstream>
 #include <iterator>
 
-#include "DownloadEngineFixture.h"
-#include "core/context/AppSettings.h"
+#include "CachedPlaybackFixture.h"
 #include "download/LocalPlaylist.h"
-#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/media/AVPlayerItem.h"
 #include "platform/media/AVQueuePlayer.h"
 #include "platform/media/engine/FfmpegMediaEngine.h"
-#include "platform/net/LoopbackFileServer.h"
-#include "support/FfmpegTool.h"
 
 namespace {
 
-class CachingEpisodePlaybackTest : public DownloadEngineTest {
+class CachingEpisodePlaybackTest : public CachedPlaybackTest {
  protected:
-  void SetUp() override {
-    if (!FfmpegTool::installed()) GTEST_SKIP() << "ffmpeg is not installed (scripts/setup installs it)";
-    DownloadEngineTest::SetUp();
-    cache.setDocumentRoot(home.documents() / "http");
-    ASSERT_TRUE(cache.start());
-    // The local playlist names its segments on the cache server's port.
-    NSBundle::setMainBundle(AppSettings::bundleWithSetting(*NSBundle::mainBundle(), AppSettings::kLoopbackPortKey,
-                                                           Value(cache.listeningPort())));
-  }
-
-  // Runs ffmpeg with the arguments; its exit code, with its output kept for the failure message.
-  std::optional<int> ffmpeg(const std::vector<std::string>& arguments, std::string& output) {
-    auto run = FfmpegTool::run(arguments, home.root() / "ffmpeg.log");
-    output = std::move(run.output);
-    return run.status;
-  }
-
   // A real four-second presentation in one-second segments, 25 frames a second, in home/source.
-  std::filesystem::path makeSource() {
-    const auto source = home.root() / "source";
-    std::filesystem::create_directories(source);
+  void makeSource() {
     std::string output;
     EXPECT_EQ(ffmpeg({"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=4:size=160x120:rate=25", "-c:v",
                       "mpeg2video", "-g", "25", "-f", "hls", "-hls_time", "1", "-hls_playlist_type", "vod",
@@ -47,14 +24,11 @@ class CachingEpisodePlaybackTest : public DownloadEngineTest {
                      output),
               0)
         << output;
-    return source;
   }
 
   std::string cachedUrl(const std::string& videoid) const {
     return "http://127.0.0.1:" + std::to_string(cache.listeningPort()) + "/site/" + videoid + "/1/playlist.m3u8";
   }
-
-  LoopbackFileServer cache;
 };
 
 // What the player hears of an item: the end, and whether it failed.
@@ -65,7 +39,7 @@ struct EndWatch {
 
 TEST_F(CachingEpisodePlaybackTest, AnEpisodeStillCachingPlaysThroughTheEngineBeyondWhatWasCachedWhenItBegan) {
   // The site sends each segment after a second and a half, slower than it plays.
-  const auto source = makeSource();
+  makeSource();
   std::ifstream playlist(source / "index.m3u8");
   server.setText("/slow/index.m3u8", std::string(std::istreambuf_iterator<char>(playlist), {}));
   for (int index = 0; index < 4; ++index) {
