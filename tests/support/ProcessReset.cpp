@@ -1,8 +1,9 @@
 #include "support/ProcessReset.h"
 
+#include <vector>
+
 #include "core/context/AppContext.h"
 #include "core/store/SqliteHandle.h"
-#include "download/DownloadControl.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -28,14 +29,23 @@
 #include "platform/ui/UIStoryboard.h"
 #include "platform/web/WebEngine.h"
 
+namespace {
+
+std::vector<void (*)()>& layerResets() {
+  static std::vector<void (*)()> resets;
+  return resets;
+}
+
+}  // namespace
+
+void ProcessReset::addLayerReset(void (*reset)()) { layerResets().push_back(reset); }
+
 void ProcessReset::resetAll() {
   // First what owns screens and views: as they go they stop observing, cancel image loads and
   // leave their alerts, which must reach the centre and caches they used, not fresh ones.
   UIApplication::sharedApplication().reset();
   AlertStack::shared().reset();
-  // The manager pauses its downloaders, which write to the database, and installs the database's
-  // size provider when made.
-  DownloadControl::resetSharedInstance();
+  for (const auto reset : layerResets()) reset();
   SqliteHandle::closeDatabase();
   SqliteHandle::setMp4CompletedSizeProvider(nullptr);
   AppContext::install(nullptr);
