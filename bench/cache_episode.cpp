@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
-#include "cache/DownloadControl.h"
-#include "cache/VideoDownloader.h"
 #include "core/store/SqliteHandle.h"
 #include "core/util/CommonFunction.h"
+#include "download/DownloadControl.h"
+#include "download/VideoDownloader.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/AppHome.h"
 #include "platform/net/NetworkState.h"

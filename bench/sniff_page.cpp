@@ -26,7 +26,7 @@
 #include "platform/web/WebPage.h"
 #include "platform/web/WebPageClient.h"
 #include "platform/web/engine/WebKitEngine.h"
-#include "play/M3u8Parser.h"
+#include "sniff/M3u8Parser.h"
 
 namespace {
 

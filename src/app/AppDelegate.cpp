@@ -6,15 +6,15 @@
 
 #include "ads/StartupSplash.h"
 #include "app/AppStoryboard.h"
-#include "browse/DetailViewController.h"
-#include "cache/DownloadControl.h"
 #include "core/context/AppSettings.h"
 #include "core/crypto/NSString_DES.h"
 #include "core/net/Communication.h"
 #include "core/store/PListHandle.h"
 #include "core/store/SqliteHandle.h"
+#include "core/ui/DetailInput.h"
 #include "core/ui/UINavigationBar_CustomBackground.h"
 #include "core/util/CommonFunction.h"
+#include "download/DownloadControl.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLog.h"
@@ -202,11 +202,11 @@ void AppDelegate::notificationsHandle(const Value& payload, bool /*launchApp*/) 
     const auto navigation = std::dynamic_pointer_cast<UINavigationController>(shell.selectedViewController());
     const auto storyboard = UIStoryboard::storyboardWithName(AppStoryboard::kName);
     if (!navigation || !storyboard) return;
-    const auto detail = std::dynamic_pointer_cast<DetailViewController>(
-        storyboard->instantiateViewControllerWithIdentifier(AppStoryboard::kDetailScene));
+    const auto screen = storyboard->instantiateViewControllerWithIdentifier(AppStoryboard::kDetailScene);
+    const auto detail = std::dynamic_pointer_cast<DetailInput>(screen);
     if (!detail) return;
     detail->setVid(titleId);
-    navigation->pushViewController(detail, true);
+    navigation->pushViewController(screen, true);
   }));
 }
 

@@ -9,7 +9,7 @@
 #include "browse/SearchHistoryViewController.h"
 #include "browse/SearchViewController.h"
 #include "browse/WebViewController.h"
-#include "cache/LocalViewController.h"
+#include "library/LocalViewController.h"
 #include "platform/ui/UINavigationController.h"
 #include "play/PlayerViewController.h"
 #include "user/AboutUsViewController.h"

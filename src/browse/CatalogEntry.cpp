@@ -1,8 +1,8 @@
 #include "browse/CatalogEntry.h"
 
-#include "browse/DetailViewController.h"
 #include "core/context/AppSettings.h"
 #include "core/model/ApiResponse.h"
+#include "core/ui/DetailInput.h"
 #include "platform/ui/UIStoryboardSegue.h"
 #include "platform/ui/UIViewController.h"
 
@@ -34,7 +34,7 @@ void showDetail(UIViewController& screen, const Value& entry) {
 
 void prepareDetail(UIStoryboardSegue& segue, const std::any& sender) {
   if (segue.identifier() != "toDetail") return;
-  auto detail = std::dynamic_pointer_cast<DetailViewController>(segue.destinationViewController());
+  auto detail = std::dynamic_pointer_cast<DetailInput>(segue.destinationViewController());
   const auto* vid = std::any_cast<std::string>(&sender);
   if (detail && vid) detail->setVid(*vid);
 }

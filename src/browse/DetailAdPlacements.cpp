@@ -24,7 +24,9 @@ std::shared_ptr<DetailAdPlacements> DetailAdPlacements::create(const std::shared
 }
 
 DetailAdPlacements::DetailAdPlacements(const std::shared_ptr<UIViewController>& screen, std::function<void()> relayout)
-    : screen_(screen), relayout_(std::move(relayout)) {}
+    : screen_(screen),
+      relayout_(std::move(relayout)),
+      box_(std::make_shared<NativeAdBox>(kBoxDelay, [this] { return readyToPresentAd_; }, [] {})) {}
 
 void DetailAdPlacements::prepare() {
   const auto self = shared_from_this();
@@ -161,40 +163,14 @@ void DetailAdPlacements::showInterstitial(AdHandle& handle, const std::shared_pt
   const auto screen = screen_.lock();
   if (!screen) return;
   const auto navigation = screen->navigationController();
-  auto box = CustomInterstitial::initWithRootViewController(
-      navigation ? std::static_pointer_cast<UIViewController>(navigation) : screen,
-      static_cast<float>(handle.currentAdConfig().close_size));
-  box->setDelegate(shared_from_this());
-  box->setAdHandle(handle.shared_from_this());
-  box->setNative(native);
-  box->setNativeAdType(type);
-  box->prepare();
-  fill(*box);
-  dropBox();
-  customAdView_ = box;
-  RunLoop::main().after(kBoxDelay, [weak = weak_from_this(), shown = std::weak_ptr<CustomInterstitial>(box)] {
-    if (const auto placements = weak.lock()) placements->presentBox(shown);
-  });
-}
-
-void DetailAdPlacements::presentBox(const std::weak_ptr<CustomInterstitial>& box) {
-  const auto shown = box.lock();
-  if (!readyToPresentAd_ || !shown || shown != customAdView_) return;
-  shown->presentAdView();
-}
-
-void DetailAdPlacements::dropBox() {
-  if (!customAdView_) return;
-  customAdView_->removeFromSuperview();
-  customAdView_->setDelegate(nullptr);
-  customAdView_.reset();
+  box_->show(navigation ? std::static_pointer_cast<UIViewController>(navigation) : screen, handle, native, type, fill);
 }
 
 void DetailAdPlacements::adViewDidClick(AdHandle& handle) {
   closeBaiduNativeInterstitial_ = false;
   const auto& config = handle.currentAdConfig();
-  if (config.native && customAdView_ && customAdView_->nativeAdType() == CustomInterstitial::kBaidu &&
-      isVodEnd(handle)) {
+  const auto& box = box_->current();
+  if (config.native && box && box->nativeAdType() == CustomInterstitial::kBaidu && isVodEnd(handle)) {
     UIDevice::currentDevice().setOrientation(kPortrait);
     closeBaiduNativeInterstitial_ = config.click_close;
   }
@@ -206,21 +182,14 @@ void DetailAdPlacements::adViewDidClick(AdHandle& handle) {
 }
 
 void DetailAdPlacements::adViewDidClose(AdHandle& handle) {
-  if (handle.currentAdConfig().native && customAdView_) customAdView_->closeInterstitial();
-}
-
-void DetailAdPlacements::customInterstitialDidClick(CustomInterstitial& interstitial) {
-  if (const auto handle = interstitial.adHandle()) handle->reportClick();
-  interstitial.openInMobiLanding();
-}
-
-void DetailAdPlacements::customInterstitialDidClose(CustomInterstitial& interstitial) {
-  if (customAdView_.get() == &interstitial) customAdView_.reset();
+  const auto box = box_->current();
+  if (handle.currentAdConfig().native && box) box->closeInterstitial();
 }
 
 void DetailAdPlacements::detaiViewBecomeActive() {
-  if (customAdView_ && customAdView_->nativeAdType() == CustomInterstitial::kBaidu && closeBaiduNativeInterstitial_) {
-    customAdView_->closeInterstitial();
+  const auto box = box_->current();
+  if (box && box->nativeAdType() == CustomInterstitial::kBaidu && closeBaiduNativeInterstitial_) {
+    box->closeInterstitial();
     closeBaiduNativeInterstitial_ = false;
   }
   row_->forgetBaiduView();
@@ -229,7 +198,7 @@ void DetailAdPlacements::detaiViewBecomeActive() {
 void DetailAdPlacements::clearInterstitial() {
   readyToPresentAd_ = false;
   if (ad3_) ad3_->destroyAdView();
-  dropBox();
+  box_->drop();
 }
 
 void DetailAdPlacements::cancelAll() {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "ads/AdHandleDelegate.h"
-#include "ads/CustomInterstitialDelegate.h"
+#include "ads/NativeAdBox.h"
 #include "platform/kits/AdCreative.h"
 #include "platform/ui/Geometry.h"
 
@@ -25,9 +25,7 @@ class UIViewController;
 // clears it before each segue and whenever it leaves the screen, and a box waits its second and a
 // "vod_end" ad its load under that same rule. Only the banner's own handle opens or closes the
 // banner slot. After cancelAll no handle and no delayed step reaches the screen. Main thread only.
-class DetailAdPlacements : public AdHandleDelegate,
-                           public CustomInterstitialDelegate,
-                           public std::enable_shared_from_this<DetailAdPlacements> {
+class DetailAdPlacements : public AdHandleDelegate, public std::enable_shared_from_this<DetailAdPlacements> {
  public:
   static constexpr uint64_t kBannerPosition = 4;
   static constexpr const char* kNativeType = "native_detail";
@@ -67,7 +65,7 @@ class DetailAdPlacements : public AdHandleDelegate,
   const std::shared_ptr<BannerSlot>& bannerSlot() const { return bannerSlot_; }
   const std::shared_ptr<AdHandle>& ad2() const { return ad2_; }
   const std::shared_ptr<AdHandle>& ad3() const { return ad3_; }
-  const std::shared_ptr<CustomInterstitial>& customAdView() const { return customAdView_; }
+  const std::shared_ptr<CustomInterstitial>& customAdView() const { return box_->current(); }
   bool readyToPresentAd() const { return readyToPresentAd_; }
   bool closeBaiduNativeInterstitial() const { return closeBaiduNativeInterstitial_; }
 
@@ -78,9 +76,6 @@ class DetailAdPlacements : public AdHandleDelegate,
                              const std::optional<NSError>& error) override;
   void adViewDidClick(AdHandle& handle) override;
   void adViewDidClose(AdHandle& handle) override;
-
-  void customInterstitialDidClick(CustomInterstitial& interstitial) override;
-  void customInterstitialDidClose(CustomInterstitial& interstitial) override;
 
  private:
   static bool isNativePlacement(const AdHandle& handle);
@@ -95,8 +90,6 @@ class DetailAdPlacements : public AdHandleDelegate,
   // interstitial may show and it is still the screen's box.
   void showInterstitial(AdHandle& handle, const std::shared_ptr<AdKitAd>& native, int64_t type,
                         const std::function<void(CustomInterstitial&)>& fill);
-  void presentBox(const std::weak_ptr<CustomInterstitial>& box);
-  void dropBox();
   void becomeReady();
 
   std::weak_ptr<UIViewController> screen_;
@@ -106,7 +99,7 @@ class DetailAdPlacements : public AdHandleDelegate,
   std::shared_ptr<AdHandle> ad3_;
   std::shared_ptr<DetailNativeAdRow> row_;
   bool readyToPresentAd_ = false;
-  std::shared_ptr<CustomInterstitial> customAdView_;
+  std::shared_ptr<NativeAdBox> box_;
   bool closeBaiduNativeInterstitial_ = false;
   std::shared_ptr<AdKitAd> gdtNative_;
   std::shared_ptr<const AdCreative> gdtAdData_;

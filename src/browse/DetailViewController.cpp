@@ -12,7 +12,6 @@
 #include "browse/EpisodeDecision.h"
 #include "browse/FavoriteList.h"
 #include "browse/WebViewController.h"
-#include "cache/DownloadControl.h"
 #include "core/context/AppContext.h"
 #include "core/context/AppSettings.h"
 #include "core/model/VideoCached.h"
@@ -23,8 +22,10 @@
 #include "core/ui/CommonFunctionView.h"
 #include "core/ui/CornersLayer.h"
 #include "core/ui/CustomUIActivity.h"
+#include "core/ui/PlayerInput.h"
 #include "core/ui/ShareManager.h"
 #include "core/util/CommonFunction.h"
+#include "download/DownloadControl.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -42,8 +43,7 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UIStoryboardSegue.h"
-#include "play/M3u8Parser.h"
-#include "play/PlayerViewController.h"
+#include "sniff/M3u8Parser.h"
 
 namespace {
 
@@ -696,15 +696,15 @@ void DetailViewController::prepareForSegue(UIStoryboardSegue& segue, const std::
   if (adPlacements_) adPlacements_->clearInterstitial();
   const auto& destination = segue.destinationViewController();
   if (segue.identifier() == "toPlay") {
-    auto player = std::dynamic_pointer_cast<PlayerViewController>(destination);
+    auto player = std::dynamic_pointer_cast<PlayerInput>(destination);
     const auto* episode = std::any_cast<std::shared_ptr<VideoPlay>>(&sender);
     if (!player || !episode) return;
     auto inputs = playerInputs(*episode);
-    player->sites = std::move(inputs.sites);
+    player->setSites(std::move(inputs.sites));
     player->setVideoInfo(std::move(inputs.videoInfo));
     player->setSiteInfo(std::move(inputs.siteInfo));
     player->setVideoPlay(std::move(inputs.videoPlay));
-    player->delegate = std::static_pointer_cast<PlayerDelegate>(sharedFrom(this));
+    player->setDelegate(std::static_pointer_cast<PlayerDelegate>(sharedFrom(this)));
   } else if (segue.identifier() == "toIntro") {
     if (auto intro = std::dynamic_pointer_cast<DetailIntroViewController>(destination)) intro->setVideoInfo(videoInfo_);
   } else if (segue.identifier() == "toWeb") {

@@ -5,19 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "cache/AddDownloadDelegate.h"
 #include "core/model/SiteInfo.h"
 #include "core/model/VideoInfo.h"
 #include "core/model/VideoPlay.h"
 #include "core/net/RequestDelegate.h"
 #include "core/ui/BaseViewController.h"
 #include "core/ui/CustomUIActivityDelegate.h"
+#include "core/ui/DetailInput.h"
+#include "core/ui/PlayerDelegate.h"
 #include "core/ui/ShareManagerDelegate.h"
+#include "download/AddDownloadDelegate.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UICollectionView.h"
-#include "play/M3u8ParserDelegate.h"
-#include "play/PlayerDelegate.h"
+#include "sniff/M3u8ParserDelegate.h"
 
 class Communication;
 class CornersLayer;
@@ -39,6 +40,7 @@ class UISegmentedControl;
 // favourite, asks for a store rating when the backend forces it, shares the title, and shows the
 // ads of its placements (DetailAdPlacements) once the title has loaded.
 class DetailViewController : public BaseViewController,
+                             public DetailInput,
                              public RequestDelegate,
                              public UICollectionViewDataSource,
                              public UICollectionViewDelegateFlowLayout,
@@ -74,7 +76,7 @@ class DetailViewController : public BaseViewController,
 
   // The title the screen shows; set before its view loads.
   const std::string& vid() const { return vid_; }
-  void setVid(std::string vid) { vid_ = std::move(vid); }
+  void setVid(std::string vid) override { vid_ = std::move(vid); }
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;

@@ -3,9 +3,9 @@
 #include <array>
 #include <utility>
 
-#include "cache/CacheFolder.h"
-#include "cache/DownloadControl.h"
 #include "core/util/CommonFunction.h"
+#include "download/CacheFolder.h"
+#include "download/DownloadControl.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/PercentEncoding.h"

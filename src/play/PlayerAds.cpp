@@ -11,7 +11,10 @@
 #include "platform/ui/UIDevice.h"
 #include "play/PlayerViewController.h"
 
-PlayerAds::PlayerAds(const std::shared_ptr<PlayerViewController>& player) : player_(player) {}
+PlayerAds::PlayerAds(const std::shared_ptr<PlayerViewController>& player)
+    : player_(player),
+      box_(std::make_shared<NativeAdBox>(
+          kBoxDelay, [this] { return !closed_; }, [this] { showInterstitial_ = false; })) {}
 
 void PlayerAds::open() {
   ad_ = makeHandle(kPausePlacement);
@@ -52,12 +55,13 @@ void PlayerAds::returnedToApp() {
 }
 
 void PlayerAds::appBecameActive() {
-  if (!showInterstitial_ || !closeBaiduNativeInterstitial_ || !customAdView_) return;
-  if (customAdView_->nativeAdType() != CustomInterstitial::kBaidu) return;
+  const auto box = box_->current();
+  if (!showInterstitial_ || !closeBaiduNativeInterstitial_ || !box) return;
+  if (box->nativeAdType() != CustomInterstitial::kBaidu) return;
   hideStatusBarWithBars();
   showInterstitial_ = false;
   closeBaiduNativeInterstitial_ = false;
-  customAdView_->closeInterstitial();
+  box->closeInterstitial();
 }
 
 void PlayerAds::itemReady(bool first) {
@@ -68,8 +72,9 @@ void PlayerAds::itemReady(bool first) {
 
 void PlayerAds::bringBoxToFront() {
   // A box waiting for its delayed present is not on screen yet.
-  if (!customAdView_ || !customAdView_->superview()) return;
-  customAdView_->superview()->bringSubviewToFront(customAdView_);
+  const auto box = box_->current();
+  if (!box || !box->superview()) return;
+  box->superview()->bringSubviewToFront(box);
 }
 
 void PlayerAds::close() {
@@ -78,7 +83,7 @@ void PlayerAds::close() {
     if (*handle) (*handle)->cancelAll();
     handle->reset();
   }
-  customAdView_.reset();
+  box_->forget();
   showInterstitial_ = false;
 }
 
@@ -108,60 +113,39 @@ void PlayerAds::loadNativeAdCompleted(AdHandle& handle, const std::shared_ptr<Ad
                                       const NativeAdData& adData, const std::optional<NSError>& error) {
   if (error || !adObject || closed_) return;
   // One ad at a time: a result while a box or an interstitial is up is let go.
-  if (customAdView_ || showInterstitial_) return;
-  const auto box = makeBox(handle, adObject, adData);
-  if (!box) return;
-  customAdView_ = box;
-  showInterstitial_ = true;
-  RunLoop::main().after(kBoxDelay, [weak = weak_from_this(), weakBox = std::weak_ptr(box)] {
-    const auto ads = weak.lock();
-    const auto shown = weakBox.lock();
-    if (ads && shown) ads->presentBox(shown);
+  if (box_->current() || showInterstitial_) return;
+  const auto type = boxType(*adObject, adData);
+  if (type == 0) return;
+  box_->show(player_.lock(), handle, adObject, type, [&adData](CustomInterstitial& box) {
+    if (box.nativeAdType() == CustomInterstitial::kInMobi) {
+      box.createAdContent(adData.content);
+    } else {
+      box.createAdContent(adData.records.front());
+    }
   });
+  showInterstitial_ = true;
 }
 
-std::shared_ptr<CustomInterstitial> PlayerAds::makeBox(AdHandle& handle, const std::shared_ptr<AdKitAd>& adObject,
-                                                       const NativeAdData& adData) {
+int64_t PlayerAds::boxType(const AdKitAd& adObject, const NativeAdData& adData) {
   const auto& first = adData.records.empty() ? nullptr : adData.records.front();
-  int64_t type = 0;
-  switch (adObject->network()) {
+  switch (adObject.network()) {
     case AdNetwork::GDT:
-      if (first) type = CustomInterstitial::kGDT;
+      if (first) return CustomInterstitial::kGDT;
       break;
     case AdNetwork::InMobi:
-      type = CustomInterstitial::kInMobi;
-      break;
+      return CustomInterstitial::kInMobi;
     case AdNetwork::Baidu:
-      if (first && !first->expired) type = CustomInterstitial::kBaidu;
+      if (first && !first->expired) return CustomInterstitial::kBaidu;
       break;
     case AdNetwork::Google:
       break;
   }
-  if (type == 0) return nullptr;
-  auto box = CustomInterstitial::initWithRootViewController(player_.lock(),
-                                                            static_cast<float>(handle.currentAdConfig().close_size));
-  box->setDelegate(shared_from_this());
-  box->setAdHandle(handle.shared_from_this());
-  box->setNativeAdType(type);
-  box->prepare();
-  box->setNative(adObject);
-  if (type == CustomInterstitial::kInMobi) {
-    box->createAdContent(adData.content);
-  } else {
-    box->createAdContent(first);
-  }
-  return box;
-}
-
-void PlayerAds::presentBox(const std::shared_ptr<CustomInterstitial>& box) {
-  // Closed before its turn, or replaced, or the player has gone: it never shows.
-  if (closed_ || box != customAdView_) return;
-  box->presentAdView();
+  return 0;
 }
 
 void PlayerAds::adViewDidClick(AdHandle& handle) {
-  const bool baiduBox =
-      handle.currentAdConfig().native && customAdView_ && customAdView_->nativeAdType() == CustomInterstitial::kBaidu;
+  const auto box = box_->current();
+  const bool baiduBox = handle.currentAdConfig().native && box && box->nativeAdType() == CustomInterstitial::kBaidu;
   closeBaiduNativeInterstitial_ = baiduBox && handle.currentAdConfig().click_close;
   if (baiduBox) UIDevice::currentDevice().setOrientation(static_cast<long>(UIDeviceOrientation::LandscapeRight));
 }
@@ -169,22 +153,8 @@ void PlayerAds::adViewDidClick(AdHandle& handle) {
 void PlayerAds::adViewDidClose(AdHandle& handle) {
   hideStatusBarWithBars();
   showInterstitial_ = false;
-  if (handle.currentAdConfig().native && customAdView_ && customAdView_->adHandle().get() == &handle) {
-    customAdView_->closeInterstitial();
-  }
-}
-
-void PlayerAds::customInterstitialDidClose(CustomInterstitial& interstitial) {
-  if (customAdView_.get() != &interstitial) return;
-  showInterstitial_ = false;
-  customAdView_.reset();
-}
-
-void PlayerAds::customInterstitialDidClick(CustomInterstitial& interstitial) {
-  const auto handle = interstitial.adHandle();
-  if (!handle) return;
-  handle->reportClick();
-  interstitial.openInMobiLanding();
+  const auto box = box_->current();
+  if (handle.currentAdConfig().native && box && box->adHandle().get() == &handle) box->closeInterstitial();
 }
 
 bool PlayerAds::paused() const {

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
 #include "ads/AdHandleDelegate.h"
-#include "ads/CustomInterstitialDelegate.h"
+#include "ads/NativeAdBox.h"
 
 class AdHandle;
 class CustomInterstitial;
@@ -19,9 +20,7 @@ class PlayerViewController;
 //
 // The player owns it and is held weakly. After close() no handle calls back and no box comes up.
 // Main thread only.
-class PlayerAds : public AdHandleDelegate,
-                  public CustomInterstitialDelegate,
-                  public std::enable_shared_from_this<PlayerAds> {
+class PlayerAds : public AdHandleDelegate, public std::enable_shared_from_this<PlayerAds> {
  public:
   static constexpr const char* kPausePlacement = "chaping";
   static constexpr const char* kOpenPlacement = "vod";
@@ -53,7 +52,7 @@ class PlayerAds : public AdHandleDelegate,
   const std::shared_ptr<AdHandle>& ad() const { return ad_; }
   const std::shared_ptr<AdHandle>& adVod() const { return adVod_; }
   const std::shared_ptr<AdHandle>& adSwitch() const { return adSwitch_; }
-  const std::shared_ptr<CustomInterstitial>& customAdView() const { return customAdView_; }
+  const std::shared_ptr<CustomInterstitial>& customAdView() const { return box_->current(); }
 
   // AdHandleDelegate
   bool implementsLoadAdConfigCompleted() const override { return true; }
@@ -64,18 +63,12 @@ class PlayerAds : public AdHandleDelegate,
   void adViewDidClick(AdHandle& handle) override;
   void adViewDidClose(AdHandle& handle) override;
 
-  // CustomInterstitialDelegate
-  void customInterstitialDidClose(CustomInterstitial& interstitial) override;
-  void customInterstitialDidClick(CustomInterstitial& interstitial) override;
-
  private:
   std::shared_ptr<AdHandle> makeHandle(const char* placement);
   // Presents the handle's interstitial when it is loaded and ready and nothing else is up.
   void presentLoaded(AdHandle& handle);
-  // The box for a native result, or null when the result has nothing to show.
-  std::shared_ptr<CustomInterstitial> makeBox(AdHandle& handle, const std::shared_ptr<AdKitAd>& adObject,
-                                              const NativeAdData& adData);
-  void presentBox(const std::shared_ptr<CustomInterstitial>& box);
+  // The box type for a native result, or 0 when the result has nothing to show.
+  static int64_t boxType(const AdKitAd& adObject, const NativeAdData& adData);
   bool paused() const;
   bool itemIsReady() const;
   // The status bar comes back with an ad; it hides again when the player's bars are hidden.
@@ -85,7 +78,7 @@ class PlayerAds : public AdHandleDelegate,
   std::shared_ptr<AdHandle> ad_;
   std::shared_ptr<AdHandle> adVod_;
   std::shared_ptr<AdHandle> adSwitch_;
-  std::shared_ptr<CustomInterstitial> customAdView_;
+  std::shared_ptr<NativeAdBox> box_;
   bool showInterstitial_ = false;
   bool closeBaiduNativeInterstitial_ = false;
   bool closed_ = false;

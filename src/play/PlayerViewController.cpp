@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cache/CacheFolder.h"
 #include "core/context/AppSettings.h"
 #include "core/model/ApiResponse.h"
 #include "core/net/Communication.h"
 #include "core/net/StreamResolution.h"
 #include "core/store/SqliteHandle.h"
+#include "core/ui/PlayerDelegate.h"
 #include "core/ui/UIView_AutoLayoutView.h"
 #include "core/util/CommonFunction.h"
+#include "download/CacheFolder.h"
 #include "platform/dispatch/NSTimer.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Format.h"
@@ -34,10 +35,8 @@
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "play/EpisodePanel.h"
 #include "play/LoadingTipLine.h"
-#include "play/M3u8Parser.h"
 #include "play/PlayAddress.h"
 #include "play/PlayerAds.h"
-#include "play/PlayerDelegate.h"
 #include "play/PlayerSeek.h"
 #include "play/PlayerSurfaceView.h"
 #include "play/PlayerTimeText.h"
@@ -45,6 +44,7 @@
 #include "play/ServerTipBar.h"
 #include "play/VolumePanel.h"
 #include "play/WatchHistory.h"
+#include "sniff/M3u8Parser.h"
 
 namespace {
 

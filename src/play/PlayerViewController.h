@@ -17,8 +17,8 @@
 #include "platform/media/AVQueuePlayer.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/UIAlertView.h"
-#include "play/M3u8ParserDelegate.h"
 #include "play/PlayerSwipe.h"
+#include "sniff/M3u8ParserDelegate.h"
 
 class AVPlayerItem;
 class AVPlayerLayer;
@@ -86,6 +86,8 @@ class PlayerViewController : public BaseViewController,
   void setVideoPlay(std::shared_ptr<VideoPlay> play) override { videoPlay = std::move(play); }
   void setIsLocal(bool local) override { isLocal = local; }
   void setLocalCompleted(bool completed) override { localCompleted = completed; }
+  void setSites(std::vector<std::shared_ptr<SiteInfo>> all) override { sites = std::move(all); }
+  void setDelegate(std::weak_ptr<PlayerDelegate> opener) override { delegate = std::move(opener); }
 
   void loadView() override;
   void viewDidLoad() override;

@@ -1,7 +1,7 @@
 #include "user/MyFavViewController.h"
 
-#include "browse/DetailViewController.h"
 #include "core/store/PListHandle.h"
+#include "core/ui/DetailInput.h"
 #include "core/ui/ListViewCell.h"
 #include "platform/ui/UIStoryboardSegue.h"
 
@@ -40,7 +40,7 @@ void MyFavViewController::didSelectRowAtIndexPath(UITableView& tableView, const 
 
 void MyFavViewController::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
   if (segue.identifier() != "toDetail") return;
-  auto detail = std::dynamic_pointer_cast<DetailViewController>(segue.destinationViewController());
+  auto detail = std::dynamic_pointer_cast<DetailInput>(segue.destinationViewController());
   const auto* favorite = std::any_cast<std::shared_ptr<VideoFavorite>>(&sender);
   if (detail && favorite && *favorite) detail->setVid((*favorite)->vid.value_or(""));
 }

@@ -1,8 +1,8 @@
 #include "user/ViewHistoryViewController.h"
 
-#include "browse/DetailViewController.h"
 #include "core/store/PListHandle.h"
 #include "core/store/SqliteHandle.h"
+#include "core/ui/DetailInput.h"
 #include "core/util/CommonFunction.h"
 #include "platform/foundation/Format.h"
 #include "platform/ui/UIColor.h"
@@ -70,7 +70,7 @@ void ViewHistoryViewController::prepareForSegue(UIStoryboardSegue& segue, const 
   if (!entry || !*entry) return;
   const auto& destination = segue.destinationViewController();
   if (segue.identifier() == "toDetail") {
-    if (auto detail = std::dynamic_pointer_cast<DetailViewController>(destination)) {
+    if (auto detail = std::dynamic_pointer_cast<DetailInput>(destination)) {
       detail->setVid((*entry)->movieid.value_or(""));
     }
   } else if (segue.identifier() == "toPlay") {

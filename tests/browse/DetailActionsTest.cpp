@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "DetailFixture.h"
+#include "browse/DetailWebAdBar.h"
 #include "browse/EpisodeDecision.h"
 #include "browse/WebViewController.h"
-#include "cache/DownloadControl.h"
 #include "core/context/AppSettings.h"
 #include "core/crypto/NSString_DES.h"
 #include "core/store/PListHandle.h"
 #include "core/ui/CustomUIActivity.h"
 #include "core/ui/ShareManager.h"
+#include "download/DownloadControl.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/kits/WeChatClient.h"
@@ -23,13 +24,12 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIImageView.h"
-#include "platform/ui/UIWindow.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UISegmentedControl.h"
+#include "platform/ui/UIWindow.h"
 #include "platform/ui/ViewDriver.h"
-#include "browse/DetailWebAdBar.h"
-#include "platform/ui/UILabel.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "DetailFixture.h"
-#include "cache/DownloadControl.h"
-#include "core/util/CommonFunction.h"
 #include "core/net/StreamResolution.h"
 #include "core/store/SqliteHandle.h"
-#include "play/M3u8Parser.h"
+#include "core/util/CommonFunction.h"
+#include "download/DownloadControl.h"
 #include "platform/net/NetworkState.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UISegmentedControl.h"
+#include "sniff/M3u8Parser.h"
 #include "support/FakeWebEngine.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <system_error>
 
 #include "browse/DetailReply.h"
-#include "cache/CacheFolder.h"
 #include "core/context/AppSettings.h"
 #include "core/model/ModelValue.h"
 #include "core/net/StreamResolution.h"
+#include "download/CacheFolder.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/LoopbackPath.h"
 #include "platform/foundation/Base64.h"

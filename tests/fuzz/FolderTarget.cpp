@@ -9,7 +9,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "cache/CacheFolder.h"
+#include "download/CacheFolder.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/LoopbackPath.h"
 #include "platform/net/CacheRootPath.h"

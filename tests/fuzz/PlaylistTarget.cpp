@@ -6,10 +6,10 @@
 #include <set>
 #include <string>
 
-#include "cache/CacheFolder.h"
-#include "cache/LocalPlaylist.h"
-#include "cache/MasterPlaylist.h"
-#include "cache/MediaPlaylist.h"
+#include "download/CacheFolder.h"
+#include "download/LocalPlaylist.h"
+#include "download/MasterPlaylist.h"
+#include "download/MediaPlaylist.h"
 #include "fuzz/FuzzTarget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

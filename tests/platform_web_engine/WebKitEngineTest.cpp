@@ -13,7 +13,7 @@
 #include "platform/web/UIWebView.h"
 #include "platform/web/WebPage.h"
 #include "platform/web/engine/WebKitView.h"
-#include "play/M3u8Parser.h"
+#include "sniff/M3u8Parser.h"
 #include "support/AppSandbox.h"
 #include "support/MainLoopProbe.h"
 #include "support/StubAppContext.h"

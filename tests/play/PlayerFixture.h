@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ui/PlayerDelegate.h"
 #include "platform/media/FakeMediaEngine.h"
-#include "play/PlayerDelegate.h"
 #include "play/PlayerViewController.h"
 #include "support/ScreenHarness.h"
 

@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "PlayerFixture.h"
-#include "cache/CacheFolder.h"
 #include "core/store/PListHandle.h"
+#include "download/CacheFolder.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/media/AVPlayerLayer.h"
 #include "platform/media/engine/FfmpegMediaEngine.h"

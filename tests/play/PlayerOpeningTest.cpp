@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
-#include "play/LoadingTipLine.h"
-#include "cache/DownloadControl.h"
 #include "core/util/CommonFunction.h"
+#include "download/DownloadControl.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/LoopbackFileServer.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/ViewDriver.h"
+#include "play/LoadingTipLine.h"
 #include "play/PlayAddress.h"
 
 namespace {

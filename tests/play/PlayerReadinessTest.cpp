@@ -3,16 +3,16 @@
 #include <cmath>
 
 #include "PlayerFixture.h"
-#include "cache/CacheFolder.h"
 #include "core/store/PListHandle.h"
+#include "download/CacheFolder.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/NSUserDefaults.h"
-#include "platform/ui/UIButton.h"
-#include "play/PlayAddress.h"
-#include "platform/ui/UIAlertView.h"
 #include "platform/ui/AlertStack.h"
+#include "platform/ui/UIAlertView.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISlider.h"
+#include "play/PlayAddress.h"
 #include "play/WatchHistory.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/ui/UILabel.h"
 #include "play/EpisodePanel.h"
 #include "play/LoadingTipLine.h"
-#include "play/M3u8Parser.h"
+#include "sniff/M3u8Parser.h"
 #include "support/FakeWebEngine.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "support/ProcessReset.h"
 
-#include "cache/DownloadControl.h"
+#include <vector>
+
 #include "core/context/AppContext.h"
 #include "core/store/SqliteHandle.h"
 #include "platform/foundation/NSBundle.h"
@@ -28,14 +29,23 @@
 #include "platform/ui/UIStoryboard.h"
 #include "platform/web/WebEngine.h"
 
+namespace {
+
+std::vector<void (*)()>& layerResets() {
+  static std::vector<void (*)()> resets;
+  return resets;
+}
+
+}  // namespace
+
+void ProcessReset::addLayerReset(void (*reset)()) { layerResets().push_back(reset); }
+
 void ProcessReset::resetAll() {
   // First what owns screens and views: as they go they stop observing, cancel image loads and
   // leave their alerts, which must reach the centre and caches they used, not fresh ones.
   UIApplication::sharedApplication().reset();
   AlertStack::shared().reset();
-  // The manager pauses its downloaders, which write to the database, and installs the database's
-  // size provider when made.
-  DownloadControl::resetSharedInstance();
+  for (const auto reset : layerResets()) reset();
   SqliteHandle::closeDatabase();
   SqliteHandle::setMp4CompletedSizeProvider(nullptr);
   AppContext::install(nullptr);

@@ -16,4 +16,9 @@ class ProcessReset {
   ProcessReset& operator=(const ProcessReset&) = delete;
 
   static void resetAll();
+
+  // A layer above core with process-wide state adds its reset once, from a test support object of
+  // its own (support/download for the download manager), so that only its tests link it. These run
+  // after the screens go and before the stores close, in the order added.
+  static void addLayerReset(void (*reset)());
 };

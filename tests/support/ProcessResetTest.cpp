@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "cache/DownloadControl.h"
 #include "core/context/AppContext.h"
 #include "core/store/SqliteHandle.h"
 #include "platform/dispatch/RunLoop.h"
@@ -58,7 +57,6 @@ class ProcessResetTest : public ::testing::Test {
   std::shared_ptr<StubAppContext> context;
   std::shared_ptr<UIViewController> observer = UIViewController::create();
   std::shared_ptr<const JpegEncoder> encoder = std::make_shared<NoEncoder>();
-  std::weak_ptr<DownloadControl> manager;
 
   std::vector<Singleton> singletons() {
     return {
@@ -74,8 +72,6 @@ class ProcessResetTest : public ::testing::Test {
          }},
         {"alert stack", [] { UIAlertView::create("t", "m", {}, "OK")->show(); },
          [] { return AlertStack::shared().top() == nullptr; }},
-        {"download manager", [this] { manager = DownloadControl::sharedInstance(); },
-         [this] { return manager.expired(); }},
         {"download database", [] { ASSERT_TRUE(SqliteHandle::initDatabase()); },
          [] { return !SqliteHandle::updateVideos("none"); }},
         {"app context", [this] { context = StubAppContext::create(); },

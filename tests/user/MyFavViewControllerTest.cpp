@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "browse/DetailViewController.h"
 #include "core/store/PListHandle.h"
 #include "core/ui/ListViewCell.h"
 #include "platform/ui/AlertStack.h"
+#include "support/DetailInputRecorder.h"
 #include "support/ScreenHarness.h"
 #include "user/MyFavViewController.h"
 
@@ -16,7 +16,7 @@ Value favorite(const std::string& id) { return {{"videoId", id}, {"title", "T" +
 
 class MyFavViewControllerTest : public ::testing::Test {
  protected:
-  MyFavViewControllerTest() { harness.segue<DetailViewController>("toDetail"); }
+  MyFavViewControllerTest() { harness.segue<DetailInputRecorder>("toDetail"); }
 
   void store(const Value& entries) {
     PListHandle::createPListFile(kFavoritePlist, PListType::Array);
@@ -76,9 +76,9 @@ TEST_F(MyFavViewControllerTest, ARowOpensItsTitleAndComingBackReadsTheFileAgain)
   launch();
   ASSERT_TRUE(harness.driver().tapRow(*screen->dataTable(), {0, 1}));
   harness.advance(UIViewController::kTransitionDuration);
-  const auto detail = harness.top<DetailViewController>();
+  const auto detail = harness.top<DetailInputRecorder>();
   ASSERT_TRUE(detail);
-  EXPECT_EQ(detail->vid(), "2");
+  EXPECT_EQ(detail->vid, "2");
   EXPECT_TRUE(screen->title() == "我的收藏");
 
   PListHandle::removeValueForIndex(kFavoritePlist, 0);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "cache/DownloadControl.h"
 #include "core/store/PListHandle.h"
+#include "download/DownloadControl.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/NetworkState.h"

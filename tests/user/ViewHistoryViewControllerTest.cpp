@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "browse/DetailViewController.h"
 #include "core/store/PListHandle.h"
 #include "core/store/SqliteHandle.h"
 #include "core/util/CommonFunction.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/ui/AlertStack.h"
+#include "support/DetailInputRecorder.h"
 #include "support/PlayerInputRecorder.h"
 #include "support/ScreenHarness.h"
 #include "user/ViewHistoryViewController.h"
@@ -38,7 +38,7 @@ Value entry(const std::string& movieid, const std::string& numberTitle, int64_t 
 class ViewHistoryViewControllerTest : public ::testing::Test {
  protected:
   ViewHistoryViewControllerTest() {
-    harness.segue<DetailViewController>("toDetail");
+    harness.segue<DetailInputRecorder>("toDetail");
     harness.segue<PlayerInputRecorder>("toPlay", UIStoryboardSegueKind::Modal);
   }
 
@@ -122,9 +122,9 @@ TEST_F(ViewHistoryViewControllerTest, ACacheEntryPlaysItsCopyAndAnOnlineOneOpens
 
   ASSERT_TRUE(harness.driver().tapRow(*screen->dataTable(), {0, 2}));
   harness.advance(UIViewController::kTransitionDuration);
-  const auto detail = harness.top<DetailViewController>();
+  const auto detail = harness.top<DetailInputRecorder>();
   ASSERT_TRUE(detail);
-  EXPECT_EQ(detail->vid(), "9");
+  EXPECT_EQ(detail->vid, "9");
 }
 
 TEST_F(ViewHistoryViewControllerTest, SwipingTheLastEntryAndCleaningLeaveAnEmptyFile) {

@@ -1,0 +1,72 @@
+#include "download/DownloadedFile.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "download/SegmentMedia.h"
+#include "platform/net/HttpRequest.h"
+
+namespace {
+
+constexpr const char* kResumeOffsetKey = "resumeOffset";
+
+// A plain decimal byte count; nothing for anything else.
+std::optional<int64_t> byteCount(const std::string& digits) {
+  if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  return std::stoll(digits);
+}
+
+struct ContentRange {
+  int64_t first = 0;
+  std::optional<int64_t> total;  // nothing for "*"
+};
+
+// "bytes FIRST-LAST/TOTAL" (RFC 9110 section 14.4).
+std::optional<ContentRange> contentRangeOf(const std::optional<std::string>& header) {
+  if (!header || !header->starts_with("bytes ")) return std::nullopt;
+  const std::string range = header->substr(6);
+  const size_t dash = range.find('-');
+  const size_t slash = range.find('/');
+  if (dash == std::string::npos || slash == std::string::npos || dash > slash) return std::nullopt;
+  const auto first = byteCount(range.substr(0, dash));
+  const auto last = byteCount(range.substr(dash + 1, slash - dash - 1));
+  if (!first || !last || *last < *first) return std::nullopt;
+  const std::string total = range.substr(slash + 1);
+  if (total == "*") return ContentRange{*first, std::nullopt};
+  const auto count = byteCount(total);
+  if (!count || *count <= *last) return std::nullopt;
+  return ContentRange{*first, count};
+}
+
+}  // namespace
+
+void DownloadedFile::noteResumeOffset(HttpRequest& request) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(request.temporaryFileDownloadPath(), error);
+  request.setUserInfo(Value{{kResumeOffsetKey, error ? int64_t{0} : static_cast<int64_t>(size)}});
+}
+
+bool DownloadedFile::isWhole(const HttpRequest& request, std::optional<int64_t> expectedSize) {
+  if (SegmentMedia::isPageType(request.responseHeader("Content-Type"))) return false;
+  std::error_code error;
+  const auto onDisk = static_cast<int64_t>(std::filesystem::file_size(request.downloadDestinationPath(), error));
+  if (error || (expectedSize && onDisk != *expectedSize)) return false;
+
+  int64_t start = 0;
+  if (request.responseStatusCode() == 206) {
+    const auto range = contentRangeOf(request.responseHeader("Content-Range"));
+    const Value& offset = valueForKey(request.userInfo(), kResumeOffsetKey);
+    if (!range || !offset.is_number_integer() || range->first != offset.get<int64_t>()) return false;
+    if (range->total && *range->total != onDisk) return false;
+    start = range->first;
+  } else if (request.responseStatusCode() != 200) {
+    return false;
+  }
+  const auto header = request.responseHeader("Content-Length");
+  if (!header) return true;
+  const auto length = byteCount(*header);
+  return length && start + *length == onDisk;
+}

@@ -1,0 +1,35 @@
+#include "download/SegmentBatch.h"
+
+#include <utility>
+
+#include "core/store/SqliteHandle.h"
+#include "download/CacheFolder.h"
+#include "download/DiskSync.h"
+#include "download/LocalPlaylist.h"
+
+std::vector<std::string> SegmentBatch::commit(const Episode& episode, bool finishes) {
+  const std::vector<Segment> segments = std::move(segments_);
+  segments_.clear();
+
+  // Writeback of each file began when it was written, so this mostly waits for what is under way,
+  // with one flush of the disk's cache for the whole batch.
+  if (!DiskSync::syncFileSystem(episode.folder)) return {};
+
+  if (auto playlist = LocalPlaylist::read(episode.folder)) {
+    LocalPlaylist::DoneAddresses done;
+    for (const auto& segment : segments) {
+      done.emplace(segment.key,
+                   CacheFolder::loopbackAddress(episode.site, episode.videoid, episode.number, segment.key));
+    }
+    auto text = LocalPlaylist::doneRewrite(*playlist, done);
+    if (finishes) text = LocalPlaylist::finishRewrite(std::move(text));
+    if (!LocalPlaylist::write(episode.folder, text)) return {};
+  }
+
+  std::vector<std::pair<std::string, int64_t>> rows;
+  for (const auto& segment : segments) rows.emplace_back(segment.key, segment.size);
+  if (!SqliteHandle::updateTs(episode.videoKey, rows)) return {};
+  std::vector<std::string> urls;
+  for (const auto& segment : segments) urls.push_back(segment.url);
+  return urls;
+}

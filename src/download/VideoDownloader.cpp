@@ -1,0 +1,634 @@
+#include "download/VideoDownloader.h"
+
+#include <algorithm>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "core/store/SqliteHandle.h"
+#include "core/util/CommonFunction.h"
+#include "download/CacheFolder.h"
+#include "download/DiskSync.h"
+#include "download/DownloadControl.h"
+#include "download/DownloadedFile.h"
+#include "download/LocalPlaylist.h"
+#include "download/MasterPlaylist.h"
+#include "download/MediaPlaylist.h"
+#include "download/SegmentMedia.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Clock.h"
+
+namespace {
+
+constexpr const char* kDownloadUserAgent =
+    "Mozilla/5.0 (iPhone; CPU iPhone OS 5_0_1 like Mac OS X) AppleWebKit/534.46 (KHTML, like Gecko) Mobile/9A405";
+constexpr const char* kSegmentUserAgent = "AppleCoreMedia/1.0.0.9A405 (iPhone; U; CPU OS 5_0_1 like Mac OS X; zh_cn)";
+constexpr const char* kProbeUserAgent = "AppleCoreMedia/1.0.0.11A501 (iPhone; U; CPU OS 7_0_2 like Mac OS X; zh_cn)";
+
+constexpr const char* kErrorBusy = "该资源正在缓存！";
+constexpr const char* kErrorExists = "本地已完成中已存在该资源！";
+constexpr const char* kErrorInvalid = "缓存失败，该资源可能已失效！";
+
+std::string textOf(const std::optional<std::string>& text) { return text.value_or(""); }
+
+// Content-Length as a byte count; 0 when it is missing or no plain decimal number.
+int64_t contentLengthOf(const HttpRequest& request) {
+  const Value& header = valueForKey(request.responseHeaders(), "Content-Length");
+  if (!header.is_string()) return 0;
+  const std::string& digits = header.get_ref<const std::string&>();
+  if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return std::stoll(digits);
+}
+
+struct FetchedPlaylist {
+  std::string text;
+  // Where the text came from after redirects: what its relative lines resolve against.
+  std::string address;
+};
+
+std::optional<FetchedPlaylist> fetchPlaylist(const std::string& url) {
+  auto request = HttpRequest::requestWithURL(url);
+  request->setTimeOutSeconds(VideoDownloader::kPlaylistTimeOut);
+  // One byte past the limit is enough to refuse it: a larger reply is never held whole.
+  request->setMaxBodyBytes(VideoDownloader::kMaxPlaylistBytes + 1);
+  request->startSynchronous();
+  if (request->error()) return std::nullopt;
+  return FetchedPlaylist{request->responseString(), request->finalURL()};
+}
+
+// Releases a claimed key unless the start step got as far as entering the table.
+class ClaimGuard {
+ public:
+  ClaimGuard(std::shared_ptr<DownloadControl> manager, std::string key, const VideoDownloader* owner)
+      : manager_(std::move(manager)), key_(std::move(key)), owner_(owner) {}
+  ~ClaimGuard() {
+    if (!kept_) manager_->release(key_, owner_);
+  }
+  ClaimGuard(const ClaimGuard&) = delete;
+  ClaimGuard& operator=(const ClaimGuard&) = delete;
+  void keep() { kept_ = true; }
+
+ private:
+  std::shared_ptr<DownloadControl> manager_;
+  std::string key_;
+  const VideoDownloader* owner_;
+  bool kept_ = false;
+};
+
+}  // namespace
+
+VideoDownloader::VideoDownloader(std::weak_ptr<DownloadControl> manager) : manager_(std::move(manager)) {}
+
+VideoDownloader::~VideoDownloader() {
+  if (queue_) queue_->cancelAllOperations();
+}
+
+std::shared_ptr<VideoDownloader> VideoDownloader::initWithM3u8Md5(std::weak_ptr<DownloadControl> manager,
+                                                                 const std::string& m3u8Md5) {
+  auto video = SqliteHandle::selectCachedByM3u8Md5(m3u8Md5);
+  if (!video) return nullptr;
+  video->m3u8UrlMd5 = m3u8Md5;
+  auto downloader = std::make_shared<VideoDownloader>(std::move(manager));
+  downloader->setVideoCached(std::move(video));
+  return downloader;
+}
+
+void VideoDownloader::main() {
+  auto video = videoCached();
+  if (!video) return;
+  const std::string key = CommonFunction::m3u8MD5(textOf(video->videoid), textOf(video->site), textOf(video->number));
+  video->m3u8UrlMd5 = key;
+  // Once its requests are queued the video may end, or be paused, before the answer runs on the main
+  // thread; that stop clears the delegate and the segment list. So the answer goes to the delegate
+  // the add was given, and is read from where the start step left the video.
+  std::weak_ptr<AddDownloadDelegate> delegate;
+  {
+    std::lock_guard lock(mutex_);
+    delegate = addDelegate_;
+  }
+  reportingAdd_ = true;
+  const auto started = download(key);
+  auto self = shared_from_this();
+  RunLoop::main().performOnMainThreadAndWait([self, delegate, started] {
+    self->finishAddDownload(delegate, started);
+    self->reportingAdd_ = false;
+  });
+  reportingAdd_ = false;
+}
+
+VideoDownloader::StartResult VideoDownloader::download(const std::string& m3u8Md5) {
+  auto video = videoCached();
+  auto manager = manager_.lock();
+  if (!video || !manager) return StartResult::Skipped;
+  video->m3u8UrlMd5 = m3u8Md5;
+  const auto folder = CacheFolder::episodeFolder(textOf(video->site), textOf(video->videoid), textOf(video->number));
+  if (!folder) return StartResult::Skipped;
+  if (!manager->claim(m3u8Md5, shared_from_this())) return StartResult::Busy;
+  ClaimGuard claim(manager, m3u8Md5, this);
+  if (discarded_) return StartResult::Skipped;
+  // The claim makes this the folder's only writer, so what a killed run's writes left is garbage.
+  AtomicFile::removeLeftovers(*folder);
+
+  // A whole video needs no network: it is only finished, or its end tag restored. Rows that say
+  // done for a segment the folder lacks are pending again first, so such a video is fetched.
+  if (!video->isMp4) repairMissingSegments(*folder);
+  if (isCompleted() && finishVideo()) return StartResult::Skipped;
+  if (!DownloadControl::canPlayDownloadByNetworkConfigure()) return StartResult::Skipped;
+  if (video->isMp4) {
+    fetchMp4();
+    if (mp4FileSize() < 1) return StartResult::Skipped;
+  } else {
+    fetchTsFiles();
+    const auto entries = tsUrlArray();
+    if (std::none_of(entries.begin(), entries.end(), [](const TsEntry& entry) { return !entry.done; })) {
+      return StartResult::Skipped;
+    }
+  }
+
+  // A delete that came while the rows and the folder were made: they are its to remove, or
+  // the registration would bring back what it deleted.
+  if (discarded_) {
+    DownloadControl::eraseEpisode(textOf(video->site), textOf(video->videoid), textOf(video->number));
+    return StartResult::Skipped;
+  }
+  const auto state = manager->enter(m3u8Md5, this);
+  if (!state) return StartResult::Taken;
+  claim.keep();
+  if (*state == DownloadControl::EntryState::Waiting) return StartResult::Taken;
+  {
+    std::lock_guard lock(mutex_);
+    lasteUpdate_ = now();
+  }
+  HttpRequest::setDefaultUserAgentString(kDownloadUserAgent);
+  queueRequests(m3u8Md5);
+  return StartResult::Taken;
+}
+
+void VideoDownloader::queueRequests(const std::string& m3u8Md5) {
+  auto video = videoCached();
+  std::vector<std::shared_ptr<HttpRequest>> requests;
+  const auto self = shared_from_this();
+  if (video->isMp4) {
+    const auto folder = fileSavePath();
+    if (!folder) return;
+    auto request = makeRequest(textOf(video->m3u8Url));
+    request->setDownloadDestinationPath(CacheFolder::mp4Path(*folder, m3u8Md5));
+    request->setTemporaryFileDownloadPath(CacheFolder::mp4TemporaryPath(*folder, m3u8Md5));
+    request->setAllowResumeForFileDownloads(true);
+    DownloadedFile::noteResumeOffset(*request);
+    request->setFinishedHandler(self, &VideoDownloader::requestMp4Done);
+    request->setFailedHandler(self, &VideoDownloader::requestMp4Error);
+    requests.push_back(std::move(request));
+  } else {
+    const auto folder = fileSavePath();
+    if (!folder) return;
+    for (const auto& entry : tsUrlArray()) {
+      if (entry.done) continue;
+      auto request = makeRequest(entry.url);
+      // Straight to its file as it arrives, whatever its size: the client renames it into place
+      // once complete, and a partial file a pause or a kill left is continued with a Range.
+      const std::string key = CacheFolder::segmentKey(entry.url);
+      request->setDownloadDestinationPath(CacheFolder::segmentPath(*folder, key));
+      request->setTemporaryFileDownloadPath(CacheFolder::segmentTemporaryPath(*folder, key));
+      request->setAllowResumeForFileDownloads(true);
+      DownloadedFile::noteResumeOffset(*request);
+      request->setFinishedHandler(self, &VideoDownloader::requestDone);
+      request->setFailedHandler(self, &VideoDownloader::requestFailed);
+      requests.push_back(std::move(request));
+    }
+  }
+
+  // Under the lock, so a pause on the main thread either comes first (nothing is queued) or
+  // finds the queue and cancels it; the count is set before any request can report.
+  std::lock_guard lock(mutex_);
+  if (stopped_) return;
+  if (!queue_) queue_ = HttpRequestQueue::queue();
+  downloadingCount_ = video->isMp4 ? 0 : requests.size();
+  segmentsToFetch_ = downloadingCount_;
+  for (auto& request : requests) queue_->addOperation(std::move(request));
+}
+
+std::shared_ptr<HttpRequest> VideoDownloader::makeRequest(const std::string& url) {
+  auto request = HttpRequest::requestWithURL(url);
+  request->setAllowCompressedResponse(false);
+  request->addRequestHeader("User-Agent", kSegmentUserAgent);
+  request->addRequestHeader("Accept", "*/*");
+  request->addRequestHeader("Accept-Encoding", "identity");
+  request->setBytesReceivedHandler(shared_from_this(), &VideoDownloader::didReceiveBytes);
+  return request;
+}
+
+bool VideoDownloader::cachesKey(const std::string& m3u8Md5) const {
+  auto video = videoCached();
+  return video && CommonFunction::m3u8MD5(textOf(video->videoid), textOf(video->site), textOf(video->number)) == m3u8Md5;
+}
+
+void VideoDownloader::discard() {
+  discarded_ = true;
+  cancelDownload();
+}
+
+void VideoDownloader::cancelDownload() {
+  // What is stored is kept: a pause need not cost the segments of the last commit interval.
+  if (RunLoop::main().isMainThread()) commitSegments();
+  settleCommits(discarded_);
+  Operation::cancel();
+  std::shared_ptr<HttpRequestQueue> queue;
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    queue = std::move(queue_);
+    addDelegate_.reset();
+    delegate_.reset();
+    tsUrlArray_.clear();
+  }
+  if (queue) queue->cancelAllOperations();
+}
+
+bool VideoDownloader::isCompleted() const {
+  auto video = videoCached();
+  if (!video) return false;
+  const Value videoid = textOf(video->videoid);
+  const Value site = textOf(video->site);
+  const Value number = textOf(video->number);
+  return SqliteHandle::tsCountByStatus(Value("0"), videoid, site, number) == 0 &&
+         SqliteHandle::tsCountByStatus(Value("1"), videoid, site, number) > 0;
+}
+
+std::optional<std::filesystem::path> VideoDownloader::episodeFolder() const {
+  auto video = videoCached();
+  if (!video) return std::nullopt;
+  return CacheFolder::episodeFolder(textOf(video->site), textOf(video->videoid), textOf(video->number));
+}
+
+std::optional<std::filesystem::path> VideoDownloader::fileSavePath() const {
+  auto video = videoCached();
+  if (!video) return std::nullopt;
+  return CacheFolder::createEpisodeFolder(textOf(video->site), textOf(video->videoid), textOf(video->number));
+}
+
+void VideoDownloader::fetchTsFiles() {
+  std::vector<TsEntry> entries;
+  for (const auto& row : SqliteHandle::tsByM3u8Md5(videoKey())) {
+    entries.push_back({valueForKey(row, "url").get<std::string>(), integerValue(valueForKey(row, "status")) == 1});
+  }
+  if (!entries.empty()) {
+    std::lock_guard lock(mutex_);
+    tsUrlArray_ = std::move(entries);
+    return;
+  }
+  if (const auto playlist = fetchPlaylist(textOf(videoCached()->m3u8Url))) {
+    fetchTsFilesFromM3u8Contents(playlist->text, playlist->address);
+  }
+}
+
+void VideoDownloader::fetchTsFilesFromM3u8Contents(const std::string& contents, const std::string& playlistAddress) {
+  auto video = videoCached();
+  const std::string key = videoKey();
+  if (contents.size() > kMaxPlaylistBytes) return;
+  std::string text = contents;
+  std::string base = playlistAddress;
+  const auto master = MasterPlaylist::choose(text, base);
+  if (master.separateRenditions) return;
+  if (master.isMaster) {
+    const auto variant = master.variant ? fetchPlaylist(*master.variant) : std::nullopt;
+    text = variant ? variant->text : "";
+    base = variant ? variant->address : base;
+  }
+  if (text.size() > kMaxPlaylistBytes) return;
+  const MediaPlaylist playlist(text, base);
+  // A copy that would not play as the original does is not begun: no rows, no folder.
+  if (playlist.refusal() != MediaPlaylist::Refusal::None) return;
+
+  std::vector<std::string> addresses;
+  std::set<std::string> seen;
+  for (const auto& segment : playlist.segments()) {
+    if (seen.insert(segment.address).second) addresses.push_back(segment.address);
+  }
+  // Nothing to fetch: no rows, and no playlist left behind for an episode that is not cached.
+  if (addresses.empty()) return;
+
+  const auto folder = fileSavePath();
+  if (!folder || !LocalPlaylist::write(*folder, LocalPlaylist::pendingForm(playlist))) return;
+  if (!SqliteHandle::cachedVideo(*video) || !SqliteHandle::cachedTs(addresses, key)) return;
+
+  std::vector<TsEntry> entries;
+  for (auto& address : addresses) entries.push_back({std::move(address), false});
+  std::lock_guard lock(mutex_);
+  tsUrlArray_ = std::move(entries);
+}
+
+void VideoDownloader::fetchMp4() {
+  auto video = videoCached();
+  const std::string key = videoKey();
+  if (auto stored = SqliteHandle::selectCachedByM3u8Md5(key)) {
+    std::lock_guard lock(mutex_);
+    mp4FileSize_ = stored->filesize.value_or(0);
+    return;
+  }
+
+  int64_t size = 0;
+  auto probe = HttpRequest::requestWithURL(textOf(video->m3u8Url));
+  probe->setTimeOutSeconds(kMp4ProbeTimeOut);
+  probe->addRequestHeader("User-Agent", kProbeUserAgent);
+  probe->addRequestHeader("Accept", "*/*");
+  // The size is all the probe is for: its body is never read.
+  // A page in the movie's place (an error or a login page) is no movie, whatever its length.
+  probe->setResponseHeadersHandler([&size](HttpRequest& request, const Value&) {
+    if (request.responseStatusCode() == 200 && !SegmentMedia::isPageType(request.responseHeader("Content-Type"))) {
+      size = contentLengthOf(request);
+    }
+    request.cancel();
+  });
+  probe->startSynchronous();
+  if (size < 1) return;
+
+  video->filesize = size;
+  if (!SqliteHandle::cachedVideo(*video) || !SqliteHandle::cachedTs({textOf(video->m3u8Url)}, key)) return;
+  std::lock_guard lock(mutex_);
+  mp4FileSize_ = size;
+}
+
+void VideoDownloader::finishAddDownload(const std::weak_ptr<AddDownloadDelegate>& delegate, StartResult started) {
+  std::optional<NSError> error;
+  // A video taken answers no error whatever its rows say now: its own requests may have finished it.
+  if (discarded_) {
+    error = NSError(kAppErrorDomain, 2, kErrorInvalid);
+  } else if (started != StartResult::Taken) {
+    if (isCompleted()) {
+      error = NSError(kAppErrorDomain, 1, kErrorExists);
+    } else if (started == StartResult::Busy) {
+      error = NSError(kAppErrorDomain, 1, kErrorBusy);
+    } else {
+      error = NSError(kAppErrorDomain, 2, kErrorInvalid);
+    }
+  }
+  if (auto receiver = delegate.lock()) receiver->addDownloadFinished(shared_from_this(), error);
+}
+
+void VideoDownloader::requestDone(HttpRequest& request) {
+  storeSegment(request);
+  segmentEnded();
+}
+
+void VideoDownloader::requestFailed(HttpRequest&) { segmentEnded(); }
+
+void VideoDownloader::storeSegment(HttpRequest& request) {
+  const auto folder = fileSavePath();
+  if (!folder) return;
+  const auto& file = request.downloadDestinationPath();
+  std::error_code error;
+  const auto size = static_cast<int64_t>(std::filesystem::file_size(file, error));
+  // Not what was asked for: gone, its row pending for the next start.
+  if (error || !DownloadedFile::isWhole(request)) {
+    std::filesystem::remove(file, error);
+    return;
+  }
+  if (segmentsUncommitted_ == 0) {
+    RunLoop::main().after(kCommitInterval, [weak = weak_from_this()] {
+      if (auto self = weak.lock()) self->commitSegments();
+    });
+  }
+  ++segmentsUncommitted_;
+  ++segmentsStored_;
+  segmentWriter()->adopt(*folder, {request.url(), CacheFolder::segmentKey(request.url()), size},
+                         SegmentMedia::isTransportStream(request.url(), request.responseHeader("Content-Type")));
+}
+
+void VideoDownloader::commitSegments() {
+  auto video = videoCached();
+  // A delete removed the folder and the rows: nothing is left to commit to.
+  if (!video || discarded_ || segmentsUncommitted_ == 0) return;
+  const auto folder = episodeFolder();
+  if (!folder) return;
+  segmentsUncommitted_ = 0;
+  bool finishes = false;
+  {
+    std::lock_guard lock(mutex_);
+    finishes = segmentsStored_ == segmentsToFetch_;
+  }
+  ++commitsUnanswered_;
+  segmentWriter()->commit({videoKey(), *folder, textOf(video->site), textOf(video->videoid), textOf(video->number)},
+                          finishes,
+                          [weak = weak_from_this()](std::vector<std::string> done) {
+                            RunLoop::main().post([weak, done = std::move(done)] {
+                              if (auto self = weak.lock()) self->segmentsCommitted(done);
+                            });
+                          });
+}
+
+std::shared_ptr<SegmentWriter> VideoDownloader::segmentWriter() {
+  std::lock_guard lock(mutex_);
+  if (!writer_) writer_ = std::make_shared<SegmentWriter>();
+  return writer_;
+}
+
+void VideoDownloader::segmentsCommitted(const std::vector<std::string>& urls) {
+  if (commitsUnanswered_ > 0) --commitsUnanswered_;
+  if (markDone(urls)) {
+    auto self = shared_from_this();
+    auto delegate = this->delegate();
+    const bool finished = finishVideo();
+    leaveManager();
+    if (finished && delegate) delegate->downloadFinished(self);
+    return;
+  }
+  // Every request has ended and its segments are committed: rows not done stay pending for the
+  // next start.
+  if (requestsEnded_ && commitsUnanswered_ == 0) leaveManager();
+}
+
+void VideoDownloader::settleCommits(bool dropQueued) {
+  std::shared_ptr<SegmentWriter> writer;
+  {
+    std::lock_guard lock(mutex_);
+    writer = writer_;
+  }
+  if (writer) writer->settle(dropQueued);
+}
+
+bool VideoDownloader::markDone(const std::vector<std::string>& urls) {
+  if (urls.empty()) return false;
+  const std::set<std::string> done(urls.begin(), urls.end());
+  std::lock_guard lock(mutex_);
+  bool allDone = !tsUrlArray_.empty();
+  for (auto& entry : tsUrlArray_) {
+    if (!entry.done && done.contains(entry.url)) entry.done = true;
+    allDone = allDone && entry.done;
+  }
+  return allDone;
+}
+
+void VideoDownloader::segmentEnded() {
+  {
+    std::lock_guard lock(mutex_);
+    if (downloadingCount_ > 0) --downloadingCount_;
+    if (downloadingCount_ > 0) return;
+  }
+  requestsEnded_ = true;
+  commitSegments();
+  if (commitsUnanswered_ == 0) leaveManager();
+}
+
+bool VideoDownloader::finishVideo() {
+  auto video = videoCached();
+  if (!video) return false;
+  const std::string key = videoKey();
+  // The end tag is written even for a finished row: an older build marked the row first, and a
+  // kill in between left a finished video whose playlist never ends.
+  if (!video->isMp4) {
+    const auto folder = episodeFolder();
+    const auto missing = folder ? LocalPlaylist::missingSegments(*folder) : std::nullopt;
+    if (!missing || !missing->empty() || !LocalPlaylist::finish(*folder)) return false;
+  }
+  const auto stored = SqliteHandle::selectCachedByM3u8Md5(key);
+  if (stored && stored->status.value_or(0) == 1) return true;
+  return SqliteHandle::updateVideos(key);
+}
+
+void VideoDownloader::repairMissingSegments(const std::filesystem::path& folder) {
+  const auto missing = LocalPlaylist::missingSegments(folder);
+  if (!missing) return;
+  std::vector<std::string> reset;
+  for (const auto& row : SqliteHandle::tsByM3u8Md5(videoKey())) {
+    if (integerValue(valueForKey(row, "status")) != 1) continue;
+    std::string key = CacheFolder::segmentKey(valueForKey(row, "url").get<std::string>());
+    if (missing->contains(key)) reset.push_back(std::move(key));
+  }
+  if (!reset.empty()) SqliteHandle::resetTs(videoKey(), reset);
+}
+
+void VideoDownloader::requestMp4Done(HttpRequest& request) {
+  auto self = shared_from_this();
+  auto delegate = this->delegate();
+  auto video = videoCached();
+  const auto folder = fileSavePath();
+  if (!folder) {
+    requestMp4Error(request);
+    return;
+  }
+  // A movie of another size than probed, or one a resumed reply did not continue where its
+  // partial file ended, is dropped: the next start fetches it afresh.
+  const auto file = CacheFolder::mp4Path(*folder, videoKey());
+  if (!DownloadedFile::isWhole(request, mp4FileSize())) {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    requestMp4Error(request);
+    return;
+  }
+  // The row may say done only once the file is on disk under its final name.
+  if (!DiskSync::syncFile(file) || !DiskSync::syncFolder(*folder)) {
+    requestMp4Error(request);
+    return;
+  }
+  // The file row first: should the process die before the video row, the next start finds the
+  // file complete and finishes the video instead of fetching it again.
+  SqliteHandle::updateTs(videoKey(), CacheFolder::segmentKey(textOf(video->m3u8Url)), mp4FileSize());
+  finishVideo();
+  leaveManager();
+  if (delegate) delegate->downloadFinished(self);
+}
+
+void VideoDownloader::requestMp4Error(HttpRequest&) {
+  auto self = shared_from_this();
+  auto delegate = this->delegate();
+  // Leaves the table whoever the delegate is, so that the videos waiting are not held up.
+  leaveManager();
+  if (delegate) delegate->downloadFailed(self, std::nullopt);
+}
+
+void VideoDownloader::didReceiveBytes(HttpRequest&, int64_t bytes) {
+  startMp4Writeback(bytes);
+  auto delegate = this->delegate();
+  if (!delegate) return;
+  const double time = now();
+  {
+    std::lock_guard lock(mutex_);
+    if (time - lasteUpdate_ < kProgressInterval) return;
+    lasteUpdate_ = time;
+  }
+  delegate->downloadDidReceiveBytes(shared_from_this(), bytes);
+}
+
+void VideoDownloader::startMp4Writeback(int64_t bytes) {
+  auto video = videoCached();
+  if (!video || !video->isMp4) return;
+  unsyncedMp4Bytes_ += bytes;
+  if (unsyncedMp4Bytes_ < kMp4WritebackBytes) return;
+  unsyncedMp4Bytes_ = 0;
+  if (const auto folder = episodeFolder()) DiskSync::startWriteback(CacheFolder::mp4TemporaryPath(*folder, videoKey()));
+}
+
+void VideoDownloader::leaveManager() {
+  if (auto manager = manager_.lock()) manager->leave(videoKey(), this);
+}
+
+std::string VideoDownloader::videoKey() const {
+  auto video = videoCached();
+  return video ? textOf(video->m3u8UrlMd5) : std::string();
+}
+
+double VideoDownloader::now() const {
+  return std::chrono::duration<double>(Clock::current()->wallNow().time_since_epoch()).count();
+}
+
+std::shared_ptr<VideoCached> VideoDownloader::videoCached() const {
+  std::lock_guard lock(mutex_);
+  return videoCached_;
+}
+
+void VideoDownloader::setVideoCached(std::shared_ptr<VideoCached> video) {
+  std::lock_guard lock(mutex_);
+  videoCached_ = std::move(video);
+}
+
+std::shared_ptr<AddDownloadDelegate> VideoDownloader::addDelegate() const {
+  std::lock_guard lock(mutex_);
+  return addDelegate_.lock();
+}
+
+void VideoDownloader::setAddDelegate(std::weak_ptr<AddDownloadDelegate> delegate) {
+  std::lock_guard lock(mutex_);
+  addDelegate_ = std::move(delegate);
+}
+
+std::shared_ptr<DownloadingDelegate> VideoDownloader::delegate() const {
+  std::lock_guard lock(mutex_);
+  return delegate_.lock();
+}
+
+void VideoDownloader::setDelegate(std::weak_ptr<DownloadingDelegate> delegate) {
+  std::lock_guard lock(mutex_);
+  delegate_ = std::move(delegate);
+}
+
+bool VideoDownloader::isWaiting() const {
+  std::lock_guard lock(mutex_);
+  return isWaiting_;
+}
+
+void VideoDownloader::setIsWaiting(bool waiting) {
+  std::lock_guard lock(mutex_);
+  isWaiting_ = waiting;
+}
+
+std::vector<VideoDownloader::TsEntry> VideoDownloader::tsUrlArray() const {
+  std::lock_guard lock(mutex_);
+  return tsUrlArray_;
+}
+
+int64_t VideoDownloader::mp4FileSize() const {
+  std::lock_guard lock(mutex_);
+  return mp4FileSize_;
+}
+
+size_t VideoDownloader::downloadingCount() const {
+  std::lock_guard lock(mutex_);
+  return downloadingCount_;
+}
+
+bool VideoDownloader::hasRequests() const {
+  std::lock_guard lock(mutex_);
+  return queue_ && !queue_->operations().empty();
+}

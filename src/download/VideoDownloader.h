@@ -1,0 +1,179 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/model/VideoCached.h"
+#include "download/AddDownloadDelegate.h"
+#include "download/DownloadingDelegate.h"
+#include "download/SegmentWriter.h"
+#include "platform/dispatch/Operation.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/HttpRequestQueue.h"
+
+class DownloadControl;
+
+// Caches one episode: an HLS episode segment by segment with its local playlist, or an mp4
+// episode as one resumable file. Made by the manager for an add (main() runs on the add queue and
+// reports to the add delegate) or for a resume (download() runs at once on the main thread). Its
+// requests run one at a time and report on the main thread; the segments they fetch are written
+// and made durable in batches by a segment writer of its own.
+class VideoDownloader : public Operation, public std::enable_shared_from_this<VideoDownloader> {
+ public:
+  // One row of the episode's files: the absolute address and whether it is on disk.
+  struct TsEntry {
+    std::string url;
+    bool done = false;
+  };
+
+  static constexpr double kProgressInterval = 2.0;
+  static constexpr double kPlaylistTimeOut = 10.0;
+  // Real playlists stay well below this (a few thousand segments); a larger reply is refused like
+  // an unusable playlist, read no further than one byte past this.
+  static constexpr size_t kMaxPlaylistBytes = 4 * 1024 * 1024;
+  static constexpr double kMp4ProbeTimeOut = 30.0;
+  // Segments fetched within this long of each other are committed together (file syncs, one
+  // playlist rewrite, one transaction) by the writer, while the next ones are fetched; the last
+  // request's end and a pause commit at once.
+  static constexpr double kCommitInterval = 0.5;
+  // An mp4 file's writeback is started each time this much more of it has arrived, so the sync
+  // before its row says done has little left to wait for.
+  static constexpr int64_t kMp4WritebackBytes = 8 * 1024 * 1024;
+
+  // Where a start step left the video. Skipped: nothing to fetch, not allowed, or already
+  // finished; Busy: another downloader holds the key; Taken: registered with something to fetch,
+  // and active or waiting (unless paused meanwhile).
+  enum class StartResult { Skipped, Busy, Taken };
+
+  explicit VideoDownloader(std::weak_ptr<DownloadControl> manager);
+  // A downloader for a cached video, its record read from the download database; none when the
+  // database has no row for the key.
+  static std::shared_ptr<VideoDownloader> initWithM3u8Md5(std::weak_ptr<DownloadControl> manager,
+                                                          const std::string& m3u8Md5);
+  ~VideoDownloader() override;
+
+  // The start step: claims the key, finds what is left to fetch and enters the manager's table as
+  // active (requests queued) or waiting, or not at all, and says which for the add's answer.
+  StartResult download(const std::string& m3u8Md5);
+  // Stops silently: requests cancelled with no callback, delegates cleared. On the main thread the
+  // segments stored so far are committed first; on any thread it returns once no commit runs, so
+  // the local playlist has no other writer afterwards.
+  void cancelDownload();
+  // Stops for a delete of the video: an add still at work undoes what it registered and answers
+  // that the video could not be cached.
+  void discard();
+  // The same for an add still waiting on the add queue or not yet holding its key: it runs, finds
+  // the video deleted and answers so, once.
+  void discardBeforeClaim() { discarded_ = true; }
+  // Whether this downloader caches the video of the key (known from the start, before any claim).
+  bool cachesKey(const std::string& m3u8Md5) const;
+  // No pending row and at least one done row.
+  bool isCompleted() const;
+  // The episode folder, created with every missing level; nothing when it cannot be.
+  std::optional<std::filesystem::path> fileSavePath() const;
+  // The same, not created.
+  std::optional<std::filesystem::path> episodeFolder() const;
+
+  void fetchTsFiles();
+  // Relative lines resolve against the address the contents came from, after any redirect.
+  void fetchTsFilesFromM3u8Contents(const std::string& contents, const std::string& playlistAddress);
+  void fetchMp4();
+
+  // Request callbacks, on the main thread.
+  void requestDone(HttpRequest& request);
+  void requestFailed(HttpRequest& request);
+  void requestMp4Done(HttpRequest& request);
+  void requestMp4Error(HttpRequest& request);
+  // Thinned to one report per kProgressInterval on the process clock; chunks in between are dropped.
+  void didReceiveBytes(HttpRequest& request, int64_t bytes);
+
+  std::shared_ptr<VideoCached> videoCached() const;
+  void setVideoCached(std::shared_ptr<VideoCached> video);
+  std::shared_ptr<AddDownloadDelegate> addDelegate() const;
+  void setAddDelegate(std::weak_ptr<AddDownloadDelegate> delegate);
+  std::shared_ptr<DownloadingDelegate> delegate() const;
+  void setDelegate(std::weak_ptr<DownloadingDelegate> delegate);
+  bool isWaiting() const;
+  void setIsWaiting(bool waiting);
+
+  std::vector<TsEntry> tsUrlArray() const;
+  int64_t mp4FileSize() const;
+  size_t downloadingCount() const;
+  // Whether requests are queued or running.
+  bool hasRequests() const;
+  // From the start of the add work until the add delegate has heard its outcome.
+  bool isReportingAdd() const { return reportingAdd_; }
+
+ protected:
+  // The add work, on the add queue's thread.
+  void main() override;
+
+ private:
+  // Main thread: sends the add's outcome to its delegate.
+  void finishAddDownload(const std::weak_ptr<AddDownloadDelegate>& delegate, StartResult started);
+  std::string videoKey() const;
+  void queueRequests(const std::string& m3u8Md5);
+  std::shared_ptr<HttpRequest> makeRequest(const std::string& url);
+  // A segment's file, which the HTTP client wrote as it arrived and renamed into place, goes to the
+  // writer when the reply was whole, to be checked as media and committed with its batch; anything
+  // else is removed. The order that keeps a crash or power cut harmless: the file first (synced by
+  // the commit), then the playlist's done rewrite (synced), then the row. A kill in between leaves
+  // a row pending whose file is fetched again, its playlist rewrite then finding nothing to change.
+  void storeSegment(HttpRequest& request);
+  // Asks the writer to commit what was handed to it since the last commit. Main thread.
+  void commitSegments();
+  // Made at the first segment.
+  std::shared_ptr<SegmentWriter> segmentWriter();
+  // Main thread, after a commit: when the video is whole now, finishes it, leaves the manager's
+  // table and says so to the delegate; after the last request's end and commit, leaves the table.
+  void segmentsCommitted(const std::vector<std::string>& urls);
+  // Waits until no write or commit is queued or running; a delete drops the queued ones.
+  void settleCommits(bool dropQueued);
+  // Marks the segments' entries done; whether every entry of the episode is done now. The entries
+  // mirror the episode's rows, so this answers isCompleted() without two counts over all rows.
+  bool markDone(const std::vector<std::string>& urls);
+  // Counts a segment request as ended; after the last one, commits and then leaves the table.
+  void segmentEnded();
+  // The video is whole: its playlist takes the end tag and its row is marked finished. False, and
+  // nothing marked, when its playlist still lacks a segment or a file its lines name.
+  bool finishVideo();
+  // Rows that say done for a segment whose lines are pending or whose file is gone are made
+  // pending again, so the start fetches them.
+  void repairMissingSegments(const std::filesystem::path& folder);
+  // Main thread: counts an mp4 file's bytes and starts its writeback every kMp4WritebackBytes.
+  void startMp4Writeback(int64_t bytes);
+  void leaveManager();
+  double now() const;
+
+  std::weak_ptr<DownloadControl> manager_;
+  mutable std::mutex mutex_;
+  std::shared_ptr<VideoCached> videoCached_;
+  std::weak_ptr<AddDownloadDelegate> addDelegate_;
+  std::weak_ptr<DownloadingDelegate> delegate_;
+  bool isWaiting_ = false;
+  bool stopped_ = false;
+  std::shared_ptr<HttpRequestQueue> queue_;
+  std::vector<TsEntry> tsUrlArray_;
+  // Main thread only: the segments handed to the writer since its last commit and in all, the
+  // commits asked for and not yet answered, the mp4 bytes received since
+  // its last writeback start, and whether every request has ended.
+  size_t segmentsUncommitted_ = 0;
+  size_t segmentsStored_ = 0;
+  size_t commitsUnanswered_ = 0;
+  int64_t unsyncedMp4Bytes_ = 0;
+  bool requestsEnded_ = false;
+  std::shared_ptr<SegmentWriter> writer_;
+  int64_t mp4FileSize_ = 0;
+  double lasteUpdate_ = 0;
+  size_t downloadingCount_ = 0;
+  // Set with the requests, under mutex_: how many segments they fetch.
+  size_t segmentsToFetch_ = 0;
+  std::atomic<bool> reportingAdd_{false};
+  std::atomic<bool> discarded_{false};
+};
