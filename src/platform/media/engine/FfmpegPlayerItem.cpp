@@ -66,6 +66,7 @@ void FfmpegPlayerItem::firstFrameDecoded() {
   if (const auto first = reader_->nextTime()) playhead_ = *first;
   showDue();
   setStatus(AVPlayerItemStatus::ReadyToPlay);
+  updateSound();
 }
 
 void FfmpegPlayerItem::openFailed(const std::string& reason) {
@@ -78,15 +79,23 @@ void FfmpegPlayerItem::seekFinished(uint64_t seekNumber) {
   if (!reader_ || !isSeeking()) return;
   showDue();
   seekLanded(seekNumber);
+  updateSound();
 }
 
 void FfmpegPlayerItem::attached() {
   if (!sink_ || !reader_) return;
   sound_ = std::make_unique<SoundOutput>(sink_, [reader = reader_.get()] { return reader->takeSound(); });
+  updateSound();
 }
 
 void FfmpegPlayerItem::playingChanged(bool playing) {
-  if (sound_) sound_->setPlaying(playing);
+  playing_ = playing;
+  updateSound();
+}
+
+void FfmpegPlayerItem::updateSound() {
+  // Sound waits for its picture: at the start and while a seek lands.
+  if (sound_) sound_->setPlaying(playing_ && status() == AVPlayerItemStatus::ReadyToPlay && !isSeeking());
 }
 
 void FfmpegPlayerItem::advancePlayback(double seconds) {
@@ -104,6 +113,7 @@ void FfmpegPlayerItem::advancePlayback(double seconds) {
 void FfmpegPlayerItem::startSeek(double seconds, uint64_t seekNumber) {
   if (!reader_) return;
   if (sound_) sound_->restart();
+  updateSound();
   ended_ = false;
   playhead_ = seconds;
   time_ = seconds;

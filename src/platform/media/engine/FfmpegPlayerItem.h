@@ -45,6 +45,7 @@ class FfmpegPlayerItem : public AVPlayerItem {
   void advancePlayback(double seconds) override;
   void startSeek(double seconds, uint64_t seekNumber) override;
   void detached() override;
+  void updateSound();
   void showDue();
   void endIfExhausted();
 
@@ -60,4 +61,5 @@ class FfmpegPlayerItem : public AVPlayerItem {
   long framesShown_ = 0;
   long framesDropped_ = 0;
   bool ended_ = false;
+  bool playing_ = false;  // as the player last said
 };
