@@ -64,6 +64,8 @@ void FfmpegPlayerItem::firstFrameDecoded() {
   if (!reader_) return;
   // Playback starts at the first picture, whatever its time.
   if (const auto first = reader_->nextTime()) playhead_ = *first;
+  // Nothing has been written yet: the sound starts with the first picture.
+  if (sound_) sound_->restart(playhead_);
   showDue();
   setStatus(AVPlayerItemStatus::ReadyToPlay);
   updateSound();
@@ -84,7 +86,7 @@ void FfmpegPlayerItem::seekFinished(uint64_t seekNumber) {
 
 void FfmpegPlayerItem::attached() {
   if (!sink_ || !reader_) return;
-  sound_ = std::make_unique<SoundOutput>(sink_, [reader = reader_.get()] { return reader->takeSound(); });
+  sound_ = std::make_unique<SoundOutput>(sink_, [reader = reader_.get()] { return reader->takeSound(); }, playhead_);
   updateSound();
 }
 
@@ -112,7 +114,7 @@ void FfmpegPlayerItem::advancePlayback(double seconds) {
 
 void FfmpegPlayerItem::startSeek(double seconds, uint64_t seekNumber) {
   if (!reader_) return;
-  if (sound_) sound_->restart();
+  if (sound_) sound_->restart(seconds);
   updateSound();
   ended_ = false;
   playhead_ = seconds;

@@ -11,8 +11,8 @@ namespace {
 constexpr auto kSourcePoll = std::chrono::milliseconds(5);
 }  // namespace
 
-SoundOutput::SoundOutput(std::shared_ptr<AudioSink> sink, Source source)
-    : sink_(std::move(sink)), source_(std::move(source)), thread_([this] { run(); }) {}
+SoundOutput::SoundOutput(std::shared_ptr<AudioSink> sink, Source source, double from)
+    : sink_(std::move(sink)), source_(std::move(source)), startTime_(from), thread_([this] { run(); }) {}
 
 SoundOutput::~SoundOutput() {
   {
@@ -33,12 +33,15 @@ void SoundOutput::setPlaying(bool playing) {
   wake_.notify_all();
 }
 
-void SoundOutput::restart() {
+void SoundOutput::restart(double from) {
   {
     std::lock_guard lock(mutex_);
     restartWanted_ = true;
     ++restarts_;
     heard_.reset();
+    samples_.clear();
+    written_ = 0;
+    startTime_ = from;
   }
   wake_.notify_all();
 }
@@ -88,9 +91,22 @@ void SoundOutput::run() {
 bool SoundOutput::fill() {
   auto chunk = source_();
   if (!chunk) return false;
-  if (samples_.empty()) startTime_ = chunk->time;
-  samples_.insert(samples_.end(), chunk->samples.begin(), chunk->samples.end());
+  append(std::move(*chunk));
   return true;
+}
+
+void SoundOutput::append(SoundChunk chunk) {
+  const double gap = chunk.time - timeAt(framesQueued());
+  const auto gapFrames = static_cast<size_t>(std::lround(std::abs(gap) * SoundChunk::kRate)) * SoundChunk::kChannels;
+  if (std::abs(gap) > kGapSlack && std::abs(gap) < kLongestGap) {
+    if (gap > 0) {
+      samples_.insert(samples_.end(), gapFrames, 0);
+    } else {
+      chunk.samples.erase(chunk.samples.begin(),
+                          chunk.samples.begin() + static_cast<std::ptrdiff_t>(std::min(gapFrames, chunk.samples.size())));
+    }
+  }
+  samples_.insert(samples_.end(), chunk.samples.begin(), chunk.samples.end());
 }
 
 void SoundOutput::writePiece(std::unique_lock<std::mutex>& lock) {
@@ -126,11 +142,8 @@ void SoundOutput::flushSink(std::unique_lock<std::mutex>& lock, bool restart) {
   sink_->flush();
   lock.lock();
   heard_.reset();
-  if (restart || restartWanted_) {
-    samples_.clear();
-    written_ = 0;
-    return;
-  }
+  // A restart cleared the sound already.
+  if (restart || restartWanted_) return;
   // What the sink dropped unheard is written again when playing resumes.
   const auto unheard = static_cast<size_t>(std::lround(latency * SoundChunk::kRate));
   written_ -= std::min(written_, unheard);

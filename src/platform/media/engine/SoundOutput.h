@@ -29,14 +29,17 @@ class SoundOutput {
     double sinkTime;
   };
 
-  SoundOutput(std::shared_ptr<AudioSink> sink, Source source);
+  // The sound's timeline starts at `from`: sound before it is cut, a start after it is preceded by
+  // silence, as are gaps; a jump beyond kLongestGap is a break in the timestamps, played on as if
+  // there were none.
+  SoundOutput(std::shared_ptr<AudioSink> sink, Source source, double from);
   ~SoundOutput();
   SoundOutput(const SoundOutput&) = delete;
   SoundOutput& operator=(const SoundOutput&) = delete;
 
   void setPlaying(bool playing);
-  // A seek: the sound queued and written goes; the source's next chunk starts the new timeline.
-  void restart();
+  // A seek: the sound queued and written goes; the timeline starts again at `from`.
+  void restart(double from);
   // The stream ended: what is written is heard to its end when the output closes.
   void finish();
   // Nothing while the sink has heard all it was given (before the first write, after a flush,
@@ -46,10 +49,14 @@ class SoundOutput {
  private:
   using Clock = std::chrono::steady_clock;
   static constexpr size_t kPieceFrames = SoundChunk::kRate / 100;
+  static constexpr double kGapSlack = 0.03;
+  static constexpr double kLongestGap = 5;
 
   void run();
   // Holds mutex_. False when no sound is waiting.
   bool fill();
+  // Holds mutex_.
+  void append(SoundChunk chunk);
   void writePiece(std::unique_lock<std::mutex>& lock);
   void flushSink(std::unique_lock<std::mutex>& lock, bool restart);
   size_t framesQueued() const { return samples_.size() / SoundChunk::kChannels; }
