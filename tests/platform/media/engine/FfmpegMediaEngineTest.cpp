@@ -150,13 +150,18 @@ class FfmpegMediaEngineTest : public ::testing::Test {
     fs::create_directories(root / "joined");
     make({pictures(1), h264, {"-output_ts_offset", "10", (root / "joined" / "first.ts").string()}});
     make({pictures(1), h264, {(root / "joined" / "second.ts").string()}});
-    // A flash of white and a beep at the start of every second.
-    make({{"-f", "lavfi", "-i",
-           "color=c=black:size=64x48:rate=25:duration=4,drawbox=c=white:t=fill:enable=lt(mod(t\\,1)\\,0.04)"},
-          {"-f", "lavfi", "-i",
-           "sine=f=1000:sample_rate=48000:samples_per_frame=480:duration=4,"
-           "volume=if(lt(mod(t\\,1)\\,0.1)\\,1\\,0):eval=frame"},
-          h264, aac, {(root / "beeps.mp4").string()}});
+    // A flash of white and a beep at the start of every second; in the second clip the sound starts a
+    // second after the pictures.
+    const auto flashes = std::vector<std::string>{
+        "-f", "lavfi", "-i",
+        "color=c=black:size=64x48:rate=25:duration=4,drawbox=c=white:t=fill:enable=lt(mod(t\\,1)\\,0.04)"};
+    const auto beeps = [](int seconds) {
+      return std::vector<std::string>{"-f", "lavfi", "-i",
+                                      "sine=f=1000:sample_rate=48000:samples_per_frame=480:duration=" +
+                                          std::to_string(seconds) + ",volume=if(lt(mod(t\\,1)\\,0.1)\\,1\\,0):eval=frame"};
+    };
+    make({flashes, beeps(4), h264, aac, {(root / "beeps.mp4").string()}});
+    make({flashes, {"-itsoffset", "1"}, beeps(3), h264, aac, {(root / "latebeeps.mp4").string()}});
     // Two PNG pictures of 16x16, a second each: a picture-size bomb once its sizes are rewritten.
     make({{"-f", "lavfi", "-i", "color=c=red:size=16x16:rate=1:duration=2", "-c:v", "png"},
           {(root / "pictures.mov").string()}});
@@ -689,28 +694,34 @@ TEST_F(FfmpegMediaEngineTest, PausesAndSeeksDropWhatTheSinkHeldButNothingIsHeard
 TEST_F(FfmpegMediaEngineTest, EachFlashIsShownWithItsBeep) {
   ScopedEnvironment pictureLog;
   pictureLog.set("VIDEOAPP_PICTURE_LOG", "1");
-  const auto heardPath = listen("beeps");
-  LogCapture log;
-  const auto item = open(MediaURL::URLWithString(address("beeps.mp4")));
-  player->play();
-  ASSERT_TRUE(until([&] { return ended() || item->status() == AVPlayerItemStatus::Failed; }));
-  ASSERT_EQ(watch->playedToEnd, 1);
-  const auto heard = HeardSound::read(heardPath);
-  const auto beeps = heard.onsets(0.5);
-  ASSERT_EQ(beeps.size(), 4u) << "a beep a second";
-  // The flashes after the first, which shows before playing starts.
-  std::vector<std::optional<double>> flashes(4);
-  for (const auto& line : log.lines()) {
-    double picture = 0;
-    double shownAt = 0;
-    if (std::sscanf(line.c_str(), "picture %lf at sound %lf", &picture, &shownAt) != 2) continue;
-    const auto second = std::lround(picture);
-    if (std::abs(picture - second) < 0.001 && second > 0 && second < 4) flashes[second] = shownAt;
-  }
-  for (size_t second = 1; second < 4; ++second) {
-    SCOPED_TRACE(second);
-    ASSERT_TRUE(flashes[second]) << "the flash was shown with sound playing";
-    EXPECT_NEAR(*flashes[second], beeps[second], 0.045);
+  for (const auto& path : {"beeps.mp4", "latebeeps.mp4"}) {
+    SCOPED_TRACE(path);
+    const auto heardPath = listen(fs::path(path).stem().string());
+    watch = std::make_shared<Watch>();
+    LogCapture log;
+    const auto item = open(MediaURL::URLWithString(address(path)));
+    player->play();
+    ASSERT_TRUE(until([&] { return ended() || item->status() == AVPlayerItemStatus::Failed; }));
+    ASSERT_EQ(watch->playedToEnd, 1);
+    const auto heard = HeardSound::read(heardPath);
+    EXPECT_NEAR(heard.seconds(), 4, 0.1) << "sound that starts late is preceded by silence";
+    const auto beeps = heard.onsets(0.5);
+    ASSERT_GE(beeps.size(), 3u);
+    // The flashes after the first, which shows before playing starts.
+    std::vector<std::optional<double>> flashes(4);
+    for (const auto& line : log.lines()) {
+      double picture = 0;
+      double shownAt = 0;
+      if (std::sscanf(line.c_str(), "picture %lf at sound %lf", &picture, &shownAt) != 2) continue;
+      const auto second = std::lround(picture);
+      if (std::abs(picture - second) < 0.001 && second > 0 && second < 4) flashes[second] = shownAt;
+    }
+    for (size_t second = 1; second < 4; ++second) {
+      SCOPED_TRACE(second);
+      ASSERT_TRUE(flashes[second]) << "the flash was shown with sound playing";
+      // Its beep, counted from the last: both clips beep at 1, 2 and 3 s, the first also at 0.
+      EXPECT_NEAR(*flashes[second], beeps[beeps.size() - (4 - second)], 0.045);
+    }
   }
 }
 
