@@ -26,44 +26,29 @@ std::shared_ptr<AlsaSink> AlsaSink::open() {
 
 AlsaSink::~AlsaSink() { snd_pcm_close(device_); }
 
-void AlsaSink::write(const int16_t* samples, size_t frames) {
-  std::lock_guard lock(mutex_);
-  while (frames > 0) {
-    auto written = snd_pcm_writei(device_, samples, frames);
+size_t AlsaSink::writeFrames(const int16_t* samples, size_t frames) {
+  size_t done = 0;
+  while (done < frames) {
+    auto written = snd_pcm_writei(device_, samples + done * SoundChunk::kChannels, frames - done);
     // An underrun stops the device; it is set going again and the write retried.
-    if (written < 0) written = snd_pcm_recover(device_, static_cast<int>(written), 1) < 0 ? -1 : 0;
-    if (written < 0) return;
-    samples += written * SoundChunk::kChannels;
-    frames -= static_cast<size_t>(written);
-    framesWritten_ += written;
+    if (written < 0 && snd_pcm_recover(device_, static_cast<int>(written), 1) < 0) break;
+    if (written > 0) done += static_cast<size_t>(written);
   }
+  return done;
 }
 
-double AlsaSink::latency() {
-  std::lock_guard lock(mutex_);
-  return static_cast<double>(delayFrames()) / SoundChunk::kRate;
-}
-
-int64_t AlsaSink::delayFrames() {
+int64_t AlsaSink::queuedFrames() {
   snd_pcm_sframes_t delay = 0;
   if (snd_pcm_delay(device_, &delay) < 0 || delay < 0) return 0;
   return delay;
 }
 
-void AlsaSink::flush() {
-  std::lock_guard lock(mutex_);
-  framesDropped_ += delayFrames();
+void AlsaSink::dropQueued() {
   snd_pcm_drop(device_);
   snd_pcm_prepare(device_);
 }
 
-void AlsaSink::drain() {
-  std::lock_guard lock(mutex_);
+void AlsaSink::playQueued() {
   snd_pcm_drain(device_);
   snd_pcm_prepare(device_);
-}
-
-int64_t AlsaSink::framesHeard() {
-  std::lock_guard lock(mutex_);
-  return framesWritten_ - framesDropped_ - delayFrames();
 }

@@ -1,32 +1,24 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <mutex>
 
-#include "platform/media/engine/AudioSink.h"
+#include "platform/media/engine/DeviceSink.h"
 
 typedef struct _snd_pcm snd_pcm_t;
 
 // The ALSA default device, for machines without a PulseAudio server.
-class AlsaSink : public AudioSink {
+class AlsaSink : public DeviceSink {
  public:
   // Null when the device cannot be opened in the sound's format.
   static std::shared_ptr<AlsaSink> open();
   ~AlsaSink() override;
 
-  void write(const int16_t* samples, size_t frames) override;
-  double latency() override;
-  void flush() override;
-  void drain() override;
-  int64_t framesHeard() override;
-
  private:
   explicit AlsaSink(snd_pcm_t* device) : device_(device) {}
-  int64_t delayFrames();
+  size_t writeFrames(const int16_t* samples, size_t frames) override;
+  int64_t queuedFrames() override;
+  void dropQueued() override;
+  void playQueued() override;
 
-  std::mutex mutex_;
   snd_pcm_t* device_;
-  int64_t framesWritten_ = 0;
-  int64_t framesDropped_ = 0;  // written, then flushed unheard
 };

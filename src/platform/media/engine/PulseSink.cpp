@@ -29,39 +29,23 @@ std::shared_ptr<PulseSink> PulseSink::connect() {
 
 PulseSink::~PulseSink() { pa_simple_free(stream_); }
 
-void PulseSink::write(const int16_t* samples, size_t frames) {
-  std::lock_guard lock(mutex_);
+size_t PulseSink::writeFrames(const int16_t* samples, size_t frames) {
   int error = 0;
-  if (pa_simple_write(stream_, samples, frames * SoundChunk::kChannels * 2, &error) == 0) {
-    framesWritten_ += static_cast<int64_t>(frames);
-  }
+  return pa_simple_write(stream_, samples, frames * SoundChunk::kChannels * 2, &error) == 0 ? frames : 0;
 }
 
-double PulseSink::latency() {
-  std::lock_guard lock(mutex_);
-  return latencyLocked();
-}
-
-double PulseSink::latencyLocked() {
+int64_t PulseSink::queuedFrames() {
   int error = 0;
   const pa_usec_t usec = pa_simple_get_latency(stream_, &error);
-  return usec == static_cast<pa_usec_t>(-1) ? 0 : static_cast<double>(usec) / 1e6;
+  return usec == static_cast<pa_usec_t>(-1) ? 0 : static_cast<int64_t>(usec * SoundChunk::kRate / 1'000'000);
 }
 
-void PulseSink::flush() {
-  std::lock_guard lock(mutex_);
-  framesDropped_ += static_cast<int64_t>(latencyLocked() * SoundChunk::kRate);
+void PulseSink::dropQueued() {
   int error = 0;
   pa_simple_flush(stream_, &error);
 }
 
-void PulseSink::drain() {
-  std::lock_guard lock(mutex_);
+void PulseSink::playQueued() {
   int error = 0;
   pa_simple_drain(stream_, &error);
-}
-
-int64_t PulseSink::framesHeard() {
-  std::lock_guard lock(mutex_);
-  return framesWritten_ - framesDropped_ - static_cast<int64_t>(latencyLocked() * SoundChunk::kRate);
 }

@@ -1,32 +1,24 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <mutex>
 
-#include "platform/media/engine/AudioSink.h"
+#include "platform/media/engine/DeviceSink.h"
 
 struct pa_simple;
 
 // The PulseAudio server's default output, through its simple (blocking) interface.
-class PulseSink : public AudioSink {
+class PulseSink : public DeviceSink {
  public:
   // Null when no server answers.
   static std::shared_ptr<PulseSink> connect();
   ~PulseSink() override;
 
-  void write(const int16_t* samples, size_t frames) override;
-  double latency() override;
-  void flush() override;
-  void drain() override;
-  int64_t framesHeard() override;
-
  private:
   explicit PulseSink(pa_simple* stream) : stream_(stream) {}
-  double latencyLocked();
+  size_t writeFrames(const int16_t* samples, size_t frames) override;
+  int64_t queuedFrames() override;
+  void dropQueued() override;
+  void playQueued() override;
 
-  std::mutex mutex_;
   pa_simple* stream_;
-  int64_t framesWritten_ = 0;
-  int64_t framesDropped_ = 0;  // written, then flushed unheard
 };
