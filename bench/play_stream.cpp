@@ -1,9 +1,10 @@
-// play_stream [--serve FOLDER] [--pause AT:FOR] URL SECONDS
+// play_stream [--serve FOLDER] [--pause AT:FOR] [--audio-out PATH.wav] URL SECONDS
 //
 // Plays one address (an HTTP address of an HLS playlist or mp4, or a file path) through the real
 // media engine for that many seconds of real time, or to its end. With --serve, the app's loopback
 // file server serves the folder and URL is a path in it, as the player plays a cached episode.
-// With --pause, playback pauses AT seconds after the start for FOR seconds.
+// With --pause, playback pauses AT seconds after the start for FOR seconds. With --audio-out, the
+// sound goes to that WAV file instead of the sound device.
 // Prints "ready=S" when the first picture is decoded (seconds since start), one line a second while
 // it plays, and a last line "status=ready|failed duration=S position=S frames=N peak_memory=MB".
 // Exits 0 when it played without a failure, 1 when it failed, 2 on bad arguments.
@@ -131,6 +132,8 @@ int main(int argc, char** argv) {
     double length = 0;
     if (option == "--serve") {
       served = value;
+    } else if (option == "--audio-out" && !value.empty()) {
+      ::setenv("VIDEOAPP_AUDIO_OUT", value.c_str(), 1);
     } else if (option == "--pause" && std::sscanf(value.c_str(), "%lf:%lf", &at, &length) == 2 && at >= 0 &&
                length > 0) {
       pause = std::pair(at, length);
@@ -141,7 +144,7 @@ int main(int argc, char** argv) {
   char* end = nullptr;
   const double seconds = usable && arguments.size() == 2 ? std::strtod(arguments[1].c_str(), &end) : 0;
   if (!usable || arguments.size() != 2 || *end != '\0' || !(seconds > 0)) {
-    std::fprintf(stderr, "usage: play_stream [--serve FOLDER] [--pause AT:FOR] URL SECONDS\n");
+    std::fprintf(stderr, "usage: play_stream [--serve FOLDER] [--pause AT:FOR] [--audio-out PATH.wav] URL SECONDS\n");
     return 2;
   }
   LoopbackFileServer server;

@@ -8,8 +8,8 @@ inline constexpr const char* AVAudioSessionCategoryPlayback = "AVAudioSessionCat
 inline constexpr const char* AVSystemController_SystemVolumeDidChangeNotification =
     "AVSystemController_SystemVolumeDidChangeNotification";
 
-// The process's audio session: its category, recorded, and the system output volume (0..1). There
-// is no audio device; the volume is only a number the screens read and set. Thread-safe.
+// The process's audio session: its category, recorded, and the system output volume (0..1), the
+// gain the media engine plays its sound at. Thread-safe.
 class AVAudioSession {
  public:
   static AVAudioSession& sharedInstance();

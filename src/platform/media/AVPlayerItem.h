@@ -83,6 +83,8 @@ class AVPlayerItem : public std::enable_shared_from_this<AVPlayerItem> {
   virtual void attached() {}
   // Playback time ran on by `seconds` (only while playing): pictures fall due.
   virtual void advancePlayback(double seconds) = 0;
+  // The player started (true) or stopped (false) playing the item: its sound starts or stops.
+  virtual void playingChanged(bool /*playing*/) {}
   // A seek to a whole-second position begins; the engine calls seekLanded(seekNumber) when done.
   virtual void startSeek(double seconds, uint64_t seekNumber) = 0;
   // The player let the item go: stop the work behind it.

@@ -32,6 +32,7 @@ void AVQueuePlayer::play() {
   MainThread::assertCurrent();
   if (rate_ == 1) return;
   rate_ = 1;
+  if (const auto item = currentItem()) item->playingChanged(true);
   updateTicking();
   reportTime(true);
 }
@@ -40,6 +41,7 @@ void AVQueuePlayer::pause() {
   MainThread::assertCurrent();
   if (rate_ == 0) return;
   rate_ = 0;
+  if (const auto item = currentItem()) item->playingChanged(false);
   updateTicking();
   reportTime(true);
 }
@@ -105,6 +107,7 @@ void AVQueuePlayer::attach(const std::shared_ptr<AVPlayerItem>& item) {
   item->attach([weakSelf](AVPlayerItem& ended, bool failed, const std::optional<NSError>& error) {
     if (const auto self = weakSelf.lock()) self->itemEnded(ended, failed, error);
   });
+  if (rate_ > 0) item->playingChanged(true);
 }
 
 void AVQueuePlayer::detach(const std::shared_ptr<AVPlayerItem>& item) {

@@ -33,6 +33,8 @@ class FakePlayerItem : public AVPlayerItem {
   // Finished: the time jumps to the seek's target. Unfinished: the seek is dropped.
   void completeSeek(bool finished);
   bool isAttached() const { return attached_; }
+  // Whether the player last said it plays the item (its sound would be heard).
+  bool isPlaying() const { return playing_; }
 
   CMTime currentTime() const override { return CMTime::fromSeconds(time_); }
   std::optional<VideoFrame> lastFrame() const override;
@@ -40,6 +42,7 @@ class FakePlayerItem : public AVPlayerItem {
  private:
   void attached() override { attached_ = true; }
   void detached() override { attached_ = false; }
+  void playingChanged(bool playing) override { playing_ = playing; }
   void advancePlayback(double seconds) override;
   void startSeek(double seconds, uint64_t seekNumber) override;
 
@@ -48,4 +51,5 @@ class FakePlayerItem : public AVPlayerItem {
   std::vector<double> seeks_;
   uint64_t pendingSeekNumber_ = 0;
   bool attached_ = false;
+  bool playing_ = false;
 };

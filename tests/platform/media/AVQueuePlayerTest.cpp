@@ -153,12 +153,18 @@ TEST_F(AVQueuePlayerTest, ASeekFinishesOnlyWhenItLandsBeforeAnythingElse) {
 }
 
 TEST_F(AVQueuePlayerTest, ReplacingTheItemDetachesTheOldOneAndPlaysTheNew) {
+  EXPECT_FALSE(item->isPlaying());
   player->play();
+  EXPECT_TRUE(item->isPlaying());
   const auto next = std::static_pointer_cast<FakePlayerItem>(
       AVPlayerItem::playerItemWithURL(MediaURL::fileURLWithPath("/tmp/episode.mp4")));
   player->replaceCurrentItemWithPlayerItem(next);
   EXPECT_FALSE(item->isAttached());
   EXPECT_TRUE(next->isAttached());
+  EXPECT_TRUE(next->isPlaying()) << "an item taken while playing plays";
+  player->pause();
+  EXPECT_FALSE(next->isPlaying());
+  player->play();
   EXPECT_TRUE(next->url().isFileURL());
   EXPECT_EQ(engine->items().size(), 2u);
 

@@ -1,22 +1,28 @@
 #include "platform/media/engine/FfmpegPlayerItem.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <type_traits>
 
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/NSLog.h"
+#include "platform/media/engine/AudioSink.h"
 #include "platform/media/engine/FrameReader.h"
+#include "platform/media/engine/SoundOutput.h"
 #include "platform/net/HttpRequest.h"
 
 namespace {
 constexpr const char* kEngineDomain = "AVFoundationErrorDomain";
 }
 
-std::shared_ptr<FfmpegPlayerItem> FfmpegPlayerItem::make(const MediaURL& url) {
-  std::shared_ptr<FfmpegPlayerItem> item(new FfmpegPlayerItem(url));
+std::shared_ptr<FfmpegPlayerItem> FfmpegPlayerItem::make(const MediaURL& url, std::shared_ptr<AudioSink> sink) {
+  std::shared_ptr<FfmpegPlayerItem> item(new FfmpegPlayerItem(url, std::move(sink)));
   item->start();
   return item;
 }
 
-FfmpegPlayerItem::FfmpegPlayerItem(MediaURL url) : AVPlayerItem(std::move(url)) {}
+FfmpegPlayerItem::FfmpegPlayerItem(MediaURL url, std::shared_ptr<AudioSink> sink)
+    : AVPlayerItem(std::move(url)), sink_(std::move(sink)), logPictures_(std::getenv("VIDEOAPP_PICTURE_LOG") != nullptr) {}
 
 FfmpegPlayerItem::~FfmpegPlayerItem() {
   // No completion of the duration load follows an item that is gone.
@@ -49,7 +55,7 @@ void FfmpegPlayerItem::start() {
   };
   // The engine's requests go out as the app's own do.
   const StreamAccess access{url().isFileURL(), HttpRequest::defaultUserAgentString()};
-  reader_ = std::make_unique<FrameReader>(url().address(), access, std::move(report));
+  reader_ = std::make_unique<FrameReader>(url().address(), access, sink_ != nullptr, std::move(report));
 }
 
 void FfmpegPlayerItem::opened(double frameDuration) { frameDuration_ = frameDuration; }
@@ -58,8 +64,11 @@ void FfmpegPlayerItem::firstFrameDecoded() {
   if (!reader_) return;
   // Playback starts at the first picture, whatever its time.
   if (const auto first = reader_->nextTime()) playhead_ = *first;
+  // Nothing has been written yet: the sound starts with the first picture.
+  if (sound_) sound_->restart(playhead_);
   showDue();
   setStatus(AVPlayerItemStatus::ReadyToPlay);
+  updateSound();
 }
 
 void FfmpegPlayerItem::openFailed(const std::string& reason) {
@@ -72,18 +81,41 @@ void FfmpegPlayerItem::seekFinished(uint64_t seekNumber) {
   if (!reader_ || !isSeeking()) return;
   showDue();
   seekLanded(seekNumber);
+  updateSound();
+}
+
+void FfmpegPlayerItem::attached() {
+  if (!sink_ || !reader_) return;
+  sound_ = std::make_unique<SoundOutput>(sink_, [reader = reader_.get()] { return reader->takeSound(); }, playhead_);
+  updateSound();
+}
+
+void FfmpegPlayerItem::playingChanged(bool playing) {
+  playing_ = playing;
+  updateSound();
+}
+
+void FfmpegPlayerItem::updateSound() {
+  // Sound waits for its picture: at the start and while a seek lands.
+  if (sound_) sound_->setPlaying(playing_ && status() == AVPlayerItemStatus::ReadyToPlay && !isSeeking());
 }
 
 void FfmpegPlayerItem::advancePlayback(double seconds) {
   if (!reader_ || ended_ || status() != AVPlayerItemStatus::ReadyToPlay || isSeeking()) return;
-  if (!reader_->nextTime() && !reader_->isExhausted()) return;  // waiting for the stream
-  playhead_ += seconds;
+  if (const auto heard = sound_ ? sound_->heard() : std::nullopt) {
+    playhead_ = heard->streamTime;
+  } else {
+    if (!reader_->nextTime() && !reader_->isExhausted()) return;  // waiting for the stream
+    playhead_ += seconds;
+  }
   showDue();
   endIfExhausted();
 }
 
 void FfmpegPlayerItem::startSeek(double seconds, uint64_t seekNumber) {
   if (!reader_) return;
+  if (sound_) sound_->restart(seconds);
+  updateSound();
   ended_ = false;
   playhead_ = seconds;
   time_ = seconds;
@@ -92,6 +124,7 @@ void FfmpegPlayerItem::startSeek(double seconds, uint64_t seekNumber) {
 
 void FfmpegPlayerItem::detached() {
   // The worker is told to stop; it finishes a read or decode under way on its own.
+  sound_.reset();
   reader_.reset();
 }
 
@@ -101,10 +134,16 @@ void FfmpegPlayerItem::showDue() {
   if (due.empty()) return;
   time_ = due.back().time;
   // Sound alone gives sizeless pictures: the time runs, the surface stays empty.
-  for (const auto& frame : due) {
-    if (frame.width == 0) continue;
-    ++framesShown_;
-    lastFrame_ = frame;
+  const auto shown = std::find_if(due.rbegin(), due.rend(), [](const VideoFrame& frame) { return frame.width > 0; });
+  if (shown == due.rend()) return;
+  framesDropped_ += std::count_if(shown + 1, due.rend(), [](const VideoFrame& frame) { return frame.width > 0; });
+  ++framesShown_;
+  lastFrame_ = *shown;
+  if (!logPictures_) return;
+  if (const auto heard = sound_ ? sound_->heard() : std::nullopt) {
+    NSLog("picture %.3f at sound %.3f", shown->time, heard->sinkTime);
+  } else {
+    NSLog("picture %.3f at clock %.3f", shown->time, playhead_);
   }
 }
 
@@ -113,6 +152,7 @@ void FfmpegPlayerItem::endIfExhausted() {
   // The last picture (or sound packet) lasts its whole length before the end.
   if (playhead_ < time_ + frameDuration_) return;
   ended_ = true;
+  if (sound_) sound_->finish();
   if (const auto failure = reader_->failure()) {
     finishPlayback(PlaybackEnd::Failed, NSError(kEngineDomain, -11800, *failure));
   } else {

@@ -5,24 +5,34 @@
 
 #include "platform/media/AVPlayerItem.h"
 
+class AudioSink;
 class FrameReader;
+class SoundOutput;
 
 // An item of the real engine. Its FrameReader opens the stream on a worker thread as soon as the
 // item exists; the duration load completes there, and the rest reaches this item on the main loop.
-// Playback time runs only while a picture is waiting or the stream has ended, so a slow network
-// stalls the clock rather than skipping ahead of the pictures.
+// While the player shows the item its sound plays into the engine's sink (SoundOutput), and
+// playback time is where the listener is. Without sound, playback time runs with the player's
+// clock, only while a picture is waiting or the stream has ended, so a slow network stalls the
+// clock rather than skipping ahead of the pictures. Of the pictures due at once only the newest is
+// shown: the others are late and dropped. With VIDEOAPP_PICTURE_LOG set, each shown picture is
+// logged with the time it was shown at on the sink's time line ("picture T at sound S"), or on the
+// playback clock without sound ("picture T at clock S").
 class FfmpegPlayerItem : public AVPlayerItem {
  public:
-  static std::shared_ptr<FfmpegPlayerItem> make(const MediaURL& url);
+  // A null sink: the item plays without sound.
+  static std::shared_ptr<FfmpegPlayerItem> make(const MediaURL& url, std::shared_ptr<AudioSink> sink);
   ~FfmpegPlayerItem() override;
 
   CMTime currentTime() const override { return CMTime::fromSeconds(time_); }
   std::optional<VideoFrame> lastFrame() const override { return lastFrame_; }
   // How many pictures have fallen due since the item opened.
   long framesShown() const { return framesShown_; }
+  // How many pictures fell due late, behind a newer one, and were never shown.
+  long framesDropped() const { return framesDropped_; }
 
  private:
-  explicit FfmpegPlayerItem(MediaURL url);
+  FfmpegPlayerItem(MediaURL url, std::shared_ptr<AudioSink> sink);
 
   void start();
   void opened(double frameDuration);
@@ -30,17 +40,26 @@ class FfmpegPlayerItem : public AVPlayerItem {
   void openFailed(const std::string& reason);
   void seekFinished(uint64_t seekNumber);
 
+  void attached() override;
+  void playingChanged(bool playing) override;
   void advancePlayback(double seconds) override;
   void startSeek(double seconds, uint64_t seekNumber) override;
   void detached() override;
+  void updateSound();
   void showDue();
   void endIfExhausted();
 
+  const std::shared_ptr<AudioSink> sink_;
+  const bool logPictures_;
   std::unique_ptr<FrameReader> reader_;
+  // Made when the player takes the item; it takes sound from reader_, so it goes first.
+  std::unique_ptr<SoundOutput> sound_;
   double playhead_ = 0;  // playback time, which pictures fall due against
   double time_ = 0;      // the time shown: the last due picture's, or a seek's target
   double frameDuration_ = 1.0 / 25;
   std::optional<VideoFrame> lastFrame_;
   long framesShown_ = 0;
+  long framesDropped_ = 0;
   bool ended_ = false;
+  bool playing_ = false;  // as the player last said
 };

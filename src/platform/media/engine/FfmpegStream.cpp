@@ -1,5 +1,6 @@
 #include "platform/media/engine/FfmpegStream.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -7,7 +8,9 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
+#include <libswresample/swresample.h>
 }
 
 namespace {
@@ -48,6 +51,9 @@ std::unique_ptr<FfmpegStream> FfmpegStream::open(const std::string& input, const
 }
 
 FfmpegStream::~FfmpegStream() {
+  av_frame_free(&soundFrame_);
+  swr_free(&resampler_);
+  avcodec_free_context(&soundCodec_);
   av_frame_free(&picture_);
   av_packet_free(&packet_);
   avcodec_free_context(&codec_);
@@ -129,13 +135,16 @@ bool FfmpegStream::openDecoder(std::string& error) {
   const AVCodec* decoder = nullptr;
   playedStream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
   hasPictures_ = playedStream_ >= 0 && decoder;
-  if (!hasPictures_) playedStream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  const int soundStream = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  if (!hasPictures_) playedStream_ = soundStream;
   if (playedStream_ < 0) {
     error = "no video or sound stream";
     return false;
   }
+  if (soundStream >= 0) openSoundDecoder(soundStream);
   for (unsigned index = 0; index < format_->nb_streams; ++index) {
-    if (static_cast<int>(index) != playedStream_) format_->streams[index]->discard = AVDISCARD_ALL;
+    const int kept = static_cast<int>(index);
+    if (kept != playedStream_ && kept != soundStream_) format_->streams[index]->discard = AVDISCARD_ALL;
   }
   const AVStream* played = format_->streams[playedStream_];
   timeBase_ = av_q2d(played->time_base);
@@ -182,6 +191,56 @@ bool FfmpegStream::openDecoder(std::string& error) {
     return false;
   }
   return true;
+}
+
+void FfmpegStream::openSoundDecoder(int stream) {
+  const AVStream& sound = *format_->streams[stream];
+  const AVCodec* decoder = avcodec_find_decoder(sound.codecpar->codec_id);
+  if (!decoder) return;
+  soundCodec_ = avcodec_alloc_context3(decoder);
+  soundFrame_ = av_frame_alloc();
+  if (!soundCodec_ || !soundFrame_ || avcodec_parameters_to_context(soundCodec_, sound.codecpar) < 0) return;
+  soundCodec_->thread_count = 1;
+  if (avcodec_open2(soundCodec_, decoder, nullptr) < 0) return;
+  AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+  if (soundCodec_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+    av_channel_layout_default(&soundCodec_->ch_layout, soundCodec_->ch_layout.nb_channels);
+  }
+  if (swr_alloc_set_opts2(&resampler_, &stereo, AV_SAMPLE_FMT_S16, SoundChunk::kRate, &soundCodec_->ch_layout,
+                          soundCodec_->sample_fmt, soundCodec_->sample_rate, 0, nullptr) < 0 ||
+      swr_init(resampler_) < 0) {
+    swr_free(&resampler_);
+    return;
+  }
+  soundStream_ = stream;
+  soundTimeBase_ = av_q2d(sound.time_base);
+}
+
+void FfmpegStream::decodeSound() {
+  if (avcodec_send_packet(soundCodec_, packet_) < 0) return;  // a damaged packet is a gap in the sound
+  while (avcodec_receive_frame(soundCodec_, soundFrame_) == 0) {
+    const int64_t stamp = soundFrame_->best_effort_timestamp;
+    const int room = swr_get_out_samples(resampler_, soundFrame_->nb_samples);
+    SoundChunk chunk;
+    chunk.samples.resize(static_cast<size_t>(std::max(room, 0)) * SoundChunk::kChannels);
+    auto* out = reinterpret_cast<uint8_t*>(chunk.samples.data());
+    const int made = swr_convert(resampler_, &out, room, const_cast<const uint8_t**>(soundFrame_->extended_data),
+                                 soundFrame_->nb_samples);
+    av_frame_unref(soundFrame_);
+    if (made <= 0) continue;
+    chunk.samples.resize(static_cast<size_t>(made) * SoundChunk::kChannels);
+    chunk.time = stamp == AV_NOPTS_VALUE ? (sound_.empty() ? std::max(soundSkipBefore_, 0.0) : sound_.back().time + sound_.back().seconds())
+                                         : stamp * soundTimeBase_ - startTime_ + timeline_.offset;
+    // Sound before a seek's target is cut off at it, as its pictures are dropped.
+    if (chunk.time + chunk.seconds() <= soundSkipBefore_) continue;
+    if (chunk.time < soundSkipBefore_) {
+      const auto cut = static_cast<size_t>((soundSkipBefore_ - chunk.time) * SoundChunk::kRate) * SoundChunk::kChannels;
+      chunk.samples.erase(chunk.samples.begin(), chunk.samples.begin() + static_cast<std::ptrdiff_t>(std::min(cut, chunk.samples.size())));
+      chunk.time = soundSkipBefore_;
+    }
+    soundSkipBefore_ = kNoSkip;
+    sound_.push_back(std::move(chunk));
+  }
 }
 
 FfmpegStream::Result FfmpegStream::next(VideoFrame& frame, std::string& error) {
@@ -235,6 +294,7 @@ FfmpegStream::Result FfmpegStream::readPacket(std::string& error) {
       error = "reading failed: " + errorText(read);
       return Result::Error;
     }
+    if (packet_->stream_index == soundStream_) decodeSound();
     if (packet_->stream_index == playedStream_) return Result::Frame;
     av_packet_unref(packet_);
   }
@@ -278,8 +338,10 @@ bool FfmpegStream::seek(double seconds) {
       static_cast<int64_t>(std::llround((seconds - timeline_.offset + startTime_) * AV_TIME_BASE));
   if (av_seek_frame(format_, -1, target, AVSEEK_FLAG_BACKWARD) < 0) return false;
   if (codec_) avcodec_flush_buffers(codec_);
+  if (soundCodec_) avcodec_flush_buffers(soundCodec_);
+  sound_.clear();
   drained_ = false;
   lastRaw_.reset();
-  skipBefore_ = seconds;
+  skipBefore_ = soundSkipBefore_ = seconds;
   return true;
 }

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/media/VideoFrame.h"
+#include "platform/media/engine/SoundChunk.h"
 #include "platform/media/engine/StreamAccess.h"
 
 struct AVFormatContext;
@@ -14,11 +18,13 @@ struct AVPacket;
 struct AVFrame;
 struct AVIOContext;
 struct AVDictionary;
+struct SwrContext;
 
 // One opened stream and the decoder of its video: the FFmpeg part of the engine. Every call blocks
 // on I/O and belongs to one worker thread; `interrupted` is polled during blocking reads and between
 // decoded pictures so that the owner can end them. A stream without pictures is timed by its sound
-// packets, which are not decoded; other streams are read and dropped.
+// packets. The sound is decoded as it is read, resampled to SoundChunk's format, and kept until
+// taken; other streams are read and dropped.
 class FfmpegStream {
  public:
   enum class Result { Frame, End, Error };
@@ -61,12 +67,18 @@ class FfmpegStream {
   // picture at or after it. False when the container cannot seek (a live playlist).
   bool seek(double seconds);
   // Without seeking: pictures before the second are dropped as reading goes forward.
-  void skipTo(double seconds) { skipBefore_ = seconds; }
+  void skipTo(double seconds) { skipBefore_ = soundSkipBefore_ = seconds; }
+  // The sound decoded since the last call, oldest first; none when the stream has no sound or it
+  // cannot be decoded.
+  std::vector<SoundChunk> takeSound() { return std::exchange(sound_, {}); }
 
  private:
   FfmpegStream() = default;
   bool openInput(const std::string& input, std::string& error);
   bool openDecoder(std::string& error);
+  // Without a decoder for it the sound is left out and the pictures play on.
+  void openSoundDecoder(int stream);
+  void decodeSound();
   // Every open FFmpeg makes for the stream (playlists, segments, keys) gets the access options, and
   // a failed one is noted: the HLS reader would skip the segment and play on.
   static int openNested(AVFormatContext* format, AVIOContext** io, const char* url, int flags, AVDictionary** options);
@@ -100,4 +112,13 @@ class FfmpegStream {
   double skipBefore_ = 0;
   std::optional<double> lastRaw_;  // the last time read, before the timeline's offset
   bool drained_ = false;           // the decoder was told the stream ended
+  int soundStream_ = -1;
+  AVCodecContext* soundCodec_ = nullptr;
+  SwrContext* resampler_ = nullptr;
+  AVFrame* soundFrame_ = nullptr;
+  double soundTimeBase_ = 0;
+  double soundSkipBefore_ = kNoSkip;  // sound before it is dropped
+  std::vector<SoundChunk> sound_;
+
+  static constexpr double kNoSkip = -std::numeric_limits<double>::infinity();
 };

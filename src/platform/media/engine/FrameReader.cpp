@@ -13,9 +13,10 @@
 // The state the reader and its thread share; the thread holds it until it has finished.
 class FrameReader::Worker {
  public:
-  Worker(std::string address, StreamAccess access, std::function<void(const Event&)> report)
+  Worker(std::string address, StreamAccess access, bool keepSound, std::function<void(const Event&)> report)
       : address_(std::move(address)),
         access_(std::move(access)),
+        keepSound_(keepSound),
         report_(std::move(report)),
         locator_(access_, [this] { return stopping_.load(); }) {}
 
@@ -25,6 +26,8 @@ class FrameReader::Worker {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<VideoFrame> frames_;
+  std::deque<SoundChunk> sound_;
+  double soundSeconds_ = 0;  // the length of sound_
   struct SeekRequest {
     double seconds;
     uint64_t seekNumber;
@@ -43,9 +46,12 @@ class FrameReader::Worker {
   void performSeek(const SeekRequest& request);
   void endWith(const std::optional<std::string>& failure);
   bool interrupted() const { return stopping_.load(); }
+  // Queues the sound the stream decoded. Holds mutex_.
+  void queueSound();
 
   const std::string address_;
   const StreamAccess access_;
+  const bool keepSound_;
   const std::function<void(const Event&)> report_;
   const StreamLocator locator_;
   // Worker thread only.
@@ -55,8 +61,9 @@ class FrameReader::Worker {
   std::mutex reportMutex_;
 };
 
-FrameReader::FrameReader(std::string address, StreamAccess access, std::function<void(const Event&)> report)
-    : worker_(std::make_shared<Worker>(std::move(address), std::move(access), std::move(report))) {
+FrameReader::FrameReader(std::string address, StreamAccess access, bool keepSound,
+                         std::function<void(const Event&)> report)
+    : worker_(std::make_shared<Worker>(std::move(address), std::move(access), keepSound, std::move(report))) {
   std::thread([worker = worker_] { worker->run(); }).detach();
 }
 
@@ -74,6 +81,20 @@ std::deque<VideoFrame> FrameReader::takeDue(double time) {
   }
   if (!due.empty()) worker_->wake_.notify_all();
   return due;
+}
+
+std::optional<SoundChunk> FrameReader::takeSound() {
+  std::optional<SoundChunk> chunk;
+  {
+    std::lock_guard lock(worker_->mutex_);
+    auto& sound = worker_->sound_;
+    if (sound.empty()) return std::nullopt;
+    chunk = std::move(sound.front());
+    sound.pop_front();
+    worker_->soundSeconds_ -= chunk->seconds();
+  }
+  worker_->wake_.notify_all();
+  return chunk;
 }
 
 std::optional<double> FrameReader::nextTime() const {
@@ -97,6 +118,8 @@ void FrameReader::seek(double seconds, uint64_t seekNumber) {
     std::lock_guard lock(worker_->mutex_);
     worker_->seekRequest_ = Worker::SeekRequest{seconds, seekNumber};
     worker_->frames_.clear();
+    worker_->sound_.clear();
+    worker_->soundSeconds_ = 0;
   }
   worker_->wake_.notify_all();
 }
@@ -138,7 +161,10 @@ void FrameReader::Worker::run() {
     std::optional<SeekRequest> request;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || seekRequest_ || (!ended_ && frames_.size() < kReadAhead); });
+      wake_.wait(lock, [this] {
+        const bool wanted = frames_.size() < kReadAhead || (keepSound_ && soundSeconds_ < kSoundAhead && frames_.size() < kMostAhead);
+        return stopping_ || seekRequest_ || (!ended_ && wanted);
+      });
       if (stopping_) return;
       request = std::exchange(seekRequest_, std::nullopt);
     }
@@ -174,6 +200,7 @@ bool FrameReader::Worker::readOne() {
   std::lock_guard lock(mutex_);
   // A seek asked for meanwhile makes this picture stale.
   if (seekRequest_) return true;
+  queueSound();
   if (result == FfmpegStream::Result::Frame) {
     frames_.push_back(frame);
     return true;
@@ -181,6 +208,15 @@ bool FrameReader::Worker::readOne() {
   ended_ = true;
   if (result == FfmpegStream::Result::Error && !stopping_) failure_ = error;
   return false;
+}
+
+void FrameReader::Worker::queueSound() {
+  auto sound = stream_->takeSound();
+  if (!keepSound_) return;
+  for (auto& chunk : sound) {
+    soundSeconds_ += chunk.seconds();
+    sound_.push_back(std::move(chunk));
+  }
 }
 
 void FrameReader::Worker::endWith(const std::optional<std::string>& failure) {

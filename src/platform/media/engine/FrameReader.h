@@ -9,12 +9,14 @@
 #include <variant>
 
 #include "platform/media/VideoFrame.h"
+#include "platform/media/engine/SoundChunk.h"
 #include "platform/media/engine/StreamAccess.h"
 
 // Reads and decodes one stream on its own worker thread, a few pictures ahead of playback, and
 // hands them to the main thread, which takes them as they fall due. Nothing else is kept: memory
 // stays flat however long the stream. A stream with sound only gives sizeless pictures, one a
-// sound packet, so that its time runs all the same.
+// sound packet, so that its time runs all the same. The decoded sound is queued beside the pictures
+// for the sound's own thread; reading runs on while it holds less than kSoundAhead seconds.
 //
 // Threads: the constructor starts the worker; the events below are delivered on the worker thread
 // (the owner passes them on to the main loop); every other member may be called from any thread.
@@ -42,21 +44,27 @@ class FrameReader {
 
   // How far reading runs ahead of playback, in pictures.
   static constexpr size_t kReadAhead = 8;
+  // Sound read ahead, in seconds, and the most pictures read ahead for it (they hold no pixels).
+  static constexpr double kSoundAhead = 0.5;
+  static constexpr size_t kMostAhead = 256;
 
-  FrameReader(std::string address, StreamAccess access, std::function<void(const Event&)> report);
+  // Without `keepSound` the decoded sound is dropped (nothing will play it).
+  FrameReader(std::string address, StreamAccess access, bool keepSound, std::function<void(const Event&)> report);
   ~FrameReader();
   FrameReader(const FrameReader&) = delete;
   FrameReader& operator=(const FrameReader&) = delete;
 
   // The pictures due by `time`, oldest first, taken off the queue.
   std::deque<VideoFrame> takeDue(double time);
+  // The oldest sound waiting, taken off its queue.
+  std::optional<SoundChunk> takeSound();
   // The next picture's time, if one is waiting.
   std::optional<double> nextTime() const;
   // No picture is waiting and none will come; the reason when reading broke off.
   bool isExhausted() const;
   std::optional<std::string> failure() const;
 
-  // Drops what is queued and makes reading go on from the second; SeekLanded follows unless a
+  // Drops the pictures and sound queued and makes reading go on from the second; SeekLanded follows unless a
   // later seek comes first.
   void seek(double seconds, uint64_t seekNumber);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/media/AVPlayerLayer.h"
+#include "platform/media/MPMusicPlayerController.h"
 #include "platform/media/AVQueuePlayer.h"
 #include "platform/media/engine/FfmpegMediaEngine.h"
 #include "platform/media/engine/FfmpegPlayerItem.h"
@@ -23,8 +26,10 @@
 #include "platform/net/LoopbackFileServer.h"
 #include "support/FakeBackend.h"
 #include "support/FfmpegTool.h"
+#include "support/LogCapture.h"
 #include "support/ProcessReset.h"
 #include "support/RefusingPort.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -35,6 +40,65 @@ namespace fs = std::filesystem;
 constexpr double kSeconds = 3;
 constexpr long kPictures = 75;
 constexpr auto kPlayLimit = std::chrono::seconds(20);
+
+// What the sink wrote: its header's sizes and the left channel, in -1..1 at 48 kHz.
+struct HeardSound {
+  static constexpr double kRate = 48'000;
+
+  bool sizesRight = false;
+  std::vector<double> left;
+
+  static HeardSound read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    HeardSound heard;
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(36, 4, "data") != 0) return heard;
+    const auto word = [&](size_t at) {
+      uint32_t value = 0;
+      for (size_t index = 0; index < 4; ++index) value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + index])) << (8 * index);
+      return value;
+    };
+    heard.sizesRight = word(4) == bytes.size() - 8 && word(40) == bytes.size() - 44;
+    for (size_t at = 44; at + 4 <= bytes.size(); at += 4) {
+      const auto sample = static_cast<int16_t>(static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8));
+      heard.left.push_back(sample / 32768.0);
+    }
+    return heard;
+  }
+
+  double seconds() const { return static_cast<double>(left.size()) / kRate; }
+  // The samples between the two times, in seconds.
+  std::vector<double> between(double from, double to) const {
+    const auto first = std::min(left.size(), static_cast<size_t>(from * kRate));
+    const auto last = std::min(left.size(), static_cast<size_t>(to * kRate));
+    return {left.begin() + static_cast<std::ptrdiff_t>(first), left.begin() + static_cast<std::ptrdiff_t>(std::max(first, last))};
+  }
+  // The pitch by rising zero crossings.
+  static double pitch(const std::vector<double>& samples) {
+    long rises = 0;
+    for (size_t index = 1; index < samples.size(); ++index) rises += samples[index - 1] < 0 && samples[index] >= 0;
+    return samples.empty() ? 0 : rises / (static_cast<double>(samples.size()) / kRate);
+  }
+  static double peak(const std::vector<double>& samples) {
+    double highest = 0;
+    for (const double sample : samples) highest = std::max(highest, std::abs(sample));
+    return highest;
+  }
+  // Where sound starts after at least `quiet` seconds below a quarter of the loudest sample.
+  std::vector<double> onsets(double quiet) const {
+    const double threshold = peak(left) / 4;
+    std::vector<double> found;
+    size_t lastLoud = 0;
+    bool any = false;
+    for (size_t index = 0; index < left.size(); ++index) {
+      if (std::abs(left[index]) < threshold) continue;
+      if (!any || static_cast<double>(index - lastLoud) / kRate >= quiet) found.push_back(static_cast<double>(index) / kRate);
+      any = true;
+      lastLoud = index;
+    }
+    return found;
+  }
+};
 
 // What the app would hear from one item and its player.
 struct Watch {
@@ -86,6 +150,18 @@ class FfmpegMediaEngineTest : public ::testing::Test {
     fs::create_directories(root / "joined");
     make({pictures(1), h264, {"-output_ts_offset", "10", (root / "joined" / "first.ts").string()}});
     make({pictures(1), h264, {(root / "joined" / "second.ts").string()}});
+    // A flash of white and a beep at the start of every second; in the second clip the sound starts a
+    // second after the pictures.
+    const auto flashes = std::vector<std::string>{
+        "-f", "lavfi", "-i",
+        "color=c=black:size=64x48:rate=25:duration=4,drawbox=c=white:t=fill:enable=lt(mod(t\\,1)\\,0.04)"};
+    const auto beeps = [](int seconds) {
+      return std::vector<std::string>{"-f", "lavfi", "-i",
+                                      "sine=f=1000:sample_rate=48000:samples_per_frame=480:duration=" +
+                                          std::to_string(seconds) + ",volume=if(lt(mod(t\\,1)\\,0.1)\\,1\\,0):eval=frame"};
+    };
+    make({flashes, beeps(4), h264, aac, {(root / "beeps.mp4").string()}});
+    make({flashes, {"-itsoffset", "1"}, beeps(3), h264, aac, {(root / "latebeeps.mp4").string()}});
     // Two PNG pictures of 16x16, a second each: a picture-size bomb once its sizes are rewritten.
     make({{"-f", "lavfi", "-i", "color=c=red:size=16x16:rate=1:duration=2", "-c:v", "png"},
           {(root / "pictures.mov").string()}});
@@ -99,7 +175,7 @@ class FfmpegMediaEngineTest : public ::testing::Test {
     if (!FfmpegTool::installed()) GTEST_SKIP() << "ffmpeg is not installed (scripts/setup installs it)";
     Clock::setCurrent(nullptr);
     RunLoop::main().reset();
-    MediaEngine::setCurrent(std::make_shared<FfmpegMediaEngine>());
+    listen(::testing::UnitTest::GetInstance()->current_test_info()->name());
     server.setDocumentRoot(media->root());
     ASSERT_TRUE(server.start());
   }
@@ -107,6 +183,14 @@ class FfmpegMediaEngineTest : public ::testing::Test {
     player.reset();
     server.stop();
     RunLoop::main().reset();
+  }
+
+  // A new engine, whose sound goes to a WAV file of that name.
+  fs::path listen(const std::string& name) {
+    const auto heard = media->root() / (name + ".wav");
+    environment.set("VIDEOAPP_AUDIO_OUT", heard.c_str());
+    MediaEngine::setCurrent(std::make_shared<FfmpegMediaEngine>());
+    return heard;
   }
 
   std::string address(const std::string& path) const {
@@ -162,12 +246,22 @@ class FfmpegMediaEngineTest : public ::testing::Test {
     return item;
   }
 
+  // The clips' sound is lavfi's sine, 440 Hz. Returns its loudness.
+  static double expectTone(const HeardSound& heard, double seconds) {
+    EXPECT_TRUE(heard.sizesRight) << "the header's sizes";
+    EXPECT_NEAR(heard.seconds(), seconds, 0.1);
+    const auto middle = heard.between(0.2, heard.seconds() - 0.2);
+    EXPECT_NEAR(HeardSound::pitch(middle), 440, 5);
+    return HeardSound::peak(middle);
+  }
+
   bool until(const std::function<bool()>& predicate) { return RunLoop::main().runUntil(predicate, kPlayLimit); }
   bool ended() const { return watch->playedToEnd + watch->failedToPlayToEnd > 0; }
   bool settled(const AVPlayerItem& item) const { return item.status() != AVPlayerItemStatus::Unknown; }
 
   static TempHome* media;
   ProcessReset reset;
+  ScopedEnvironment environment;
   LoopbackFileServer server;
   std::shared_ptr<AVQueuePlayer> player;
   std::shared_ptr<Watch> watch = std::make_shared<Watch>();
@@ -200,7 +294,7 @@ TEST_F(FfmpegMediaEngineTest, EachKindOfAddressOpensReportsItsLengthAndPlaysEver
     EXPECT_EQ(watch->statuses, std::vector<AVPlayerItemStatus>{AVPlayerItemStatus::ReadyToPlay});
     EXPECT_EQ(watch->playedToEnd, 1);
     EXPECT_EQ(watch->failedToPlayToEnd, 0);
-    EXPECT_EQ(item->framesShown(), kPictures);
+    EXPECT_EQ(item->framesShown() + item->framesDropped(), kPictures);
     ASSERT_TRUE(item->lastFrame());
     EXPECT_EQ(item->lastFrame()->width, 160);
     EXPECT_EQ(item->lastFrame()->height, 120);
@@ -315,7 +409,7 @@ TEST_F(FfmpegMediaEngineTest, APlaylistWithoutAnEndTagIsLiveAndPlaysAsItGrows) {
   writePlaylist(3, true);
   ASSERT_TRUE(until([&] { return ended(); }));
   EXPECT_EQ(watch->playedToEnd, 1);
-  EXPECT_EQ(item->framesShown(), kPictures);
+  EXPECT_EQ(item->framesShown() + item->framesDropped(), kPictures);
 }
 
 TEST_F(FfmpegMediaEngineTest, TheLayerShowsTheLastPictureOfThePlayer) {
@@ -405,7 +499,7 @@ TEST_F(FfmpegMediaEngineTest, AReplyCutShortIsResumedWhereItBrokeOff) {
   player->play();
   ASSERT_TRUE(until([&] { return ended(); }));
   EXPECT_EQ(watch->playedToEnd, 1);
-  EXPECT_EQ(item->framesShown(), kPictures);
+  EXPECT_EQ(item->framesShown() + item->framesDropped(), kPictures);
   const auto requests = backend.requestsFor("/cut/seg1.ts");
   ASSERT_GE(requests.size(), 2u);
   EXPECT_EQ(requests[1].header("range"), "bytes=" + std::to_string(segment->size() / 2) + "-");
@@ -428,7 +522,7 @@ TEST_F(FfmpegMediaEngineTest, APlaylistWithoutSegmentsYetStaysLoadingUntilOneIsW
   EXPECT_GE(*reads, 4);
   EXPECT_EQ(watch->statuses, std::vector<AVPlayerItemStatus>{AVPlayerItemStatus::ReadyToPlay});
   EXPECT_EQ(watch->playedToEnd, 1);
-  EXPECT_EQ(item->framesShown(), kPictures);
+  EXPECT_EQ(item->framesShown() + item->framesDropped(), kPictures);
 }
 
 TEST_F(FfmpegMediaEngineTest, TimeRunsOnAcrossADiscontinuity) {
@@ -442,7 +536,7 @@ TEST_F(FfmpegMediaEngineTest, TimeRunsOnAcrossADiscontinuity) {
   }));
   EXPECT_EQ(watch->playedToEnd, 1);
   EXPECT_EQ(watch->failedToPlayToEnd, 0);
-  EXPECT_EQ(item->framesShown(), 50);
+  EXPECT_EQ(item->framesShown() + item->framesDropped(), 50);
   EXPECT_TRUE(std::is_sorted(times.begin(), times.end())) << "the clock went back";
   EXPECT_NEAR(item->currentTime().seconds(), 2 - 0.04, 0.001);
 }
@@ -461,13 +555,14 @@ TEST_F(FfmpegMediaEngineTest, StreamsWithUnevenTimingPlayToTheirEnd) {
     ASSERT_TRUE(until([&] { return ended() || item->status() == AVPlayerItemStatus::Failed; }));
     EXPECT_EQ(watch->playedToEnd, 1);
     EXPECT_EQ(watch->failedToPlayToEnd, 0);
-    EXPECT_EQ(item->framesShown(), pictures);
+    EXPECT_EQ(item->framesShown() + item->framesDropped(), pictures);
   }
 }
 
-TEST_F(FfmpegMediaEngineTest, AStreamWithSoundOnlyPlaysAndItsTimeRuns) {
+TEST_F(FfmpegMediaEngineTest, AStreamWithSoundOnlyPlaysItsSoundAndItsTimeRuns) {
   for (const auto& path : {"sound/index.m3u8", "sound.m4a"}) {
     SCOPED_TRACE(path);
+    const auto heard = listen(fs::path(path).stem().string() + "-only");
     watch = std::make_shared<Watch>();
     const auto item = open(MediaURL::URLWithString(address(path)));
     player->play();
@@ -477,6 +572,7 @@ TEST_F(FfmpegMediaEngineTest, AStreamWithSoundOnlyPlaysAndItsTimeRuns) {
     EXPECT_NEAR(item->currentTime().seconds(), kSeconds, 0.1);
     EXPECT_FALSE(item->lastFrame()) << "no picture to show";
     EXPECT_EQ(item->framesShown(), 0);
+    expectTone(HeardSound::read(heard), kSeconds);
   }
 }
 
@@ -542,6 +638,91 @@ TEST_F(FfmpegMediaEngineTest, EveryRequestOfTheStreamCarriesTheAppsUserAgent) {
   const auto requests = backend.requests();
   ASSERT_GE(requests.size(), 4u) << "the playlist and its three segments";
   for (const auto& request : requests) EXPECT_EQ(request.header("user-agent"), "VideoAppTest/1.0 (loopback)") << request.path;
+}
+
+TEST_F(FfmpegMediaEngineTest, TheToneIsHeardWholeAtItsPitchAndAtTheSystemVolume) {
+  const std::vector<std::pair<std::string, float>> cases = {
+      {"episode.mp4", 1}, {"hls/index.m3u8", 1}, {"episode.mp4", 0.5f}};
+  std::vector<double> loudness;
+  for (size_t index = 0; index < cases.size(); ++index) {
+    const auto& [path, volume] = cases[index];
+    SCOPED_TRACE(path + " at volume " + std::to_string(volume));
+    MPMusicPlayerController::applicationMusicPlayer().setVolume(volume);
+    const auto heard = listen("tone-" + std::to_string(index));
+    watch = std::make_shared<Watch>();
+    const auto item = open(MediaURL::URLWithString(address(path)));
+    player->play();
+    ASSERT_TRUE(until([&] { return ended() || item->status() == AVPlayerItemStatus::Failed; }));
+    EXPECT_EQ(watch->playedToEnd, 1);
+    loudness.push_back(expectTone(HeardSound::read(heard), kSeconds));
+  }
+  ASSERT_EQ(loudness.size(), cases.size());
+  EXPECT_NEAR(loudness[2] / loudness[0], 0.5, 0.05) << "half the volume, half the amplitude";
+}
+
+TEST_F(FfmpegMediaEngineTest, PausesAndSeeksDropWhatTheSinkHeldButNothingIsHeardTwiceOrLost) {
+  // Four pauses, each resumed at once: a sink flushed without its unheard sound written again would
+  // lose its buffer each time, one written again from the wrong place would repeat it.
+  const auto item = open(MediaURL::URLWithString(address("episode.mp4")));
+  player->play();
+  for (const double at : {0.5, 1.0, 1.5, 2.0}) {
+    ASSERT_TRUE(until([&] { return item->currentTime().seconds() >= at; }));
+    player->pause();
+    ASSERT_TRUE(RunLoop::main().runUntilIdle());
+    player->play();
+  }
+  ASSERT_TRUE(until([&] { return ended(); }));
+  expectTone(HeardSound::read(file(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".wav")),
+             kSeconds);
+
+  // A seek from about a second to two: about two seconds heard in all.
+  const auto seeking = listen("seeking");
+  watch = std::make_shared<Watch>();
+  const auto sought = open(MediaURL::URLWithString(address("episode.mp4")));
+  player->play();
+  ASSERT_TRUE(until([&] { return sought->currentTime().seconds() >= 1; }));
+  const double from = sought->currentTime().seconds();
+  std::optional<bool> finished;
+  player->seekToTime(CMTime::make(2, 1), [&](bool done) { finished = done; });
+  ASSERT_TRUE(until([&] { return ended(); }));
+  EXPECT_EQ(finished, true);
+  const auto heard = HeardSound::read(seeking);
+  EXPECT_TRUE(heard.sizesRight);
+  EXPECT_NEAR(heard.seconds(), from + (kSeconds - 2), 0.1);
+}
+
+TEST_F(FfmpegMediaEngineTest, EachFlashIsShownWithItsBeep) {
+  ScopedEnvironment pictureLog;
+  pictureLog.set("VIDEOAPP_PICTURE_LOG", "1");
+  for (const auto& path : {"beeps.mp4", "latebeeps.mp4"}) {
+    SCOPED_TRACE(path);
+    const auto heardPath = listen(fs::path(path).stem().string());
+    watch = std::make_shared<Watch>();
+    LogCapture log;
+    const auto item = open(MediaURL::URLWithString(address(path)));
+    player->play();
+    ASSERT_TRUE(until([&] { return ended() || item->status() == AVPlayerItemStatus::Failed; }));
+    ASSERT_EQ(watch->playedToEnd, 1);
+    const auto heard = HeardSound::read(heardPath);
+    EXPECT_NEAR(heard.seconds(), 4, 0.1) << "sound that starts late is preceded by silence";
+    const auto beeps = heard.onsets(0.5);
+    ASSERT_GE(beeps.size(), 3u);
+    // The flashes after the first, which shows before playing starts.
+    std::vector<std::optional<double>> flashes(4);
+    for (const auto& line : log.lines()) {
+      double picture = 0;
+      double shownAt = 0;
+      if (std::sscanf(line.c_str(), "picture %lf at sound %lf", &picture, &shownAt) != 2) continue;
+      const auto second = std::lround(picture);
+      if (std::abs(picture - second) < 0.001 && second > 0 && second < 4) flashes[second] = shownAt;
+    }
+    for (size_t second = 1; second < 4; ++second) {
+      SCOPED_TRACE(second);
+      ASSERT_TRUE(flashes[second]) << "the flash was shown with sound playing";
+      // Its beep, counted from the last: both clips beep at 1, 2 and 3 s, the first also at 0.
+      EXPECT_NEAR(*flashes[second], beeps[beeps.size() - (4 - second)], 0.045);
+    }
+  }
 }
 
 }  // namespace
