@@ -69,6 +69,9 @@ void UITabBar::setItems(Items items) {
   items_ = std::move(items);
   for (size_t index = 0; index < items_.size(); ++index) {
     auto button = std::make_shared<UITabBarButton>(items_[index], CGRect{});
+    items_[index]->setChangeHandler([shown = std::weak_ptr<UITabBarButton>(button)] {
+      if (const auto view = shown.lock()) view->setNeedsDisplay();
+    });
     button->addTarget(UIControlEventTouchUpInside, [this, index](UIControl&) {
       // The bar owns its buttons, so it outlives their actions.
       if (onSelect_) onSelect_(index);

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UITabBar.h"
+#include "platform/ui/UITableViewCell.h"
 #include "platform/ui/UIWindow.h"
 #include "support/WindowPicture.h"
 
@@ -98,6 +102,33 @@ TEST_F(ImageDrawingTest, TheSelectedTabShowsItsOwnImageAndABadgeShowsRed) {
   EXPECT_EQ(picture.count(WindowPicture::frameInWindow(*bar->buttons()[1]), goldPixel), 0u);
   EXPECT_GT(picture.count(WindowPicture::frameInWindow(*bar->buttons()[1]), redPixel), 50u);
   EXPECT_EQ(picture.count(WindowPicture::frameInWindow(*bar->buttons()[0]), redPixel), 0u);
+}
+
+TEST_F(ImageDrawingTest, AChangeToWhatIsDrawnTellsTheWindowToPaintAgain) {
+  auto label = UILabel::create(CGRect::make(0, 0, 50, 20));
+  auto image = UIImageView::create(CGRect::make(0, 20, 50, 20));
+  auto cell = UITableViewCell::create(UITableViewCellStyle::Default, "Cell");
+  auto bar = UITabBar::create(CGRect::make(0, 51, 120, UITabBar::kHeight));
+  auto item = UITabBarItem::create("首页");
+  bar->setItems({item});
+  for (const std::shared_ptr<UIView>& view : std::vector<std::shared_ptr<UIView>>{label, image, cell, bar}) {
+    window->addSubview(view);
+  }
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"label text", [&] { label->setText("新"); }},
+      {"label colour", [&] { label->setTextColor(UIColor::whiteColor()); }},
+      {"image", [&] { image->setImage(solid(2, 2, 0, 0, 0, 1)); }},
+      {"content mode", [&] { image->setContentMode(UIViewContentMode::Center); }},
+      {"tint", [&] { image->setTintColor(UIColor::whiteColor()); }},
+      {"selection", [&] { cell->setSelected(true); }},
+      {"tab badge", [&] { item->setBadgeValue("1"); }},
+      {"tab selected", [&] { bar->buttons().at(0)->setSelected(false); }},
+  };
+  for (const auto& [what, change] : changes) {
+    const uint64_t before = window->displayGeneration();
+    change();
+    EXPECT_GT(window->displayGeneration(), before) << what;
+  }
 }
 
 }  // namespace
