@@ -4,6 +4,8 @@
 // commands from standard input, --do "cmd; cmd" from its argument; either stops the app when its
 // commands are done. --window shows the app in a window of the display the environment names and
 // takes its pointer and keys as touches; closing the window stops the app.
+// --shot PATH.png writes the key window as a picture when the app stops (after the last console
+// command, or at --exit-after).
 #include <unistd.h>
 
 #include <cstdlib>
@@ -25,6 +27,7 @@
 #include "platform/ui/TouchScreen.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/ui/render/WindowPainter.h"
 #include "platform/web/WebEngine.h"
 #include "platform/web/engine/WebKitEngine.h"
 #include "platform/web/engine/WindowDisplay.h"
@@ -32,7 +35,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: videoapp [--window] [--dump] [--exit-after SECONDS] [--console | --do \"COMMAND; COMMAND...\"]\n";
+    "usage: videoapp [--window] [--dump] [--exit-after SECONDS] [--console | --do \"COMMAND; COMMAND...\"]\n"
+    "                [--shot PATH.png]\n";
 // How often the dump looks again for a window that start-up has not shown yet.
 constexpr double kDumpPollInterval = 0.1;
 // How long the shown window is left to take in the first replies before the dump.
@@ -44,6 +48,7 @@ struct Options {
   std::optional<double> exitAfter;
   bool console = false;
   std::optional<std::string> script;
+  std::optional<std::string> shot;
 };
 
 std::optional<Options> parse(const std::vector<std::string>& arguments) {
@@ -62,6 +67,8 @@ std::optional<Options> parse(const std::vector<std::string>& arguments) {
       options.console = true;
     } else if (arguments[i] == "--do" && i + 1 < arguments.size()) {
       options.script = arguments[++i];
+    } else if (arguments[i] == "--shot" && i + 1 < arguments.size()) {
+      options.shot = arguments[++i];
     } else {
       return std::nullopt;
     }
@@ -84,6 +91,19 @@ void dumpWhenShown() {
     return;
   }
   RunLoop::main().after(kDumpSettleDelay, dumpWindow);
+}
+
+// False when there is no window or the file cannot be written, after saying why.
+bool writeShot(const std::string& path) {
+  const auto window = UIApplication::sharedApplication().keyWindow();
+  if (!window) {
+    std::cerr << "videoapp: no window to write to " << path << "\n";
+    return false;
+  }
+  std::string error;
+  if (WindowPainter(window).writePng(path, error)) return true;
+  std::cerr << "videoapp: cannot write " << path << ": " << error << "\n";
+  return false;
 }
 
 // The device console of --console or --do, if asked for; it stops the app once its commands are done.
@@ -130,10 +150,11 @@ int main(int argc, char** argv) {
   const auto console = startConsole(*options);
   const int status = Application::run([] { return AppDelegate::create(); },
                                       [&storyboard] { return storyboard->instantiateInitialViewController(); });
+  const bool shotWritten = !options->shot || writeShot(*options->shot);
   // A fetch of splash ads may still wait on the backend: it is cancelled, not waited for.
   SplashCacheKit::shared().stop();
   // The app lets go of its delegate and screens while the services they hold still exist, not in
   // the unordered teardown of the process-wide objects.
   UIApplication::sharedApplication().reset();
-  return status;
+  return status == 0 && !shotWritten ? 1 : status;
 }

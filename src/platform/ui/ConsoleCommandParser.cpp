@@ -120,6 +120,10 @@ ConsoleCommandParser::Result ConsoleCommandParser::parse(std::string_view line) 
                     .text = std::string(argument),
                     .seconds = kWaitForLimit});
   }
+  if (verb == "shot") {
+    if (argument.empty()) return failure("shot needs the path of a PNG file to write");
+    return success({.verb = Verb::Shot, .text = std::string(argument)});
+  }
   if (verb == "wait") {
     const auto span = seconds(argument);
     if (!span) return failure("wait needs a number of seconds");
@@ -127,7 +131,7 @@ ConsoleCommandParser::Result ConsoleCommandParser::parse(std::string_view line) 
   }
   return failure("unknown command \"" + std::string(verb) +
                  "\" (commands: dump, tap, tap-tab, back, type, delete, return, swipe, drag, wait, wait-for, wait-gone, "
-                 "quit)");
+                 "shot, quit)");
 }
 
 std::vector<std::string> ConsoleCommandParser::splitScript(std::string_view script) {

@@ -8,6 +8,7 @@
 #include "platform/ui/TouchScreen.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/ui/render/WindowPainter.h"
 
 namespace {
 
@@ -125,6 +126,11 @@ double DeviceConsole::run(const ConsoleCommand& command) {
       break;
     case Verb::Drag:
       failure = screen.drag(command.point.value_or(CGPoint{}), command.to, command.seconds);
+      break;
+    case Verb::Shot:
+      if (std::string error; !WindowPainter(window).writePng(command.text, error)) {
+        failure = "cannot write " + command.text + ": " + error;
+      }
       break;
     case Verb::Wait:
     case Verb::WaitFor:

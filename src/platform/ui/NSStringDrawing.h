@@ -7,12 +7,8 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/UIFont.h"
 
-// Text measured with UIFont's fixed metrics. Characters are the Unicode code points of the UTF-8
-// text (a malformed byte counts as one narrow character); "\n" ends a line.
-//
-// Wrapping is greedy: a line takes whole words (runs between spaces) while they fit, each wide
-// character may stand at a line's end on its own, and a word wider than the line is cut between
-// characters. Spaces at a line's end take no width.
+// Text measured by the current TextMeasurer (the fonts that draw it; fixed metrics in tests).
+// "\n" ends a line.
 class NSStringDrawing {
  public:
   // The text on as many lines as its line breaks make: the widest line by the lines' height.

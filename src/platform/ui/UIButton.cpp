@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/ui/render/Canvas.h"
+
 namespace {
 
 UIColor defaultTitleColor(UIButtonType type) {
@@ -72,6 +74,7 @@ std::shared_ptr<UIImage> UIButton::imageForState(UIControlState state) const { r
 
 void UIButton::setBackgroundImage(std::shared_ptr<UIImage> image, UIControlState state) {
   store(backgroundImages_, std::move(image), state);
+  setNeedsDisplay();
 }
 
 std::shared_ptr<UIImage> UIButton::backgroundImageForState(UIControlState state) const {
@@ -122,6 +125,10 @@ CGSize UIButton::contentSize() const {
   // The system draws the detail-disclosure glyph itself.
   if (type_ == UIButtonType::DetailDisclosure && image.width == 0 && title.width == 0) return kDetailDisclosureSize;
   return {image.width + title.width, std::max(image.height, title.height)};
+}
+
+void UIButton::draw(Canvas& canvas) const {
+  if (const auto background = currentBackgroundImage()) canvas.drawImage(*background, bounds());
 }
 
 void UIButton::layoutSubviews() {

@@ -35,6 +35,7 @@ class UIButton : public UIControl {
   std::optional<UIColor> titleShadowColorForState(UIControlState state) const;
   void setImage(std::shared_ptr<UIImage> image, UIControlState state);
   std::shared_ptr<UIImage> imageForState(UIControlState state) const;
+  // Tells the window, as it is drawn by the button itself.
   void setBackgroundImage(std::shared_ptr<UIImage> image, UIControlState state);
   std::shared_ptr<UIImage> backgroundImageForState(UIControlState state) const;
 
@@ -52,6 +53,8 @@ class UIButton : public UIControl {
   void setAssociatedValue(std::any value) { associatedValue_ = std::move(value); }
 
   void layoutSubviews() override;
+  // The current state's background image across the bounds; the title and image are subviews.
+  void draw(Canvas& canvas) const override;
   CGSize intrinsicContentSize() const override;
   CGSize sizeThatFits(CGSize size) const override;
   std::string dumpDescription() const override;

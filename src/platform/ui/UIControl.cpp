@@ -9,7 +9,7 @@ UIControl::UIControl(const CGRect& frame) : UIView(frame) {}
 
 void UIControl::setEnabled(bool enabled) {
   const bool changed = enabled_ != enabled;
-  enabled_ = enabled;
+  setDrawnValue(enabled_, enabled);
   stateDidChange();
   if (!changed) return;
   // A copy: an observer may add or remove observers.
@@ -27,12 +27,12 @@ void UIControl::removeEnabledObserver(uint64_t token) {
 }
 
 void UIControl::setSelected(bool selected) {
-  selected_ = selected;
+  setDrawnValue(selected_, selected);
   stateDidChange();
 }
 
 void UIControl::setHighlighted(bool highlighted) {
-  highlighted_ = highlighted;
+  setDrawnValue(highlighted_, highlighted);
   stateDidChange();
 }
 

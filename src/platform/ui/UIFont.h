@@ -4,12 +4,8 @@
 
 #include "platform/ui/Geometry.h"
 
-// A font as a value: a name, a size in points and whether it is bold. Nothing is rendered, so a
-// font's metrics are fixed and documented rather than read from font files:
-// - a wide character (East Asian Wide or Fullwidth, as CJK text) advances 1.0 em;
-// - every other character advances 0.55 em, 0.6 em in a bold font;
-// - a line is 1.2 em high.
-// A name that ends in "-Bold" (as "HelveticaNeue-Bold") names a bold font.
+// A font as a value: a name, a size in points and whether it is bold. Its metrics are those of the
+// current TextMeasurer. A name that ends in "-Bold" (as "HelveticaNeue-Bold") names a bold font.
 class UIFont {
  public:
   static UIFont systemFontOfSize(CGFloat size);
@@ -20,11 +16,8 @@ class UIFont {
   CGFloat pointSize() const { return size_; }
   bool isBold() const { return bold_; }
 
-  // East Asian Wide or Fullwidth: CJK ideographs, kana, Hangul, fullwidth forms and the like.
-  static bool isWideCharacter(char32_t character);
-  // The advance of one Unicode code point.
-  CGFloat advanceOf(char32_t character) const;
-  CGFloat lineHeight() const { return size_ * 1.2; }
+  // The height of one line of text in this font.
+  CGFloat lineHeight() const;
 
   bool operator==(const UIFont&) const = default;
 

@@ -22,11 +22,11 @@ class UIImageView : public UIView {
 
   // Nil clears the image.
   const std::shared_ptr<UIImage>& image() const { return image_; }
-  void setImage(std::shared_ptr<UIImage> image) { image_ = std::move(image); }
+  void setImage(std::shared_ptr<UIImage> image) { setDrawnValue(image_, std::move(image)); }
   const std::shared_ptr<UIImage>& highlightedImage() const { return highlightedImage_; }
-  void setHighlightedImage(std::shared_ptr<UIImage> image) { highlightedImage_ = std::move(image); }
+  void setHighlightedImage(std::shared_ptr<UIImage> image) { setDrawnValue(highlightedImage_, std::move(image)); }
   bool isHighlighted() const { return highlighted_; }
-  void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+  void setHighlighted(bool highlighted) { setDrawnValue(highlighted_, highlighted); }
   // The image on show: the highlighted one while highlighted, when there is one.
   std::shared_ptr<UIImage> currentImage() const;
 
@@ -40,6 +40,12 @@ class UIImageView : public UIView {
                        ImageLoadCompletion completion = nullptr);
   void cancelCurrentImageLoad();
 
+  // Where an image of that size in points lies in the bounds under the content mode: stretched,
+  // scaled whole into them (aspect fit), scaled to cover them (aspect fill, which overflows them
+  // unless the view clips), or at its own size at the centre or an edge or corner.
+  static CGRect rectForImage(CGSize imageSize, const CGRect& bounds, UIViewContentMode mode);
+  // The current image by the content mode; a template image in the tint colour.
+  void draw(Canvas& canvas) const override;
   CGSize intrinsicContentSize() const override;
   CGSize sizeThatFits(CGSize size) const override;
   std::string dumpDescription() const override;

@@ -26,26 +26,29 @@ class UILabel : public UIView {
   explicit UILabel(const CGRect& frame = {});
 
   const std::string& text() const { return text_; }
-  void setText(std::string text) { text_ = std::move(text); }
+  void setText(std::string text);
   const UIFont& font() const { return font_; }
-  void setFont(const UIFont& font) { font_ = font; }
+  void setFont(const UIFont& font);
   UIColor textColor() const { return textColor_; }
-  void setTextColor(UIColor color) { textColor_ = color; }
+  void setTextColor(UIColor color);
   NSTextAlignment textAlignment() const { return textAlignment_; }
-  void setTextAlignment(NSTextAlignment alignment) { textAlignment_ = alignment; }
+  void setTextAlignment(NSTextAlignment alignment);
   // 0: as many lines as the text needs.
   long numberOfLines() const { return numberOfLines_; }
-  void setNumberOfLines(long lines) { numberOfLines_ = lines; }
+  void setNumberOfLines(long lines);
   NSLineBreakMode lineBreakMode() const { return lineBreakMode_; }
-  void setLineBreakMode(NSLineBreakMode mode) { lineBreakMode_ = mode; }
+  void setLineBreakMode(NSLineBreakMode mode);
   CGFloat preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }
   void setPreferredMaxLayoutWidth(CGFloat width) { preferredMaxLayoutWidth_ = width; }
   std::optional<UIColor> shadowColor() const { return shadowColor_; }
-  void setShadowColor(std::optional<UIColor> color) { shadowColor_ = color; }
+  void setShadowColor(std::optional<UIColor> color);
   CGSize shadowOffset() const { return shadowOffset_; }
-  void setShadowOffset(CGSize offset) { shadowOffset_ = offset; }
+  void setShadowOffset(CGSize offset);
 
-  // The text's size in the font's fixed metric: wrapped to the given width (0: one line per line
+  // The text's lines in the font, colour, alignment and line break mode, centred on the height,
+  // with the shadow under them when it has a colour.
+  void draw(Canvas& canvas) const override;
+  // The text's size as the text measurer measures it: wrapped to the given width (0: one line per line
   // break) and cut to numberOfLines.
   CGSize sizeThatFits(CGSize size) const override;
   // The same, wrapped to preferredMaxLayoutWidth.

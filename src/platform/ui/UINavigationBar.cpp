@@ -5,6 +5,8 @@
 #include "platform/foundation/SharedFrom.h"
 #include "platform/foundation/WeakCallback.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/render/Canvas.h"
+#include "platform/ui/render/SystemColors.h"
 
 namespace {
 
@@ -153,6 +155,15 @@ void UINavigationBar::layoutSubviews() {
     const CGFloat x = std::clamp((barSize.width - size.width) / 2, left, std::max(left, right - size.width));
     titleView_->setFrame({{x, (barSize.height - size.height) / 2}, size});
   }
+}
+
+void UINavigationBar::draw(Canvas& canvas) const {
+  const CGRect bar = bounds();
+  // A bar just below the status bar reaches up behind it.
+  const CGFloat under = frame().origin.y > 0 && frame().origin.y <= kStatusBarHeight ? frame().origin.y : 0;
+  canvas.fillRect(CGRect::make(bar.origin.x, bar.origin.y - under, bar.width(), bar.height() + under),
+                  barTintColor_.value_or(SystemColors::barBackground()));
+  canvas.fillRect(CGRect::make(bar.origin.x, bar.maxY() - 0.5, bar.width(), 0.5), SystemColors::barHairline());
 }
 
 void UINavigationBar::didMoveToSuperview() {

@@ -54,6 +54,9 @@ class UINavigationBar : public UIView {
   std::string displayedTitle() const;
 
   void layoutSubviews() override;
+  // The bar tint (light grey when none), also under the status bar above a bar placed below it,
+  // and the hairline along the bottom.
+  void draw(Canvas& canvas) const override;
   // Takes the appearance.
   void didMoveToSuperview() override;
 

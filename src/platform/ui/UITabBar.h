@@ -15,6 +15,9 @@ class UITabBarButton : public UIControl {
   UITabBarButton(std::shared_ptr<UITabBarItem> item, const CGRect& frame);
 
   const std::shared_ptr<UITabBarItem>& item() const { return item_; }
+  // The item's image above its title, both in the tint colour when selected (grey otherwise) unless
+  // the image keeps its own colours, and the badge, red, at the image's top right corner.
+  void draw(Canvas& canvas) const override;
   // "title", image=name, badge=value, [selected]
   std::string dumpDescription() const override;
 
@@ -42,6 +45,8 @@ class UITabBar : public UIView {
   void setSelectionHandler(std::function<void(size_t index)> handler) { onSelect_ = std::move(handler); }
 
   void layoutSubviews() override;
+  // The bar's light background and the hairline along its top.
+  void draw(Canvas& canvas) const override;
 
  private:
   Items items_;

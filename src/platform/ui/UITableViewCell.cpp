@@ -3,6 +3,37 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/ui/CGContext.h"
+#include "platform/ui/UITableView.h"
+#include "platform/ui/render/Canvas.h"
+#include "platform/ui/render/SystemColors.h"
+
+namespace {
+
+const UITableView* tableOf(const UIView& cell) {
+  for (auto view = cell.superview(); view; view = view->superview()) {
+    if (const auto* table = dynamic_cast<const UITableView*>(view.get())) return table;
+  }
+  return nullptr;
+}
+
+// A stroked open path through the points, as the accessory glyphs are drawn.
+void strokeLine(Canvas& canvas, std::initializer_list<CGPoint> points, const UIColor& color, CGFloat width) {
+  CGContext glyph;
+  glyph.setStrokeColorWithColor(color);
+  glyph.setLineWidth(width);
+  bool first = true;
+  for (const CGPoint point : points) {
+    if (first) glyph.moveToPoint(point.x, point.y);
+    else glyph.addLineToPoint(point.x, point.y);
+    first = false;
+  }
+  glyph.strokePath();
+  canvas.drawPaths(glyph.drawnPaths());
+}
+
+}  // namespace
+
 std::shared_ptr<UITableViewCell> UITableViewCell::create(UITableViewCellStyle style, std::string reuseIdentifier) {
   return std::make_shared<UITableViewCell>(style, std::move(reuseIdentifier));
 }
@@ -45,7 +76,7 @@ const std::shared_ptr<UIImageView>& UITableViewCell::imageView() {
   return imageView_;
 }
 
-void UITableViewCell::setSelected(bool selected, bool /*animated*/) { selected_ = selected; }
+void UITableViewCell::setSelected(bool selected, bool /*animated*/) { setDrawnValue(selected_, selected); }
 
 std::shared_ptr<UIButton> UITableViewCell::editingButton(EditingControl control) {
   auto& button = control == EditingControl::DeleteControl ? deleteControl_ : deleteConfirmation_;
@@ -81,6 +112,24 @@ void UITableViewCell::setShowsDeleteConfirmation(bool shows) {
   editingButton(EditingControl::DeleteConfirmation)->setHidden(!shows);
   if (shows) bringSubviewToFront(deleteConfirmation_);
   layoutIfNeeded();
+}
+
+void UITableViewCell::draw(Canvas& canvas) const {
+  const CGRect box = bounds();
+  if (selected_ && selectionStyle_ != UITableViewCellSelectionStyle::None) {
+    canvas.fillRect(box, SystemColors::cellSelection());
+  }
+  const UITableView* table = tableOf(*this);
+  if (table && table->separatorStyle() != UITableViewCellSeparatorStyle::None) {
+    canvas.fillRect(CGRect::make(box.origin.x + kMargin, box.maxY() - 0.5, box.width() - kMargin, 0.5),
+                    SystemColors::separator());
+  }
+  const CGFloat x = box.maxX() - kMargin, y = box.midY();
+  if (accessoryType_ == UITableViewCellAccessoryType::DisclosureIndicator) {
+    strokeLine(canvas, {{x - 8, y - 6.5}, {x - 1.5, y}, {x - 8, y + 6.5}}, SystemColors::chevron(), 2);
+  } else if (accessoryType_ == UITableViewCellAccessoryType::Checkmark) {
+    strokeLine(canvas, {{x - 14, y}, {x - 9, y + 5}, {x, y - 6}}, tintColor(), 2);
+  }
 }
 
 void UITableViewCell::layoutSubviews() {

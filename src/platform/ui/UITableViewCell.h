@@ -37,7 +37,7 @@ class UITableViewCell : public UIView {
   const std::shared_ptr<UIImageView>& imageView();
 
   UITableViewCellAccessoryType accessoryType() const { return accessoryType_; }
-  void setAccessoryType(UITableViewCellAccessoryType type) { accessoryType_ = type; }
+  void setAccessoryType(UITableViewCellAccessoryType type) { setDrawnValue(accessoryType_, type); }
   UITableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
   void setSelectionStyle(UITableViewCellSelectionStyle style) { selectionStyle_ = style; }
   bool isSelected() const { return selected_; }
@@ -62,6 +62,9 @@ class UITableViewCell : public UIView {
   void setShowsDeleteConfirmation(bool shows);
 
   void layoutSubviews() override;
+  // The selection's grey while selected (unless its style is none), the table's separator along
+  // the bottom edge from the text's inset, and the accessory's chevron or checkmark.
+  void draw(Canvas& canvas) const override;
   std::string dumpDescription() const override;
 
  private:

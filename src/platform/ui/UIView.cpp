@@ -42,6 +42,17 @@ void UIView::setBackgroundColor(std::optional<UIColor> color) {
 
 void UIView::draw(Canvas& /*canvas*/) const {}
 
+void UIView::setContentMode(UIViewContentMode mode) { setDrawnValue(contentMode_, mode); }
+
+UIColor UIView::tintColor() const {
+  for (const UIView* view = this; view; view = view->superview_.lock().get()) {
+    if (view->tintColor_) return *view->tintColor_;
+  }
+  return UIColor::colorWithRed(0, 122 / 255.0, 1, 1);
+}
+
+void UIView::setTintColor(std::optional<UIColor> color) { setDrawnValue(tintColor_, color); }
+
 void UIView::setNeedsDisplay() const {
   const UIView* top = this;
   for (auto parent = superview_.lock(); parent; parent = parent->superview_.lock()) top = parent.get();

@@ -79,7 +79,11 @@ class UIView : public LayoutItem, public std::enable_shared_from_this<UIView> {
   bool clipsToBounds() const { return layer_->masksToBounds(); }
   void setClipsToBounds(bool clips) { layer_->setMasksToBounds(clips); }
   UIViewContentMode contentMode() const { return contentMode_; }
-  void setContentMode(UIViewContentMode mode) { contentMode_ = mode; }
+  void setContentMode(UIViewContentMode mode);
+  // What template images and selections are drawn in: the view's own tint, else its superview's,
+  // else the system's blue. Nil takes the superview's again.
+  UIColor tintColor() const;
+  void setTintColor(std::optional<UIColor> color);
   long tag() const { return tag_; }
   void setTag(long tag) { tag_ = tag; }
   bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
@@ -183,6 +187,14 @@ class UIView : public LayoutItem, public std::enable_shared_from_this<UIView> {
 
   std::shared_ptr<UIView> layoutSuperview() const override { return superview(); }
 
+ protected:
+  // For a subclass's setter of something it draws: stores the value and tells the window.
+  template <class T, class V>
+  void setDrawnValue(T& member, V&& value) {
+    member = std::forward<V>(value);
+    setNeedsDisplay();
+  }
+
  private:
   void layoutTree();
   void detachFromSuperview();
@@ -196,6 +208,7 @@ class UIView : public LayoutItem, public std::enable_shared_from_this<UIView> {
   bool hidden_ = false;
   CGFloat alpha_ = 1;
   UIViewContentMode contentMode_ = UIViewContentMode::ScaleToFill;
+  std::optional<UIColor> tintColor_;
   long tag_ = 0;
   bool userInteractionEnabled_ = true;
   bool multipleTouchEnabled_ = false;

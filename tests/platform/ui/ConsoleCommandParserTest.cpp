@@ -33,6 +33,7 @@ TEST(ConsoleCommandParserTest, ReadsEachCommandWithItsArgument) {
       {"wait 0", {.verb = Verb::Wait, .seconds = 0}},
       {"wait-for 第 2 页", {.verb = Verb::WaitFor, .text = "第 2 页", .seconds = ConsoleCommandParser::kWaitForLimit}},
       {"wait-gone 跳过", {.verb = Verb::WaitGone, .text = "跳过", .seconds = ConsoleCommandParser::kWaitForLimit}},
+      {"shot build/home shot.png", {.verb = Verb::Shot, .text = "build/home shot.png"}},
       {"quit", {.verb = Verb::Quit}},
   };
   for (const auto& [line, expected] : cases) {
@@ -63,7 +64,7 @@ TEST(ConsoleCommandParserTest, ABlankLineIsNoCommandAndNoError) {
 
 TEST(ConsoleCommandParserTest, RefusesWhatIsNoCommandWithALineThatSaysWhy) {
   const std::string commands =
-      " (commands: dump, tap, tap-tab, back, type, delete, return, swipe, drag, wait, wait-for, wait-gone, quit)";
+      " (commands: dump, tap, tap-tab, back, type, delete, return, swipe, drag, wait, wait-for, wait-gone, shot, quit)";
   const std::string dragNeeds = "drag needs X1 Y1 X2 Y2 in the window and, if given, a number of seconds above 0";
   const struct {
     std::string line;
@@ -91,6 +92,7 @@ TEST(ConsoleCommandParserTest, RefusesWhatIsNoCommandWithALineThatSaysWhy) {
       {"wait -1", "wait needs a number of seconds"},
       {"wait soon", "wait needs a number of seconds"},
       {"wait inf", "wait needs a number of seconds"},
+      {"shot", "shot needs the path of a PNG file to write"},
   };
   for (const auto& [line, error] : cases) {
     const auto result = ConsoleCommandParser::parse(line);

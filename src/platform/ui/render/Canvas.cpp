@@ -9,6 +9,7 @@
 
 #include "platform/ui/NSStringDrawing.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/render/TextLayout.h"
 
 namespace {
 
@@ -40,7 +41,47 @@ SurfacePointer surfaceOf(const Bitmap& bitmap) {
 }  // namespace
 
 void Canvas::setColor(const UIColor& color) {
-  cairo_set_source_rgba(context_, color.red(), color.green(), color.blue(), color.alpha());
+  const auto& image = color.patternImage();
+  if (!image || !image->bitmap() || image->bitmap()->isEmpty()) {
+    cairo_set_source_rgba(context_, color.red(), color.green(), color.blue(), color.alpha());
+    return;
+  }
+  const SurfacePointer surface = surfaceOf(*image->bitmap());
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface.get());
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+  // Tiles meet without a blur between them.
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+  cairo_matrix_t toPixels;
+  cairo_matrix_init_scale(&toPixels, image->scale(), image->scale());
+  cairo_pattern_set_matrix(pattern, &toPixels);
+  cairo_set_source(context_, pattern);
+  cairo_pattern_destroy(pattern);
+}
+
+void Canvas::clipToRoundedRect(const CGRect& rect, CGFloat radius) {
+  roundedRectPath(rect, radius);
+  cairo_clip(context_);
+}
+
+void Canvas::drawPaths(const std::vector<CGContext::DrawnPath>& paths) {
+  for (const auto& path : paths) {
+    cairo_new_path(context_);
+    for (const auto& subpath : path.subpaths) {
+      if (subpath.points.empty()) continue;
+      cairo_move_to(context_, subpath.points.front().x, subpath.points.front().y);
+      for (size_t at = 1; at < subpath.points.size(); ++at)
+        cairo_line_to(context_, subpath.points[at].x, subpath.points[at].y);
+      if (subpath.closed) cairo_close_path(context_);
+    }
+    if (path.mode == CGContext::Mode::Fill) {
+      setColor(path.fillColor);
+      cairo_fill(context_);
+    } else {
+      setColor(path.strokeColor);
+      cairo_set_line_width(context_, path.lineWidth);
+      cairo_stroke(context_);
+    }
+  }
 }
 
 void Canvas::roundedRectPath(const CGRect& rect, CGFloat radius) {
@@ -74,41 +115,76 @@ void Canvas::strokeRoundedRect(const CGRect& rect, CGFloat radius, CGFloat lineW
   cairo_stroke(context_);
 }
 
-void Canvas::drawImage(const UIImage& image, const CGRect& rect) {
-  const auto& bitmap = image.bitmap();
-  if (!bitmap || bitmap->isEmpty() || rect.width() <= 0 || rect.height() <= 0) return;
-  const SurfacePointer surface = surfaceOf(*bitmap);
+void Canvas::drawImagePart(cairo_surface_t* surface, const CGRect& source, const CGRect& target,
+                           const std::optional<UIColor>& tint) {
+  if (source.width() <= 0 || source.height() <= 0 || target.width() <= 0 || target.height() <= 0) return;
   cairo_save(context_);
-  cairo_rectangle(context_, rect.origin.x, rect.origin.y, rect.width(), rect.height());
+  cairo_rectangle(context_, target.origin.x, target.origin.y, target.width(), target.height());
   cairo_clip(context_);
-  cairo_translate(context_, rect.origin.x, rect.origin.y);
-  cairo_scale(context_, rect.width() / static_cast<double>(bitmap->width()),
-              rect.height() / static_cast<double>(bitmap->height()));
-  cairo_set_source_surface(context_, surface.get(), 0, 0);
-  cairo_paint(context_);
+  cairo_translate(context_, target.origin.x, target.origin.y);
+  cairo_scale(context_, target.width() / source.width(), target.height() / source.height());
+  cairo_pattern_t* pixels = cairo_pattern_create_for_surface(surface);
+  // Padded, so that scaling up does not fade the edges into nothing.
+  cairo_pattern_set_extend(pixels, CAIRO_EXTEND_PAD);
+  cairo_matrix_t placed;
+  cairo_matrix_init_translate(&placed, source.origin.x, source.origin.y);
+  cairo_pattern_set_matrix(pixels, &placed);
+  if (tint) {
+    setColor(*tint);
+    cairo_mask(context_, pixels);
+  } else {
+    cairo_set_source(context_, pixels);
+    cairo_paint(context_);
+  }
+  cairo_pattern_destroy(pixels);
   cairo_restore(context_);
 }
 
-void Canvas::drawText(const std::string& text, const CGRect& rect, const UIFont& font, const UIColor& color) {
-  if (text.empty()) return;
-  PangoLayout* layout = pango_cairo_create_layout(context_);
-  PangoFontDescription* description = pango_font_description_new();
-  pango_font_description_set_family(description, "sans-serif");
-  pango_font_description_set_weight(description, font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  pango_font_description_set_absolute_size(description, font.pointSize() * PANGO_SCALE);
-  pango_layout_set_font_description(layout, description);
-  pango_font_description_free(description);
-  pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
-  int width = 0, height = 0;
-  pango_layout_get_size(layout, &width, &height);
-  cairo_save(context_);
-  cairo_rectangle(context_, rect.origin.x, rect.origin.y, rect.width(), rect.height());
-  cairo_clip(context_);
-  setColor(color);
-  cairo_move_to(context_, rect.origin.x, rect.origin.y + (rect.height() - static_cast<double>(height) / PANGO_SCALE) / 2);
-  pango_cairo_show_layout(context_, layout);
-  cairo_restore(context_);
-  g_object_unref(layout);
+void Canvas::drawImage(const UIImage& image, const CGRect& rect, const std::optional<UIColor>& tint) {
+  const auto& bitmap = image.bitmap();
+  if (!bitmap || bitmap->isEmpty() || rect.width() <= 0 || rect.height() <= 0) return;
+  const SurfacePointer surface = surfaceOf(*bitmap);
+  const auto pixelsWide = static_cast<CGFloat>(bitmap->width()), pixelsHigh = static_cast<CGFloat>(bitmap->height());
+  const auto caps = image.capInsets();
+  if (!caps) {
+    drawImagePart(surface.get(), CGRect::make(0, 0, pixelsWide, pixelsHigh), rect, tint);
+    return;
+  }
+  // The caps keep their size; the middle stretches across what is left, in both directions.
+  const CGFloat scale = image.scale();
+  const CGFloat sourceX[] = {0, caps->left * scale, pixelsWide - caps->right * scale, pixelsWide};
+  const CGFloat sourceY[] = {0, caps->top * scale, pixelsHigh - caps->bottom * scale, pixelsHigh};
+  const CGFloat targetX[] = {rect.origin.x, rect.origin.x + caps->left, rect.maxX() - caps->right, rect.maxX()};
+  const CGFloat targetY[] = {rect.origin.y, rect.origin.y + caps->top, rect.maxY() - caps->bottom, rect.maxY()};
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      const CGRect source = CGRect::make(sourceX[column], sourceY[row], sourceX[column + 1] - sourceX[column],
+                                         sourceY[row + 1] - sourceY[row]);
+      const CGRect target = CGRect::make(targetX[column], targetY[row], targetX[column + 1] - targetX[column],
+                                         targetY[row + 1] - targetY[row]);
+      drawImagePart(surface.get(), source, target, tint);
+    }
+  }
+}
+
+void Canvas::drawText(std::string_view text, const CGRect& rect, const UIFont& font, const UIColor& color,
+                      const TextBoxStyle& style) {
+  if (text.empty() || rect.width() <= 0 || rect.height() <= 0) return;
+  PangoContext* pango = pango_cairo_create_context(context_);
+  TextLayout::prepare(pango);
+  {
+    const TextLayout layout(pango, text, font, rect.size, style);
+    const CGFloat height = layout.size().height;
+    cairo_save(context_);
+    cairo_rectangle(context_, rect.origin.x, rect.origin.y, rect.width(), rect.height());
+    cairo_clip(context_);
+    setColor(color);
+    cairo_move_to(context_, rect.origin.x + layout.leadingOffset(rect.width()),
+                  rect.origin.y + (rect.height() - height) / 2);
+    pango_cairo_show_layout(context_, layout.get());
+    cairo_restore(context_);
+  }
+  g_object_unref(pango);
 }
 
 void Canvas::fillEllipse(const CGRect& rect, const UIColor& color) {

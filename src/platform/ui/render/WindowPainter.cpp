@@ -6,34 +6,73 @@
 #include <utility>
 
 #include "platform/ui/AlertStack.h"
+#include "platform/ui/CALayer.h"
+#include "platform/ui/CGContext.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/render/Canvas.h"
 
 namespace {
+
+// The layer's background with its corners, and what a layer subclass draws for itself, in the
+// layer's own coordinates.
+void paintLayerContent(CALayer& layer, Canvas& canvas) {
+  const CGRect bounds = layer.bounds();
+  if (const auto color = layer.backgroundColor()) canvas.fillRoundedRect(bounds, layer.cornerRadius(), *color);
+  // A recording context replays the layer's drawing; the layer's own marks are left alone.
+  CGContext recording;
+  layer.drawInContext(recording);
+  canvas.drawPaths(recording.drawnPaths());
+}
+
+// The border lies inside the bounds, over the content and the subviews, as a layer's border does.
+void paintBorder(const CALayer& layer, Canvas& canvas) {
+  const CGFloat width = layer.borderWidth();
+  const auto color = layer.borderColor().value_or(UIColor::colorWithRed(0, 0, 0, 1));
+  if (width <= 0) return;
+  const CGRect bounds = layer.bounds();
+  const CGRect inset = CGRect::make(width / 2, width / 2, bounds.width() - width, bounds.height() - width);
+  canvas.strokeRoundedRect(inset, layer.cornerRadius() - width / 2, width, color);
+}
+
+void paintSublayer(CALayer& layer, cairo_t* context) {
+  const CGRect frame = layer.frame();
+  cairo_save(context);
+  cairo_translate(context, frame.origin.x, frame.origin.y);
+  Canvas canvas(context);
+  if (layer.masksToBounds()) canvas.clipToRoundedRect(layer.bounds(), layer.cornerRadius());
+  paintLayerContent(layer, canvas);
+  for (const auto& sublayer : layer.sublayers()) paintSublayer(*sublayer, context);
+  paintBorder(layer, canvas);
+  cairo_restore(context);
+}
 
 void paintView(const UIView& view, cairo_t* context) {
   if (view.isHidden() || view.alpha() <= 0) return;
   const CGRect frame = view.frame();
   cairo_save(context);
   cairo_translate(context, frame.origin.x, frame.origin.y);
+  // A turned view keeps its frame and turns about its centre.
+  if (!view.transform().isIdentity()) {
+    cairo_translate(context, frame.width() / 2, frame.height() / 2);
+    cairo_rotate(context, view.transform().rotation);
+    cairo_translate(context, -frame.width() / 2, -frame.height() / 2);
+  }
   const bool fades = view.alpha() < 1;
   if (fades) cairo_push_group(context);
-  if (view.clipsToBounds()) {
-    cairo_rectangle(context, 0, 0, frame.width(), frame.height());
-    cairo_clip(context);
-  }
-  if (const auto color = view.backgroundColor()) {
-    cairo_set_source_rgba(context, color->red(), color->green(), color->blue(), color->alpha());
-    cairo_rectangle(context, 0, 0, frame.width(), frame.height());
-    cairo_fill(context);
-  }
+  Canvas canvas(context);
+  CALayer& layer = *view.layer();
+  cairo_save(context);
+  if (view.clipsToBounds()) canvas.clipToRoundedRect(layer.bounds(), layer.cornerRadius());
+  paintLayerContent(layer, canvas);
   const CGPoint offset = view.bounds().origin;
   cairo_translate(context, -offset.x, -offset.y);
   cairo_save(context);
-  Canvas canvas(context);
   view.draw(canvas);
   cairo_restore(context);
+  for (const auto& sublayer : layer.sublayers()) paintSublayer(*sublayer, context);
   for (const auto& subview : view.subviews()) paintView(*subview, context);
+  cairo_restore(context);
+  paintBorder(layer, canvas);
   if (fades) {
     cairo_pop_group_to_source(context);
     cairo_paint_with_alpha(context, view.alpha());

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+#include "platform/ui/Geometry.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+class UIView;
+class UIWindow;
+
+// A window painted by WindowPainter into memory, read back pixel by pixel, for tests that look at
+// what is drawn rather than at the code that draws it.
+class WindowPicture {
+ public:
+  struct Pixel {
+    int red = 0, green = 0, blue = 0, alpha = 0;
+    // Each channel within the tolerance of the colour's bytes.
+    bool near(int r, int g, int b, int tolerance = 8) const;
+    // Text in the app's greys and black draws at most this bright.
+    bool isDark() const { return alpha > 0 && red < 140 && green < 140 && blue < 140; }
+  };
+
+  explicit WindowPicture(const std::shared_ptr<const UIWindow>& window, double scale = 2);
+  ~WindowPicture();
+  WindowPicture(const WindowPicture&) = delete;
+  WindowPicture& operator=(const WindowPicture&) = delete;
+
+  int pixelWidth() const;
+  int pixelHeight() const;
+  // The pixel under a point of the window (straight, not premultiplied, colour).
+  Pixel at(CGPoint point) const;
+  // The pixels inside a rectangle of the window that pass the test.
+  size_t count(const CGRect& rect, const std::function<bool(const Pixel&)>& test) const;
+  // The view's frame in window coordinates.
+  static CGRect frameInWindow(const UIView& view);
+
+ private:
+  Pixel pixel(int x, int y) const;
+
+  cairo_surface_t* surface_;
+  double scale_;
+};
