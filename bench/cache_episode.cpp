@@ -15,6 +15,7 @@
 #include "core/util/CommonFunction.h"
 #include "download/DownloadControl.h"
 #include "download/VideoDownloader.h"
+#include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/AppHome.h"
 #include "platform/net/NetworkState.h"
@@ -53,6 +54,7 @@ class EpisodeRun {
   }
 
   bool run() {
+    MainThread::assertCurrent();
     if (isFinished()) return true;
     auto manager = DownloadControl::sharedInstance();
     if (SqliteHandle::selectCachedByM3u8Md5(key_)) {
@@ -68,7 +70,7 @@ class EpisodeRun {
   }
 
  private:
-  bool add(DownloadControl& manager) {
+  bool add(DownloadControl& manager) REQUIRES(mainThread) {
     auto outcome = std::make_shared<AddOutcome>();
     manager.addDownload(video_, outcome);
     pumpUntil([&] { return outcome->heard; });

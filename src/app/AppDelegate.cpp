@@ -109,7 +109,8 @@ void AppDelegate::createStores() {
   UsageAnalytics::shared().startWithAppkey(AppSettings::current().analyticsAppKey());
   UsageAnalytics::shared().setAppVersion(NSBundle::mainBundle()->shortVersion());
   AdKits::shared().setServerAddress(AppSettings::current().adServerAddress());
-  SqliteHandle::initDatabase();
+  // A database that cannot open is logged by initDatabase; the app still runs, its cache empty.
+  static_cast<void>(SqliteHandle::initDatabase());
   DownloadControl::sharedInstance();
 }
 

@@ -26,6 +26,7 @@
 #include "core/ui/ShareManager.h"
 #include "core/util/CommonFunction.h"
 #include "download/DownloadControl.h"
+#include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -638,6 +639,7 @@ void DetailViewController::cacheEpisode(const std::shared_ptr<VideoPlay>& episod
   job->m3u8Url = streamUrl;
   job->playUrl = episode->vodurl;
   job->isMp4 = isMp4;
+  MainThread::assertCurrent();
   DownloadControl::sharedInstance()->addDownload(job, sharedFrom(this));
 }
 

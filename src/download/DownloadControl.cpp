@@ -10,14 +10,15 @@
 #include "download/DiskSync.h"
 #include "download/LocalPlaylist.h"
 #include "download/VideoDownloader.h"
+#include "platform/foundation/NSLog.h"
 
 namespace {
 
 constexpr const char* kErrorBusy = "该资源正在缓存！";
 
 struct SharedSlot {
-  std::mutex mutex;
-  std::shared_ptr<DownloadControl> instance;
+  Mutex mutex;
+  std::shared_ptr<DownloadControl> instance GUARDED_BY(mutex);
 };
 
 SharedSlot& sharedSlot() {
@@ -37,7 +38,7 @@ DownloadControl::~DownloadControl() = default;
 
 std::shared_ptr<DownloadControl> DownloadControl::sharedInstance() {
   auto& slot = sharedSlot();
-  std::lock_guard lock(slot.mutex);
+  MutexLock lock(slot.mutex);
   if (!slot.instance) {
     slot.instance = std::make_shared<DownloadControl>();
     SqliteHandle::setMp4CompletedSizeProvider(
@@ -52,7 +53,7 @@ void DownloadControl::resetSharedInstance() {
   std::shared_ptr<DownloadControl> instance;
   {
     auto& slot = sharedSlot();
-    std::lock_guard lock(slot.mutex);
+    MutexLock lock(slot.mutex);
     instance = std::move(slot.instance);
   }
   if (!instance) return;
@@ -113,7 +114,7 @@ void DownloadControl::cancelDownload(const std::string& m3u8Md5) {
 }
 
 std::shared_ptr<VideoDownloader> DownloadControl::nextDownloader() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   const auto waiting =
       std::find_if(downloadVideos_.begin(), downloadVideos_.end(),
                    [](const Entry& entry) { return entry.state == EntryState::Waiting; });
@@ -123,7 +124,7 @@ std::shared_ptr<VideoDownloader> DownloadControl::nextDownloader() const {
 int64_t DownloadControl::cancelAllDownloads() {
   std::vector<std::string> keys;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     for (const auto& entry : downloadVideos_) keys.push_back(entry.key);
   }
   for (const auto& key : keys) cancelDownload(key);
@@ -148,7 +149,9 @@ void DownloadControl::eraseEpisode(const std::string& site, const std::string& v
     std::error_code ignored;
     std::filesystem::remove_all(*folder, ignored);
   }
-  SqliteHandle::removeVideoBySite(site, videoid, number);
+  if (!SqliteHandle::removeVideoBySite(site, videoid, number)) {
+    NSLog("cannot remove the rows of episode %@ of %@ at %@", number, videoid, site);
+  }
 }
 
 void DownloadControl::completedBySite(const std::string& site, const std::string& videoid,
@@ -158,7 +161,9 @@ void DownloadControl::completedBySite(const std::string& site, const std::string
   // The end tag before the row: a kill in between leaves an unfinished row, never a finished
   // video that stops playing short of its end.
   if (!folder || !LocalPlaylist::finish(*folder)) return;
-  SqliteHandle::completedBySite(site, videoid, number);
+  if (!SqliteHandle::completedBySite(site, videoid, number)) {
+    NSLog("cannot mark episode %@ of %@ at %@ finished", number, videoid, site);
+  }
 }
 
 void DownloadControl::completedMp4BySite(const std::string& site, const std::string& videoid,
@@ -175,24 +180,24 @@ void DownloadControl::completedMp4BySite(const std::string& site, const std::str
   std::filesystem::rename(temporary, finalPath, error);
   // The row may say finished only once the file is on disk under its final name.
   if (error || !DiskSync::syncFile(finalPath) || !DiskSync::syncFolder(*folder)) return;
-  SqliteHandle::completedMp4(key, static_cast<int64_t>(size));
+  if (!SqliteHandle::completedMp4(key, static_cast<int64_t>(size))) NSLog("cannot mark the mp4 video %@ finished", key);
 }
 
 DownloadControl::Table DownloadControl::downloadVideos() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   Table table;
   for (const auto& entry : downloadVideos_) table.emplace_back(entry.key, entry.downloader);
   return table;
 }
 
 std::shared_ptr<VideoDownloader> DownloadControl::downloaderForKey(const std::string& m3u8Md5) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   const auto entry = find(m3u8Md5);
   return entry == downloadVideos_.end() ? nullptr : entry->downloader;
 }
 
 bool DownloadControl::claim(const std::string& m3u8Md5, const std::shared_ptr<VideoDownloader>& downloader) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (find(m3u8Md5) != downloadVideos_.end()) return false;
   downloadVideos_.push_back({m3u8Md5, downloader, EntryState::Starting});
   return true;
@@ -200,7 +205,7 @@ bool DownloadControl::claim(const std::string& m3u8Md5, const std::shared_ptr<Vi
 
 std::optional<DownloadControl::EntryState> DownloadControl::enter(const std::string& m3u8Md5,
                                                                   const VideoDownloader* downloader) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   const auto entry = find(m3u8Md5);
   if (entry == downloadVideos_.end() || entry->downloader.get() != downloader) return std::nullopt;
   const bool anotherActive = std::any_of(downloadVideos_.begin(), downloadVideos_.end(),
@@ -229,7 +234,7 @@ std::vector<DownloadControl::Entry>::const_iterator DownloadControl::find(const 
 }
 
 std::shared_ptr<VideoDownloader> DownloadControl::take(const std::string& key, const VideoDownloader* only) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   const auto entry = find(key);
   if (entry == downloadVideos_.end() || (only && entry->downloader.get() != only)) return nullptr;
   auto downloader = std::move(entry->downloader);
@@ -241,7 +246,7 @@ void DownloadControl::pauseUnlessStarting(const std::string& key) {
   std::shared_ptr<VideoDownloader> paused;
   {
     // One step with the test, so a claim made meanwhile on the add queue is never paused.
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     const auto entry = find(key);
     if (entry == downloadVideos_.end() || entry->state == EntryState::Starting ||
         entry->downloader->isReportingAdd()) {

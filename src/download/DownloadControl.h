@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,7 +10,9 @@
 
 #include "core/model/VideoCached.h"
 #include "download/AddDownloadDelegate.h"
+#include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/OperationQueue.h"
+#include "platform/foundation/Mutex.h"
 
 class VideoDownloader;
 
@@ -48,10 +49,11 @@ class DownloadControl : public std::enable_shared_from_this<DownloadControl> {
 
   // Main thread. Caches a new episode: an unfinished one answers code 1 at once; otherwise the
   // add queue does the work and the delegate hears the outcome.
-  void addDownload(const std::shared_ptr<VideoCached>& video, const std::weak_ptr<AddDownloadDelegate>& delegate);
+  void addDownload(const std::shared_ptr<VideoCached>& video, const std::weak_ptr<AddDownloadDelegate>& delegate)
+      REQUIRES(mainThread);
   // Main thread. Resumes a cached video at once; an add of the same key that has not yet reported
   // keeps it.
-  void addDownloadWithM3u8Md5(const std::string& m3u8Md5);
+  void addDownloadWithM3u8Md5(const std::string& m3u8Md5) REQUIRES(mainThread);
   // Pauses: the video's downloader stops silently and leaves the table; its rows stay as they are.
   void cancelDownload(const std::string& m3u8Md5);
   // The first waiting downloader in table order, or none.
@@ -95,15 +97,15 @@ class DownloadControl : public std::enable_shared_from_this<DownloadControl> {
     EntryState state = EntryState::Starting;
   };
 
-  std::vector<Entry>::iterator find(const std::string& key);
-  std::vector<Entry>::const_iterator find(const std::string& key) const;
+  std::vector<Entry>::iterator find(const std::string& key) REQUIRES(mutex_);
+  std::vector<Entry>::const_iterator find(const std::string& key) const REQUIRES(mutex_);
   // Removes the entry (only when it is this downloader's, if one is given) and hands it back to be
   // stopped outside the lock.
   std::shared_ptr<VideoDownloader> take(const std::string& key, const VideoDownloader* only = nullptr);
   // Pauses the key unless an add is still starting it or reporting it, in one step with that test.
   void pauseUnlessStarting(const std::string& key);
 
-  mutable std::mutex mutex_;
-  std::vector<Entry> downloadVideos_;
+  mutable Mutex mutex_;
+  std::vector<Entry> downloadVideos_ GUARDED_BY(mutex_);
   OperationQueue addQueue_;
 };

@@ -35,8 +35,8 @@ class LocalPlaylist {
   static std::optional<std::set<std::string>> missingSegments(const std::filesystem::path& folder);
   // Reads, applies the finish rewrite and writes back what it changed; false when the playlist
   // could not be read or written, and the episode must then not be marked finished.
-  static bool finish(const std::filesystem::path& folder);
+  [[nodiscard]] static bool finish(const std::filesystem::path& folder);
   // Atomic: a reader sees the old text or the new one, never a mix. Durable: once it returns true
   // the new text survives a power cut, so database rows written after it may rely on it.
-  static bool write(const std::filesystem::path& folder, const std::string& text);
+  [[nodiscard]] static bool write(const std::filesystem::path& folder, const std::string& text);
 };

@@ -6,6 +6,7 @@
 #include "download/CacheFolder.h"
 #include "download/DiskSync.h"
 #include "download/LocalPlaylist.h"
+#include "platform/foundation/NSLog.h"
 
 std::vector<std::string> SegmentBatch::commit(const Episode& episode, bool finishes) {
   const std::vector<Segment> segments = std::move(segments_);
@@ -13,7 +14,10 @@ std::vector<std::string> SegmentBatch::commit(const Episode& episode, bool finis
 
   // Writeback of each file began when it was written, so this mostly waits for what is under way,
   // with one flush of the disk's cache for the whole batch.
-  if (!DiskSync::syncFileSystem(episode.folder)) return {};
+  if (!DiskSync::syncFileSystem(episode.folder)) {
+    NSLog("cannot sync the segments of video %@", episode.videoKey);
+    return {};
+  }
 
   if (auto playlist = LocalPlaylist::read(episode.folder)) {
     LocalPlaylist::DoneAddresses done;
@@ -23,12 +27,18 @@ std::vector<std::string> SegmentBatch::commit(const Episode& episode, bool finis
     }
     auto text = LocalPlaylist::doneRewrite(*playlist, done);
     if (finishes) text = LocalPlaylist::finishRewrite(std::move(text));
-    if (!LocalPlaylist::write(episode.folder, text)) return {};
+    if (!LocalPlaylist::write(episode.folder, text)) {
+      NSLog("cannot rewrite the playlist of video %@", episode.videoKey);
+      return {};
+    }
   }
 
   std::vector<std::pair<std::string, int64_t>> rows;
   for (const auto& segment : segments) rows.emplace_back(segment.key, segment.size);
-  if (!SqliteHandle::updateTs(episode.videoKey, rows)) return {};
+  if (!SqliteHandle::updateTs(episode.videoKey, rows)) {
+    NSLog("cannot mark %lu segments of video %@ done", rows.size(), episode.videoKey);
+    return {};
+  }
   std::vector<std::string> urls;
   for (const auto& segment : segments) urls.push_back(segment.url);
   return urls;

@@ -10,6 +10,9 @@
 // are marked done in one transaction. That order holds across a power cut: a row says done only
 // when its file and its playlist lines are on disk, and a segment cut off in between is pending
 // and fetched again, its playlist rewrite then finding nothing left to change.
+//
+// It has no lock: one thread owns a batch at a time (the segment writer's thread fills it, then
+// hands it whole to the commit thread), and its owner's annotations say which thread that is.
 class SegmentBatch {
  public:
   struct Segment {
@@ -33,7 +36,7 @@ class SegmentBatch {
   // (their rows then stay pending and the next start fetches them again). With `finishes` the batch
   // holds the last segments the episode lacked, and the same playlist rewrite gives it its end tag:
   // the end tag still precedes the rows, and the episode's finish need not write the playlist again.
-  std::vector<std::string> commit(const Episode& episode, bool finishes = false);
+  [[nodiscard]] std::vector<std::string> commit(const Episode& episode, bool finishes = false);
 
  private:
   std::vector<Segment> segments_;

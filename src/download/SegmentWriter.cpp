@@ -14,6 +14,7 @@ SegmentWriter::~SegmentWriter() { settle(true); }
 
 void SegmentWriter::adopt(const std::filesystem::path& folder, SegmentBatch::Segment segment, bool transportStream) {
   writes_.addOperationWithBlock([this, folder, segment = std::move(segment), transportStream]() mutable {
+    writerThread_.assertCurrent();
     const auto path = CacheFolder::segmentPath(folder, segment.key);
     if (SegmentMedia::isMedia(path, transportStream)) {
       // Its writeback starts now, so the commit's sync has little left to wait for.
@@ -29,6 +30,7 @@ void SegmentWriter::adopt(const std::filesystem::path& folder, SegmentBatch::Seg
 
 void SegmentWriter::commit(SegmentBatch::Episode episode, bool finishes, Committed committed) {
   writes_.addOperationWithBlock([this, episode = std::move(episode), finishes, committed = std::move(committed)] {
+    writerThread_.assertCurrent();
     auto batch = std::make_shared<SegmentBatch>(std::exchange(batch_, SegmentBatch()));
     const bool ends = finishes && !refused_;
     commits_.addOperationWithBlock([batch, episode, ends, committed] { committed(batch->commit(episode, ends)); });

@@ -8,6 +8,7 @@
 
 #include "download/SegmentBatch.h"
 #include "platform/dispatch/OperationQueue.h"
+#include "platform/foundation/ThreadRole.h"
 
 // Stores an episode's segments off the main loop: each file the HTTP client has put in the folder
 // is checked and its writeback started on a writer thread of its own, and the files kept are
@@ -37,8 +38,9 @@ class SegmentWriter {
  private:
   // Declared in the order that destroys the writer's queue first: its operations hand over to the
   // commit queue and touch the batch, so they must all have ended before those go.
-  SegmentBatch batch_;  // writer thread only
-  bool refused_ = false;  // writer thread only: some segment was refused
+  ThreadRole writerThread_;  // the thread of writes_
+  SegmentBatch batch_ GUARDED_BY(writerThread_);
+  bool refused_ GUARDED_BY(writerThread_) = false;  // some segment was refused
   OperationQueue commits_;
   OperationQueue writes_;
 };

@@ -18,6 +18,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/NSLog.h"
 
 namespace {
 
@@ -98,19 +99,19 @@ void VideoDownloader::main() {
   auto video = videoCached();
   if (!video) return;
   const std::string key = CommonFunction::m3u8MD5(textOf(video->videoid), textOf(video->site), textOf(video->number));
-  video->m3u8UrlMd5 = key;
   // Once its requests are queued the video may end, or be paused, before the answer runs on the main
   // thread; that stop clears the delegate and the segment list. So the answer goes to the delegate
   // the add was given, and is read from where the start step left the video.
   std::weak_ptr<AddDownloadDelegate> delegate;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     delegate = addDelegate_;
   }
   reportingAdd_ = true;
   const auto started = download(key);
   auto self = shared_from_this();
   RunLoop::main().performOnMainThreadAndWait([self, delegate, started] {
+    MainThread::assertCurrent();
     self->finishAddDownload(delegate, started);
     self->reportingAdd_ = false;
   });
@@ -121,7 +122,12 @@ VideoDownloader::StartResult VideoDownloader::download(const std::string& m3u8Md
   auto video = videoCached();
   auto manager = manager_.lock();
   if (!video || !manager) return StartResult::Skipped;
-  video->m3u8UrlMd5 = m3u8Md5;
+  if (video->m3u8UrlMd5 != m3u8Md5) {
+    auto keyed = std::make_shared<VideoCached>(*video);
+    keyed->m3u8UrlMd5 = m3u8Md5;
+    setVideoCached(keyed);
+    video = std::move(keyed);
+  }
   const auto folder = CacheFolder::episodeFolder(textOf(video->site), textOf(video->videoid), textOf(video->number));
   if (!folder) return StartResult::Skipped;
   if (!manager->claim(m3u8Md5, shared_from_this())) return StartResult::Busy;
@@ -157,7 +163,7 @@ VideoDownloader::StartResult VideoDownloader::download(const std::string& m3u8Md
   claim.keep();
   if (*state == DownloadControl::EntryState::Waiting) return StartResult::Taken;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     lasteUpdate_ = now();
   }
   HttpRequest::setDefaultUserAgentString(kDownloadUserAgent);
@@ -201,7 +207,7 @@ void VideoDownloader::queueRequests(const std::string& m3u8Md5) {
 
   // Under the lock, so a pause on the main thread either comes first (nothing is queued) or
   // finds the queue and cancels it; the count is set before any request can report.
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (stopped_) return;
   if (!queue_) queue_ = HttpRequestQueue::queue();
   downloadingCount_ = video->isMp4 ? 0 : requests.size();
@@ -231,12 +237,15 @@ void VideoDownloader::discard() {
 
 void VideoDownloader::cancelDownload() {
   // What is stored is kept: a pause need not cost the segments of the last commit interval.
-  if (RunLoop::main().isMainThread()) commitSegments();
+  if (RunLoop::main().isMainThread()) {
+    MainThread::assertCurrent();  // what the test found, for the compiler
+    commitSegments();
+  }
   settleCommits(discarded_);
   Operation::cancel();
   std::shared_ptr<HttpRequestQueue> queue;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     stopped_ = true;
     queue = std::move(queue_);
     addDelegate_.reset();
@@ -274,7 +283,7 @@ void VideoDownloader::fetchTsFiles() {
     entries.push_back({valueForKey(row, "url").get<std::string>(), integerValue(valueForKey(row, "status")) == 1});
   }
   if (!entries.empty()) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     tsUrlArray_ = std::move(entries);
     return;
   }
@@ -315,7 +324,7 @@ void VideoDownloader::fetchTsFilesFromM3u8Contents(const std::string& contents, 
 
   std::vector<TsEntry> entries;
   for (auto& address : addresses) entries.push_back({std::move(address), false});
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   tsUrlArray_ = std::move(entries);
 }
 
@@ -323,7 +332,7 @@ void VideoDownloader::fetchMp4() {
   auto video = videoCached();
   const std::string key = videoKey();
   if (auto stored = SqliteHandle::selectCachedByM3u8Md5(key)) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     mp4FileSize_ = stored->filesize.value_or(0);
     return;
   }
@@ -344,9 +353,11 @@ void VideoDownloader::fetchMp4() {
   probe->startSynchronous();
   if (size < 1) return;
 
-  video->filesize = size;
-  if (!SqliteHandle::cachedVideo(*video) || !SqliteHandle::cachedTs({textOf(video->m3u8Url)}, key)) return;
-  std::lock_guard lock(mutex_);
+  auto sized = std::make_shared<VideoCached>(*video);
+  sized->filesize = size;
+  setVideoCached(sized);
+  if (!SqliteHandle::cachedVideo(*sized) || !SqliteHandle::cachedTs({textOf(sized->m3u8Url)}, key)) return;
+  MutexLock lock(mutex_);
   mp4FileSize_ = size;
 }
 
@@ -387,6 +398,7 @@ void VideoDownloader::storeSegment(HttpRequest& request) {
   }
   if (segmentsUncommitted_ == 0) {
     RunLoop::main().after(kCommitInterval, [weak = weak_from_this()] {
+      MainThread::assertCurrent();
       if (auto self = weak.lock()) self->commitSegments();
     });
   }
@@ -405,7 +417,7 @@ void VideoDownloader::commitSegments() {
   segmentsUncommitted_ = 0;
   bool finishes = false;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     finishes = segmentsStored_ == segmentsToFetch_;
   }
   ++commitsUnanswered_;
@@ -413,13 +425,14 @@ void VideoDownloader::commitSegments() {
                           finishes,
                           [weak = weak_from_this()](std::vector<std::string> done) {
                             RunLoop::main().post([weak, done = std::move(done)] {
+                              MainThread::assertCurrent();
                               if (auto self = weak.lock()) self->segmentsCommitted(done);
                             });
                           });
 }
 
 std::shared_ptr<SegmentWriter> VideoDownloader::segmentWriter() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (!writer_) writer_ = std::make_shared<SegmentWriter>();
   return writer_;
 }
@@ -442,7 +455,7 @@ void VideoDownloader::segmentsCommitted(const std::vector<std::string>& urls) {
 void VideoDownloader::settleCommits(bool dropQueued) {
   std::shared_ptr<SegmentWriter> writer;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     writer = writer_;
   }
   if (writer) writer->settle(dropQueued);
@@ -451,7 +464,7 @@ void VideoDownloader::settleCommits(bool dropQueued) {
 bool VideoDownloader::markDone(const std::vector<std::string>& urls) {
   if (urls.empty()) return false;
   const std::set<std::string> done(urls.begin(), urls.end());
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   bool allDone = !tsUrlArray_.empty();
   for (auto& entry : tsUrlArray_) {
     if (!entry.done && done.contains(entry.url)) entry.done = true;
@@ -462,7 +475,7 @@ bool VideoDownloader::markDone(const std::vector<std::string>& urls) {
 
 void VideoDownloader::segmentEnded() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (downloadingCount_ > 0) --downloadingCount_;
     if (downloadingCount_ > 0) return;
   }
@@ -496,7 +509,9 @@ void VideoDownloader::repairMissingSegments(const std::filesystem::path& folder)
     std::string key = CacheFolder::segmentKey(valueForKey(row, "url").get<std::string>());
     if (missing->contains(key)) reset.push_back(std::move(key));
   }
-  if (!reset.empty()) SqliteHandle::resetTs(videoKey(), reset);
+  if (!reset.empty() && !SqliteHandle::resetTs(videoKey(), reset)) {
+    NSLog("cannot mark %lu missing segments of video %@ pending again", reset.size(), videoKey());
+  }
 }
 
 void VideoDownloader::requestMp4Done(HttpRequest& request) {
@@ -524,7 +539,9 @@ void VideoDownloader::requestMp4Done(HttpRequest& request) {
   }
   // The file row first: should the process die before the video row, the next start finds the
   // file complete and finishes the video instead of fetching it again.
-  SqliteHandle::updateTs(videoKey(), CacheFolder::segmentKey(textOf(video->m3u8Url)), mp4FileSize());
+  if (!SqliteHandle::updateTs(videoKey(), CacheFolder::segmentKey(textOf(video->m3u8Url)), mp4FileSize())) {
+    NSLog("cannot mark the file of mp4 video %@ done", videoKey());
+  }
   finishVideo();
   leaveManager();
   if (delegate) delegate->downloadFinished(self);
@@ -544,7 +561,7 @@ void VideoDownloader::didReceiveBytes(HttpRequest&, int64_t bytes) {
   if (!delegate) return;
   const double time = now();
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (time - lasteUpdate_ < kProgressInterval) return;
     lasteUpdate_ = time;
   }
@@ -573,62 +590,62 @@ double VideoDownloader::now() const {
   return std::chrono::duration<double>(Clock::current()->wallNow().time_since_epoch()).count();
 }
 
-std::shared_ptr<VideoCached> VideoDownloader::videoCached() const {
-  std::lock_guard lock(mutex_);
+std::shared_ptr<const VideoCached> VideoDownloader::videoCached() const {
+  MutexLock lock(mutex_);
   return videoCached_;
 }
 
-void VideoDownloader::setVideoCached(std::shared_ptr<VideoCached> video) {
-  std::lock_guard lock(mutex_);
+void VideoDownloader::setVideoCached(std::shared_ptr<const VideoCached> video) {
+  MutexLock lock(mutex_);
   videoCached_ = std::move(video);
 }
 
 std::shared_ptr<AddDownloadDelegate> VideoDownloader::addDelegate() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return addDelegate_.lock();
 }
 
 void VideoDownloader::setAddDelegate(std::weak_ptr<AddDownloadDelegate> delegate) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   addDelegate_ = std::move(delegate);
 }
 
 std::shared_ptr<DownloadingDelegate> VideoDownloader::delegate() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return delegate_.lock();
 }
 
 void VideoDownloader::setDelegate(std::weak_ptr<DownloadingDelegate> delegate) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   delegate_ = std::move(delegate);
 }
 
 bool VideoDownloader::isWaiting() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return isWaiting_;
 }
 
 void VideoDownloader::setIsWaiting(bool waiting) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   isWaiting_ = waiting;
 }
 
 std::vector<VideoDownloader::TsEntry> VideoDownloader::tsUrlArray() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return tsUrlArray_;
 }
 
 int64_t VideoDownloader::mp4FileSize() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return mp4FileSize_;
 }
 
 size_t VideoDownloader::downloadingCount() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return downloadingCount_;
 }
 
 bool VideoDownloader::hasRequests() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return queue_ && !queue_->operations().empty();
 }

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +12,9 @@
 #include "download/AddDownloadDelegate.h"
 #include "download/DownloadingDelegate.h"
 #include "download/SegmentWriter.h"
+#include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/Operation.h"
+#include "platform/foundation/Mutex.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpRequestQueue.h"
 
@@ -24,6 +25,9 @@ class DownloadControl;
 // reports to the add delegate) or for a resume (download() runs at once on the main thread). Its
 // requests run one at a time and report on the main thread; the segments they fetch are written
 // and made durable in batches by a segment writer of its own.
+//
+// Its record is shared with the main thread while the add queue works on it, so a record once set
+// is never changed: a change is a new copy, set under the lock (records are read as const).
 class VideoDownloader : public Operation, public std::enable_shared_from_this<VideoDownloader> {
  public:
   // One row of the episode's files: the absolute address and whether it is on disk.
@@ -86,15 +90,15 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   void fetchMp4();
 
   // Request callbacks, on the main thread.
-  void requestDone(HttpRequest& request);
-  void requestFailed(HttpRequest& request);
-  void requestMp4Done(HttpRequest& request);
-  void requestMp4Error(HttpRequest& request);
+  void requestDone(HttpRequest& request) REQUIRES(mainThread);
+  void requestFailed(HttpRequest& request) REQUIRES(mainThread);
+  void requestMp4Done(HttpRequest& request) REQUIRES(mainThread);
+  void requestMp4Error(HttpRequest& request) REQUIRES(mainThread);
   // Thinned to one report per kProgressInterval on the process clock; chunks in between are dropped.
-  void didReceiveBytes(HttpRequest& request, int64_t bytes);
+  void didReceiveBytes(HttpRequest& request, int64_t bytes) REQUIRES(mainThread);
 
-  std::shared_ptr<VideoCached> videoCached() const;
-  void setVideoCached(std::shared_ptr<VideoCached> video);
+  std::shared_ptr<const VideoCached> videoCached() const;
+  void setVideoCached(std::shared_ptr<const VideoCached> video);
   std::shared_ptr<AddDownloadDelegate> addDelegate() const;
   void setAddDelegate(std::weak_ptr<AddDownloadDelegate> delegate);
   std::shared_ptr<DownloadingDelegate> delegate() const;
@@ -116,7 +120,7 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
 
  private:
   // Main thread: sends the add's outcome to its delegate.
-  void finishAddDownload(const std::weak_ptr<AddDownloadDelegate>& delegate, StartResult started);
+  void finishAddDownload(const std::weak_ptr<AddDownloadDelegate>& delegate, StartResult started) REQUIRES(mainThread);
   std::string videoKey() const;
   void queueRequests(const std::string& m3u8Md5);
   std::shared_ptr<HttpRequest> makeRequest(const std::string& url);
@@ -125,21 +129,21 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   // else is removed. The order that keeps a crash or power cut harmless: the file first (synced by
   // the commit), then the playlist's done rewrite (synced), then the row. A kill in between leaves
   // a row pending whose file is fetched again, its playlist rewrite then finding nothing to change.
-  void storeSegment(HttpRequest& request);
+  void storeSegment(HttpRequest& request) REQUIRES(mainThread);
   // Asks the writer to commit what was handed to it since the last commit. Main thread.
-  void commitSegments();
+  void commitSegments() REQUIRES(mainThread);
   // Made at the first segment.
   std::shared_ptr<SegmentWriter> segmentWriter();
   // Main thread, after a commit: when the video is whole now, finishes it, leaves the manager's
   // table and says so to the delegate; after the last request's end and commit, leaves the table.
-  void segmentsCommitted(const std::vector<std::string>& urls);
+  void segmentsCommitted(const std::vector<std::string>& urls) REQUIRES(mainThread);
   // Waits until no write or commit is queued or running; a delete drops the queued ones.
   void settleCommits(bool dropQueued);
   // Marks the segments' entries done; whether every entry of the episode is done now. The entries
   // mirror the episode's rows, so this answers isCompleted() without two counts over all rows.
   bool markDone(const std::vector<std::string>& urls);
   // Counts a segment request as ended; after the last one, commits and then leaves the table.
-  void segmentEnded();
+  void segmentEnded() REQUIRES(mainThread);
   // The video is whole: its playlist takes the end tag and its row is marked finished. False, and
   // nothing marked, when its playlist still lacks a segment or a file its lines name.
   bool finishVideo();
@@ -147,33 +151,33 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   // pending again, so the start fetches them.
   void repairMissingSegments(const std::filesystem::path& folder);
   // Main thread: counts an mp4 file's bytes and starts its writeback every kMp4WritebackBytes.
-  void startMp4Writeback(int64_t bytes);
+  void startMp4Writeback(int64_t bytes) REQUIRES(mainThread);
   void leaveManager();
   double now() const;
 
   std::weak_ptr<DownloadControl> manager_;
-  mutable std::mutex mutex_;
-  std::shared_ptr<VideoCached> videoCached_;
-  std::weak_ptr<AddDownloadDelegate> addDelegate_;
-  std::weak_ptr<DownloadingDelegate> delegate_;
-  bool isWaiting_ = false;
-  bool stopped_ = false;
-  std::shared_ptr<HttpRequestQueue> queue_;
-  std::vector<TsEntry> tsUrlArray_;
-  // Main thread only: the segments handed to the writer since its last commit and in all, the
-  // commits asked for and not yet answered, the mp4 bytes received since
-  // its last writeback start, and whether every request has ended.
-  size_t segmentsUncommitted_ = 0;
-  size_t segmentsStored_ = 0;
-  size_t commitsUnanswered_ = 0;
-  int64_t unsyncedMp4Bytes_ = 0;
-  bool requestsEnded_ = false;
-  std::shared_ptr<SegmentWriter> writer_;
-  int64_t mp4FileSize_ = 0;
-  double lasteUpdate_ = 0;
-  size_t downloadingCount_ = 0;
-  // Set with the requests, under mutex_: how many segments they fetch.
-  size_t segmentsToFetch_ = 0;
+  mutable Mutex mutex_;
+  std::shared_ptr<const VideoCached> videoCached_ GUARDED_BY(mutex_);
+  std::weak_ptr<AddDownloadDelegate> addDelegate_ GUARDED_BY(mutex_);
+  std::weak_ptr<DownloadingDelegate> delegate_ GUARDED_BY(mutex_);
+  bool isWaiting_ GUARDED_BY(mutex_) = false;
+  bool stopped_ GUARDED_BY(mutex_) = false;
+  std::shared_ptr<HttpRequestQueue> queue_ GUARDED_BY(mutex_);
+  std::vector<TsEntry> tsUrlArray_ GUARDED_BY(mutex_);
+  // The segments handed to the writer since its last commit and in all, the commits asked for and
+  // not yet answered, the mp4 bytes received since its last writeback start, and whether every
+  // request has ended.
+  size_t segmentsUncommitted_ GUARDED_BY(mainThread) = 0;
+  size_t segmentsStored_ GUARDED_BY(mainThread) = 0;
+  size_t commitsUnanswered_ GUARDED_BY(mainThread) = 0;
+  int64_t unsyncedMp4Bytes_ GUARDED_BY(mainThread) = 0;
+  bool requestsEnded_ GUARDED_BY(mainThread) = false;
+  std::shared_ptr<SegmentWriter> writer_ GUARDED_BY(mutex_);
+  int64_t mp4FileSize_ GUARDED_BY(mutex_) = 0;
+  double lasteUpdate_ GUARDED_BY(mutex_) = 0;
+  size_t downloadingCount_ GUARDED_BY(mutex_) = 0;
+  // Set with the requests: how many segments they fetch.
+  size_t segmentsToFetch_ GUARDED_BY(mutex_) = 0;
   std::atomic<bool> reportingAdd_{false};
   std::atomic<bool> discarded_{false};
 };

@@ -14,6 +14,7 @@
 #include "download/DownloadControl.h"
 #include "download/VideoDownloader.h"
 #include "library/LocalDownloadingCell.h"
+#include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/SharedFrom.h"
@@ -226,6 +227,7 @@ void LocalViewController::updateLocalDiscIntoLabel() {
 }
 
 bool LocalViewController::downloadNext() {
+  MainThread::assertCurrent();
   const auto next = downloadCtrl_->nextDownloader();
   if (!next) return false;
   const std::string key = keyOf(next);
@@ -253,6 +255,7 @@ void LocalViewController::videoDownloadCtrl(const std::shared_ptr<VideoCached>& 
     UIAlertView::create("提示", kNetworkRefusedMessage, {}, "知道了")->show();
     return;
   } else {
+    MainThread::assertCurrent();
     downloadCtrl_->addDownloadWithM3u8Md5(key);
     const auto resumed = downloadCtrl_->downloaderForKey(key);
     if (resumed && !resumed->isWaiting()) resumed->setDelegate(sharedFrom(this));

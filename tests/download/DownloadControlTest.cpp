@@ -64,7 +64,7 @@ TEST_F(DownloadEngineTest, StateTableOfAddResumePauseNextAndCancelAll) {
   EXPECT_EQ(manager()->downloadVideos().size(), 1u);
 
   // A resume whose rows are gone does nothing.
-  SqliteHandle::removeVideoBySite(Value("site"), Value("3"), Value("1"));
+  ASSERT_TRUE(SqliteHandle::removeVideoBySite(Value("site"), Value("3"), Value("1")));
   manager()->addDownloadWithM3u8Md5(keyOf(*c));
   EXPECT_FALSE(manager()->downloaderForKey(keyOf(*c)));
 }
@@ -186,6 +186,17 @@ TEST_F(DownloadEngineTest, TwoQuickAddsOfANewEpisodeRefuseTheSecond) {
   EXPECT_EQ(addRecorder->calls[1].error->localizedDescription(), "该资源正在缓存！");
   EXPECT_EQ(manager()->downloadVideos().size(), 1u);
   EXPECT_EQ(server.requestsFor("/q/index.m3u8").size(), 1u);
+}
+
+// The caller keeps its record and reads it on the main thread while the add queue works: the add
+// keys (and sizes) a copy of its own, never the record it was given.
+TEST_F(DownloadEngineTest, AnAddNeverWritesTheRecordItWasGiven) {
+  const auto video = episode("7", serveEpisode("r", 1));
+  const auto call = addAndWait(video);
+  ASSERT_FALSE(call.error);
+  ASSERT_TRUE(call.downloader);
+  EXPECT_FALSE(video->m3u8UrlMd5);
+  EXPECT_EQ(call.downloader->videoCached()->m3u8UrlMd5, keyOf(*video));
 }
 
 // A video's own end and a pause both stop its downloader, which clears its delegates and drops its

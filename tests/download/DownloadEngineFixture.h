@@ -12,6 +12,7 @@
 #include "download/DownloadControl.h"
 #include "download/DownloadingDelegate.h"
 #include "download/VideoDownloader.h"
+#include "platform/dispatch/MainThread.h"
 #include "support/FakeBackend.h"
 #include "support/ProcessReset.h"
 #include "support/TempHome.h"
@@ -66,7 +67,11 @@ class DownloadEngineTest : public ::testing::Test {
   bool isFinished(const VideoCached& video) const;
   size_t activeCount() const;
 
-  std::shared_ptr<DownloadControl> manager() const { return DownloadControl::sharedInstance(); }
+  // Tests run on the main thread: what they reach through the manager may be main-thread only.
+  std::shared_ptr<DownloadControl> manager() const ASSERT_CAPABILITY(mainThread) {
+    MainThread::assertCurrent();
+    return DownloadControl::sharedInstance();
+  }
 
   TempHome home;
   ProcessReset reset;

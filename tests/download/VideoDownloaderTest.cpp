@@ -9,6 +9,7 @@
 #include "DownloadEngineFixture.h"
 #include "core/store/SqliteHandle.h"
 #include "download/CacheFolder.h"
+#include "platform/dispatch/MainThread.h"
 #include "support/VirtualTime.h"
 
 namespace {
@@ -480,6 +481,7 @@ TEST_F(DownloadEngineTest, MovingAnMp4EpisodeToFinishedNeedsItsPartialFile) {
 }
 
 TEST(VideoDownloaderProgressTest, ChunksEveryHalfSecondAreReportedEveryTwoSeconds) {
+  MainThread::assertCurrent();  // the request callbacks run on the main thread
   VirtualTime time;
   auto downloader = std::make_shared<VideoDownloader>(std::weak_ptr<DownloadControl>());
   auto progress = std::make_shared<ProgressRecorder>();

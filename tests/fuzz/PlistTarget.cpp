@@ -32,7 +32,8 @@ fs::path defaultsFile() {
 
 std::string bytesAt(const fs::path& path) {
   std::string bytes;
-  AtomicFile::read(path, bytes);
+  // A file that cannot be read compares as empty, as a missing one does.
+  if (!AtomicFile::read(path, bytes)) bytes.clear();
   return bytes;
 }
 
@@ -96,9 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Fuzz::QuietLog quiet;
   const TempHome home;
   const std::string bytes = Fuzz::bytesOf(data, size);
-  for (const char* file : kListFiles) AtomicFile::write(PListHandle::plistPath(file), bytes);
+  // The input goes to every stored file; a write that fails in the scratch home is no finding.
+  for (const char* file : kListFiles) static_cast<void>(AtomicFile::write(PListHandle::plistPath(file), bytes));
   fs::create_directories(defaultsFile().parent_path());
-  AtomicFile::write(defaultsFile(), bytes);
+  static_cast<void>(AtomicFile::write(defaultsFile(), bytes));
 
   const auto stored = PropertyList::parse(bytes);
   PListHandle::createStartupFiles();

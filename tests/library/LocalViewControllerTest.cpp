@@ -16,6 +16,7 @@
 #include "download/VideoDownloader.h"
 #include "library/LocalDownloadingCell.h"
 #include "library/LocalViewController.h"
+#include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/net/BandwidthMeter.h"
 #include "platform/net/NetworkState.h"
@@ -50,7 +51,11 @@ class LocalViewControllerTest : public ::testing::Test {
                              std::chrono::seconds(10));
   }
 
-  static std::shared_ptr<DownloadControl> manager() { return DownloadControl::sharedInstance(); }
+  // Tests run on the main thread: what they reach through the manager may be main-thread only.
+  static std::shared_ptr<DownloadControl> manager() ASSERT_CAPABILITY(mainThread) {
+    MainThread::assertCurrent();
+    return DownloadControl::sharedInstance();
+  }
   static std::string keyOf(const VideoCached& video) {
     return CommonFunction::m3u8MD5(*video.videoid, *video.site, *video.number);
   }

@@ -382,7 +382,8 @@ TEST_F(PlayerAdsTest, ANativeResultWithNothingToShowLeavesThePlayerFree) {
   for (const auto& [name, id, records] : cases) {
     SCOPED_TRACE(name);
     *lists = {{"vod", Value::array({adSource(id, "vod", true)})}};
-    answer = [records](AdKitAd& ad) { ad.fill(records); };
+    // Copied by name: Clang 14 cannot capture a structured binding.
+    answer = [records = records](AdKitAd& ad) { ad.fill(records); };
     anotherPlayer();
     openWithLists();
     ready(600);

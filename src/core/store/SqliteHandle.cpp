@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <mutex>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "core/store/SqliteStatement.h"
 #include "core/util/CommonFunction.h"
 #include "platform/foundation/AppHome.h"
+#include "platform/foundation/Mutex.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -97,8 +97,8 @@ constexpr const char* kSelectIsMp4 = "SELECT VIDEO_IS_MP4 FROM VIDEOS WHERE m3u8
 
 // The one connection, and the lock that keeps each operation's statements together.
 struct Connection {
-  std::mutex mutex;
-  sqlite3* database = nullptr;
+  Mutex mutex;
+  sqlite3* database GUARDED_BY(mutex) = nullptr;
 };
 
 Connection& connection() {
@@ -107,8 +107,8 @@ Connection& connection() {
 }
 
 struct ProviderSlot {
-  std::mutex mutex;
-  SqliteHandle::Mp4CompletedSizeProvider provider;
+  Mutex mutex;
+  SqliteHandle::Mp4CompletedSizeProvider provider GUARDED_BY(mutex);
 };
 
 ProviderSlot& providerSlot() {
@@ -120,7 +120,7 @@ ProviderSlot& providerSlot() {
 template <class Result, class Work>
 Result withDatabase(Result fallback, Work&& work) {
   auto& shared = connection();
-  std::lock_guard lock(shared.mutex);
+  MutexLock lock(shared.mutex);
   if (!shared.database) return fallback;
   return work(shared.database);
 }
@@ -238,8 +238,9 @@ int64_t fetchedEstimate(sqlite3* database, const std::string& m3u8Md5) {
 int64_t mp4CompletedSize(const VideoCached& video, bool finished) {
   SqliteHandle::Mp4CompletedSizeProvider provider;
   {
-    std::lock_guard lock(providerSlot().mutex);
-    provider = providerSlot().provider;
+    auto& slot = providerSlot();
+    MutexLock lock(slot.mutex);
+    provider = slot.provider;
   }
   if (!provider) return 0;
   return provider(video.site.value_or(""), video.videoid.value_or(""), video.number.value_or(""), finished);
@@ -249,7 +250,7 @@ int64_t mp4CompletedSize(const VideoCached& video, bool finished) {
 
 bool SqliteHandle::initDatabase() {
   auto& shared = connection();
-  std::lock_guard lock(shared.mutex);
+  MutexLock lock(shared.mutex);
   sqlite3_close(shared.database);
   shared.database = nullptr;
 
@@ -272,7 +273,7 @@ bool SqliteHandle::initDatabase() {
 
 void SqliteHandle::closeDatabase() {
   auto& shared = connection();
-  std::lock_guard lock(shared.mutex);
+  MutexLock lock(shared.mutex);
   sqlite3_close(shared.database);
   shared.database = nullptr;
 }
@@ -280,8 +281,9 @@ void SqliteHandle::closeDatabase() {
 std::filesystem::path SqliteHandle::dataFilePath() { return AppHome::documents() / kFileName; }
 
 void SqliteHandle::setMp4CompletedSizeProvider(Mp4CompletedSizeProvider provider) {
-  std::lock_guard lock(providerSlot().mutex);
-  providerSlot().provider = std::move(provider);
+  auto& slot = providerSlot();
+  MutexLock lock(slot.mutex);
+  slot.provider = std::move(provider);
 }
 
 bool SqliteHandle::cachedVideo(const VideoCached& video) {

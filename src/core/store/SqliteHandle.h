@@ -23,6 +23,8 @@
 //
 // Episode arguments (title id, site key, number) are texts or numbers; the video key is made from
 // their "%@" texts.
+//
+// Every change answers whether it was stored; a caller that goes on without the change logs it.
 class SqliteHandle {
  public:
   // Bytes of an mp4 episode on disk, as the download manager reports them.
@@ -37,7 +39,7 @@ class SqliteHandle {
 
   // Opens the database and creates or migrates its tables. False (after a log line) when the file
   // cannot be opened or its tables cannot be made; the handle then stays closed.
-  static bool initDatabase();
+  [[nodiscard]] static bool initDatabase();
   // Closes the connection; later calls fail cleanly until the next initDatabase.
   static void closeDatabase();
   static std::filesystem::path dataFilePath();
@@ -45,24 +47,24 @@ class SqliteHandle {
   static void setMp4CompletedSizeProvider(Mp4CompletedSizeProvider provider);
 
   // Registers an episode afresh as unfinished (its key from `videoid`, `site` and `number`).
-  static bool cachedVideo(const VideoCached& video);
+  [[nodiscard]] static bool cachedVideo(const VideoCached& video);
   // Registers the files of an episode as pending, all in one transaction: all or none are stored.
-  static bool cachedTs(const std::vector<std::string>& urls, const std::string& m3u8Md5);
+  [[nodiscard]] static bool cachedTs(const std::vector<std::string>& urls, const std::string& m3u8Md5);
   // [{"url": address, "status": 0 or 1}, ...] in row order.
   static Value tsByM3u8Md5(const std::string& m3u8Md5);
   // A file row is the episode's (video key) and the file's (segment key): two episodes that name
   // the same address have a row each.
-  static bool updateTs(const std::string& m3u8Md5, const std::string& tsUrlMd5, int64_t contentLength);
+  [[nodiscard]] static bool updateTs(const std::string& m3u8Md5, const std::string& tsUrlMd5, int64_t contentLength);
   // Marks many files of the episode done (segment key, byte count) in one transaction: all or none.
-  static bool updateTs(const std::string& m3u8Md5, const std::vector<std::pair<std::string, int64_t>>& doneFiles);
+  [[nodiscard]] static bool updateTs(const std::string& m3u8Md5, const std::vector<std::pair<std::string, int64_t>>& doneFiles);
   // Marks files of the episode pending again (segment keys), all or none: their rows said done but
   // their files are gone.
-  static bool resetTs(const std::string& m3u8Md5, const std::vector<std::string>& tsUrlMd5s);
-  static bool updateVideos(const std::string& m3u8Md5);
+  [[nodiscard]] static bool resetTs(const std::string& m3u8Md5, const std::vector<std::string>& tsUrlMd5s);
+  [[nodiscard]] static bool updateVideos(const std::string& m3u8Md5);
   // Finishes an HLS episode with the segments it has: the pending ones are dropped.
-  static bool completedBySite(const Value& site, const Value& videoid, const Value& number);
-  static bool completedMp4(const std::string& m3u8Md5, int64_t fileSize);
-  static bool removeVideoBySite(const Value& site, const Value& videoid, const Value& number);
+  [[nodiscard]] static bool completedBySite(const Value& site, const Value& videoid, const Value& number);
+  [[nodiscard]] static bool completedMp4(const std::string& m3u8Md5, int64_t fileSize);
+  [[nodiscard]] static bool removeVideoBySite(const Value& site, const Value& videoid, const Value& number);
   // The number of file rows of the episode with the status; 0 on failure.
   static int32_t tsCountByStatus(const Value& status, const Value& videoId, const Value& site, const Value& number);
   // True when the episode has no pending file row, also for an unknown episode and on failure.
@@ -74,7 +76,7 @@ class SqliteHandle {
   static int64_t videoFileSize(const std::string& m3u8Md5);
   static int64_t videoFileCompletedSize(const std::string& m3u8Md5, const Value& status);
   static int64_t allDownloadVideosCount(bool finished);
-  static bool updateMp4Ts(const std::string& m3u8Md5, const std::string& tsUrlMd5, int64_t contentLength);
+  [[nodiscard]] static bool updateMp4Ts(const std::string& m3u8Md5, const std::string& tsUrlMd5, int64_t contentLength);
   static bool videoIsMp4(const std::string& m3u8Md5);
   // Adopts a "database.sqlite3" that an earlier release left in the caches folder: copied to the
   // documents folder once (flag "nexdaDatabaseFlag" in the user defaults), never over a database

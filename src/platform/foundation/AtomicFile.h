@@ -9,9 +9,9 @@
 class AtomicFile {
  public:
   // False (and a log line) when the file cannot be written; the target is then left as it was.
-  static bool write(const std::filesystem::path& path, const std::string& bytes);
+  [[nodiscard]] static bool write(const std::filesystem::path& path, const std::string& bytes);
   // The whole file into bytes; false when it cannot be read.
-  static bool read(const std::filesystem::path& path, std::string& bytes);
+  [[nodiscard]] static bool read(const std::filesystem::path& path, std::string& bytes);
   // Deletes the temporary files that writes cut short by a crash left in the folder; the targets
   // they were meant for are untouched. Call it only while no write into the folder is under way.
   static void removeLeftovers(const std::filesystem::path& folder);

@@ -21,7 +21,7 @@ class PropertyList {
   // Writes the value as an XML property list in one atomic step (AtomicFile), so a reader sees the
   // old file or the new one, never a part. Null cannot be stored in a property list: false when the
   // value holds one, or when the write fails.
-  static bool write(const std::filesystem::path& path, const Value& value);
+  [[nodiscard]] static bool write(const std::filesystem::path& path, const Value& value);
   // Whether write() can store the value: true when it holds no null at any depth.
   static bool canStore(const Value& value);
   static std::optional<std::string> serialize(const Value& value);

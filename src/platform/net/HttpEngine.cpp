@@ -32,7 +32,7 @@ HttpEngine::HttpEngine() {
 void HttpEngine::add(std::shared_ptr<HttpTransfer> transfer) {
   ++inFlight_;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     pendingAdds_.push_back(std::move(transfer));
   }
   // A queue starting its next request as one ends does so on the network thread, which takes the
@@ -42,13 +42,14 @@ void HttpEngine::add(std::shared_ptr<HttpTransfer> transfer) {
 
 void HttpEngine::cancel(uint64_t requestId) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     pendingCancels_.push_back(requestId);
   }
   curl_multi_wakeup(multi_);
 }
 
 void HttpEngine::run() {
+  networkThread_.assertCurrent();
   for (;;) {
     takeInbox();
     int running = 0;
@@ -63,12 +64,17 @@ void HttpEngine::run() {
 }
 
 int HttpEngine::connectionOpened(void* engine, curl_socket_t socket, curlsocktype) {
-  static_cast<HttpEngine*>(engine)->connections_.insert(socket);
+  // libcurl calls the socket hooks from curl_multi_perform, on the network thread.
+  auto* self = static_cast<HttpEngine*>(engine);
+  self->networkThread_.assertCurrent();
+  self->connections_.insert(socket);
   return CURL_SOCKOPT_OK;
 }
 
 int HttpEngine::connectionClosed(void* engine, curl_socket_t socket) {
-  static_cast<HttpEngine*>(engine)->connections_.erase(socket);
+  auto* self = static_cast<HttpEngine*>(engine);
+  self->networkThread_.assertCurrent();
+  self->connections_.erase(socket);
   return ::close(socket);
 }
 
@@ -78,7 +84,7 @@ void HttpEngine::acknowledgeReads() {
 }
 
 bool HttpEngine::hasInbox() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return !pendingAdds_.empty() || !pendingCancels_.empty();
 }
 
@@ -86,7 +92,7 @@ void HttpEngine::takeInbox() {
   std::vector<std::shared_ptr<HttpTransfer>> adds;
   std::vector<uint64_t> cancels;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     adds.swap(pendingAdds_);
     cancels.swap(pendingCancels_);
   }
@@ -130,6 +136,7 @@ void HttpEngine::deliver(std::function<void()> event) {
     RunLoop::main().post(std::move(event));
     return;
   }
+  networkThread_.assertCurrent();
   delivered_.push_back(std::move(event));
 }
 

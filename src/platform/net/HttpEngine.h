@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/Mutex.h"
+#include "platform/foundation/ThreadRole.h"
+
 class HttpTransfer;
 class HttpRequest;
 
@@ -37,30 +40,32 @@ class HttpEngine {
 
  private:
   HttpEngine();
+  // The network thread's loop.
   void run();
-  void takeInbox();
+  void takeInbox() REQUIRES(networkThread_);
   // Ends the finished transfers, their reports left for postDelivered(); how many ended.
-  size_t collectFinished();
-  void postDelivered();
+  size_t collectFinished() REQUIRES(networkThread_);
+  void postDelivered() REQUIRES(networkThread_);
   bool hasInbox();
   // Has each connection acknowledge at once the data this pass read. Once requests follow replies
   // closely, the kernel delays acknowledgements to join them to the next request; a server that
   // holds the last piece of a reply until the piece before is acknowledged (Nagle's algorithm:
   // nginx sending a file, for one) then waits that delay, 40 ms, before the request can end.
-  void acknowledgeReads();
+  void acknowledgeReads() REQUIRES(networkThread_);
   // libcurl's socket hooks: the engine keeps the connections of its transfers.
   static int connectionOpened(void* engine, curl_socket_t socket, curlsocktype purpose);
   static int connectionClosed(void* engine, curl_socket_t socket);
 
   CURLM* multi_ = nullptr;
-  std::mutex mutex_;
-  std::vector<std::shared_ptr<HttpTransfer>> pendingAdds_;
-  std::vector<uint64_t> pendingCancels_;
-  std::map<CURL*, std::shared_ptr<HttpTransfer>> running_;
+  Mutex mutex_;
+  std::vector<std::shared_ptr<HttpTransfer>> pendingAdds_ GUARDED_BY(mutex_);
+  std::vector<uint64_t> pendingCancels_ GUARDED_BY(mutex_);
   std::atomic<size_t> inFlight_{0};
-  // Network thread only.
-  std::vector<std::function<void()>> delivered_;
-  std::set<curl_socket_t> connections_;  // open sockets of the engine's transfers
+  ThreadRole networkThread_;
+  std::map<CURL*, std::shared_ptr<HttpTransfer>> running_ GUARDED_BY(networkThread_);
+  std::vector<std::function<void()>> delivered_ GUARDED_BY(networkThread_);
+  // Open sockets of the engine's transfers.
+  std::set<curl_socket_t> connections_ GUARDED_BY(networkThread_);
   std::thread thread_;
   std::thread::id threadId_;
 };

@@ -38,7 +38,7 @@ void writeDisk(const std::filesystem::path& path, const std::string& bytes) {
   // A cache file is only a copy: when it cannot be written the image is simply fetched again.
   std::error_code ignored;
   std::filesystem::create_directories(path.parent_path(), ignored);
-  AtomicFile::write(path, bytes);
+  static_cast<void>(AtomicFile::write(path, bytes));
 }
 
 }  // namespace

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <utility>
 
+#include "platform/foundation/Mutex.h"
+#include "platform/foundation/ThreadRole.h"
 #include "platform/media/engine/FfmpegStream.h"
 #include "platform/media/engine/StreamLocator.h"
 
@@ -23,42 +24,48 @@ class FrameReader::Worker {
   void run();
   void stop();
 
-  mutable std::mutex mutex_;
+  mutable Mutex mutex_;
   std::condition_variable wake_;
-  std::deque<VideoFrame> frames_;
-  std::deque<SoundChunk> sound_;
-  double soundSeconds_ = 0;  // the length of sound_
+  std::deque<VideoFrame> frames_ GUARDED_BY(mutex_);
+  std::deque<SoundChunk> sound_ GUARDED_BY(mutex_);
+  double soundSeconds_ GUARDED_BY(mutex_) = 0;  // the length of sound_
   struct SeekRequest {
     double seconds;
     uint64_t seekNumber;
   };
-  std::optional<SeekRequest> seekRequest_;
-  bool ended_ = false;
-  std::optional<std::string> failure_;
+  std::optional<SeekRequest> seekRequest_ GUARDED_BY(mutex_);
+  bool ended_ GUARDED_BY(mutex_) = false;
+  std::optional<std::string> failure_ GUARDED_BY(mutex_);
 
  private:
   // Reports unless the reader has gone; a report under way holds the reader's destructor.
   void report(const Event& event);
   // Opens the located stream; a playlist still being written at the segment holding the second.
-  std::unique_ptr<FfmpegStream> openAt(double seconds, std::string& error);
+  std::unique_ptr<FfmpegStream> openAt(double seconds, std::string& error) REQUIRES(workerThread_);
   // Reads one picture into the queue; false when the stream ended or failed.
-  bool readOne();
-  void performSeek(const SeekRequest& request);
+  bool readOne() REQUIRES(workerThread_);
+  void performSeek(const SeekRequest& request) REQUIRES(workerThread_);
   void endWith(const std::optional<std::string>& failure);
   bool interrupted() const { return stopping_.load(); }
-  // Queues the sound the stream decoded. Holds mutex_.
-  void queueSound();
+  // Queues the sound the stream decoded; the caller holds mutex_.
+  void queueSound() REQUIRES(mutex_, workerThread_);
+  // Read on: pictures short of the read-ahead, or sound short of its own while the pictures stay
+  // within the most that may wait.
+  bool wantsMore() const REQUIRES(mutex_) {
+    return frames_.size() < kReadAhead || (keepSound_ && soundSeconds_ < kSoundAhead && frames_.size() < kMostAhead);
+  }
 
   const std::string address_;
   const StreamAccess access_;
   const bool keepSound_;
   const std::function<void(const Event&)> report_;
   const StreamLocator locator_;
-  // Worker thread only.
-  std::optional<StreamLocator::Located> located_;
-  std::unique_ptr<FfmpegStream> stream_;
+  ThreadRole workerThread_;
+  std::optional<StreamLocator::Located> located_ GUARDED_BY(workerThread_);
+  std::unique_ptr<FfmpegStream> stream_ GUARDED_BY(workerThread_);
   std::atomic<bool> stopping_{false};
-  std::mutex reportMutex_;
+  // Held by a report under way, so the destructor returns only once none can follow.
+  Mutex reportMutex_;
 };
 
 FrameReader::FrameReader(std::string address, StreamAccess access, bool keepSound,
@@ -72,7 +79,7 @@ FrameReader::~FrameReader() { worker_->stop(); }
 std::deque<VideoFrame> FrameReader::takeDue(double time) {
   std::deque<VideoFrame> due;
   {
-    std::lock_guard lock(worker_->mutex_);
+    MutexLock lock(worker_->mutex_);
     auto& frames = worker_->frames_;
     while (!frames.empty() && frames.front().time <= time) {
       due.push_back(frames.front());
@@ -86,7 +93,7 @@ std::deque<VideoFrame> FrameReader::takeDue(double time) {
 std::optional<SoundChunk> FrameReader::takeSound() {
   std::optional<SoundChunk> chunk;
   {
-    std::lock_guard lock(worker_->mutex_);
+    MutexLock lock(worker_->mutex_);
     auto& sound = worker_->sound_;
     if (sound.empty()) return std::nullopt;
     chunk = std::move(sound.front());
@@ -98,24 +105,24 @@ std::optional<SoundChunk> FrameReader::takeSound() {
 }
 
 std::optional<double> FrameReader::nextTime() const {
-  std::lock_guard lock(worker_->mutex_);
+  MutexLock lock(worker_->mutex_);
   if (worker_->frames_.empty()) return std::nullopt;
   return worker_->frames_.front().time;
 }
 
 bool FrameReader::isExhausted() const {
-  std::lock_guard lock(worker_->mutex_);
+  MutexLock lock(worker_->mutex_);
   return worker_->frames_.empty() && worker_->ended_ && !worker_->seekRequest_;
 }
 
 std::optional<std::string> FrameReader::failure() const {
-  std::lock_guard lock(worker_->mutex_);
+  MutexLock lock(worker_->mutex_);
   return worker_->failure_;
 }
 
 void FrameReader::seek(double seconds, uint64_t seekNumber) {
   {
-    std::lock_guard lock(worker_->mutex_);
+    MutexLock lock(worker_->mutex_);
     worker_->seekRequest_ = Worker::SeekRequest{seconds, seekNumber};
     worker_->frames_.clear();
     worker_->sound_.clear();
@@ -126,19 +133,20 @@ void FrameReader::seek(double seconds, uint64_t seekNumber) {
 
 void FrameReader::Worker::stop() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     stopping_ = true;
   }
   wake_.notify_all();
-  std::lock_guard reporting(reportMutex_);
+  MutexLock reporting(reportMutex_);
 }
 
 void FrameReader::Worker::report(const Event& event) {
-  std::lock_guard reporting(reportMutex_);
+  MutexLock reporting(reportMutex_);
   if (!stopping_) report_(event);
 }
 
 void FrameReader::Worker::run() {
+  workerThread_.assertCurrent();
   std::string error;
   located_ = locator_.locate(address_, error);
   if (located_) stream_ = openAt(0, error);
@@ -148,7 +156,7 @@ void FrameReader::Worker::run() {
   }
   report(Opened{stream_->duration(), stream_->frameDuration()});
   if (!readOne()) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     error = failure_.value_or("the stream holds no picture");
   }
   if (!error.empty()) {
@@ -160,11 +168,8 @@ void FrameReader::Worker::run() {
   for (;;) {
     std::optional<SeekRequest> request;
     {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] {
-        const bool wanted = frames_.size() < kReadAhead || (keepSound_ && soundSeconds_ < kSoundAhead && frames_.size() < kMostAhead);
-        return stopping_ || seekRequest_ || (!ended_ && wanted);
-      });
+      MutexLock lock(mutex_);
+      while (!stopping_ && !seekRequest_ && (ended_ || !wantsMore())) mutex_.wait(wake_);
       if (stopping_) return;
       request = std::exchange(seekRequest_, std::nullopt);
     }
@@ -197,7 +202,7 @@ bool FrameReader::Worker::readOne() {
   VideoFrame frame;
   std::string error;
   const auto result = stream_->next(frame, error);
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   // A seek asked for meanwhile makes this picture stale.
   if (seekRequest_) return true;
   queueSound();
@@ -220,14 +225,14 @@ void FrameReader::Worker::queueSound() {
 }
 
 void FrameReader::Worker::endWith(const std::optional<std::string>& failure) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   ended_ = true;
   failure_ = failure;
 }
 
 void FrameReader::Worker::performSeek(const SeekRequest& request) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     ended_ = false;
     failure_.reset();
   }
@@ -253,7 +258,7 @@ void FrameReader::Worker::performSeek(const SeekRequest& request) {
     readOne();
   }
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (seekRequest_ || stopping_) return;
   }
   report(SeekLanded{request.seekNumber});
