@@ -215,8 +215,3 @@ void Canvas::drawCenteredText(const std::string& text, const CGRect& rect, const
   const CGFloat left = rect.midX() - width / 2;
   drawText(text, CGRect::make(left, rect.minY(), rect.maxX() - left, rect.height()), font, color);
 }
-
-void Canvas::clipToRoundedRect(const CGRect& rect, CGFloat radius) {
-  roundedRectPath(rect, radius);
-  cairo_clip(context_);
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,12 @@ class Canvas {
   void drawPaths(const std::vector<CGContext::DrawnPath>& paths);
   // Later drawing is cut to the rounded rectangle, until the painter restores the context.
   void clipToRoundedRect(const CGRect& rect, CGFloat radius);
+  // The ellipse inscribed in the rectangle.
+  void fillEllipse(const CGRect& rect, const UIColor& color);
+  // A straight line with round ends, which a glyph's strokes need.
+  void strokeLine(const CGPoint& from, const CGPoint& to, CGFloat lineWidth, const UIColor& color);
+  // drawText's line centred across the rectangle; a line wider than it starts at its left.
+  void drawCenteredText(const std::string& text, const CGRect& rect, const UIFont& font, const UIColor& color);
 
   // For what the calls above do not cover.
   cairo_t* cairo() const { return context_; }
@@ -53,14 +60,4 @@ class Canvas {
   void setColor(const UIColor& color);
 
   cairo_t* context_;
-
- public:
-  // The ellipse inscribed in the rectangle.
-  void fillEllipse(const CGRect& rect, const UIColor& color);
-  // A straight line with round ends, which a glyph's strokes need.
-  void strokeLine(const CGPoint& from, const CGPoint& to, CGFloat lineWidth, const UIColor& color);
-  // drawText's line centred across the rectangle; a line wider than it starts at its left.
-  void drawCenteredText(const std::string& text, const CGRect& rect, const UIFont& font, const UIColor& color);
-  // Narrows the clip to the rounded rectangle until the caller restores the Cairo state it saved.
-  void clipToRoundedRect(const CGRect& rect, CGFloat radius);
 };

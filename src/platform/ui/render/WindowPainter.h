@@ -10,16 +10,12 @@ class UIWindow;
 
 // Draws a window's view tree with Cairo as the screen shows it: back to front, each view in its
 // superview's coordinates moved by the superview's scroll offset, hidden views and their subtrees
-<<<<<<< HEAD
-// left out, alpha applied to a whole subtree, subviews clipped where a view clips to its bounds.
-// The newest alert or action sheet, which the phone shows in front of every window, is drawn last
-// over the window dimmed.
-=======
 // left out, alpha applied to a whole subtree, a turned view turned about its centre. A view's layer
 // gives its background (with the layer's rounded corners, a pattern colour tiled), its sublayers
 // (each with what its drawInContext records, replayed) and its border, drawn inside its edge over
 // the subviews; a view that clips to its bounds clips its subviews to the rounded corners.
->>>>>>> render
+// The newest alert or action sheet, which the phone shows in front of every window, is drawn last
+// over the window dimmed.
 // Painting reads the tree and changes nothing in it. Main thread only.
 class WindowPainter {
  public:
