@@ -14,6 +14,7 @@
 #include "platform/media/engine/FfmpegMediaEngine.h"
 #include "platform/net/LoopbackFileServer.h"
 #include "support/FfmpegTool.h"
+#include "support/HangGuard.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ TEST_F(CachingEpisodePlaybackTest, AnEpisodeStillCachingPlaysThroughTheEngineBey
   EXPECT_TRUE(std::isnan(item->asset().duration().seconds())) << "a playlist still caching is live";
 
   // It plays past what was cached when it began, and ends once the episode is finished.
-  ASSERT_TRUE(pumpUntil([&] { return watch->playedToEnd + watch->failed > 0; }, std::chrono::seconds(30)));
+  ASSERT_TRUE(pumpUntil([&] { return watch->playedToEnd + watch->failed > 0; }, kHangGuard));
   EXPECT_TRUE(isFinished(*video));
   EXPECT_EQ(watch->playedToEnd, 1);
   EXPECT_EQ(watch->failed, 0);

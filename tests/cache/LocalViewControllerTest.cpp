@@ -22,6 +22,7 @@
 #include "platform/net/NetworkState.h"
 #include "platform/ui/AlertStack.h"
 #include "platform/ui/UIImage.h"
+#include "support/HangGuard.h"
 #include "support/PlayerInputRecorder.h"
 #include "support/ScreenHarness.h"
 
@@ -47,7 +48,7 @@ class LocalViewControllerTest : public ::testing::Test {
   ~LocalViewControllerTest() override {
     DownloadControl::sharedInstance()->cancelAllDownloads();
     RunLoop::main().runUntil([] { return DownloadControl::sharedInstance()->addQueue().operationCount() == 0; },
-                             std::chrono::seconds(10));
+                             kHangGuard);
   }
 
   static std::shared_ptr<DownloadControl> manager() { return DownloadControl::sharedInstance(); }
