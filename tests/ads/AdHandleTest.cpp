@@ -19,6 +19,7 @@
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/ViewDriver.h"
 #include "support/AppSandbox.h"
+#include "support/HangGuard.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ class AdHandleTest : public ::testing::Test {
   void deliver(AdHandle& handle, const Value& list) {
     sandbox.server().setEnvelope("/adv_config_v3.php", list);
     handle.loadAdConfig();
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return handle.adConfigArr().has_value(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return handle.adConfigArr().has_value(); }, kHangGuard));
   }
 
   std::vector<uint64_t> loadedIds() const {
@@ -150,7 +151,7 @@ TEST_F(AdHandleTest, AnEmptyMissingOrNonArrayListLeavesThePlacementSilent) {
     banner->loadAdConfig();
     // The list in hand is replaced by none.
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return !banner->adConfigArr() || banner->adConfigArr()->empty(); },
-                                         std::chrono::seconds(10)));
+                                         kHangGuard));
     RunLoop::main().runUntilIdle();
     EXPECT_TRUE(loads.empty()) << data.dump();
     EXPECT_TRUE(delegate->calls.empty()) << data.dump();
@@ -233,7 +234,7 @@ TEST_F(AdHandleTest, ABannerClickReportsClosesAndLoadsTheNextSourceLater) {
   RunLoop::main().advance(0.2);
   EXPECT_EQ(loadedIds(), (std::vector<uint64_t>{21, 5}));
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return !sandbox.server().requestsFor("/ad_clicked_kelpowin.php").empty(); },
-                                       std::chrono::seconds(10)));
+                                       kHangGuard));
   const auto report = sandbox.server().requestsFor("/ad_clicked_kelpowin.php").front();
   EXPECT_NE(report.body.find("i=21"), std::string::npos);
 }
@@ -261,7 +262,7 @@ TEST_F(AdHandleTest, TheClickReportsReplyDoesNotReplaceTheList) {
   deliver(*banner, Value::array({source(21), source(5)}));
   banner->reportClick();
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return !sandbox.server().requestsFor("/ad_clicked_kelpowin.php").empty(); },
-                                       std::chrono::seconds(10)));
+                                       kHangGuard));
   RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(100));
   ASSERT_TRUE(banner->adConfigArr());
   EXPECT_EQ(banner->adConfigArr()->size(), 2u);
@@ -343,7 +344,7 @@ TEST_F(AdHandleTest, ATapOnAKitsBannerTurnsTheDeviceReportsTheClickAndOpensTheLa
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"loaded 50", "click", "close"}));
   EXPECT_EQ(UIApplication::sharedApplication().openedURLs(), std::vector<std::string>{"http://127.0.0.1:1/landing"});
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return !sandbox.server().requestsFor("/ad_clicked_kelpowin.php").empty(); },
-                                       std::chrono::seconds(10)));
+                                       kHangGuard));
 }
 
 TEST_F(AdHandleTest, AnInMobiBannerTapThatClicksAndLeavesReportsOneClick) {

@@ -17,6 +17,7 @@
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/ViewDriver.h"
 #include "support/AppSandbox.h"
+#include "support/HangGuard.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class StartupSplashTest : public ::testing::Test {
 
   bool reports(size_t count) {
     return RunLoop::main().runUntil([&] { return sandbox.server().requestsFor("/ad_clicked_kelpowin.php").size() >= count; },
-                                    std::chrono::seconds(10));
+                                    kHangGuard);
   }
 
   AppSandbox sandbox;

@@ -12,6 +12,7 @@
 #include "platform/net/NetworkState.h"
 #include "platform/ui/AlertStack.h"
 #include "platform/ui/UINavigationController.h"
+#include "support/HangGuard.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ TEST_F(ServicesTest, TheTokenIsRegisteredWithItsFieldsInOrderAndEnciphered) {
   EXPECT_EQ(delegate->appToken(), "<01ab02cd ef>");
 
   ASSERT_TRUE(time.loop().runUntil([&] { return !server.requestsFor("/add_device_kelpowin.php").empty(); },
-                                   std::chrono::seconds(10)));
+                                   kHangGuard));
   const auto request = server.requestsFor("/add_device_kelpowin.php").front();
   const auto bundle = NSBundle::mainBundle();
   EXPECT_EQ(request.method, "POST");

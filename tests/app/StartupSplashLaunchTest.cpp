@@ -5,6 +5,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/kits/AdKitAd.h"
 #include "platform/kits/AdKits.h"
+#include "support/HangGuard.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST_F(StartupSplashLaunchTest, OnlyTheFirstEntryDecidesAndAShownKitSplashReport
   EXPECT_EQ(ads[0]->kind(), AdKind::Splash);
   EXPECT_EQ(ads[0]->view()->superview(), delegate->window());
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return !server.requestsFor("/ad_clicked_kelpowin.php").empty(); },
-                                       std::chrono::seconds(10)));
+                                       kHangGuard));
   EXPECT_NE(server.requestsFor("/ad_clicked_kelpowin.php").front().body.find("i=26"), std::string::npos);
   time.loop().advance(AdKitAd::kSplashSeconds);
   EXPECT_FALSE(ads[0]->view()->superview()) << "the kit's splash closed itself";

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -229,9 +228,8 @@ TEST_F(DetailActions, TheSyncReplyOrItsFailureChangesNothingOnScreen) {
     const size_t before = harness.server().requestsFor("/add_fav_kelpowin.php").size();
     detail->btn_event_favorite();
     ASSERT_TRUE(harness.until([&] { return harness.server().requestsFor("/add_fav_kelpowin.php").size() > before; }));
-    // Lets the reply come in; an alert would show at once.
-    const auto past = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    harness.until([&] { return std::chrono::steady_clock::now() > past; });
+    // The reply has come in; an alert would show at once.
+    ASSERT_TRUE(harness.untilNoReplyIsOnItsWay()) << status;
     EXPECT_TRUE(alertTitles().empty()) << status;
     EXPECT_FALSE(detail->navigationItem()->rightBarButtonItems().empty()) << status;
     EXPECT_FALSE(detail->view_info()->isHidden()) << status;

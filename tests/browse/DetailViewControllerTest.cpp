@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -285,9 +284,8 @@ TEST_F(Detail, APopDuringLoadingCancelsAndNoAlertFollows) {
   harness.advance(UIViewController::kTransitionDuration);
   ASSERT_TRUE(harness.navigation()->popViewControllerAnimated(false));
   harness.advance(1);
-  // Past the moment the reply would have come.
-  const auto past = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
-  harness.until([&] { return std::chrono::steady_clock::now() > past; });
+  // The reply has come or was dropped.
+  ASSERT_TRUE(harness.untilNoReplyIsOnItsWay());
   EXPECT_TRUE(AlertStack::shared().visibleAlerts().empty());
   EXPECT_FALSE(detail->hud_mask());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,8 @@ AdKitAd::Creatives records(const std::string& prefix, int count) {
 }
 
 // The focus placement serves GDT natives at the given position; the footer placement serves the
-// given source. Every kit fills with two ads.
+// given source. Every kit fills with two ads. The two placements' replies come in either order, so
+// a kit's ad is found by the placement it was made for.
 class HomeAdsTest : public ::testing::Test {
  protected:
   HomeAdsTest() {
@@ -46,12 +48,22 @@ class HomeAdsTest : public ::testing::Test {
   void serve(int64_t focusPosition, uint64_t footerSource) {
     server.setResponder("/adv_config_v3.php", [this, focusPosition, footerSource](const BackendServer::RecordedRequest& request) {
       if (request.queryValue("t") == "native_index_focus") {
-        return server.envelopeReply(Value::array({{{"id", 32}, {"native", true}, {"position", focusPosition}, {"count", 2}}}));
+        return server.envelopeReply(Value::array({{{"id", 32}, {"native", true}, {"position", focusPosition}, {"count", 2}, {"placeid", kFocusPlace}}}));
       }
-      return server.envelopeReply(Value::array({{{"id", footerSource}, {"native", true}}}));
+      return server.envelopeReply(Value::array({{{"id", footerSource}, {"native", true}, {"placeid", kFooterPlace}}}));
     });
     home = harness.show<HomeViewController>();
   }
+
+  // The kit's ad made for the placement; null when none was.
+  std::shared_ptr<AdKitAd> kitAdOf(const std::string& placeid) const {
+    const auto found = std::find_if(kitAds.begin(), kitAds.end(),
+                                    [&](const auto& ad) { return ad->setting("placeid") == placeid; });
+    return found == kitAds.end() ? nullptr : *found;
+  }
+
+  static constexpr const char* kFocusPlace = "focus-place";
+  static constexpr const char* kFooterPlace = "footer-place";
 
   std::vector<std::string> pages() {
     std::vector<std::string> titles;
@@ -95,7 +107,8 @@ TEST_F(HomeAdsTest, ABaiduFooterClickedFromSource56LosesFooterAndBaiduView) {
   serve(9, 56);
   ASSERT_TRUE(harness.until([&] { return home->footerAd()->baiduNativeAdView() != nullptr; }));
   const auto baiduView = home->footerAd()->baiduNativeAdView();
-  const auto native = kitAds.back();
+  const auto native = kitAdOf(kFooterPlace);
+  ASSERT_TRUE(native);
   ASSERT_EQ(native->network(), AdNetwork::Baidu);
   native->callBack(AdKitCallback::DidClick);
   EXPECT_FALSE(home->footerAd()->baiduNativeAdView());

@@ -10,6 +10,7 @@
 #include "core/store/PListHandle.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UINavigationItem.h"
+#include "support/HangGuard.h"
 #include "support/ScreenHarness.h"
 
 namespace {
@@ -74,7 +75,7 @@ TEST_F(SearchHistoryViewControllerTest, ATapSearchesTheTextAgainAndMovesItToTheF
   EXPECT_TRUE(search->searchControllerView()->isHidden());
   harness.advance(SearchViewController::kPresetSearchDelay);
   // The search screen's banner request, then the search.
-  ASSERT_TRUE(harness.server().waitForRequests(2));
+  ASSERT_TRUE(harness.server().waitForRequests(2, kHangGuard));
   EXPECT_EQ(harness.server().requestsFor("/search.php").front().queryValue("q"), "entry 30");
   EXPECT_EQ(file()[0], "entry 30");
   EXPECT_EQ(file().size(), 35u);

@@ -12,6 +12,7 @@
 #include "browse/SearchViewController.h"
 #include "core/store/PListHandle.h"
 #include "platform/ui/UIButton.h"
+#include "support/HangGuard.h"
 #include "support/ScreenHarness.h"
 #include "support/TempHome.h"
 
@@ -69,7 +70,7 @@ class SearchViewControllerTest : public ::testing::Test {
     if (!searchText.empty()) screen->setSearchText(searchText);
     harness.show(screen);
     // The banner slot asks for its placement first; the counts below add that request.
-    ASSERT_TRUE(server.waitForRequests(kBannerRequests));
+    ASSERT_TRUE(server.waitForRequests(kBannerRequests, kHangGuard));
   }
 
   static constexpr size_t kBannerRequests = 1;
@@ -105,7 +106,7 @@ class SearchViewControllerTest : public ::testing::Test {
     launch(true);
     harness.touchScreen().type(text);
     harness.advance(0);
-    ASSERT_TRUE(server.waitForRequests(1 + kBannerRequests));
+    ASSERT_TRUE(server.waitForRequests(1 + kBannerRequests, kHangGuard));
   }
   bool results(size_t count) {
     return harness.until([&] { return screen->dataArray().size() == count; });
@@ -177,7 +178,7 @@ TEST_F(SearchViewControllerTest, TypingAsksForSuggestionsOnTheNextPassAndAfter30
       events[next].act();
     }
     advanceTo(expected[index].at);
-    ASSERT_TRUE(server.waitForRequests(index + 1 + kBannerRequests)) << "no request " << expected[index].request;
+    ASSERT_TRUE(server.waitForRequests(index + 1 + kBannerRequests, kHangGuard)) << "no request " << expected[index].request;
   }
   advanceTo(4000);
   ASSERT_TRUE(results(1));
@@ -254,7 +255,7 @@ TEST_F(SearchViewControllerTest, ANewerSearchDropsTheLateReplyOfTheOneBefore) {
   auto touch = harness.touchScreen();
   touch.type("slow");
   touch.pressReturn();
-  ASSERT_TRUE(server.waitForRequests(1 + kBannerRequests));
+  ASSERT_TRUE(server.waitForRequests(1 + kBannerRequests, kHangGuard));
   ASSERT_FALSE(touch.tap("slow")) << "a tap on the bar begins editing again";
   for (int key = 0; key < 4; ++key) touch.deleteBackward();
   touch.type("fast");
@@ -286,11 +287,11 @@ TEST_F(SearchViewControllerTest, ASuggestionStepDuringASearchLeavesItRunning) {
   auto touch = harness.touchScreen();
   touch.type("late");
   touch.pressReturn();
-  ASSERT_TRUE(server.waitForRequests(1 + kBannerRequests));
+  ASSERT_TRUE(server.waitForRequests(1 + kBannerRequests, kHangGuard));
   ASSERT_FALSE(touch.tap("late")) << "editing again lets suggestion steps run";
   touch.type("r");
   harness.advance(0);
-  ASSERT_TRUE(server.waitForRequests(2 + kBannerRequests));
+  ASSERT_TRUE(server.waitForRequests(2 + kBannerRequests, kHangGuard));
   ASSERT_TRUE(results(1)) << "the search was not cancelled";
   EXPECT_EQ(askedOnce(), (Texts{"search late", "ac later"}));
 }

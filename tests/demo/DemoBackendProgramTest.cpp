@@ -23,6 +23,7 @@
 #include "platform/foundation/Value.h"
 #include "support/ChildProcess.h"
 #include "support/FfmpegTool.h"
+#include "support/HangGuard.h"
 #include "support/RawHttp.h"
 #include "support/TempHome.h"
 
@@ -57,7 +58,7 @@ class DemoBackendProgramTest : public ::testing::Test {
 
   // Asks until the program answers; gives up when it ends or after a real-time limit.
   std::string firstReply(ChildProcess& program, int port, const std::string& target) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
     while (std::chrono::steady_clock::now() < deadline && !program.wait(10ms)) {
       const std::string reply = RawHttp::get(port, target);
       if (!reply.empty()) return reply;
@@ -93,7 +94,7 @@ TEST_F(DemoBackendProgramTest, ServesTheCatalogOnTheGivenPortAndStopsOnSigterm) 
   ASSERT_TRUE(std::regex_search(output, pid, std::regex(R"(\(pid (\d+)\))"))) << output;
 
   ASSERT_EQ(::kill(std::stoi(pid[1].str()), SIGTERM), 0);
-  EXPECT_EQ(program.wait(10s), 0);
+  EXPECT_EQ(program.wait(kHangGuard), 0);
   EXPECT_NE(readFile(log).find("stopping on SIGTERM"), std::string::npos);
 }
 
@@ -111,7 +112,7 @@ TEST_F(DemoBackendProgramTest, RefusesWhatItCannotServe) {
   };
   for (const auto& [options, status] : cases) {
     ChildProcess program(command(options), log);
-    EXPECT_EQ(program.wait(10s), status) << options.front() << " " << options.back() << "\n" << readFile(log);
+    EXPECT_EQ(program.wait(kHangGuard), status) << options.front() << " " << options.back() << "\n" << readFile(log);
   }
 }
 
@@ -170,7 +171,7 @@ class DeviceConsoleSession : public DemoBackendProgramTest {
     if (!host) return {};
     const auto output = home.root() / "videoapp.log";
     ChildProcess app({VIDEOAPP_PATH, "--do", script}, output, appEnvironment(*host));
-    const auto status = app.wait(90s);
+    const auto status = app.wait(kHangGuard);
     EXPECT_TRUE(status) << "videoapp did not end on its own\n" << readFile(output);
     EXPECT_EQ(status.value_or(-1), 0) << readFile(output);
     return status == 0 ? readFile(output) : std::string();
@@ -203,7 +204,7 @@ class DeviceConsoleSession : public DemoBackendProgramTest {
   std::filesystem::path makeMedia() {
     const auto media = home.root() / "media";
     ChildProcess maker({DEMO_MEDIA_SCRIPT, media.string()}, home.root() / "media.log");
-    const auto status = maker.wait(60s);
+    const auto status = maker.wait(kHangGuard);
     EXPECT_EQ(status.value_or(-1), 0) << readFile(home.root() / "media.log");
     return status == 0 ? media : std::filesystem::path();
   }

@@ -10,6 +10,7 @@
 #include "platform/media/AVPlayerItem.h"
 #include "platform/media/AVQueuePlayer.h"
 #include "platform/media/engine/FfmpegMediaEngine.h"
+#include "support/HangGuard.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_F(CachingEpisodePlaybackTest, AnEpisodeStillCachingPlaysThroughTheEngineBey
   EXPECT_TRUE(std::isnan(item->asset().duration().seconds())) << "a playlist still caching is live";
 
   // It plays past what was cached when it began, and ends once the episode is finished.
-  ASSERT_TRUE(pumpUntil([&] { return watch->playedToEnd + watch->failed > 0; }, std::chrono::seconds(30)));
+  ASSERT_TRUE(pumpUntil([&] { return watch->playedToEnd + watch->failed > 0; }, kHangGuard));
   EXPECT_TRUE(isFinished(*video));
   EXPECT_EQ(watch->playedToEnd, 1);
   EXPECT_EQ(watch->failed, 0);

@@ -13,6 +13,7 @@
 #include "core/store/SqliteHandle.h"
 #include "download/CacheFolder.h"
 #include "support/ChildProcess.h"
+#include "support/HangGuard.h"
 
 namespace {
 
@@ -64,30 +65,38 @@ std::set<std::string> namesOf(const Files& files) {
 
 class CrashSafetyTest : public DownloadEngineTest {
  protected:
-  static constexpr auto kRunLimit = std::chrono::seconds(20);
+  // Where a run is killed: once the server has seen this many of its requests, this long after.
+  // Counting requests puts the kill at a point of the run's own progress however slowly the
+  // machine runs it; zero requests puts it at a time after the start.
+  struct KillPoint {
+    size_t requests = 0;
+    std::chrono::microseconds after{0};
+  };
 
   // Where the driver puts its episode inside an app home.
   static std::filesystem::path driverEpisode(const std::filesystem::path& appHome) {
     return appHome / "Documents/http/bench/episode/1";
   }
 
-  // Runs the driver into the app home and kills it once killAfter has passed since its start; its
+  // Runs the driver into the app home, killed at the kill point when it has not ended by then; its
   // exit code, or 128 + SIGKILL.
   std::optional<int> runDriver(const std::string& url, const std::filesystem::path& appHome,
-                               std::optional<std::chrono::microseconds> killAfter = std::nullopt) {
-    const auto started = std::chrono::steady_clock::now();
-    ChildProcess driver({CACHE_EPISODE_PATH, url, appHome.string()}, home.root() / "driver.log");
-    const auto deadline = started + kRunLimit;
-    const auto killAt = killAfter ? started + *killAfter : deadline;
+                               std::optional<KillPoint> kill = std::nullopt) {
     using std::chrono::milliseconds;
-    while (std::chrono::steady_clock::now() < deadline) {
-      const auto left = std::chrono::duration_cast<milliseconds>(killAt - std::chrono::steady_clock::now());
-      if (auto status = driver.wait(std::clamp(left, milliseconds(0), milliseconds(2)))) {
-        return status;
+    using std::chrono::steady_clock;
+    const size_t requestsBefore = server.requests().size();
+    ChildProcess driver({CACHE_EPISODE_PATH, url, appHome.string()}, home.root() / "driver.log");
+    const auto deadline = steady_clock::now() + kHangGuard;
+    std::optional<steady_clock::time_point> killAt;
+    while (steady_clock::now() < deadline) {
+      if (kill && !killAt && server.waitForRequests(requestsBefore + kill->requests, milliseconds(1))) {
+        killAt = steady_clock::now() + kill->after;
       }
-      if (killAfter && std::chrono::steady_clock::now() >= killAt) {
+      const auto left = killAt ? std::chrono::duration_cast<milliseconds>(*killAt - steady_clock::now()) : milliseconds(1);
+      if (auto status = driver.wait(std::clamp(left, milliseconds(0), milliseconds(2)))) return status;
+      if (killAt && steady_clock::now() >= *killAt) {
         driver.kill();
-        return driver.wait(std::chrono::milliseconds(0));
+        return driver.wait(milliseconds(0));
       }
     }
     ADD_FAILURE() << "the driver ran longer than its limit";
@@ -132,9 +141,7 @@ TEST_F(CrashSafetyTest, KilledAtRandomPointsFromAFreshHomeEndsLikeAnUninterrupte
   }
 
   const auto straight = home.root() / "straight";
-  const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(runDriver(url, straight), 0);
-  const auto runTime = std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - started);
   const Files expected = filesIn(driverEpisode(straight));
   ASSERT_EQ(expected.size(), kSegments + 1);
   const std::string expectedRows = databaseOf(straight);
@@ -143,10 +150,12 @@ TEST_F(CrashSafetyTest, KilledAtRandomPointsFromAFreshHomeEndsLikeAnUninterrupte
   std::mt19937 random(61803);
   // The first three kills and every other one after them land in the first moments of a start,
   // where a fresh home's database is created and migrated and the playlist fetched; the others
-  // anywhere in the time of a whole run, so a start dies before, inside or after its commits, or
-  // finishes what is left.
+  // anywhere in a whole run: after any of its requests (the playlist's, then the segments'), up to a
+  // little longer than a late segment takes, so a start dies before, inside or after its commits,
+  // or finishes what is left.
   std::uniform_int_distribution<int64_t> early(0, 30'000);
-  std::uniform_int_distribution<int64_t> anywhere(0, runTime.count());
+  std::uniform_int_distribution<size_t> anyRequest(1, kSegments + 1);
+  std::uniform_int_distribution<int64_t> afterRequest(0, 40'000);
   for (int run = 0; run < kEpisodes; ++run) {
     SCOPED_TRACE("episode " + std::to_string(run));
     const auto interrupted = home.root() / ("interrupted" + std::to_string(run));
@@ -156,7 +165,9 @@ TEST_F(CrashSafetyTest, KilledAtRandomPointsFromAFreshHomeEndsLikeAnUninterrupte
     for (int round = 0; round < kMaxRounds && status != 0; ++round) {
       const size_t requestsBefore = server.requests().size();
       const bool atStart = round < 3 || round % 2 == 0;
-      status = runDriver(url, interrupted, microseconds(atStart ? early(random) : anywhere(random)));
+      const KillPoint kill = atStart ? KillPoint{0, microseconds(early(random))}
+                                     : KillPoint{anyRequest(random), microseconds(afterRequest(random))};
+      status = runDriver(url, interrupted, kill);
       if (status != 128 + SIGKILL) continue;
       ++kills;
       killsBeforeAnyRequest += server.requests().size() == requestsBefore ? 1 : 0;

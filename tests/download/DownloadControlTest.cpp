@@ -11,6 +11,7 @@
 #include "core/store/PListHandle.h"
 #include "core/store/SqliteHandle.h"
 #include "platform/net/NetworkState.h"
+#include "support/HangGuard.h"
 
 namespace {
 
@@ -209,7 +210,7 @@ TEST_F(DownloadEngineTest, AnAddWhoseVideoIsPausedBeforeItsAnswerRunsStillAnswer
     const auto downloader = manager()->downloaderForKey(keyOf(*video));
     return downloader && downloader->hasRequests();
   };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
   while (!isActive() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   ASSERT_TRUE(isActive());
   manager()->cancelDownload(keyOf(*video));
@@ -238,7 +239,7 @@ TEST_F(DownloadEngineTest, ADeleteOrAPauseOfAllDuringAnAddIsAnsweredOnce) {
     const size_t before = addRecorder->calls.size();
     manager()->addDownload(video, addRecorder);
     // The main loop is not pumped until the add holds its key, so its answer cannot come first.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
     while (!manager()->downloaderForKey(keyOf(*video)) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::yield();
     }

@@ -14,6 +14,7 @@
 #include "download/VideoDownloader.h"
 #include "platform/dispatch/MainThread.h"
 #include "support/FakeBackend.h"
+#include "support/HangGuard.h"
 #include "support/ProcessReset.h"
 #include "support/TempHome.h"
 
@@ -63,7 +64,7 @@ class DownloadEngineTest : public ::testing::Test {
 
   // Adds and pumps the main loop until the add delegate has heard (bounded).
   AddRecorder::Call addAndWait(const std::shared_ptr<VideoCached>& video);
-  bool pumpUntil(const std::function<bool()>& predicate, std::chrono::milliseconds limit = std::chrono::seconds(15));
+  bool pumpUntil(const std::function<bool()>& predicate, std::chrono::milliseconds limit = kHangGuard);
   bool isFinished(const VideoCached& video) const;
   size_t activeCount() const;
 

@@ -10,6 +10,7 @@
 #include "core/store/SqliteHandle.h"
 #include "download/CacheFolder.h"
 #include "platform/dispatch/MainThread.h"
+#include "support/HeldReply.h"
 #include "support/VirtualTime.h"
 
 namespace {
@@ -212,7 +213,9 @@ TEST_F(DownloadEngineTest, StoredSegmentsAreCommittedWhileTheNextIsSlowAndAtAPau
     SCOPED_TRACE(pause ? "pause" : "slow");
     const std::string name = pause ? "paused" : "slow";
     const auto video = episode(pause ? "151" : "150", serveEpisode(name, 3));
-    server.setReply("/" + name + "/1.ts", replyOf(segmentBody(name, 1), 200, 3.0));
+    // The second segment is on its way for as long as the checks run.
+    HeldReply slow;
+    slow.serve(server, "/" + name + "/1.ts", replyOf(segmentBody(name, 1)));
     ASSERT_FALSE(addAndWait(video).error);
     const std::string key = CacheFolder::segmentKey(server.url("/" + name + "/0.ts"));
     const auto folder = folderOf(*video);
@@ -228,8 +231,7 @@ TEST_F(DownloadEngineTest, StoredSegmentsAreCommittedWhileTheNextIsSlowAndAtAPau
       ASSERT_TRUE(pumpUntil([&] { return downloader->downloadingCount() == 2; }));
       manager()->cancelDownload(keyOf(*video));
     } else {
-      // Well before the slow one ends.
-      ASSERT_TRUE(pumpUntil([&] { return doneRows() == 1; }, std::chrono::seconds(2)));
+      ASSERT_TRUE(pumpUntil([&] { return doneRows() == 1; }));
       EXPECT_TRUE(manager()->downloaderForKey(keyOf(*video)));
     }
     EXPECT_EQ(doneRows(), 1);

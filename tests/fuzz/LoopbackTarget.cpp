@@ -197,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string request = "GET " + onTheWire(target) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
   if (hasRange) request += "Range: " + headerValue(range) + "\r\n";
   request += "Connection: close\r\n\r\n";
-  const std::string reply = RawHttp::exchange(servedRoot().port(), request, 2000);
+  const std::string reply = RawHttp::exchange(servedRoot().port(), request, std::chrono::milliseconds(2000));
   Fuzz::check(reply.find(kSecret) == std::string::npos, "nothing outside the root is served");
   checkRanges(reply);
   return 0;

@@ -23,6 +23,7 @@
 #include "platform/ui/AlertStack.h"
 #include "platform/ui/UIImage.h"
 #include "support/DetailInputRecorder.h"
+#include "support/HangGuard.h"
 #include "support/PlayerInputRecorder.h"
 #include "support/ScreenHarness.h"
 
@@ -48,7 +49,7 @@ class LocalViewControllerTest : public ::testing::Test {
   ~LocalViewControllerTest() override {
     DownloadControl::sharedInstance()->cancelAllDownloads();
     RunLoop::main().runUntil([] { return DownloadControl::sharedInstance()->addQueue().operationCount() == 0; },
-                             std::chrono::seconds(10));
+                             kHangGuard);
   }
 
   // Tests run on the main thread: what they reach through the manager may be main-thread only.

@@ -15,12 +15,12 @@
 #include "platform/web/engine/WebKitView.h"
 #include "sniff/M3u8Parser.h"
 #include "support/AppSandbox.h"
+#include "support/HangGuard.h"
 #include "support/MainLoopProbe.h"
 #include "support/StubAppContext.h"
 
 namespace {
 
-constexpr auto kPageLimit = std::chrono::seconds(20);
 
 // What the view asked and told, with a refusal for addresses holding a marker.
 class NavigationRecorder : public UIWebViewDelegate {
@@ -85,7 +85,7 @@ class WebKitEngineTest : public ::testing::Test {
     reply.headers = {{"Content-Type", "application/vnd.apple.mpegurl"}};
     server().setReply(path, std::move(reply));
   }
-  bool until(const std::function<bool()>& condition) { return RunLoop::main().runUntil(condition, kPageLimit); }
+  bool until(const std::function<bool()>& condition) { return RunLoop::main().runUntil(condition, kHangGuard); }
   // The view's answer to the script; none when it gave none in time.
   std::optional<std::string> evaluated(UIWebView& view, const std::string& script) {
     std::optional<std::string> answer;
@@ -106,7 +106,7 @@ class WebKitEngineTest : public ::testing::Test {
   // Runs a sniff, moving the virtual poll clock a second at a time while the page runs for real.
   // After each tick the page gets up to answerWait to answer (a page that is starting up answers
   // late); between ticks its own timers get a short while.
-  std::shared_ptr<SniffEnd> sniff(M3u8Parser& parser, std::chrono::milliseconds answerWait = kPageLimit) {
+  std::shared_ptr<SniffEnd> sniff(M3u8Parser& parser, std::chrono::milliseconds answerWait = kHangGuard) {
     auto end = std::make_shared<SniffEnd>();
     parser.setDelegate(end);
     parser.startParse();

@@ -23,6 +23,7 @@
 #include "platform/ui/UIDevice.h"
 #include "play/EpisodePanel.h"
 #include "play/PlayerAds.h"
+#include "support/HangGuard.h"
 
 namespace {
 
@@ -313,13 +314,13 @@ TEST_F(PlayerAdsTest, AClosedPlayerHearsNoAdThatWasOnItsWay) {
   std::promise<void> release;
   auto released = release.get_future().share();
   harness.server().setResponder("/adv_config_v3.php", [this, released](const BackendServer::RecordedRequest&) {
-    released.wait_for(std::chrono::seconds(10));
+    released.wait_for(kHangGuard);
     return harness.server().envelopeReply(Value::array({adSource(22, "vod")}));
   });
   kitAds.clear();
   anotherPlayer();
   open();
-  ASSERT_TRUE(harness.server().waitForRequests(harness.server().requests().size()));
+  ASSERT_TRUE(harness.server().waitForRequests(harness.server().requests().size(), kHangGuard));
   player->event_touch_close();
   release.set_value();
   ASSERT_TRUE(harness.untilNoReplyIsOnItsWay());

@@ -37,8 +37,11 @@ TEST_F(PlayerOnTheEngineTest, ACachedEpisodePlaysToItsEndAndThePlayerCloses) {
   player->localCompleted = true;
   open();
 
-  // Playback runs on the virtual clock; the engine decodes on its own thread in real time.
-  for (int step = 0; step < 400 && opener->calls.empty(); ++step) {
+  // Playback runs on the virtual clock; the engine decodes on its own thread in real time, and the
+  // playback time stands still while no picture is due, so however far the clock runs ahead of a
+  // slow decoder the episode still plays whole. The bound is real time.
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+  while (opener->calls.empty() && std::chrono::steady_clock::now() < deadline) {
     harness.advance(0.05);
     RunLoop::main().runUntil([&] { return !opener->calls.empty(); }, std::chrono::milliseconds(5));
   }

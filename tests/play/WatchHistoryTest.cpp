@@ -5,13 +5,13 @@
 
 #include "PlayerFixture.h"
 #include "core/store/PListHandle.h"
-#include "platform/dispatch/RunLoop.h"
 #include "core/util/CommonFunction.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISlider.h"
 #include "play/ServerTipBar.h"
 #include "play/WatchHistory.h"
+#include "support/HangGuard.h"
 
 namespace {
 
@@ -99,10 +99,10 @@ TEST_F(WatchHistoryTest, ANoticeThatAnswersAfterTheCloseShowsNothing) {
   harness.server().setReply("/vnotice.php", slow);
   open();
   ready(600);
-  ASSERT_TRUE(harness.server().waitForRequests(2));
+  ASSERT_TRUE(harness.server().waitForRequests(2, kHangGuard));
   player->event_touch_close();
-  // Pumped for three times the reply's delay: had the request still been on, its reply was due.
-  RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(1500));
+  // Had the request still been on, its reply has run by now.
+  ASSERT_TRUE(harness.untilNoReplyIsOnItsWay());
   EXPECT_TRUE(player->serverTipBar()->view()->isHidden());
   EXPECT_EQ(player->serverTipBar()->label()->text(), "");
 }

@@ -13,6 +13,7 @@
 #include "platform/web/UIWebView.h"
 #include "support/AppSandbox.h"
 #include "support/FakeWebEngine.h"
+#include "support/HangGuard.h"
 #include "support/StubAppContext.h"
 
 namespace {
@@ -54,7 +55,7 @@ class M3u8ParserTest : public ::testing::Test {
   // Ends of the sniff so far, after the candidate check's reply (a real request) has come in.
   bool waitForReply() {
     return RunLoop::main().runUntil([&] { return !recorder_->ends.empty() || parser_->fetchTimer(); },
-                                    std::chrono::seconds(10));
+                                    kHangGuard);
   }
   std::string candidate(const std::string& path) { return sandbox_.server().url(path); }
   void serve(const std::string& path, std::string body, std::optional<size_t> length = std::nullopt, int status = 200) {

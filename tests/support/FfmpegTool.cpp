@@ -5,10 +5,7 @@
 #include <iterator>
 
 #include "support/ChildProcess.h"
-
-namespace {
-constexpr auto kToolLimit = std::chrono::seconds(60);
-}
+#include "support/HangGuard.h"
 
 bool FfmpegTool::installed() { return std::filesystem::exists(kPath); }
 
@@ -17,7 +14,7 @@ FfmpegTool::Run FfmpegTool::run(const std::vector<std::string>& arguments, const
   command.insert(command.end(), arguments.begin(), arguments.end());
   ChildProcess tool(command, log);
   Run result;
-  result.status = tool.wait(kToolLimit);
+  result.status = tool.wait(kHangGuard);
   std::ifstream in(log, std::ios::binary);
   result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return result;

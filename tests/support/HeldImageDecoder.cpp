@@ -4,6 +4,7 @@
 
 #include "platform/dispatch/MainThread.h"
 #include "platform/ui/UIImage.h"
+#include "support/HangGuard.h"
 
 HeldImageDecoder::HeldImageDecoder() : opened_(gate_.get_future().share()) {}
 
@@ -11,7 +12,7 @@ ImageCache::Decoder HeldImageDecoder::decoder() {
   return [this](std::string_view bytes) {
     if (MainThread::isCurrent()) ranOnMainThread_ = true;
     entered_ = true;
-    opened_.wait_for(std::chrono::seconds(10));
+    opened_.wait_for(kHangGuard);
     return UIImage::imageWithData(bytes);
   };
 }

@@ -7,10 +7,10 @@
 
 #include "support/RawConnection.h"
 
-std::string RawHttp::exchange(int port, const std::string& request, int timeoutMilliseconds) {
+std::string RawHttp::exchange(int port, const std::string& request, std::chrono::milliseconds bound) {
   RawConnection connection(port);
   if (!connection.send(request)) return {};
-  return connection.receiveUntilClosed(std::chrono::milliseconds(timeoutMilliseconds));
+  return connection.receiveUntilClosed(bound);
 }
 
 std::string RawHttp::get(int port, const std::string& target) {

@@ -78,7 +78,7 @@ ViewDriver ScreenHarness::driver() const { return ViewDriver(window()); }
 TouchScreen ScreenHarness::touchScreen() const { return TouchScreen(window()); }
 
 bool ScreenHarness::until(const std::function<bool()>& condition) {
-  return time().loop().runUntil(condition, kReplyLimit);
+  return time().loop().runUntil(condition, kHangGuard);
 }
 
 bool ScreenHarness::untilNoReplyIsOnItsWay() {

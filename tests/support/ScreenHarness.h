@@ -10,6 +10,7 @@
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/ViewDriver.h"
 #include "support/AppSandbox.h"
+#include "support/HangGuard.h"
 #include "support/StubAppContext.h"
 
 class UIApplicationDelegate;
@@ -36,8 +37,6 @@ class ScreenHarness {
 
   // The app's storyboard name, under which screens find the harness's storyboard.
   static constexpr const char* kStoryboardName = "Main";
-  // The real-time bound of until().
-  static constexpr std::chrono::seconds kReplyLimit{10};
 
   ScreenHarness();
   ScreenHarness(const ScreenHarness&) = delete;
@@ -98,7 +97,7 @@ class ScreenHarness {
   ViewDriver driver() const;
   TouchScreen touchScreen() const;
 
-  // Pumps the main loop until the condition holds (true) or kReplyLimit of real time has passed:
+  // Pumps the main loop until the condition holds (true) or kHangGuard of real time has passed:
   // for replies of the fake backend, which arrive from its threads.
   bool until(const std::function<bool()>& condition);
   // Pumps the main loop until no HTTP exchange is under way any more, each one cancelled or its

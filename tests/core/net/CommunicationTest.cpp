@@ -9,6 +9,7 @@
 #include "platform/foundation/VendorIdentifier.h"
 #include "platform/net/HttpRequest.h"
 #include "support/FakeBackend.h"
+#include "support/HangGuard.h"
 #include "support/NestedJson.h"
 #include "support/OffMainThread.h"
 #include "support/RefusingPort.h"
@@ -55,7 +56,7 @@ class CommunicationTest : public ::testing::Test {
   void TearDown() override { RunLoop::main().reset(); }
 
   bool waitForEndings(size_t count) {
-    return RunLoop::main().runUntil([&] { return delegate->endings() >= count; }, 15s);
+    return RunLoop::main().runUntil([&] { return delegate->endings() >= count; }, kHangGuard);
   }
   // Lets anything still in flight arrive, to show that nothing does.
   void settle() {
@@ -319,7 +320,7 @@ TEST_F(CommunicationTest, WhileAReplyIsReportedTheClientNamesItsOwnRequest) {
   server.setEnvelope("/quick.php", "ok");
   client->startRequestGet(server.url("/slow.php"), "slow");
   client->startRequestPost(server.url("/quick.php"), "quick");
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->reports.size() == 2; }, 15s));
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->reports.size() == 2; }, kHangGuard));
   EXPECT_EQ(recorder->reports[0], "succeed quick " + server.url("/quick.php"));
   EXPECT_EQ(recorder->reports[1].rfind("failed slow " + server.url("/slow.php") + "?", 0), 0u) << recorder->reports[1];
   // Afterwards they are those of the last request started again.

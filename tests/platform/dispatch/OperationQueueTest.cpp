@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dispatch/RunLoop.h"
+#include "support/HangGuard.h"
 #include "support/LogCapture.h"
 #include "support/VirtualTime.h"
 
@@ -29,7 +30,7 @@ class GateOperation final : public Operation {
  protected:
   void main() override {
     started_.set_value();
-    gate_.wait_for(5s);
+    gate_.wait_for(kHangGuard);
   }
 
  private:
@@ -107,7 +108,7 @@ TEST(OperationQueueTest, CancelAllMarksTheRunningOneAndDropsTheQueuedOnes) {
   queue.addOperation(gate);
   std::vector<std::shared_ptr<Operation>> queued;
   for (int index = 0; index < 3; ++index) queued.push_back(queue.addOperationWithBlock([&] { ++queuedRuns; }));
-  ASSERT_EQ(started.wait_for(5s), std::future_status::ready);
+  ASSERT_EQ(started.wait_for(kHangGuard), std::future_status::ready);
 
   auto listed = queue.operations();
   ASSERT_EQ(listed.size(), 4u);
@@ -138,7 +139,7 @@ TEST(OperationQueueTest, AnOperationCancelledBeforeItsTurnNeverRunsAndAnAddedOne
   auto skipped = queue.addOperationWithBlock([&] { runs += 100; });
   auto once = queue.addOperationWithBlock([&] { ++runs; });
   queue.addOperation(once);
-  ASSERT_EQ(started.wait_for(5s), std::future_status::ready);
+  ASSERT_EQ(started.wait_for(kHangGuard), std::future_status::ready);
 
   skipped->cancel();
   gate->release();
@@ -171,18 +172,18 @@ TEST(OperationQueueTest, DestroyingTheQueueWaitsForTheRunningOperationAndDropsTh
     auto queue = std::make_unique<OperationQueue>();
     queue->addOperation(gate);
     queue->addOperationWithBlock([&] { ++queuedRuns; });
-    ASSERT_EQ(started.wait_for(5s), std::future_status::ready);
+    ASSERT_EQ(started.wait_for(kHangGuard), std::future_status::ready);
     finishedWhenDestroyed = std::async(std::launch::async, [&gate, queue = std::move(queue)]() mutable {
       queue.reset();
       return gate->isFinished();
     });
   }
   // The destructor has begun once it has cancelled the running operation.
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
   while (!gate->isCancelled() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   ASSERT_TRUE(gate->isCancelled());
   gate->release();
-  ASSERT_EQ(finishedWhenDestroyed.wait_for(5s), std::future_status::ready);
+  ASSERT_EQ(finishedWhenDestroyed.wait_for(kHangGuard), std::future_status::ready);
 
   EXPECT_TRUE(finishedWhenDestroyed.get()) << "the destructor waits for the running operation";
   EXPECT_EQ(queuedRuns, 0);
@@ -206,11 +207,11 @@ TEST(OperationQueueTest, AnOperationMayDropTheLastReferenceToItsQueue) {
     auto queue = std::make_shared<OperationQueue>();
     weakQueue = queue;
     holder->queue = queue;
-    queue->addOperationWithBlock([holder = std::move(holder), gate = go.get_future().share()] { gate.wait_for(5s); });
+    queue->addOperationWithBlock([holder = std::move(holder), gate = go.get_future().share()] { gate.wait_for(kHangGuard); });
   }
   go.set_value();  // only now is the operation's holder the queue's last owner
 
-  ASSERT_EQ(released.wait_for(5s), std::future_status::ready);
+  ASSERT_EQ(released.wait_for(kHangGuard), std::future_status::ready);
   EXPECT_TRUE(weakQueue.expired());
 }
 
@@ -224,7 +225,7 @@ TEST(OperationQueueTest, AnOperationCanHandWorkToTheMainLoopAndWait) {
     finished = true;
   });
 
-  EXPECT_TRUE(time.loop().runUntil([&] { return finished.load(); }, 5s));
+  EXPECT_TRUE(time.loop().runUntil([&] { return finished.load(); }, kHangGuard));
   EXPECT_TRUE(ranOnMain);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dispatch/NSTimer.h"
+#include "support/HangGuard.h"
 #include "support/VirtualTime.h"
 
 namespace {
@@ -268,7 +269,7 @@ TEST_F(RunLoopTest, PerformOnMainThreadAndWaitBlocksTheWorkerUntilTheMainLoopRan
     workerReturned = true;
   });
 
-  EXPECT_TRUE(loop.runUntil([&] { return workerReturned.load(); }, 5s));
+  EXPECT_TRUE(loop.runUntil([&] { return workerReturned.load(); }, kHangGuard));
   worker.join();
   EXPECT_TRUE(ranOnMain);
   EXPECT_TRUE(ranBeforeReturn);
@@ -289,7 +290,7 @@ TEST_F(RunLoopTest, PerformOnMainThreadAndWaitHandsAnExceptionBackToTheWorker) {
       threw = true;
     }
   });
-  EXPECT_TRUE(loop.runUntil([&] { return threw.load(); }, 5s));
+  EXPECT_TRUE(loop.runUntil([&] { return threw.load(); }, kHangGuard));
   worker.join();
 }
 
@@ -299,12 +300,12 @@ TEST_F(RunLoopTest, AResetReleasesAWorkerWaitingForTheMainLoop) {
   std::thread worker([&] { answer.set_value(loop.performOnMainThreadAndWait([] {})); });
 
   // The worker's request is queued once runOnce would find it; wait for it without running it.
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
   while (loop.pendingCount() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   ASSERT_EQ(loop.pendingCount(), 1u);
   loop.reset();
 
-  ASSERT_EQ(answered.wait_for(5s), std::future_status::ready);
+  ASSERT_EQ(answered.wait_for(kHangGuard), std::future_status::ready);
   EXPECT_FALSE(answered.get());
   worker.join();
 }

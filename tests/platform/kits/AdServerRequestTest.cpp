@@ -10,6 +10,7 @@
 #include "platform/kits/AdKits.h"
 #include "platform/kits/AdServerRequest.h"
 #include "support/AppSandbox.h"
+#include "support/HangGuard.h"
 #include "support/RefusingPort.h"
 
 namespace {
@@ -27,7 +28,7 @@ class AdServerRequestTest : public ::testing::Test {
     ad->set("placeid", "p 1");
     ad->setDelegate(recorder);
     ad->load();
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return !recorder->calls.empty(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return !recorder->calls.empty(); }, kHangGuard));
     return ad;
   }
 
@@ -65,7 +66,7 @@ TEST_F(AdServerRequestTest, ANativeAsksForItsCountAndKeepsNoMoreThanThat) {
   native->set("count", 2);
   native->setDelegate(recorder);
   native->load();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->calls.empty(); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->calls.empty(); }, kHangGuard));
   EXPECT_EQ(native->creatives().size(), 2u);
   const auto request = server.requestsFor("/kit/gdt/native").front();
   EXPECT_EQ(request.queryValue("count"), "2");

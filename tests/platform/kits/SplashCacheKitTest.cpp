@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,6 +10,8 @@
 #include "platform/kits/SplashCacheKit.h"
 #include "platform/net/HttpRequest.h"
 #include "support/AppSandbox.h"
+#include "support/HangGuard.h"
+#include "support/HeldReply.h"
 
 namespace {
 
@@ -72,37 +71,20 @@ class HeldFetcher : public SplashRequestDelegate {
 };
 
 TEST_F(SplashCacheKitTest, StoppingCancelsAFetchTheServerHoldsAndStoresNothingAfter) {
-  // Shared with the server's thread, which may still answer after the test body has returned.
-  struct Hold {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool released = false;
-    std::string answer;
-  };
-  const auto hold = std::make_shared<Hold>();
-  hold->answer = answerOf({sandbox.server().url("/img/0")});
-  sandbox.server().setResponder("/held", [hold](const BackendServer::RecordedRequest&) {
-    std::unique_lock lock(hold->mutex);
-    hold->changed.wait_for(lock, std::chrono::seconds(60), [&hold] { return hold->released; });
-    BackendServer::Reply reply;
-    reply.body = hold->answer;
-    return reply;
-  });
-  const auto release = [&hold] {
-    std::lock_guard lock(hold->mutex);
-    hold->released = true;
-    hold->changed.notify_all();
-  };
+  HeldReply held;
+  BackendServer::Reply answer;
+  answer.body = answerOf({sandbox.server().url("/img/0")});
+  held.serve(sandbox.server(), "/held", answer);
 
   const auto fetcher = std::make_shared<HeldFetcher>(sandbox.server().url("/held"));
   kit.setRequestDelegate(fetcher);
   kit.getAd(nullptr);
-  ASSERT_TRUE(sandbox.server().waitForRequests(1));
+  ASSERT_TRUE(sandbox.server().waitForRequests(1, kHangGuard));
 
   auto returned = fetcher->returned.get_future();
   kit.stop();
-  const bool returnedWhileHeld = returned.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-  release();
+  const bool returnedWhileHeld = returned.wait_for(kHangGuard) == std::future_status::ready;
+  held.release();
   EXPECT_TRUE(returnedWhileHeld) << "the fetch ended without the server's answer";
   EXPECT_EQ(kit.storedCount(), 0u);
 

@@ -3,6 +3,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/net/HttpRequestQueue.h"
 #include "support/FakeBackend.h"
+#include "support/HangGuard.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST_F(HttpRequestQueueTest, RunsOneRequestAtATimeInOrder) {
   for (const char* path : {"/a", "/b", "/c"}) queue->addOperation(request(path));
   EXPECT_EQ(queue->operations().size(), 3u);
 
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return finished.size() == 3; }, 15s));
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return finished.size() == 3; }, kHangGuard));
   EXPECT_EQ(finished, (std::vector<std::string>{"/a", "/b", "/c"}));
   // Each reply waits 50 ms at the server: one after the other they take at least 150 ms.
   EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
@@ -60,7 +61,7 @@ TEST_F(HttpRequestQueueTest, CancelAllIsSilentAndTheQueueStaysUsable) {
   EXPECT_TRUE(queue->operations().empty());
 
   queue->addOperation(request("/after"));
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return !finished.empty(); }, 15s));
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return !finished.empty(); }, kHangGuard));
   RunLoop::main().runUntil([] { return false; }, 400ms);
   EXPECT_EQ(finished, (std::vector<std::string>{"/after"}));
 }

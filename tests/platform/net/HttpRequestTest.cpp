@@ -9,6 +9,7 @@
 #include "platform/net/HttpFormRequest.h"
 #include "platform/net/HttpRequest.h"
 #include "support/FakeBackend.h"
+#include "support/HangGuard.h"
 #include "support/RefusingPort.h"
 #include "support/TempHome.h"
 
@@ -58,7 +59,7 @@ class HttpRequestTest : public ::testing::Test {
 
   // Pumps the main loop until the request has reported its end (bounded).
   bool waitForEnd(const Outcome& outcome) {
-    return RunLoop::main().runUntil([&] { return outcome.ended(); }, 15s);
+    return RunLoop::main().runUntil([&] { return outcome.ended(); }, kHangGuard);
   }
 
   std::shared_ptr<HttpRequest> startGet(const std::string& url, Outcome& outcome) {
@@ -106,7 +107,7 @@ TEST_F(HttpRequestTest, SendsNoAcceptEncodingAndTheDefaultUserAgentUnlessTheRequ
   second->addRequestHeader("User-Agent", "OwnAgent/2.0");
   own.watch(*second);
   second->startAsynchronous();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return plain.ended() && own.ended(); }, 15s));
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return plain.ended() && own.ended(); }, kHangGuard));
 
   const auto requests = server.requestsFor("/ua");
   ASSERT_EQ(requests.size(), 2u);
@@ -232,7 +233,7 @@ TEST_F(HttpRequestTest, HandlersWithAReceiverReachItWhileItLivesAndNothingOnceIt
 
   ASSERT_TRUE(RunLoop::main().runUntil(
       [&] { return std::all_of(requests.begin(), requests.end(), [](const auto& r) { return r->isFinished(); }); },
-      15s));
+      kHangGuard));
 
   EXPECT_EQ(heard.finished, 1);
   EXPECT_EQ(heard.failed, 1);
@@ -296,7 +297,7 @@ TEST_F(HttpRequestTest, CancelInsideTheHeadersCallbackStopsTheBody) {
       request->startSynchronous();
     } else {
       request->startAsynchronous();
-      RunLoop::main().runUntil([&] { return outcome.headers > 0; }, 15s);
+      RunLoop::main().runUntil([&] { return outcome.headers > 0; }, kHangGuard);
       RunLoop::main().runUntil([] { return false; }, 300ms);
     }
     EXPECT_EQ(outcome.headers, 1);
@@ -320,7 +321,7 @@ TEST_F(HttpRequestTest, ACancelInsideTheHeadersCallbackSilencesTheRestOfAReplyTh
   request->startAsynchronous();
   auto second = startGet(server.url("/other"), other);
   ASSERT_TRUE(waitForEnd(other));
-  RunLoop::main().runUntil([&] { return outcome.headers > 0; }, 15s);
+  RunLoop::main().runUntil([&] { return outcome.headers > 0; }, kHangGuard);
   RunLoop::main().runUntil([] { return false; }, 300ms);
   EXPECT_EQ(outcome.headers, 1);
   EXPECT_EQ(outcome.finished + outcome.failed, 0);
@@ -363,23 +364,25 @@ TEST_F(HttpRequestTest, ProgressAndBandwidthMoveWithTheBody) {
 
 TEST_F(HttpRequestTest, TheTimeOutCountsTimeWithoutDataNotTheWholeTransfer) {
   FakeBackend::Reply steady;
-  steady.body = bytesOf(8 * 1024);
+  steady.body = bytesOf(16 * 1024);
   steady.chunkBytes = 1024;
-  steady.pauseSeconds = 0.3;  // 2.1 s in all, never 1 s without data
+  // 3.2 s in all, longer than the time-out, yet never without data for more than a tenth of it,
+  // which leaves room for a busy machine; the stalled one waits more than twice the time-out.
+  steady.pauseSeconds = 0.2;
   server.setReply("/steady", steady);
   FakeBackend::Reply stalled = steady;
-  stalled.pauseSeconds = 2.5;
+  stalled.pauseSeconds = 5;
   server.setReply("/stalled", stalled);
 
   Outcome steadyOutcome, stalledOutcome;
   auto steadyRequest = HttpRequest::requestWithURL(server.url("/steady"));
   auto stalledRequest = HttpRequest::requestWithURL(server.url("/stalled"));
   for (const auto& [request, outcome] : {std::pair{steadyRequest, &steadyOutcome}, std::pair{stalledRequest, &stalledOutcome}}) {
-    request->setTimeOutSeconds(1);
+    request->setTimeOutSeconds(2);
     outcome->watch(*request);
     request->startAsynchronous();
   }
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return steadyOutcome.ended() && stalledOutcome.ended(); }, 20s));
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return steadyOutcome.ended() && stalledOutcome.ended(); }, kHangGuard));
   EXPECT_EQ(steadyOutcome.finished, 1);
   EXPECT_TRUE(steadyRequest->responseData() == steady.body);
   if (steadyRequest->error()) ADD_FAILURE() << steadyRequest->error()->localizedDescription();
@@ -435,7 +438,7 @@ TEST_F(HttpRequestTest, ATotalTimeLimitEndsAReplyThatTricklesInEitherMode) {
   FakeBackend::Reply trickle;
   trickle.body = bytesOf(60);
   trickle.chunkBytes = 1;
-  trickle.pauseSeconds = 0.1;  // 6 s in all, never silent for long
+  trickle.pauseSeconds = 0.1;  // 6 s in all, never silent for long: twice the total limit
   server.setReply("/trickle", trickle);
   server.setText("/quick", "done");
 
@@ -444,8 +447,9 @@ TEST_F(HttpRequestTest, ATotalTimeLimitEndsAReplyThatTricklesInEitherMode) {
     for (const auto& [path, fails] : {std::pair{"/trickle", true}, std::pair{"/quick", false}}) {
       Outcome outcome;
       auto request = HttpRequest::requestWithURL(server.url(path));
-      request->setTimeOutSeconds(1);
-      request->setTotalTimeLimitSeconds(0.5);
+      // Limits a quick reply keeps well inside even on a busy machine.
+      request->setTimeOutSeconds(2);
+      request->setTotalTimeLimitSeconds(3);
       outcome.watch(*request);
       if (synchronous) {
         request->startSynchronous();

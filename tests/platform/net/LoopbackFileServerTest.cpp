@@ -10,6 +10,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/LoopbackFileServer.h"
+#include "support/HangGuard.h"
 #include "support/RawConnection.h"
 #include "support/RawHttp.h"
 #include "support/TempHome.h"
@@ -187,7 +188,7 @@ TEST_F(LoopbackFileServerTest, StalledRequestsHoldUpNoOtherAndAreClosedAfterThei
   }
 
   for (const auto& connection : stalled) {
-    EXPECT_EQ(connection->receiveUntilClosed(10s), "");
+    EXPECT_EQ(connection->receiveUntilClosed(kHangGuard), "");
     EXPECT_TRUE(connection->closedByServer());
   }
 }
@@ -214,7 +215,7 @@ class SlowReaderTest : public LoopbackFileServerTest {
   Reader startReading(int port) {
     Reader reader{std::make_unique<RawConnection>(port, 16 * 1024), ""};
     EXPECT_TRUE(reader.connection->send(requestFor("/site/42/1/movie.mp4", "")));
-    reader.received = reader.connection->receive(kFirstBytes, 10s);
+    reader.received = reader.connection->receive(kFirstBytes, kHangGuard);
     EXPECT_EQ(reader.received.size(), kFirstBytes);
     return reader;
   }
@@ -227,7 +228,7 @@ TEST_F(SlowReaderTest, AReaderThatPausesLongerThanAWriteWasOnceGivenStillGetsThe
   // The reader's own pause is what is tried here, not a wait for something: a paused player, longer
   // than the 5 s a blocked write was given before it was cut.
   std::this_thread::sleep_for(6s);
-  reader.received += reader.connection->receiveUntilClosed(60s);
+  reader.received += reader.connection->receiveUntilClosed(kHangGuard);
   EXPECT_TRUE(reader.connection->closedByServer());
   EXPECT_EQ(RawHttp::statusOf(reader.received), 200);
   const std::string body = RawHttp::bodyOf(reader.received);
@@ -252,7 +253,7 @@ TEST_F(SlowReaderTest, AReaderThatNeverComesBackIsCutAfterTheWriteTimeOut) {
   Reader reader = startReading(impatient.listeningPort());
   // As above, the reader's pause: longer than this server's write time-out.
   std::this_thread::sleep_for(1s);
-  reader.received += reader.connection->receiveUntilClosed(30s);
+  reader.received += reader.connection->receiveUntilClosed(kHangGuard);
   EXPECT_TRUE(reader.connection->closedByServer());
   EXPECT_LT(reader.received.size(), kFileBytes);
 }
@@ -274,7 +275,7 @@ TEST_F(LoopbackFileServerTest, AFileReplacedWhileItIsReadIsServedWhole) {
   request->setFinishedHandler([&](HttpRequest&) { ended = true; });
   request->setFailedHandler([&](HttpRequest&) { ended = true; });
   request->startAsynchronous();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return ended; }, 15s));
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return ended; }, kHangGuard));
   ASSERT_TRUE(replaced);
   EXPECT_EQ(request->responseData().size(), before.size());
   EXPECT_TRUE(request->responseData() == before);

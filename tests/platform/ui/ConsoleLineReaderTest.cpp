@@ -10,6 +10,7 @@
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/ConsoleLineReader.h"
+#include "support/HangGuard.h"
 #include "support/VirtualTime.h"
 
 namespace {
@@ -53,7 +54,7 @@ TEST_F(ConsoleLineReaderTest, HandsEachLineAndThenTheEndToTheMainLoop) {
   write("dump\r\ntap 频");
   write("道\n\nwait 1\nlast");
   closeInput();
-  ASSERT_TRUE(time.loop().runUntil([this] { return !received.empty() && received.back() == "<end>"; }, 10s));
+  ASSERT_TRUE(time.loop().runUntil([this] { return !received.empty() && received.back() == "<end>"; }, kHangGuard));
   EXPECT_EQ(received, (std::vector<std::string>{"dump", "tap 频道", "", "wait 1", "last", "<end>"}));
 }
 
@@ -61,7 +62,7 @@ TEST_F(ConsoleLineReaderTest, StopsWhileWaitingForInputWithoutEndingIt) {
   {
     const auto reader = makeReader();
     write("dump\n");
-    ASSERT_TRUE(time.loop().runUntil([this] { return !received.empty(); }, 10s));
+    ASSERT_TRUE(time.loop().runUntil([this] { return !received.empty(); }, kHangGuard));
   }
   time.loop().runUntilIdle();
   EXPECT_EQ(received, std::vector<std::string>{"dump"});

@@ -8,6 +8,7 @@
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/UIImage.h"
 #include "support/FakeBackend.h"
+#include "support/HangGuard.h"
 #include "support/HeldImageDecoder.h"
 #include "support/LogCapture.h"
 #include "support/TempHome.h"
@@ -61,13 +62,13 @@ class ImageCacheTest : public ::testing::Test {
 
   ImageCache& cache() { return ImageCache::shared(); }
   bool waitFor(const Delivery& delivery) {
-    return time_.loop().runUntil([&] { return delivery.calls > 0; }, 10s);
+    return time_.loop().runUntil([&] { return delivery.calls > 0; }, kHangGuard);
   }
   bool waitForLoads() {
-    return time_.loop().runUntil([&] { return cache().loadsInFlight() == 0; }, 10s);
+    return time_.loop().runUntil([&] { return cache().loadsInFlight() == 0; }, kHangGuard);
   }
   bool waitUntilDecoding() {
-    return time_.loop().runUntil([&] { return held_.entered(); }, 10s);
+    return time_.loop().runUntil([&] { return held_.entered(); }, kHangGuard);
   }
 
   TempHome home_;

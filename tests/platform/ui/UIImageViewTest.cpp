@@ -9,6 +9,7 @@
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/UIImage.h"
 #include "support/FakeBackend.h"
+#include "support/HangGuard.h"
 #include "support/HeldImageDecoder.h"
 #include "support/TempHome.h"
 #include "support/TinyImages.h"
@@ -64,7 +65,7 @@ class UIImageViewDownloadTest : public UIImageViewTest {
     return reply;
   }
   bool waitForLoads() {
-    return time.loop().runUntil([] { return ImageCache::shared().loadsInFlight() == 0; }, 10s);
+    return time.loop().runUntil([] { return ImageCache::shared().loadsInFlight() == 0; }, kHangGuard);
   }
 
   TempHome home;
@@ -114,7 +115,7 @@ TEST_F(UIImageViewTest, AGoneViewHearsNothing) {
 
 TEST_F(UIImageViewDownloadTest, APictureTooLargeToShowKeepsThePlaceholder) {
   view->setImageWithURL(backend.url("/huge.jpg"), UIImage::imageNamed("poster_placeholder"), record("huge"));
-  ASSERT_TRUE(time.loop().runUntil([&] { return !calls.empty(); }, 10s));
+  ASSERT_TRUE(time.loop().runUntil([&] { return !calls.empty(); }, kHangGuard));
 
   EXPECT_EQ(calls, std::vector<std::string>{"huge error"});
   EXPECT_EQ(view->image()->name(), "poster_placeholder");
@@ -125,7 +126,7 @@ TEST_F(UIImageViewDownloadTest, OnlyAViewStillShowingTheAddressGetsThePictureDec
   auto gone = UIImageView::create();
   view->setImageWithURL(backend.url("/poster.png"), nullptr, record("moved"));
   gone->setImageWithURL(backend.url("/poster.png"), nullptr, record("gone"));
-  ASSERT_TRUE(time.loop().runUntil([&] { return held.entered(); }, 10s));
+  ASSERT_TRUE(time.loop().runUntil([&] { return held.entered(); }, kHangGuard));
   view->setImageWithURL("http://img/b.jpg", nullptr, record("b"));
   gone.reset();
 

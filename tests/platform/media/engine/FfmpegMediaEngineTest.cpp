@@ -26,6 +26,7 @@
 #include "platform/net/LoopbackFileServer.h"
 #include "support/FakeBackend.h"
 #include "support/FfmpegTool.h"
+#include "support/HangGuard.h"
 #include "support/LogCapture.h"
 #include "support/ProcessReset.h"
 #include "support/RefusingPort.h"
@@ -39,7 +40,6 @@ namespace fs = std::filesystem;
 // Three seconds of 160x120 pictures at 25 a second, with sound: 75 pictures.
 constexpr double kSeconds = 3;
 constexpr long kPictures = 75;
-constexpr auto kPlayLimit = std::chrono::seconds(20);
 
 // What the sink wrote: its header's sizes and the left channel, in -1..1 at 48 kHz.
 struct HeardSound {
@@ -255,7 +255,7 @@ class FfmpegMediaEngineTest : public ::testing::Test {
     return HeardSound::peak(middle);
   }
 
-  bool until(const std::function<bool()>& predicate) { return RunLoop::main().runUntil(predicate, kPlayLimit); }
+  bool until(const std::function<bool()>& predicate) { return RunLoop::main().runUntil(predicate, kHangGuard); }
   bool ended() const { return watch->playedToEnd + watch->failedToPlayToEnd > 0; }
   bool settled(const AVPlayerItem& item) const { return item.status() != AVPlayerItemStatus::Unknown; }
 
