@@ -1,9 +1,6 @@
 #pragma once
 
-#include <cairo.h>
-
 #include <cmath>
-#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -11,6 +8,7 @@
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/render/WindowPainter.h"
+#include "support/WindowPicture.h"
 
 // One pixel of a painted window as straight 8-bit channels.
 struct Pixel {
@@ -43,38 +41,16 @@ class PaintedWindow {
   explicit PaintedWindow(const CGSize& size) : window_(UIWindow::create(CGRect{{0, 0}, size})) {
     window_->setBackgroundColor(background());
   }
-  ~PaintedWindow() {
-    if (surface_) cairo_surface_destroy(surface_);
-  }
-  PaintedWindow(const PaintedWindow&) = delete;
-  PaintedWindow& operator=(const PaintedWindow&) = delete;
 
   const std::shared_ptr<UIWindow>& window() const { return window_; }
 
   // Paints the window as it is now; pixels read what the last paint drew.
-  void paint() {
-    const WindowPainter painter(window_);
-    const CGSize size = painter.pixelSize();
-    if (surface_) cairo_surface_destroy(surface_);
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.width), static_cast<int>(size.height));
-    cairo_t* context = cairo_create(surface_);
-    painter.paint(context);
-    cairo_destroy(context);
-    cairo_surface_flush(surface_);
-  }
+  void paint() { picture_ = std::make_unique<WindowPicture>(window_, WindowPainter::kDefaultScale); }
 
   // The pixel under the point, in window points.
   Pixel at(CGFloat x, CGFloat y) const {
-    const int column = static_cast<int>(x * WindowPainter::kDefaultScale);
-    const int row = static_cast<int>(y * WindowPainter::kDefaultScale);
-    const unsigned char* data = cairo_image_surface_get_data(surface_);
-    const auto value =
-        reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(row) * cairo_image_surface_get_stride(surface_))[column];
-    const int alpha = static_cast<int>(value >> 24);
-    const auto straight = [alpha](uint32_t channel) {
-      return alpha == 0 ? 0 : static_cast<int>(std::lround((channel & 0xff) * 255.0 / alpha));
-    };
-    return {straight(value >> 16), straight(value >> 8), straight(value), alpha};
+    const auto pixel = picture_->at({x, y});
+    return {pixel.red, pixel.green, pixel.blue, pixel.alpha};
   }
 
   // For a look at the picture while writing a test.
@@ -85,5 +61,5 @@ class PaintedWindow {
 
  private:
   std::shared_ptr<UIWindow> window_;
-  cairo_surface_t* surface_ = nullptr;
+  std::unique_ptr<WindowPicture> picture_;
 };
