@@ -111,14 +111,6 @@ void UIButton::updateContent() {
     titleLabel_->setShadowColor(titleShadowColorForState(state()));
   }
   if (imageView_) imageView_->setImage(currentImage());
-  // The title and image are placed by their sizes, which the content just set.
-  setNeedsLayout();
-}
-
-void UIButton::setFrame(const CGRect& frame) {
-  const bool resized = !(frame.size == this->frame().size);
-  UIControl::setFrame(frame);
-  if (resized) setNeedsLayout();
 }
 
 UIButton::ContentSizes UIButton::contentSizes() const {

@@ -52,8 +52,6 @@ class UIButton : public UIControl {
   const std::any& associatedValue() const { return associatedValue_; }
   void setAssociatedValue(std::any value) { associatedValue_ = std::move(value); }
 
-  // A new size places the title and image again, on the next layout pass.
-  void setFrame(const CGRect& frame) override;
   void layoutSubviews() override;
   // The current state's background image across the bounds; the title and image are subviews.
   void draw(Canvas& canvas) const override;
