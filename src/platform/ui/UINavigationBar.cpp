@@ -124,8 +124,9 @@ void UINavigationBar::rebuild() {
     titleView_ = label;
   }
   if (titleView_) addSubview(titleView_);
-  // Placed at once, so that the items take taps before the next layout pass.
-  layoutSubviews();
+  // Placed at once, items and what is inside them (a button's title and image), so that they take
+  // taps and draw before the next layout pass.
+  layoutIfNeeded();
 }
 
 void UINavigationBar::layoutSubviews() {

@@ -212,7 +212,8 @@ TEST_F(ControlDrawingTest, ASearchBarDrawsAWhiteFieldOnItsBarTint) {
   bar->setShowsCancelButton(true);
   bar->layoutIfNeeded();
   screen.paint();
-  EXPECT_TRUE(screen.at(300, 22).near(kRed)) << "the field leaves the cancel button its room";
+  // Within the field's height, above the cancel button's title.
+  EXPECT_TRUE(screen.at(300, 10).near(kRed)) << "the field leaves the cancel button its room";
 }
 
 TEST_F(ControlDrawingTest, TheRefreshHeaderDrawsAnArrowAndASpinnerWhileRefreshing) {
