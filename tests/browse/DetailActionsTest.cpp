@@ -72,8 +72,8 @@ class DetailActions : public DetailFixture {
     open();
     ASSERT_TRUE(loaded());
   }
-  void useCacheTab() { detail->seg_method()->tapSegment(1); }
-  bool tapEpisode(long item) { return detail->cv_submovies()->tapItem({0, item}); }
+  void useCacheTab() { find<UISegmentedControl>()->tapSegment(1); }
+  bool tapEpisode(long item) { return grid()->tapItem({0, item}); }
 };
 
 TEST_F(DetailActions, TheNetworkRuleOffGivesOnlyItsAlert) {
@@ -81,7 +81,7 @@ TEST_F(DetailActions, TheNetworkRuleOffGivesOnlyItsAlert) {
   PListHandle::createPListFileWithData(kWifi3GConfigPlist, PListType::Array, Value(false));
   for (const long tab : {0L, 1L}) {
     AlertStack::shared().reset();
-    detail->seg_method()->setSelectedSegmentIndex(tab);
+    find<UISegmentedControl>()->setSelectedSegmentIndex(tab);
     ASSERT_TRUE(tapEpisode(0));
     EXPECT_EQ(alertTitles(), std::vector<std::string>{"提示"}) << tab;
     EXPECT_FALSE(detail->hud_mask()) << tab;
@@ -114,15 +114,6 @@ TEST_F(DetailActions, PlayMethodOneOpensTheEpisodesPageInTheWebPage) {
   EXPECT_EQ(web->urlStr(), "http://127.0.0.1:1/e2.html");
 }
 
-TEST_F(DetailActions, ThePlayerIsHandedTheSourcesTitleSourceAndEpisode) {
-  const auto episode = detail->currentSite()->siteSubMovies[0]->subMovies[4];
-  const auto inputs = detail->playerInputs(episode);
-  EXPECT_EQ(inputs.sites, detail->sites());
-  EXPECT_EQ(inputs.videoInfo, detail->videoInfo());
-  EXPECT_EQ(inputs.siteInfo, detail->currentSite());
-  EXPECT_EQ(inputs.videoPlay, episode);
-}
-
 TEST_F(DetailActions, AnEpisodeThatCannotBeCachedSaysSo) {
   Value data = seriesData();
   data["submovies"]["a"][0]["submovies"][0]["allow_download"] = 0;
@@ -139,13 +130,16 @@ TEST_F(DetailActions, AnEpisodeThatCannotBeCachedSaysSo) {
 }
 
 TEST_F(DetailActions, AFavouriteRecordHoldsExactlyTheListedKeys) {
-  harness.driver().tap(*detail->btn_favorite());
+  const auto star = harness.driver().findByText("image=icon_favorite");
+  ASSERT_EQ(star.size(), 1u);
+  ASSERT_TRUE(harness.driver().tap(*star[0]));
   const auto stored = PListHandle::getAllValues(kFavoritePlist, -1);
   ASSERT_TRUE(stored);
   ASSERT_EQ(stored->size(), 1u);
   EXPECT_EQ((*stored)[0], (Value{{"videoId", "7"}, {"title", "Series"}, {"rating", "8.5"}, {"rating_count", "120"}}));
-  EXPECT_TRUE(detail->isCollected());
-  EXPECT_EQ(detail->btn_favorite2()->currentTitle(), "取消收藏");
+  EXPECT_TRUE(state().isCollected());
+  EXPECT_EQ(harness.driver().findByText("取消收藏").size(), 1u);
+  EXPECT_EQ(harness.driver().findByText("image=icon_favorite_selecetd").size(), 1u);
 }
 
 TEST_F(DetailActions, MarkUnmarkMarkLeavesOneRecordFirst) {
@@ -186,7 +180,7 @@ TEST_F(DetailActions, RatingPromptAcceptedOpensTheStoreOnceForThatTitle) {
   ASSERT_TRUE(AlertStack::shared().answer("Yes"));
   ASSERT_EQ(UIApplication::sharedApplication().openedURLs().size(), 1u);
   EXPECT_EQ(UIApplication::sharedApplication().openedURLs()[0].rfind("itms-apps://", 0), 0u);
-  EXPECT_EQ(NSUserDefaults::standardUserDefaults()->objectForKey(DetailViewController::kRatedKey), (Value{{"7", "1"}}));
+  EXPECT_EQ(NSUserDefaults::standardUserDefaults()->objectForKey(TitleDetailState::kRatedKey), (Value{{"7", "1"}}));
   open();
   ASSERT_TRUE(loaded());
   EXPECT_TRUE(alertTitles().empty());
@@ -232,7 +226,7 @@ TEST_F(DetailActions, TheSyncReplyOrItsFailureChangesNothingOnScreen) {
     ASSERT_TRUE(harness.untilNoReplyIsOnItsWay()) << status;
     EXPECT_TRUE(alertTitles().empty()) << status;
     EXPECT_FALSE(detail->navigationItem()->rightBarButtonItems().empty()) << status;
-    EXPECT_FALSE(detail->view_info()->isHidden()) << status;
+    EXPECT_FALSE(find<DetailInfoView>()->isHidden()) << status;
   }
 }
 
@@ -250,7 +244,7 @@ TEST_F(DetailActions, DecliningTheRatingPromptClosesTheScreen) {
   harness.advance(UIViewController::kTransitionDuration);
   EXPECT_NE(harness.top<DetailViewController>(), detail);
   EXPECT_TRUE(UIApplication::sharedApplication().openedURLs().empty());
-  EXPECT_TRUE(NSUserDefaults::standardUserDefaults()->objectForKey(DetailViewController::kRatedKey).is_null());
+  EXPECT_TRUE(NSUserDefaults::standardUserDefaults()->objectForKey(TitleDetailState::kRatedKey).is_null());
 }
 
 TEST_F(DetailActions, ShareResultsBecomeAlerts) {
@@ -272,7 +266,7 @@ TEST_F(DetailBeforeLoading, AFavouriteTapBeforeTheTitleLoadedStoresAndSendsNothi
   harness.server().setReply("/detail.php", late);
   open();
   detail->btn_event_favorite();
-  EXPECT_FALSE(detail->isCollected());
+  EXPECT_FALSE(state().isCollected());
   EXPECT_FALSE(PListHandle::plistFileExist(kFavoritePlist) &&
                !PListHandle::getAllValues(kFavoritePlist, -1).value_or(Value::array()).empty());
   ASSERT_TRUE(loaded());
@@ -364,7 +358,7 @@ TEST_F(DetailSharing, TheThumbnailIsThePostersTopSquareInItsOwnPixels) {
   for (const PosterCase& c : cases) {
     SCOPED_TRACE(c.scale);
     const auto pixels = [&](CGFloat points) { return static_cast<size_t>(points * c.scale); };
-    detail->view_info()->img_poster()->setImage(
+    find<DetailInfoView>()->img_poster()->setImage(
         UIImage::imageWithBitmap(Bitmap(pixels(c.points.width), pixels(c.points.height)), c.scale));
     shareToChat(*detail);
     const auto& thumbnail = sent().back().message.thumbImage;
@@ -379,20 +373,20 @@ TEST_F(DetailBeforeLoading, TheWebAdBarOpensItsLinkAndCloses) {
   reply(seriesData());
   open();
   ASSERT_TRUE(loaded());
-  const auto bar = detail->webAdBar();
+  const auto bar = find<DetailWebAdBar>();
   ASSERT_TRUE(bar);
   EXPECT_EQ(bar->lb_title()->text(), "Ad title");
   EXPECT_EQ(bar->frame().size.height, DetailWebAdBar::kHeight);
   EXPECT_EQ(bar->frame().maxY(), detail->view()->bounds().size.height - detail->bottomLayoutLength());
   ASSERT_TRUE(harness.driver().tap(*bar->btn_close()));
-  EXPECT_FALSE(detail->webAdBar());
+  EXPECT_FALSE(find<DetailWebAdBar>());
   EXPECT_FALSE(bar->superview());
 
   harness.segue("toWeb", UIStoryboardSegueKind::Modal,
                 [] { return UINavigationController::create(WebViewController::create()); });
   open();
   ASSERT_TRUE(loaded());
-  ASSERT_TRUE(harness.driver().tap(*detail->webAdBar()->lb_title()));
+  ASSERT_TRUE(harness.driver().tap(*find<DetailWebAdBar>()->lb_title()));
   harness.advance(UIViewController::kTransitionDuration);
   const auto web = harness.presented<WebViewController>();
   ASSERT_TRUE(web);

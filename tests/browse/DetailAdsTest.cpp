@@ -199,14 +199,14 @@ TEST_F(DetailAdsTest, TheGdtRowTakesItsRoomHalfASecondLaterAndATapClicksReportsA
   serve({{"native_detail", Value::array({nativeSource("native_detail", 35)})}});
   openWithAds();
   const auto& row = placements->view_adview();
-  const CGFloat gridTop = detail->cv_submovies()->frame().minY();
+  const CGFloat gridTop = grid()->frame().minY();
   const auto native = kitAd("native_detail-35");
   native->fill(records("native_detail-35", 1));
   harness.advance(DetailAdPlacements::kGDTRowDelay - 0.01);
   EXPECT_EQ(row->adConstraint(), 0);
   harness.advance(0.01);
   EXPECT_EQ(row->adConstraint(), DetailNativeAdRow::kHeight);
-  EXPECT_EQ(detail->cv_submovies()->frame().minY(), gridTop + DetailNativeAdRow::kHeight);
+  EXPECT_EQ(grid()->frame().minY(), gridTop + DetailNativeAdRow::kHeight);
   EXPECT_EQ(row->lb_ad_des()->text(), "about native_detail-35 1");
   EXPECT_TRUE(asked(*native, "attach"));
 
@@ -214,7 +214,7 @@ TEST_F(DetailAdsTest, TheGdtRowTakesItsRoomHalfASecondLaterAndATapClicksReportsA
   EXPECT_TRUE(asked(*native, "click"));
   EXPECT_EQ(row->adConstraint(), 0);
   EXPECT_TRUE(row->isHidden());
-  EXPECT_EQ(detail->cv_submovies()->frame().minY(), gridTop);
+  EXPECT_EQ(grid()->frame().minY(), gridTop);
   ASSERT_TRUE(harness.until([&] { return !harness.server().requestsFor("/ad_clicked_kelpowin.php").empty(); }));
   const auto form = harness.server().requestsFor("/ad_clicked_kelpowin.php").front().form;
   EXPECT_NE(std::find(form.begin(), form.end(), std::pair<std::string, std::string>{"i", "35"}), form.end());

@@ -48,7 +48,7 @@ class DetailCache : public DetailFixture {
     reply(data);
     open();
     ASSERT_TRUE(loaded());
-    detail->seg_method()->tapSegment(1);
+    find<UISegmentedControl>()->tapSegment(1);
   }
   std::vector<std::string> toasts() const {
     std::vector<std::string> texts;
@@ -65,7 +65,7 @@ class DetailCache : public DetailFixture {
 
 TEST_F(DetailCache, AQueuedEpisodeRaisesTheLocalBadgeAndASecondTapIsRefused) {
   openWith(episode("e1", 1, {{"m3u8", serveEpisode("hls")}}));
-  ASSERT_TRUE(detail->cv_submovies()->tapItem({0, 0}));
+  ASSERT_TRUE(grid()->tapItem({0, 0}));
   ASSERT_TRUE(detail->hud_mask());
   EXPECT_EQ(detail->hud_mask()->labelText(), "启动缓存中");
   EXPECT_TRUE(detail->hud_mask()->dimBackground());
@@ -73,7 +73,7 @@ TEST_F(DetailCache, AQueuedEpisodeRaisesTheLocalBadgeAndASecondTapIsRefused) {
   EXPECT_EQ(toasts(), std::vector<std::string>{DetailViewController::kLocalTabHint});
   EXPECT_EQ(badges(), (std::vector<StubAppContext::Badge>{{DetailViewController::kLocalTab, 1, true}}));
 
-  ASSERT_TRUE(detail->cv_submovies()->tapItem({0, 0}));
+  ASSERT_TRUE(grid()->tapItem({0, 0}));
   ASSERT_TRUE(answered());
   EXPECT_EQ(toasts(), std::vector<std::string>{"该资源正在缓存！"});
   EXPECT_EQ(badges().size(), 1u);
@@ -84,11 +84,11 @@ TEST_F(DetailCache, ARedirectingSourceQueuesTheResolutionAddressAndAFailedSniffC
   const auto engine = FakeWebEngine::install();
   const std::string found = serveEpisode("sniffed");
   openWith(episode("e1", 1, {{"allow_download", 3}, {"vod_method", 3}}), "1");
-  ASSERT_TRUE(detail->cv_submovies()->tapItem({0, 0}));
-  ASSERT_TRUE(detail->parser());
-  EXPECT_EQ(detail->parser()->pageUrl(), "http://127.0.0.1:1/e1.html");
-  EXPECT_EQ(detail->parser()->specialJS(), "find()");
-  EXPECT_EQ(detail->parser()->specialUA(), "1");
+  ASSERT_TRUE(grid()->tapItem({0, 0}));
+  ASSERT_TRUE(state().parser());
+  EXPECT_EQ(state().parser()->pageUrl(), "http://127.0.0.1:1/e1.html");
+  EXPECT_EQ(state().parser()->specialJS(), "find()");
+  EXPECT_EQ(state().parser()->specialUA(), "1");
   engine->lastPage()->queueEvaluations({found});
   harness.advance(M3u8Parser::kFetchInterval);
   ASSERT_TRUE(answered());
@@ -99,7 +99,7 @@ TEST_F(DetailCache, ARedirectingSourceQueuesTheResolutionAddressAndAFailedSniffC
 
   // The same sniffer runs again and finds nothing this time.
   const auto requestsBefore = harness.server().requests().size();
-  ASSERT_TRUE(detail->cv_submovies()->tapItem({0, 0}));
+  ASSERT_TRUE(grid()->tapItem({0, 0}));
   harness.advance(M3u8Parser::kFetchInterval * (M3u8Parser::kMaxFetchCount + 1));
   ASSERT_TRUE(answered());
   EXPECT_EQ(toasts(), std::vector<std::string>{"缓存失败，未能找到视频地址"});

@@ -53,7 +53,7 @@ std::shared_ptr<DetailViewController> DetailFixture::open(const std::string& vid
 }
 
 bool DetailFixture::loaded() {
-  const bool done = harness.until([&] { return detail->videoInfo() != nullptr; });
+  const bool done = harness.until([&] { return detail->state()->videoInfo() != nullptr; });
   settle();
   return done;
 }

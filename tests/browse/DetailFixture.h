@@ -8,6 +8,8 @@
 #include "browse/DetailInfoView.h"
 #include "browse/DetailViewController.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/UICollectionView.h"
+#include "platform/ui/ViewDriver.h"
 #include "support/ScreenHarness.h"
 
 // One detail screen on the fake backend: replies of the detail script built from small pieces.
@@ -28,6 +30,14 @@ class DetailFixture : public ::testing::Test {
   std::shared_ptr<DetailViewController> open(const std::string& vid = "7");
   bool loaded();
   void settle();
+
+  // The screen's views as a person finds them.
+  template <class View>
+  std::shared_ptr<View> find() const {
+    return ViewDriver(detail->view()).find<View>();
+  }
+  std::shared_ptr<UICollectionView> grid() const { return find<UICollectionView>(); }
+  const TitleDetailState& state() const { return *detail->state(); }
 
   ScreenHarness harness;
   std::shared_ptr<DetailViewController> detail;

@@ -30,12 +30,12 @@ class DetailPlayer : public DetailFixture {
 
   // Taps the episode on the play tab and lets the player start it.
   std::shared_ptr<PlayerViewController> play(long item) {
-    EXPECT_TRUE(detail->cv_submovies()->tapItem({0, item}));
+    EXPECT_TRUE(grid()->tapItem({0, item}));
     harness.advance(UIViewController::kTransitionDuration + 0.6);
     return harness.presented<PlayerViewController>();
   }
   bool watched(long item) {
-    const auto cell = detail->cv_submovies()->cellForItemAtIndexPath({0, item});
+    const auto cell = grid()->cellForItemAtIndexPath({0, item});
     const auto label = cell ? std::dynamic_pointer_cast<UILabel>(cell->viewWithTag(1)) : nullptr;
     return label && label->textColor() == UIColor::colorWithRed(204 / 255.0, 130 / 255.0, 78 / 255.0, 1);
   }
@@ -44,12 +44,12 @@ class DetailPlayer : public DetailFixture {
 };
 
 TEST_F(DetailPlayer, ThePlayTabHandsThePlayerEverySourceTheTitleTheSourceTheEpisodeAndItself) {
-  const auto episode = detail->currentSite()->siteSubMovies[0]->subMovies[4];
+  const auto episode = state().currentSite()->siteSubMovies[0]->subMovies[4];
   const auto player = play(4);
   ASSERT_TRUE(player);
-  EXPECT_EQ(player->sites, detail->sites());
-  EXPECT_EQ(player->videoInfo, detail->videoInfo());
-  EXPECT_EQ(player->siteInfo, detail->currentSite());
+  EXPECT_EQ(player->sites, state().sites());
+  EXPECT_EQ(player->videoInfo, state().videoInfo());
+  EXPECT_EQ(player->siteInfo, state().currentSite());
   EXPECT_EQ(player->videoPlay, episode);
   EXPECT_EQ(player->delegate.lock(), std::static_pointer_cast<PlayerDelegate>(detail));
   ASSERT_TRUE(engine->lastItem());
@@ -67,7 +67,7 @@ TEST_F(DetailPlayer, TheLastEpisodeEndingClosesThePlayerAndTheGridMarksItWatched
   engine->lastItem()->playToEnd();
   harness.advance(UIViewController::kTransitionDuration);
   EXPECT_FALSE(harness.presented<PlayerViewController>());
-  EXPECT_EQ(detail->currentSite(), detail->sites()[1]);
+  EXPECT_EQ(state().currentSite(), state().sites()[1]);
   EXPECT_TRUE(watched(2));
   EXPECT_FALSE(watched(1));
 }
@@ -77,7 +77,7 @@ TEST_F(DetailPlayer, TheIntroRowOpensTheInformationPageWithTheTitle) {
   harness.advance(UIViewController::kTransitionDuration);
   const auto intro = harness.top<DetailIntroViewController>();
   ASSERT_TRUE(intro);
-  EXPECT_EQ(intro->videoInfo(), detail->videoInfo());
+  EXPECT_EQ(intro->videoInfo(), state().videoInfo());
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "DetailFixture.h"
+#include "browse/DetailMethodBar.h"
+#include "browse/DetailRangeTabs.h"
+#include "browse/DetailUpdateBanner.h"
 #include "browse/DetailWebAdBar.h"
 #include "browse/WebViewController.h"
 #include "core/context/AppSettings.h"
@@ -36,8 +39,8 @@ std::vector<std::string> alertTitles() {
   return titles;
 }
 
-std::string cellText(const DetailViewController& screen, long item) {
-  const auto cell = screen.cv_submovies()->cellForItemAtIndexPath({0, item});
+std::string cellText(const UICollectionView& grid, long item) {
+  const auto cell = grid.cellForItemAtIndexPath({0, item});
   const auto label = cell ? std::dynamic_pointer_cast<UILabel>(cell->viewWithTag(1)) : nullptr;
   return label ? label->text() : "<none>";
 }
@@ -53,16 +56,17 @@ TEST_F(Detail, FillsTheFactsWithTheirPlaceholders) {
          {"sites", Value::array()}});
   open();
   ASSERT_TRUE(loaded());
-  EXPECT_EQ(detail->view_info()->lb_title()->text(), "Film");
-  EXPECT_EQ(detail->view_info()->lb_rating()->text(), "(8.1) 人评");
-  EXPECT_EQ(detail->view_info()->lb_director()->text(), "导演:");
-  EXPECT_EQ(detail->view_info()->lb_performer()->text(), "主演:暂无信息");
-  EXPECT_EQ(detail->view_info()->lb_year()->text(), "年份:2014");
-  EXPECT_EQ(detail->view_info()->lb_publish()->text(), "上映:暂无信息");
-  EXPECT_FALSE(detail->view_info()->isHidden());
+  const auto info = find<DetailInfoView>();
+  EXPECT_EQ(info->lb_title()->text(), "Film");
+  EXPECT_EQ(info->lb_rating()->text(), "(8.1) 人评");
+  EXPECT_EQ(info->lb_director()->text(), "导演:");
+  EXPECT_EQ(info->lb_performer()->text(), "主演:暂无信息");
+  EXPECT_EQ(info->lb_year()->text(), "年份:2014");
+  EXPECT_EQ(info->lb_publish()->text(), "上映:暂无信息");
+  EXPECT_FALSE(info->isHidden());
   EXPECT_FALSE(detail->hud_mask());
-  EXPECT_EQ(detail->updateHeight(), 0);
-  EXPECT_EQ(detail->cv_submovies()->numberOfItemsInSection(0), 0);
+  EXPECT_EQ(find<DetailUpdateBanner>()->frame().size.height, 0);
+  EXPECT_EQ(grid()->numberOfItemsInSection(0), 0);
 }
 
 TEST_F(Detail, AnUpdatingTitleShowsTheBannerWithItsCounts) {
@@ -74,36 +78,37 @@ TEST_F(Detail, AnUpdatingTitleShowsTheBannerWithItsCounts) {
   reply(data);
   open();
   ASSERT_TRUE(loaded());
-  EXPECT_EQ(detail->updateHeight(), DetailViewController::kUpdateHeight);
-  EXPECT_EQ(detail->lb_update()->text(), "更新至第12集 / 共40集，\n加入收藏可以收到更新提醒！");
-  EXPECT_EQ(detail->view_info()->lb_rating()->text(), "(暂无评分)");
+  EXPECT_EQ(find<DetailUpdateBanner>()->frame().size.height, DetailUpdateBanner::kHeight);
+  EXPECT_EQ(ViewDriver(detail->view()).findByText("更新至第12集 / 共40集，\n加入收藏可以收到更新提醒！").size(), 1u);
+  EXPECT_EQ(find<DetailInfoView>()->lb_rating()->text(), "(暂无评分)");
 }
 
 TEST_F(Detail, TwoGroupsGiveTwoRangeTabsAndAnotherSourceResetsThem) {
   reply(seriesData());
   open();
   ASSERT_TRUE(loaded());
-  ASSERT_EQ(detail->sites().size(), 2u);
-  EXPECT_EQ(detail->currentSite()->site, "a");
-  EXPECT_EQ(detail->segmentedControl()->sectionTitles(), (std::vector<std::string>{"1-50", "51-60"}));
-  EXPECT_EQ(detail->segHeight(), DetailViewController::kRangeTabsHeight);
-  EXPECT_EQ(detail->cv_submovies()->numberOfItemsInSection(0), 50);
+  ASSERT_EQ(state().sites().size(), 2u);
+  EXPECT_EQ(state().currentSite()->site, "a");
+  const auto tabs = find<FixedWidthSegmentedControl>();
+  EXPECT_EQ(tabs->sectionTitles(), (std::vector<std::string>{"1-50", "51-60"}));
+  EXPECT_EQ(tabs->frame().size.height, DetailRangeTabs::kHeight);
+  EXPECT_EQ(grid()->numberOfItemsInSection(0), 50);
 
   tapTitled(*detail, "51-60");
   settle();
-  EXPECT_EQ(detail->currentPageIndex(), 1);
-  EXPECT_EQ(detail->cv_submovies()->numberOfItemsInSection(0), 10);
-  EXPECT_EQ(cellText(*detail, 0), "第51集");
+  EXPECT_EQ(state().currentPageIndex(), 1);
+  EXPECT_EQ(grid()->numberOfItemsInSection(0), 10);
+  EXPECT_EQ(cellText(*grid(), 0), "第51集");
 
   tapTitled(*detail, "Site B");
   settle();
-  EXPECT_EQ(detail->currentSite()->site, "b");
-  EXPECT_EQ(detail->segHeight(), 0);
-  EXPECT_EQ(detail->cv_submovies()->numberOfItemsInSection(0), 3);
+  EXPECT_EQ(state().currentSite()->site, "b");
+  EXPECT_EQ(tabs->frame().size.height, 0);
+  EXPECT_EQ(grid()->numberOfItemsInSection(0), 3);
   tapTitled(*detail, "Site A");
   settle();
-  EXPECT_EQ(detail->currentPageIndex(), 0);
-  EXPECT_EQ(detail->segmentedControl()->selectedSegmentIndex(), 0);
+  EXPECT_EQ(state().currentPageIndex(), 0);
+  EXPECT_EQ(tabs->selectedSegmentIndex(), 0);
 }
 
 TEST_F(Detail, GridColumnsFollowTheTitleType) {
@@ -118,13 +123,13 @@ TEST_F(Detail, GridColumnsFollowTheTitleType) {
     reply(data);
     open();
     ASSERT_TRUE(loaded()) << c.type;
-    EXPECT_EQ(detail->columns(), c.columns) << c.type;
-    const auto frame = detail->cv_submovies()->frameForItemAtIndexPath({0, 1});
+    EXPECT_EQ(state().columns(), c.columns) << c.type;
+    const auto frame = grid()->frameForItemAtIndexPath({0, 1});
     ASSERT_TRUE(frame) << c.type;
     EXPECT_EQ(frame->size.width, c.width) << c.type;
     EXPECT_EQ(frame->size.height, 38) << c.type;
     // The grid grows to its content once its height follows 0.1 s after the reload.
-    EXPECT_EQ(detail->tbHeight(), detail->cv_submovies()->collectionViewLayout()->collectionViewContentSize().height)
+    EXPECT_EQ(grid()->frame().size.height, grid()->collectionViewLayout()->collectionViewContentSize().height)
         << c.type;
   }
 }
@@ -136,7 +141,7 @@ TEST_F(Detail, WatchedMarksComeFromTheHistoryAndChangeWithTheSource) {
   open();
   ASSERT_TRUE(loaded());
   const auto colourOf = [&](long item) {
-    const auto cell = detail->cv_submovies()->cellForItemAtIndexPath({0, item});
+    const auto cell = grid()->cellForItemAtIndexPath({0, item});
     return std::dynamic_pointer_cast<UILabel>(cell->viewWithTag(1))->textColor();
   };
   const UIColor watched = UIColor::colorWithRed(204 / 255.0, 130 / 255.0, 78 / 255.0, 1);
@@ -152,13 +157,12 @@ TEST_F(Detail, AnEpisodeJustPlayedTurnsWatchedWhenThePlayerCloses) {
   open();
   ASSERT_TRUE(loaded());
   const auto colourOf = [&](long item) {
-    const auto cell = detail->cv_submovies()->cellForItemAtIndexPath({0, item});
+    const auto cell = grid()->cellForItemAtIndexPath({0, item});
     return std::dynamic_pointer_cast<UILabel>(cell->viewWithTag(1))->textColor();
   };
   const UIColor plain = colourOf(2);
   PListHandle::addObjectToArray(kHistoryPlist, Value{{"m3u8Md5", CommonFunction::m3u8MD5("7", "a", 3)}});
-  detail->playCompleted(detail->videoInfo(), detail->currentSite(),
-                        detail->currentSite()->siteSubMovies[0]->subMovies[2]);
+  detail->playCompleted(state().videoInfo(), state().currentSite(), state().currentSite()->siteSubMovies[0]->subMovies[2]);
   EXPECT_NE(colourOf(2), plain);
   EXPECT_EQ(colourOf(1), plain);
 }
@@ -168,36 +172,38 @@ TEST_F(Detail, ThePlayersSourceChangeSelectsThatSourceHere) {
   open();
   ASSERT_TRUE(loaded());
   tapTitled(*detail, "51-60");
-  detail->playOverChangeSite(detail->sites()[1]);
-  EXPECT_EQ(detail->currentSite(), detail->sites()[1]);
-  EXPECT_EQ(detail->currentPageIndex(), 0);
+  detail->playOverChangeSite(state().sites()[1]);
+  EXPECT_EQ(state().currentSite(), state().sites()[1]);
+  EXPECT_EQ(state().currentPageIndex(), 0);
+  EXPECT_EQ(grid()->numberOfItemsInSection(0), 3);
   auto unknown = std::make_shared<SiteInfo>();
   unknown->site = "z";
   detail->playOverChangeSite(unknown);
-  EXPECT_EQ(detail->currentSite(), detail->sites()[1]);
+  EXPECT_EQ(state().currentSite(), state().sites()[1]);
 }
 
 TEST_F(Detail, ThePlayCacheTabsMoveTheCaretAndReviewModeOffersOnlyPlay) {
   reply(seriesData());
   open();
   ASSERT_TRUE(loaded());
-  const auto& tabs = detail->seg_method();
+  const auto tabs = find<UISegmentedControl>();
+  const auto caret = find<DetailMethodBar>()->cornersLayer();
   ASSERT_EQ(tabs->numberOfSegments(), 2);
   EXPECT_EQ(tabs->titleForSegmentAtIndex(0), "播 放");
   EXPECT_EQ(tabs->titleForSegmentAtIndex(1), "下 载");
   EXPECT_EQ(tabs->frame().size, (CGSize{260, 30}));
   const CGFloat x = tabs->frame().minX();
-  EXPECT_EQ(detail->cornersLayer()->frame().origin.x, x + 65 - 7);
+  EXPECT_EQ(caret->frame().origin.x, x + 65 - 7);
   tapTitled(*detail, "下 载");
   EXPECT_EQ(tabs->selectedSegmentIndex(), 1);
-  EXPECT_EQ(detail->cornersLayer()->frame().origin.x, x + 130 + 65 - 7);
-  EXPECT_EQ(detail->cornersLayer()->frame().origin.y, 32);
+  EXPECT_EQ(caret->frame().origin.x, x + 130 + 65 - 7);
+  EXPECT_EQ(caret->frame().origin.y, 32);
 
   harness.context().switches.inReview = true;
   open();
   ASSERT_TRUE(loaded());
-  EXPECT_EQ(detail->seg_method()->numberOfSegments(), 1);
-  EXPECT_EQ(detail->seg_method()->titleForSegmentAtIndex(0), "播 放");
+  EXPECT_EQ(find<UISegmentedControl>()->numberOfSegments(), 1);
+  EXPECT_EQ(find<UISegmentedControl>()->titleForSegmentAtIndex(0), "播 放");
 }
 
 TEST_F(Detail, OneColumnCellsInsetTheirLabelAndFiveColumnCellsCentreIt) {
@@ -207,7 +213,7 @@ TEST_F(Detail, OneColumnCellsInsetTheirLabelAndFiveColumnCellsCentreIt) {
     reply(data);
     open();
     ASSERT_TRUE(loaded()) << type;
-    const auto cell = detail->cv_submovies()->cellForItemAtIndexPath({0, 0});
+    const auto cell = grid()->cellForItemAtIndexPath({0, 0});
     const auto label = std::dynamic_pointer_cast<UILabel>(cell->viewWithTag(1));
     const CGSize size = cell->bounds().size;
     if (std::string(type) == "tv") {
@@ -252,7 +258,7 @@ TEST_F(Detail, FailuresShowTheirAlertAndDropTheBarButtons) {
     EXPECT_EQ(alertTitles(), std::vector<std::string>{c.alert}) << c.name;
     EXPECT_TRUE(detail->navigationItem()->rightBarButtonItems().empty()) << c.name;
     EXPECT_FALSE(detail->hud_mask()) << c.name;
-    EXPECT_TRUE(detail->view_info()->isHidden()) << c.name;
+    EXPECT_TRUE(find<DetailInfoView>()->isHidden()) << c.name;
     detail->btn_event_favorite();
     detail->btn_event_favorite();
     EXPECT_TRUE(PListHandle::getAllValues(kFavoritePlist, -1).value_or(Value::array()).empty()) << c.name;
