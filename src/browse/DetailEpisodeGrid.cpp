@@ -57,8 +57,8 @@ std::optional<UIEdgeInsets> DetailEpisodeGrid::insetForSectionAtIndex(UICollecti
   return UIEdgeInsets{kInset, kInset, kInset, kInset};
 }
 
-std::optional<CGFloat> DetailEpisodeGrid::minimumInteritemSpacingForSectionAtIndex(
-    UICollectionView& /*collectionView*/, long /*section*/) {
+std::optional<CGFloat> DetailEpisodeGrid::minimumInteritemSpacingForSectionAtIndex(UICollectionView& /*collectionView*/,
+                                                                                   long /*section*/) {
   return kInteritem;
 }
 

@@ -43,8 +43,8 @@ DetailMethodBar::DetailMethodBar(bool inReview) {
 void DetailMethodBar::moveCaret() {
   const CGRect control = segMethod_->frame();
   CGRect caret = cornersLayer_->frame();
-  caret.origin.x = control.minX() + static_cast<CGFloat>(segMethod_->selectedSegmentIndex()) * kSegmentWidth +
-                   kSegmentWidth / 2 - 7;
+  caret.origin.x =
+      control.minX() + static_cast<CGFloat>(segMethod_->selectedSegmentIndex()) * kSegmentWidth + kSegmentWidth / 2 - 7;
   cornersLayer_->setFrame(caret);
   RunLoop::main().animate(0.3, {});
 }

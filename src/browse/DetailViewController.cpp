@@ -181,12 +181,10 @@ void DetailViewController::viewsetup() {
   view()->addSubview(pager_);
   viewInfo_ = DetailInfoView::create(weakBind(self, &DetailViewController::toIntro));
   viewUpdate_ = DetailUpdateBanner::create();
-  viewUpdate_->btn_favorite2()->addTarget(self, &DetailViewController::btn_event_favorite,
-                                          UIControlEventTouchUpInside);
+  viewUpdate_->btn_favorite2()->addTarget(self, &DetailViewController::btn_event_favorite, UIControlEventTouchUpInside);
   viewSiteSources_ = DetailSourceBar::create();
   viewMethod_ = DetailMethodBar::create(AppContext::current()->inReview());
-  viewMethod_->seg_method()->addTarget(self, &DetailViewController::seg_event_changeMethod,
-                                       UIControlEventValueChanged);
+  viewMethod_->seg_method()->addTarget(self, &DetailViewController::seg_event_changeMethod, UIControlEventValueChanged);
   segmentedControl_ = DetailRangeTabs::create();
   segmentedControl_->addTarget(self, &DetailViewController::segmentedControlChangedValue, UIControlEventValueChanged);
   viewAdview_ = adPlacements_->view_adview();
@@ -356,7 +354,8 @@ void DetailViewController::prepareForSegue(UIStoryboardSegue& segue, const std::
   if (segue.identifier() == "toPlay") {
     auto player = std::dynamic_pointer_cast<PlayerInput>(destination);
     const auto* episode = std::any_cast<std::shared_ptr<VideoPlay>>(&sender);
-    if (player && episode) state_->handTo(*player, *episode, std::static_pointer_cast<PlayerDelegate>(sharedFrom(this)));
+    if (!player || !episode) return;
+    state_->handTo(*player, *episode, std::static_pointer_cast<PlayerDelegate>(sharedFrom(this)));
   } else if (segue.identifier() == "toIntro") {
     auto intro = std::dynamic_pointer_cast<DetailIntroViewController>(destination);
     if (intro) intro->setVideoInfo(state_->videoInfo());

@@ -162,7 +162,8 @@ TEST_F(Detail, AnEpisodeJustPlayedTurnsWatchedWhenThePlayerCloses) {
   };
   const UIColor plain = colourOf(2);
   PListHandle::addObjectToArray(kHistoryPlist, Value{{"m3u8Md5", CommonFunction::m3u8MD5("7", "a", 3)}});
-  detail->playCompleted(state().videoInfo(), state().currentSite(), state().currentSite()->siteSubMovies[0]->subMovies[2]);
+  detail->playCompleted(state().videoInfo(), state().currentSite(),
+                        state().currentSite()->siteSubMovies[0]->subMovies[2]);
   EXPECT_NE(colourOf(2), plain);
   EXPECT_EQ(colourOf(1), plain);
 }

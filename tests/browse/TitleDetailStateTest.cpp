@@ -100,7 +100,10 @@ TEST_F(TitleDetailStateTest, EachReplyLandsAsItsState) {
       {"a title", [](FakeBackend& server) { server.setEnvelope("/detail.php", seriesData()); }, Reply::Loaded},
       {"404 envelope", [](FakeBackend& server) { server.setEnvelope("/detail.php", nullptr, 404); }, Reply::Deleted},
       {"empty body", [](FakeBackend& server) { server.setText("/detail.php", ""); }, Reply::Failed},
-      {"data without an id", [](FakeBackend& server) { server.setEnvelope("/detail.php", {{"title", "x"}}); },
+      {"data without an id",
+       [](FakeBackend& server) {
+         server.setEnvelope("/detail.php", {{"title", "x"}});
+       },
        Reply::Failed},
   };
   for (const Case& c : cases) {
