@@ -24,22 +24,7 @@ class DetailCache : public DetailFixture {
     NetworkState::set(NetworkStatus::ReachableViaWiFi);
     ASSERT_TRUE(SqliteHandle::initDatabase());
   }
-  void TearDown() override {
-    harness.until([] { return DownloadControl::sharedInstance()->addQueue().operationCount() == 0; });
-  }
-  // A slow HLS episode, so that it stays unfinished for the test's length.
-  std::string serveEpisode(const std::string& name) {
-    std::string playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXT-X-PLAYLIST-TYPE:VOD\n";
-    for (const char* segment : {"0.ts", "1.ts"}) {
-      FakeBackend::Reply reply;
-      reply.body = std::string(4096, 's');
-      reply.delaySeconds = 2;
-      harness.server().setReply("/" + name + "/" + segment, reply);
-      playlist += std::string("#EXTINF:10.0,\n") + segment + "\n";
-    }
-    harness.server().setText("/" + name + "/index.m3u8", playlist + "#EXT-X-ENDLIST\n");
-    return harness.server().url("/" + name + "/index.m3u8");
-  }
+  void TearDown() override { settleAdds(); }
   void openWith(const Value& firstEpisode, const Value& siteUa = "Mozilla/5.0") {
     Value data = seriesData();
     data["submovies"]["a"][0]["submovies"][0] = firstEpisode;

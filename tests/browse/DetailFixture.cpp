@@ -1,5 +1,6 @@
 #include "DetailFixture.h"
 
+#include "download/DownloadControl.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/ViewDriver.h"
@@ -61,4 +62,21 @@ bool DetailFixture::loaded() {
 void DetailFixture::settle() {
   harness.advance(DetailViewController::kGridHeightDelay + 0.5);
   harness.layout();
+}
+
+std::string DetailFixture::serveEpisode(const std::string& name) {
+  std::string playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXT-X-PLAYLIST-TYPE:VOD\n";
+  for (const char* segment : {"0.ts", "1.ts"}) {
+    FakeBackend::Reply slow;
+    slow.body = std::string(4096, 's');
+    slow.delaySeconds = 2;
+    harness.server().setReply("/" + name + "/" + segment, slow);
+    playlist += std::string("#EXTINF:10.0,\n") + segment + "\n";
+  }
+  harness.server().setText("/" + name + "/index.m3u8", playlist + "#EXT-X-ENDLIST\n");
+  return harness.server().url("/" + name + "/index.m3u8");
+}
+
+void DetailFixture::settleAdds() {
+  harness.until([] { return DownloadControl::sharedInstance()->addQueue().operationCount() == 0; });
 }

@@ -26,6 +26,11 @@ class DetailFixture : public ::testing::Test {
   static void tapTitled(DetailViewController& screen, const std::string& title);
 
   void reply(const Value& data) { harness.server().setEnvelope("/detail.php", data); }
+  // The playlist address of a slow HLS episode served under the name: it stays unfinished for a
+  // test's length.
+  std::string serveEpisode(const std::string& name);
+  // Waits until the download manager's add queue has run every add.
+  void settleAdds();
   // Opens the screen for the title and waits for its reply (or failure) to land.
   std::shared_ptr<DetailViewController> open(const std::string& vid = "7");
   bool loaded();

@@ -15,6 +15,7 @@
 #include "core/store/SqliteHandle.h"
 #include "core/ui/PlayerDelegate.h"
 #include "core/ui/PlayerInput.h"
+#include "core/util/CommonFunction.h"
 #include "download/DownloadControl.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/NetworkState.h"
@@ -238,6 +239,7 @@ TEST_F(TitleDetailStateTest, EachCacheAnswerIsToldInOrder) {
   list[1]["allow_download"] = 2;
   list[2]["allow_download"] = 1;
   list[3]["allow_download"] = 3;
+  list[4]["m3u8"] = serveEpisode("hls");
   reply(data);
   start();
   ASSERT_TRUE(landed());
@@ -261,14 +263,19 @@ TEST_F(TitleDetailStateTest, EachCacheAnswerIsToldInOrder) {
       {"no method", 1, CacheAction::Nothing, {}},
       {"direct, already caching", 2, CacheAction::Direct, {"start", "finish 该资源正在缓存！"}},
       {"sniffed, nothing found", 3, CacheAction::AfterSniffing, {"start", "finish 缓存失败，未能找到视频地址"}},
+      {"direct, queued", 4, CacheAction::Direct, {"start", "queued"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(titleState->cache(titleState->episodeAt(c.item)), c.action) << c.name;
     harness.advance(M3u8Parser::kFetchInterval * (M3u8Parser::kMaxFetchCount + 1));
+    // The add queue answers from its own thread.
+    harness.until([&] { return log->heard.size() >= c.heard.size(); });
     EXPECT_EQ(log->take(), c.heard) << c.name;
   }
   ASSERT_TRUE(titleState->parser());
   EXPECT_EQ(titleState->parser()->pageUrl(), "http://127.0.0.1:1/e4.html");
+  DownloadControl::sharedInstance()->cancelDownload(CommonFunction::m3u8MD5("7", "a", 5));
+  settleAdds();
 }
 
 TEST_F(TitleDetailStateTest, ThePlayerIsHandedItsInputsInOrder) {
