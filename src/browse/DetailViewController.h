@@ -35,7 +35,7 @@ class UIView;
 // decides (the title's facts, its sources and episodes), plays or caches an episode, marks the
 // title as a favourite, asks for a store rating when the backend forces it, shares the title, and
 // shows the ads of its placements (DetailAdPlacements) once the title has loaded. Its rows are
-// view pieces of their own (DetailInfoView, DetailUpdateBanner, DetailSourceBar, DetailMethodBar,
+// views of their own (DetailInfoView, DetailUpdateBanner, DetailSourceBar, DetailMethodBar,
 // the range tabs, DetailNativeAdRow, DetailEpisodeGrid), stacked in the pager by `layoutContent`.
 class DetailViewController : public BaseViewController,
                              public DetailInput,
