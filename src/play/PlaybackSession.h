@@ -25,20 +25,22 @@ class PlaybackSessionObserver;
 // media player, the length and position in seconds, the resume rule, the watch history and the
 // close steps. It holds no views: the screen observes it (PlaybackSessionObserver) and renders.
 //
-// Phases, and the one function that makes each move (any other move is refused and logged):
+// Phases, and the one function that makes each move (any other move is refused and logged; a
+// move to the phase the session is in changes nothing):
 //
 //   from                                   to          made by
 //   Idle                                   Resolving   start()            a cached play, a page sniff
+//   Idle, Resolving, Loading, Playing,     Resolving   moveToEpisode(),   the next item comes after a
+//     Paused, Failed, Ended                            switchDefinition() delay or a sniff
 //   Idle, Resolving                        Loading     handItemOver()     a new player or a new item
-//   Idle, Resolving, Loading, Playing,     Failed      fail()             the item, its length, its end,
-//     Paused                                                              the sniff or the method failed
-//   Loading                                Playing     itemReady()
-//   Loading, Playing                       Paused      pause()            the play button, the app's return
 //   Paused                                 Loading     resume()           before the item is ready
+//   Loading                                Playing     itemReady()
 //   Paused                                 Playing     resume()           once it is
-//   Playing, Paused                        Ended       itemEnded()
-//   Loading, Playing, Paused, Failed,      Resolving   moveToEpisode(),   the next item comes after a
-//     Ended, Resolving                                 switchDefinition() delay or a sniff
+//   Loading, Playing                       Paused      pause()            the play button, the app's return
+//   Idle, Resolving, Loading, Playing,     Failed      fail()             the item, its length, its end,
+//     Paused                                                              the sniff or the kind of play
+//   Loading, Playing, Paused               Ended       itemEnded()        then Resolving, or the observer
+//                                                                         closes after the last episode
 //   any but Closed                         Closed      close()
 //
 // Loading, Playing and Paused hold an item in the player; Resolving, Failed and Ended hold none.
@@ -49,7 +51,6 @@ class PlaybackSessionObserver;
 // time observer hold it weakly. The observer is held weakly and hears of each change on the main
 // thread, synchronously, from inside the session's own step: it must not call close() from those
 // callbacks except from playbackReachedLastEnd().
-
 class PlaybackSession : public M3u8ParserDelegate,
                         public RequestDelegate,
                         public std::enable_shared_from_this<PlaybackSession> {
