@@ -5,10 +5,9 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/kits/AdKitAd.h"
-#include "platform/media/AVPlayerItem.h"
-#include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
+#include "play/PlaybackSession.h"
 #include "play/PlayerViewController.h"
 
 PlayerAds::PlayerAds(const std::shared_ptr<PlayerViewController>& player)
@@ -159,18 +158,18 @@ void PlayerAds::adViewDidClose(AdHandle& handle) {
 
 bool PlayerAds::paused() const {
   const auto player = player_.lock();
-  return player && !player->isPlaying();
+  const auto session = player ? player->session() : nullptr;
+  return player && !(session && session->isPlaying());
 }
 
 bool PlayerAds::itemIsReady() const {
   const auto player = player_.lock();
-  const auto item = player && player->player() ? player->player()->currentItem() : nullptr;
-  return item && item->status() == AVPlayerItemStatus::ReadyToPlay;
+  return player && player->session() && player->session()->itemIsReady();
 }
 
 void PlayerAds::hideStatusBarWithBars() const {
   const auto player = player_.lock();
-  if (player && player->topViewCon() && player->topViewCon()->constant() != 0) {
+  if (player && player->session() && !player->barsShown()) {
     UIApplication::sharedApplication().setStatusBarHidden(true);
   }
 }

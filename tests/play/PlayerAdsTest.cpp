@@ -112,16 +112,21 @@ class PlayerAdsTest : public PlayerTest {
 
   // A tap on the picture (away from the bottom bar) toggles the bars unless an ad is up.
   bool tapTogglesBars() {
-    const CGFloat before = player->topViewCon()->constant();
+    const CGFloat before = topBar()->frame().origin.y;
     player->touchesBegan({200, 150});
     player->touchesEnded({200, 150});
-    return player->topViewCon()->constant() != before;
+    return topBar()->frame().origin.y != before;
   }
 
-  void tapPlayButton() { player->btn_play()->sendActionsForControlEvents(UIControlEventTouchUpInside); }
+  // Straight to the button: an ad box over it would take a finger's tap.
+  void tapPlayButton() {
+    auto button = find("image=pause_nor");
+    if (!button) button = find("image=play_nor");
+    std::dynamic_pointer_cast<UIControl>(button)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+  }
 
   void moveToSecondEpisode() {
-    player->episodePanel()->collectionView()->tapItem(NSIndexPath::indexPathForRow(1, 0));
+    tapEpisode(1);
     harness.advance(0.3);
   }
 
@@ -252,7 +257,7 @@ TEST_F(PlayerAdsTest, ThePauseAdShowsOnlyWhilePlaybackIsStillPaused) {
     openWithLists();
     ready(600);
     tapPlayButton();
-    ASSERT_FALSE(player->isPlaying());
+    ASSERT_FALSE(session().isPlaying());
     ASSERT_EQ(loadsOf("chaping").size(), 1u);
     if (resumed) tapPlayButton();
     loadsOf("chaping").front()->fill({creative("box")});
@@ -289,7 +294,7 @@ TEST_F(PlayerAdsTest, ThePauseAdHoldsSwipesAndTheEndOfTheItem) {
   ASSERT_EQ(loadsOf("chaping").size(), 2u);
   ASSERT_TRUE(presented(*loadsOf("chaping").back()));
   item()->playToEnd();
-  EXPECT_EQ(player->currentVideoIndex(), 0u);
+  EXPECT_EQ(session().episodeIndex(), 0u);
   EXPECT_TRUE(player->ads()->showInterstitial());
 }
 
@@ -407,7 +412,7 @@ TEST_F(PlayerAdsTest, AClickedBaiduBoxClosesOnReturnOnlyWhenItsSourceSaysClickCl
     openWithLists();
     ready(600);
     harness.advance(PlayerViewController::kBarsHideDelay);
-    ASSERT_NE(player->topViewCon()->constant(), 0) << "the bars are hidden";
+    ASSERT_NE(topBar()->frame().origin.y, 0) << "the bars are hidden";
     const auto box = player->ads()->customAdView();
     ASSERT_TRUE(box && box->superview());
     ASSERT_EQ(box->nativeAdType(), CustomInterstitial::kBaidu);

@@ -28,43 +28,43 @@ class PlayerControlsTest : public PlayerTest {
 
 TEST_F(PlayerControlsTest, TheClockShowsElapsedAndRemainingTimeAsPlaybackRuns) {
   item()->setCurrentTime(1800);
-  player->player()->pause();  // the clock hears every change of rate
-  EXPECT_EQ(player->lb_current()->text(), "30:00");
-  EXPECT_EQ(player->lb_remaining()->text(), "-20:00");
-  EXPECT_NEAR(player->sl_progress()->value(), 0.6, 0.001);
+  session().player()->pause();  // the clock hears every change of rate
+  EXPECT_TRUE(shows("30:00"));
+  EXPECT_TRUE(shows("-20:00"));
+  EXPECT_NEAR(progressSlider()->value(), 0.6, 0.001);
 }
 
 TEST_F(PlayerControlsTest, PlaybackPastTheKnownLengthLeavesNoTimeRatherThanWrappingAround) {
   // A playlist still being cached grows past the length read from it.
   item()->setCurrentTime(3002);
-  player->player()->pause();
-  EXPECT_EQ(player->lb_current()->text(), "50:02");
-  EXPECT_EQ(player->lb_remaining()->text(), "-00:00");
+  session().player()->pause();
+  EXPECT_TRUE(shows("50:02"));
+  EXPECT_TRUE(shows("-00:00"));
 }
 
 TEST_F(PlayerControlsTest, DraggingTheSliderBackShowsTheTargetAndTheDistanceThenSeeksOnRelease) {
-  player->sl_progress()->setValue(0.6f);  // 30:00
-  player->sl_progress()->drag({0.55f, 0.5f}, true);
-  EXPECT_EQ(player->lb_progress_top()->text(), "25:00");
-  EXPECT_EQ(player->lb_progress_bottom()->text(), "[- 05:00]");
-  EXPECT_TRUE(player->view_progress()->isHidden()) << "the overlay goes with the finger";
+  progressSlider()->setValue(0.6f);  // 30:00
+  progressSlider()->drag({0.55f, 0.5f}, true);
+  ASSERT_TRUE(find("25:00"));
+  EXPECT_TRUE(find("[- 05:00]"));
+  EXPECT_FALSE(shows("25:00")) << "the overlay goes with the finger";
   EXPECT_EQ(item()->seeks(), std::vector<double>{1500});
-  EXPECT_TRUE(player->loadingView());
+  EXPECT_TRUE(loadingView());
   item()->completeSeek(true);
   harness.time().loop().runUntilIdle();
-  EXPECT_FALSE(player->loadingView());
+  EXPECT_FALSE(loadingView());
 }
 
 TEST_F(PlayerControlsTest, AnUnfinishedSeekLeavesTheOverlayUp) {
-  player->sl_progress()->drag({0.25f});
+  progressSlider()->drag({0.25f});
   item()->completeSeek(false);
   harness.time().loop().runUntilIdle();
-  EXPECT_TRUE(player->loadingView());
+  EXPECT_TRUE(loadingView());
 }
 
 TEST_F(PlayerControlsTest, ForwardNearTheEndClampsLikeAnySeek) {
-  player->sl_progress()->setValue(0.999f);
-  harness.driver().tap(*player->btn_forward());
+  progressSlider()->setValue(0.999f);
+  harness.driver().tap(*find("image=fast_forward_nor"));
   EXPECT_EQ(item()->seeks(), std::vector<double>{2998});
 }
 
@@ -76,26 +76,26 @@ TEST_F(PlayerControlsTest, ASwipeChangesTheVolumeByAStepPerMoveOrThePositionByIt
   player->touchesMoved({100, 250});  // up: louder
   player->touchesMoved({100, 250});  // no move: nothing
   player->touchesMoved({101, 200});
-  EXPECT_EQ(player->gestureType(), 1);
+  EXPECT_TRUE(screen().findByLeadingText("[").empty()) << "a swipe of the volume shows no position";
   EXPECT_NEAR(AVAudioSession::sharedInstance().outputVolume(), volume - 0.02f + 0.02f + 0.02f - 0.02f, 1e-6)
       << "clamped at the top: the two ups after the down go back to full";
-  EXPECT_NEAR(player->sl_volume()->value(), AVAudioSession::sharedInstance().outputVolume(), 1e-6);
+  EXPECT_NEAR(volumeSlider()->value(), AVAudioSession::sharedInstance().outputVolume(), 1e-6);
   player->touchesEnded({101, 200});
-  EXPECT_EQ(player->gestureType(), 0);
   EXPECT_TRUE(item()->seeks().empty());
 
-  player->sl_progress()->setValue(0.5f);
+  progressSlider()->setValue(0.5f);
   player->touchesBegan({100, 100});
   player->touchesMoved({100, 100});
   player->touchesMoved({300, 110});  // sideways: position, +200 x 0.00005
-  EXPECT_EQ(player->gestureType(), 3);
-  EXPECT_FALSE(player->view_progress()->isHidden());
-  EXPECT_NEAR(player->sl_progress()->value(), 0.51, 1e-6);
+  const auto moved = screen().findByLeadingText("[+ ");
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_FALSE(moved[0]->superview()->isHidden()) << "the overlay shows how far";
+  EXPECT_NEAR(progressSlider()->value(), 0.51, 1e-6);
   player->touchesMoved({250, 300});  // more down than sideways: the position stays
-  EXPECT_NEAR(player->sl_progress()->value(), 0.51, 1e-6);
+  EXPECT_NEAR(progressSlider()->value(), 0.51, 1e-6);
   player->touchesEnded({250, 300});
-  EXPECT_TRUE(player->view_progress()->isHidden());
-  const float slider = player->sl_progress()->value();
+  EXPECT_TRUE(moved[0]->superview()->isHidden());
+  const float slider = progressSlider()->value();
   EXPECT_EQ(item()->seeks(), std::vector<double>{std::floor(3000.0 * static_cast<double>(slider))});
 }
 
@@ -103,70 +103,71 @@ using PlayerLoadingTest = PlayerTest;
 
 TEST_F(PlayerLoadingTest, SwipesWaitForTheFirstReadyItem) {
   open();
+  const float volume = AVAudioSession::sharedInstance().outputVolume();
   player->touchesBegan({100, 100});
   player->touchesMoved({100, 100});
   player->touchesMoved({100, 300});
-  EXPECT_EQ(player->gestureType(), 0);
+  EXPECT_EQ(AVAudioSession::sharedInstance().outputVolume(), volume);
 }
 
 TEST_F(PlayerControlsTest, TheBarsHideFiveSecondsAfterReadyAndATapOutsideTheBarsTogglesThem) {
-  EXPECT_EQ(player->topViewCon()->constant(), 0);
+  EXPECT_TRUE(topBarOnScreen());
   harness.advance(4.9);
-  EXPECT_EQ(player->topViewCon()->constant(), 0);
+  EXPECT_TRUE(topBarOnScreen());
   harness.advance(0.2);
-  EXPECT_EQ(player->topViewCon()->constant(), -PlayerViewController::kNavHeight);
-  EXPECT_EQ(player->bottomViewCon()->constant(), PlayerViewController::kBottomHeight);
-  EXPECT_TRUE(player->view_volume()->isHidden());
+  EXPECT_EQ(topBar()->frame().origin.y, -PlayerViewController::kNavHeight);
+  EXPECT_EQ(bottomBar()->frame().origin.y, player->view()->bounds().size.height);
+  EXPECT_TRUE(volumeSlider()->superview()->isHidden());
 
   const CGPoint middle{200, 150};
   player->touchesBegan(middle);
   player->touchesEnded(middle);
-  EXPECT_EQ(player->topViewCon()->constant(), 0);
-  EXPECT_EQ(player->bottomViewCon()->constant(), 0);
+  EXPECT_TRUE(topBarOnScreen());
+  EXPECT_TRUE(bottomBarOnScreen());
   harness.advance(PlayerViewController::kBarsAnimation);
-  EXPECT_FALSE(player->view_volume()->isHidden());
+  EXPECT_FALSE(volumeSlider()->superview()->isHidden());
 
   // A tap on the bottom bar or the tip line leaves them be.
-  const auto bar = player->view_bottom()->frame();
+  const auto bar = bottomBar()->frame();
   player->touchesBegan({bar.origin.x + 5, bar.origin.y + 5});
   player->touchesEnded({bar.origin.x + 5, bar.origin.y + 5});
-  EXPECT_EQ(player->topViewCon()->constant(), 0);
+  EXPECT_TRUE(topBarOnScreen());
   harness.advance(PlayerViewController::kBarsHideDelay);
-  EXPECT_EQ(player->topViewCon()->constant(), -PlayerViewController::kNavHeight);
+  EXPECT_EQ(topBar()->frame().origin.y, -PlayerViewController::kNavHeight);
 
   player->touchesBegan(middle);
   player->touchesEnded(middle);
   player->touchesBegan(middle);
   player->touchesEnded(middle);
-  EXPECT_EQ(player->topViewCon()->constant(), -PlayerViewController::kNavHeight) << "a second tap hides them";
+  EXPECT_EQ(topBar()->frame().origin.y, -PlayerViewController::kNavHeight) << "a second tap hides them";
 }
 
 TEST_F(PlayerControlsTest, PauseAndPlayAgainReportsRecovery) {
   ASSERT_TRUE(harness.until([&] { return reports().size() == 1; }));
-  harness.driver().tap(*player->btn_play());
-  EXPECT_FALSE(player->isPlaying());
-  EXPECT_EQ(player->player()->rate(), 0);
-  harness.driver().tap(*player->btn_play());
-  EXPECT_EQ(player->player()->rate(), 1);
+  harness.driver().tap(*find("image=pause_nor"));
+  EXPECT_FALSE(session().isPlaying());
+  EXPECT_EQ(session().player()->rate(), 0);
+  harness.driver().tap(*find("image=play_nor"));
+  EXPECT_EQ(session().player()->rate(), 1);
   ASSERT_TRUE(harness.until([&] { return reports().size() == 2; }));
   EXPECT_EQ(reports(), (std::vector<std::string>{"start", "recovery"}));
 }
 
 TEST_F(PlayerControlsTest, TheVolumeSliderSetsTheSystemVolumeAndTheIconFollows) {
-  player->sl_volume()->drag({0.4f, 0.0f});
+  volumeSlider()->drag({0.4f, 0.0f});
   EXPECT_EQ(AVAudioSession::sharedInstance().outputVolume(), 0.0f);
-  EXPECT_EQ(player->img_volume()->image(), UIImage::imageNamed("volume_mute"));
+  EXPECT_TRUE(find("image=volume_mute"));
   // A change from elsewhere (the device's buttons) moves the slider.
   MPMusicPlayerController::applicationMusicPlayer().setVolume(0.7f);
   harness.time().loop().runUntilIdle();
-  EXPECT_FLOAT_EQ(player->sl_volume()->value(), 0.7f);
-  EXPECT_EQ(player->img_volume()->image(), UIImage::imageNamed("volume"));
+  EXPECT_FLOAT_EQ(volumeSlider()->value(), 0.7f);
+  EXPECT_TRUE(find("image=volume"));
 }
 
 TEST_F(PlayerControlsTest, ComingBackToTheAppPauses) {
   NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationDidBecomeActiveNotification);
-  EXPECT_FALSE(player->isPlaying());
-  EXPECT_EQ(player->player()->rate(), 0);
+  EXPECT_FALSE(session().isPlaying());
+  EXPECT_EQ(session().player()->rate(), 0);
 }
 
 }  // namespace

@@ -29,14 +29,14 @@ class PlayerEpisodesTest : public PlayerTest {
 
   std::vector<std::string> episodeIds() const {
     std::vector<std::string> ids;
-    for (const auto& play : player->subMovies()) ids.push_back(play->vid.value_or(""));
+    for (const auto& play : session().episodes()) ids.push_back(play->vid.value_or(""));
     return ids;
   }
 
   // The panel's cell texts in order, the playing one marked "*".
   std::vector<std::string> panel() const {
     std::vector<std::string> texts;
-    const auto& panelView = *player->episodePanel()->collectionView();
+    const auto& panelView = *episodeGrid();
     for (long index = 0; index < panelView.numberOfItemsInSection(0); ++index) {
       const auto cell = panelView.cellForItemAtIndexPath(NSIndexPath::indexPathForRow(index, 0));
       const auto label = std::dynamic_pointer_cast<UILabel>(cell->contentView()->viewWithTag(1));
@@ -50,27 +50,27 @@ class PlayerEpisodesTest : public PlayerTest {
 TEST_F(PlayerEpisodesTest, EpisodesAreInNumberOrderWithThePlayingOneHighlighted) {
   open();
   EXPECT_EQ(episodeIds(), (std::vector<std::string>{"e1", "e2", "e3"}));
-  EXPECT_EQ(player->currentVideoIndex(), 0u);
-  EXPECT_EQ(player->lb_title()->text(), "片名第1集");
+  EXPECT_EQ(session().episodeIndex(), 0u);
+  EXPECT_EQ(title(), "片名第1集");
   EXPECT_EQ(panel(), (std::vector<std::string>{"1*", "2", "3"}));
-  EXPECT_TRUE(player->episodePanel()->view()->isHidden()) << "shown once the length is known";
+  EXPECT_TRUE(episodeGrid()->superview()->isHidden()) << "shown once the length is known";
   ready(600);
-  EXPECT_FALSE(player->episodePanel()->view()->isHidden());
+  EXPECT_FALSE(episodeGrid()->superview()->isHidden());
 }
 
 TEST_F(PlayerEpisodesTest, AnEpisodeTitledAsAnEpisodeIsNamedOnceInTheTitleLine) {
   player->videoPlay->title = "第1集";
   open();
-  EXPECT_EQ(player->lb_title()->text(), "片名第1集");
+  EXPECT_EQ(title(), "片名第1集");
 }
 
 TEST_F(PlayerEpisodesTest, TappingAnEpisodeWritesTheHistoryAndPlaysIt) {
   open();
   ready(600);
-  player->episodePanel()->collectionView()->tapItem(NSIndexPath::indexPathForRow(2, 0));
-  EXPECT_EQ(player->currentVideoIndex(), 2u);
+  tapEpisode(2);
+  EXPECT_EQ(session().episodeIndex(), 2u);
   EXPECT_EQ(panel(), (std::vector<std::string>{"1", "2", "3*"}));
-  EXPECT_EQ(player->lb_title()->text(), "片名第3集");
+  EXPECT_EQ(title(), "片名第3集");
   const auto history = PListHandle::getAllValues(WatchHistory::kFile, -1).value_or(Value::array());
   ASSERT_EQ(history.size(), 1u);
   EXPECT_EQ(history[0]["number"], 1);
@@ -82,14 +82,14 @@ TEST_F(PlayerEpisodesTest, TheEndMidSeriesMovesOnAndTheEndOfTheLastClosesThenTel
   open();
   ready(600);
   item()->playToEnd();
-  EXPECT_EQ(player->currentVideoIndex(), 1u);
-  EXPECT_EQ(player->videoPlay->vid, std::optional<std::string>("e2"));
-  EXPECT_EQ(player->lb_title()->text(), "片名第2集");
+  EXPECT_EQ(session().episodeIndex(), 1u);
+  EXPECT_EQ(session().videoPlay()->vid, std::optional<std::string>("e2"));
+  EXPECT_EQ(title(), "片名第2集");
   EXPECT_EQ(engine->items().size(), 1u) << "the next item comes after 0.3 s";
   harness.advance(0.3);
   ASSERT_EQ(engine->items().size(), 2u);
   EXPECT_EQ(item()->url().address(), "http://127.0.0.1:9/e2.m3u8");
-  EXPECT_EQ(player->player()->currentItem(), item()) << "one player for the whole visit";
+  EXPECT_EQ(session().player()->currentItem(), item()) << "one player for the whole visit";
 
   ready(600);
   item()->playToEnd();
@@ -107,38 +107,39 @@ TEST_F(PlayerEpisodesTest, TheEndMidSeriesMovesOnAndTheEndOfTheLastClosesThenTel
 TEST_F(PlayerEpisodesTest, AnEpisodePickedAfterAFailedOnePlaysInTheSamePlayer) {
   open();
   item()->fail("gone");
-  const auto first = player->player();
-  EXPECT_FALSE(player->episodePanel()->view()->isHidden()) << "the panel stays for another choice";
-  player->episodePanel()->collectionView()->tapItem(NSIndexPath::indexPathForRow(1, 0));
+  const auto first = session().player();
+  EXPECT_FALSE(episodeGrid()->superview()->isHidden()) << "the panel stays for another choice";
+  tapEpisode(1);
   harness.advance(0.3);
   ASSERT_EQ(engine->items().size(), 2u);
-  EXPECT_EQ(player->player(), first);
-  EXPECT_EQ(player->player()->currentItem(), item());
+  EXPECT_EQ(session().player(), first);
+  EXPECT_EQ(session().player()->currentItem(), item());
   ready(600);
-  EXPECT_FALSE(player->isError());
-  EXPECT_TRUE(player->tipLine()->view()->isHidden());
+  EXPECT_FALSE(failed());
+  EXPECT_TRUE(tipLine()->isHidden());
 }
 
 TEST_F(PlayerEpisodesTest, TheTipLineSpinsWhileAnEpisodeLoadsAndStopsWhenItPlaysOrFails) {
   open();
-  const auto& tip = *player->tipLine();
-  EXPECT_TRUE(tip.activity()->isAnimating());
-  EXPECT_FALSE(tip.activity()->isHidden());
-  EXPECT_TRUE(tip.warning()->isHidden());
+  const auto tip = tipLine();
+  const auto activity = ViewDriver(tip).find<UIActivityIndicatorView>();
+  const auto warning = find("image=play_warning");
+  EXPECT_TRUE(activity->isAnimating());
+  EXPECT_FALSE(activity->isHidden());
+  EXPECT_TRUE(warning->isHidden());
   ready(600);
-  EXPECT_TRUE(tip.view()->isHidden());
-  EXPECT_FALSE(tip.activity()->isAnimating());
+  EXPECT_TRUE(tip->isHidden());
+  EXPECT_FALSE(activity->isAnimating());
 
-  player->episodePanel()->collectionView()->tapItem(NSIndexPath::indexPathForRow(1, 0));
-  EXPECT_FALSE(tip.view()->isHidden());
-  EXPECT_EQ(tip.label()->text(), LoadingTipLine::kLoadingText);
-  EXPECT_TRUE(tip.activity()->isAnimating());
+  tapEpisode(1);
+  EXPECT_TRUE(shows(LoadingTipLine::kLoadingText));
+  EXPECT_TRUE(activity->isAnimating());
   harness.advance(0.3);
   item()->fail("gone");
-  EXPECT_FALSE(tip.activity()->isAnimating());
-  EXPECT_TRUE(tip.activity()->isHidden());
-  EXPECT_FALSE(tip.warning()->isHidden());
-  EXPECT_EQ(tip.activity()->frame(), tip.warning()->frame()) << "one place for either mark";
+  EXPECT_FALSE(activity->isAnimating());
+  EXPECT_TRUE(activity->isHidden());
+  EXPECT_FALSE(warning->isHidden());
+  EXPECT_EQ(activity->frame(), warning->frame()) << "one place for either mark";
 }
 
 TEST_F(PlayerEpisodesTest, TheEndOfAnotherItemIsIgnored) {
@@ -146,7 +147,7 @@ TEST_F(PlayerEpisodesTest, TheEndOfAnotherItemIsIgnored) {
   ready(600);
   NSNotificationCenter::defaultCenter().postNotificationName(AVPlayerItemDidPlayToEndTimeNotification,
                                                              ObjectId(engine.get()));
-  EXPECT_EQ(player->currentVideoIndex(), 0u);
+  EXPECT_EQ(session().episodeIndex(), 0u);
 }
 
 using PlayerFailureTest = PlayerTest;
@@ -155,17 +156,15 @@ TEST_F(PlayerFailureTest, AFailureWithThreeSourcesOffersTheOtherTwoAndAChoiceClo
   player->sites = {source("siteB", "乙站"), player->siteInfo, source("siteC", "丙站")};
   open();
   item()->fail("no stream");
-  EXPECT_TRUE(player->isError());
-  EXPECT_FALSE(player->tipLine()->view()->isHidden());
-  EXPECT_FALSE(player->tipLine()->warning()->isHidden());
-  EXPECT_EQ(player->tipLine()->label()->text(), "本次加载失败，您可以尝试其它站点片源播放！");
-  EXPECT_EQ(player->player()->currentItem(), nullptr);
-  const auto& buttons = player->tipLine()->siteRow()->subviews();
-  ASSERT_EQ(buttons.size(), 2u);
-  const auto first = std::dynamic_pointer_cast<UIButton>(buttons[0]);
-  const auto second = std::dynamic_pointer_cast<UIButton>(buttons[1]);
-  EXPECT_EQ(first->titleForState(UIControlStateNormal), std::optional<std::string>("乙站"));
-  EXPECT_EQ(second->titleForState(UIControlStateNormal), std::optional<std::string>("丙站"));
+  EXPECT_TRUE(failed());
+  EXPECT_TRUE(shows("image=play_warning"));
+  EXPECT_TRUE(shows("本次加载失败，您可以尝试其它站点片源播放！"));
+  EXPECT_EQ(session().player()->currentItem(), nullptr);
+  const auto first = std::dynamic_pointer_cast<UIButton>(find("乙站"));
+  const auto second = std::dynamic_pointer_cast<UIButton>(find("丙站"));
+  ASSERT_TRUE(first && second);
+  EXPECT_FALSE(find("甲站")) << "the playing source is left out";
+  EXPECT_EQ(first->superview(), second->superview());
   EXPECT_EQ(second->tag(), 2);
   EXPECT_EQ(second->frame().origin.x, first->frame().size.width + 20);
 
@@ -181,8 +180,8 @@ TEST_F(PlayerFailureTest, AFailureWithThreeSourcesOffersTheOtherTwoAndAChoiceClo
 TEST_F(PlayerFailureTest, AFailureWithOneSourceOnlySaysSo) {
   open();
   item()->failToPlayToEnd("cut short");
-  EXPECT_EQ(player->tipLine()->label()->text(), "本次加载失败，您可以重新尝试或告诉我们！");
-  EXPECT_TRUE(player->tipLine()->siteRow()->subviews().empty());
+  EXPECT_TRUE(shows("本次加载失败，您可以重新尝试或告诉我们！"));
+  EXPECT_FALSE(find("甲站"));
 }
 
 TEST_F(PlayerFailureTest, CloseStopsEverythingAndNothingRunsAfterIt) {
@@ -195,8 +194,8 @@ TEST_F(PlayerFailureTest, CloseStopsEverythingAndNothingRunsAfterIt) {
   EXPECT_EQ(RunLoop::main().pendingPerformCount(ObjectId(player.get())), 0u);
   EXPECT_TRUE(RunLoop::main().pendingTimers().empty());
   EXPECT_EQ(engine->items().size(), closedItems);
-  EXPECT_EQ(player->player()->currentItem(), nullptr);
-  EXPECT_EQ(player->player()->timeObserverCount(), 0u);
+  EXPECT_EQ(session().player()->currentItem(), nullptr);
+  EXPECT_EQ(session().player()->timeObserverCount(), 0u);
   auto& center = NSNotificationCenter::defaultCenter();
   EXPECT_TRUE(center.observersForName(AVPlayerItemDidPlayToEndTimeNotification).empty());
   EXPECT_TRUE(center.observersForName(AVSystemController_SystemVolumeDidChangeNotification).empty());
@@ -212,7 +211,7 @@ TEST_F(PlayerFailureTest, AFailedItemIsDroppedAndItsLaterEndChangesNothing) {
   item()->playToEnd();
   harness.advance(UIViewController::kTransitionDuration);
   EXPECT_TRUE(opener->calls.empty()) << "the player stays open on its failure tip";
-  EXPECT_TRUE(player->isError());
+  EXPECT_TRUE(failed());
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include "core/context/AppSettings.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/net/LoopbackFileServer.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UISlider.h"
 
 PlayerTest::PlayerTest() {
   MediaEngine::setCurrent(engine);
@@ -66,3 +70,54 @@ int PlayerTest::useFreeLoopbackPort() {
       AppSettings::bundleWithSetting(*NSBundle::mainBundle(), AppSettings::kLoopbackPortKey, Value(port)));
   return port;
 }
+
+std::shared_ptr<UIView> PlayerTest::find(const std::string& text) const {
+  const auto found = screen().findByText(text);
+  return found.empty() ? nullptr : found.front();
+}
+
+std::shared_ptr<UIView> PlayerTest::topBar() const {
+  const auto close = find("关闭");
+  return close ? close->superview() : nullptr;
+}
+
+std::shared_ptr<UIView> PlayerTest::bottomBar() const {
+  const auto slider = progressSlider();
+  return slider ? slider->superview() : nullptr;
+}
+
+bool PlayerTest::topBarOnScreen() const { return topBar()->frame().origin.y == 0; }
+
+bool PlayerTest::bottomBarOnScreen() const {
+  const auto bar = bottomBar()->frame();
+  return bar.origin.y + bar.size.height == player->view()->bounds().size.height;
+}
+
+std::shared_ptr<UISlider> PlayerTest::progressSlider() const {
+  for (const auto& slider : screen().findAll<UISlider>()) {
+    if (slider->thumbImageForState(UIControlStateNormal) == UIImage::imageNamed("progressThumb.png")) return slider;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<UISlider> PlayerTest::volumeSlider() const {
+  const auto progress = progressSlider();
+  for (const auto& slider : screen().findAll<UISlider>()) {
+    if (slider != progress) return slider;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<UIButton> PlayerTest::definitionButton() const {
+  for (const auto& button : ViewDriver(topBar()).findAll<UIButton>()) {
+    if (button->titleForState(UIControlStateNormal) != std::optional<std::string>("关闭")) return button;
+  }
+  return nullptr;
+}
+
+std::string PlayerTest::title() const {
+  const auto label = ViewDriver(topBar()).find<UILabel>();
+  return label ? label->text() : std::string();
+}
+
+void PlayerTest::tapEpisode(long row) const { episodeGrid()->tapItem(NSIndexPath::indexPathForRow(row, 0)); }

@@ -46,11 +46,16 @@ TEST_F(PlayerOnTheEngineTest, ACachedEpisodePlaysToItsEndAndThePlayerCloses) {
     RunLoop::main().runUntil([&] { return !opener->calls.empty(); }, std::chrono::milliseconds(5));
   }
   ASSERT_EQ(opener->calls, std::vector<std::string>{"playCompleted"});
-  EXPECT_NEAR(player->movieLength(), 2, 0.1);
-  ASSERT_TRUE(player->playerLayer()->lastFrame());
-  EXPECT_EQ(player->playerLayer()->lastFrame()->width, 160);
-  EXPECT_NEAR(player->playerLayer()->lastFrame()->time, 1.96, 0.001);
-  EXPECT_FALSE(player->httpServer()->isRunning());
+  EXPECT_NEAR(session().length(), 2, 0.1);
+  // The picture the screen's surface shows last.
+  std::optional<VideoFrame> last;
+  for (const auto& layer : player->view()->layer()->sublayers()) {
+    if (const auto video = std::dynamic_pointer_cast<AVPlayerLayer>(layer)) last = video->lastFrame();
+  }
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->width, 160);
+  EXPECT_NEAR(last->time, 1.96, 0.001);
+  EXPECT_FALSE(session().httpServer()->isRunning());
   const auto history = PListHandle::getAllValues(WatchHistory::kFile, -1).value_or(Value::array());
   ASSERT_EQ(history.size(), 1u);
   EXPECT_EQ(history[0]["isLocal"], true);

@@ -67,18 +67,18 @@ TEST_F(PlayerOpeningTest, EachKindOfPlayFindsItsAddress) {
     open();
 
     ASSERT_TRUE(item());
-    EXPECT_EQ(player->currentPlayUrl(), c.url);
+    EXPECT_EQ(session().address(), c.url);
     EXPECT_EQ(item()->url().address(), c.url);
     EXPECT_EQ(item()->url().isFileURL(), c.isFile);
-    EXPECT_EQ(!player->btn_definition()->isHidden(), c.button.has_value());
+    EXPECT_EQ(!definitionButton()->isHidden(), c.button.has_value());
     if (c.button) {
-      EXPECT_EQ(player->btn_definition()->titleForState(UIControlStateNormal), c.button);
+      EXPECT_EQ(definitionButton()->titleForState(UIControlStateNormal), c.button);
     }
     EXPECT_EQ(defaults->stringForKey(PlayAddress::kDefinitionKey), c.defaultAfter);
     if (c.isLocal && !c.isMp4) {
-      ASSERT_TRUE(player->httpServer());
-      EXPECT_TRUE(player->httpServer()->isRunning());
-      EXPECT_EQ(player->videoPlay->playMethod, 0u);
+      ASSERT_TRUE(session().httpServer());
+      EXPECT_TRUE(session().httpServer()->isRunning());
+      EXPECT_EQ(session().videoPlay()->playMethod, 0u);
     }
     player->event_touch_close();
     harness.advance(UIViewController::kTransitionDuration);
@@ -105,21 +105,20 @@ TEST_F(PlayerOpeningTest, PlayMethodFourGoesToTheFailureTipAtOnce) {
   player->videoPlay->playMethod = 4;
   open();
   EXPECT_TRUE(engine->items().empty());
-  EXPECT_TRUE(player->isError());
-  EXPECT_FALSE(player->tipLine()->view()->isHidden());
-  EXPECT_EQ(player->tipLine()->label()->text(), "本次加载失败，您可以重新尝试或告诉我们！");
+  EXPECT_TRUE(failed());
+  EXPECT_TRUE(shows("本次加载失败，您可以重新尝试或告诉我们！"));
 }
 
 TEST_F(PlayerOpeningTest, OpeningRegistersThePlayerAndShowsTheFirstRunTipOnce) {
   open();
   EXPECT_TRUE(harness.context().playerOnScreen);
   EXPECT_EQ(harness.context().player(), player);
-  ASSERT_TRUE(player->view_player_tip());
+  ASSERT_TRUE(shows("image=video_player_tips"));
   EXPECT_TRUE(NSUserDefaults::standardUserDefaults()->boolForKey(PlayerViewController::kFirstOpenKey));
   player->touchesBegan({10, 10});
-  EXPECT_FALSE(player->view_player_tip()->superview()) << "the next touch takes it away";
-  EXPECT_TRUE(player->player());
-  EXPECT_EQ(player->player()->rate(), 1);
+  EXPECT_FALSE(find("image=video_player_tips")) << "the next touch takes it away";
+  EXPECT_TRUE(session().player());
+  EXPECT_EQ(session().player()->rate(), 1);
 }
 
 // A tap through the view tree, as the device console's, first takes the tip away, then reaches the
@@ -127,12 +126,12 @@ TEST_F(PlayerOpeningTest, OpeningRegistersThePlayerAndShowsTheFirstRunTipOnce) {
 TEST_F(PlayerOpeningTest, ATapOnTheFirstRunTipTakesItAwayAndTheNextReachesTheButtonUnderIt) {
   open();
   ready(3000);
-  ASSERT_TRUE(player->view_player_tip()->superview());
+  ASSERT_TRUE(shows("image=video_player_tips"));
   EXPECT_FALSE(harness.touchScreen().tap("image=pause_nor"));
-  EXPECT_FALSE(player->view_player_tip()->superview());
-  EXPECT_TRUE(player->isPlaying());
+  EXPECT_FALSE(find("image=video_player_tips"));
+  EXPECT_TRUE(session().isPlaying());
   EXPECT_FALSE(harness.touchScreen().tap("image=pause_nor"));
-  EXPECT_FALSE(player->isPlaying());
+  EXPECT_FALSE(session().isPlaying());
 }
 
 TEST_F(PlayerOpeningTest, TheDumpShowsTheTitleTheClockAndThePictureShown) {
@@ -140,7 +139,7 @@ TEST_F(PlayerOpeningTest, TheDumpShowsTheTitleTheClockAndThePictureShown) {
   item()->setPictureSize(640, 360);
   ready(3000);
   harness.advance(2);
-  const auto dump = ViewDriver(player->view()).dump();
+  const auto dump = screen().dump();
   EXPECT_NE(dump.find("PlayerSurfaceView [video 640x360 at 2.0 s]"), std::string::npos) << dump;
   EXPECT_NE(dump.find("\"片名-1\""), std::string::npos) << dump;
   EXPECT_NE(dump.find("\"00:02\""), std::string::npos) << dump;

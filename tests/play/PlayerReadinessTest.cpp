@@ -75,8 +75,8 @@ TEST_F(PlayerReadinessTest, AResumeWaitsForTheLengthWhenTheItemIsReadyFirst) {
   item()->completeDuration(2700, true);
   harness.time().loop().runUntilIdle();
   EXPECT_EQ(item()->seeks(), std::vector<double>{90});
-  EXPECT_DOUBLE_EQ(player->movieLength(), 2700);
-  EXPECT_FALSE(player->view_bottom()->isHidden());
+  EXPECT_DOUBLE_EQ(session().length(), 2700);
+  EXPECT_FALSE(bottomBar()->isHidden());
 }
 
 TEST_F(PlayerReadinessTest, ReportsAreStartThenSwitchAndADefinitionSwitchReportsNothing) {
@@ -95,16 +95,18 @@ TEST_F(PlayerReadinessTest, ReportsAreStartThenSwitchAndADefinitionSwitchReports
   ASSERT_EQ(engine->items().size(), 2u);
   ready(600);
   ASSERT_TRUE(harness.until([&] { return reports().size() == 2; }));
-  EXPECT_EQ(player->btn_definition()->titleForState(UIControlStateNormal), std::optional<std::string>("高清"));
+  EXPECT_EQ(definitionButton()->titleForState(UIControlStateNormal), std::optional<std::string>("高清"));
 
-  player->sl_progress()->setValue(0.5f);
-  player->btn_definition()->touchUpInside();
+  progressSlider()->drag({0.5f});
+  item()->completeSeek(true);
+  harness.time().loop().runUntilIdle();
+  definitionButton()->touchUpInside();
   const auto alerts = AlertStack::shared().visibleAlerts();
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0]->title(), "选择清晰度");
   EXPECT_EQ(alerts[0]->buttonTitleAtIndex(1), "高清");
   ASSERT_TRUE(AlertStack::shared().answer("原画"));
-  EXPECT_EQ(player->loadingView()->labelText(), "正在为您切换到原画...");
+  EXPECT_EQ(loadingView()->labelText(), "正在为您切换到原画...");
   harness.advance(0.3);
   ASSERT_EQ(engine->items().size(), 3u);
   EXPECT_EQ(item()->url().address(), "http://s/1080.m3u8");
@@ -141,10 +143,10 @@ TEST_F(PlayerReadinessTest, ADefinitionSwitchReloadsOnlyForAnotherDefinitionAndN
     player->videoPlay->play_urls = Value{{"320", "http://s/320.m3u8"}, {"720", "http://s/720.m3u8"}};
     open();
     ready(600);
-    player->sl_progress()->setValue(c.slider);
-    player->btn_definition()->touchUpInside();
+    progressSlider()->drag({c.slider});
+    definitionButton()->touchUpInside();
     ASSERT_TRUE(AlertStack::shared().answer(c.choice));
-    EXPECT_EQ(player->btn_definition()->titleForState(UIControlStateNormal), std::optional<std::string>(c.choice));
+    EXPECT_EQ(definitionButton()->titleForState(UIControlStateNormal), std::optional<std::string>(c.choice));
     harness.advance(0.3);
     ASSERT_EQ(engine->items().size(), c.items);
     if (c.items == 2) {
@@ -172,12 +174,12 @@ TEST_F(PlayerReadinessTest, AnEpisodeStillCachingTakesItsLengthFromTheCachedSegm
   // A playlist without its end tag has no length of its own.
   item()->completeDuration(std::nan(""), true);
   harness.time().loop().runUntilIdle();
-  EXPECT_DOUBLE_EQ(player->movieLength(), 19.5);
+  EXPECT_DOUBLE_EQ(session().length(), 19.5);
   // The database holds no pending segment of the episode, so it counts as complete: no refresh follows.
   ASSERT_TRUE(AtomicFile::write(CacheFolder::playlistPath(*folder),
                                 "#EXTM3U\n#EXTINF:10.0,\nhttp://127.0.0.1/a.ts\n#EXT-X-ENDLIST\n"));
-  harness.advance(PlayerViewController::kSyncInterval + 1);
-  EXPECT_DOUBLE_EQ(player->movieLength(), 19.5);
+  harness.advance(PlaybackSession::kSyncInterval + 1);
+  EXPECT_DOUBLE_EQ(session().length(), 19.5);
 }
 
 }  // namespace

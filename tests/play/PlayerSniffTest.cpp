@@ -34,7 +34,7 @@ class PlayerSniffTest : public PlayerTest {
     const auto items = engine->items().size();
     page().queueEvaluations({candidate()});
     harness.advance(M3u8Parser::kFetchInterval);
-    return harness.until([&] { return engine->items().size() > items || player->isError(); });
+    return harness.until([&] { return engine->items().size() > items || failed(); });
   }
   // The script never yields an address: the sniff gives up after its last poll.
   void sniffFails() { harness.advance(M3u8Parser::kFetchInterval * (M3u8Parser::kMaxFetchCount + 1)); }
@@ -68,10 +68,10 @@ TEST_F(PlayerSniffTest, AnEpisodeToSniffPlaysTheAddressItsPageYields) {
     player->videoPlay->vodurl = harness.server().url("/e1.html");
     open();
 
-    ASSERT_TRUE(player->parser());
-    EXPECT_EQ(player->parser()->loadHtml(), c.htmlFirst);
-    ASSERT_TRUE(player->loadingView());
-    EXPECT_EQ(player->loadingView()->labelText(), PlayerViewController::kSniffingText);
+    ASSERT_TRUE(session().parser());
+    EXPECT_EQ(session().parser()->loadHtml(), c.htmlFirst);
+    ASSERT_TRUE(loadingView());
+    EXPECT_EQ(loadingView()->labelText(), PlayerViewController::kSniffingText);
     EXPECT_TRUE(engine->items().empty()) << "nothing plays before the sniff ends";
     if (c.htmlFirst) {
       ASSERT_TRUE(harness.until([&] { return web->lastPage() && !page().loads().empty(); }));
@@ -90,10 +90,10 @@ TEST_F(PlayerSniffTest, AnEpisodeToSniffPlaysTheAddressItsPageYields) {
     }
     ASSERT_EQ(engine->items().size(), 1u);
     EXPECT_EQ(item()->url().address(), expected);
-    EXPECT_EQ(player->currentPlayUrl(), expected);
-    EXPECT_FALSE(player->isError());
+    EXPECT_EQ(session().address(), expected);
+    EXPECT_FALSE(failed());
     ready(600);
-    EXPECT_TRUE(player->tipLine()->view()->isHidden());
+    EXPECT_TRUE(tipLine()->isHidden());
     player->event_touch_close();
     harness.advance(UIViewController::kTransitionDuration);
   }
@@ -103,13 +103,12 @@ TEST_F(PlayerSniffTest, AFailedSniffShowsTheFailureTip) {
   player->sites = {player->siteInfo, source("siteB", "乙站"), source("siteC", "丙站")};
   open();
   sniffFails();
-  EXPECT_TRUE(player->isError());
-  EXPECT_FALSE(player->loadingView()) << "the overlay goes with the sniff";
-  EXPECT_FALSE(player->tipLine()->view()->isHidden());
-  EXPECT_EQ(player->tipLine()->label()->text(), LoadingTipLine::kFailedOtherSitesText);
-  EXPECT_EQ(player->tipLine()->siteRow()->subviews().size(), 2u);
+  EXPECT_TRUE(failed());
+  EXPECT_FALSE(loadingView()) << "the overlay goes with the sniff";
+  EXPECT_TRUE(shows(LoadingTipLine::kFailedOtherSitesText));
+  EXPECT_TRUE(shows("乙站") && shows("丙站"));
   EXPECT_TRUE(engine->items().empty());
-  EXPECT_FALSE(player->player());
+  EXPECT_FALSE(session().player());
 }
 
 TEST_F(PlayerSniffTest, ACloseDuringTheSniffStopsItAndNothingIsHeardAfter) {
@@ -117,13 +116,13 @@ TEST_F(PlayerSniffTest, ACloseDuringTheSniffStopsItAndNothingIsHeardAfter) {
   harness.advance(M3u8Parser::kFetchInterval * 3);
   ASSERT_EQ(page().evaluatedScripts().size(), 3u);
   player->event_touch_close();
-  EXPECT_FALSE(player->parser());
+  EXPECT_FALSE(session().parser());
   EXPECT_GE(page().stops(), 1);
   harness.advance(M3u8Parser::kFetchInterval * (M3u8Parser::kMaxFetchCount + 5));
   EXPECT_EQ(page().evaluatedScripts().size(), 3u) << "no poll after the close";
   EXPECT_TRUE(RunLoop::main().pendingTimers().empty());
-  EXPECT_FALSE(player->isError()) << "the sniff's end never came";
-  EXPECT_TRUE(player->tipLine()->siteRow()->subviews().empty());
+  EXPECT_FALSE(failed()) << "the sniff's end never came";
+  EXPECT_FALSE(find(LoadingTipLine::kFailedText));
   EXPECT_TRUE(engine->items().empty());
   EXPECT_EQ(opener->calls, std::vector<std::string>{"playCompleted"});
 }
@@ -142,7 +141,7 @@ class PlayerSniffedSeriesTest : public PlayerSniffTest {
   }
 
   void pick(long row) {
-    player->episodePanel()->collectionView()->tapItem(NSIndexPath::indexPathForRow(row, 0));
+    tapEpisode(row);
     harness.advance(0.3);
   }
 };
@@ -150,29 +149,29 @@ class PlayerSniffedSeriesTest : public PlayerSniffTest {
 TEST_F(PlayerSniffedSeriesTest, AnEpisodeFromItsRecordPlaysAfterAFailedFirstSniff) {
   open();
   sniffFails();
-  ASSERT_TRUE(player->isError());
-  ASSERT_FALSE(player->player()) << "the failed sniff made no player";
+  ASSERT_TRUE(failed());
+  ASSERT_FALSE(session().player()) << "the failed sniff made no player";
   pick(1);
   ASSERT_EQ(engine->items().size(), 1u);
   EXPECT_EQ(item()->url().address(), "http://127.0.0.1:9/e2.m3u8");
-  ASSERT_TRUE(player->player());
-  EXPECT_EQ(player->player()->currentItem(), item());
+  ASSERT_TRUE(session().player());
+  EXPECT_EQ(session().player()->currentItem(), item());
   ready(600);
-  EXPECT_FALSE(player->isError());
-  EXPECT_TRUE(player->tipLine()->view()->isHidden());
+  EXPECT_FALSE(failed());
+  EXPECT_TRUE(tipLine()->isHidden());
 }
 
 TEST_F(PlayerSniffedSeriesTest, AMoveToAnEpisodeToSniffReplacesTheItemAndAMoveAwayStopsTheSniff) {
   open();
   ASSERT_TRUE(sniffFinds());
   ready(600);
-  const auto first = player->player();
+  const auto first = session().player();
   pick(2);
   EXPECT_EQ(page().loads().back().url, "http://example.com/e3");
   ASSERT_TRUE(sniffFinds());
   ASSERT_EQ(engine->items().size(), 2u);
-  EXPECT_EQ(player->player(), first) << "one player for the whole visit";
-  EXPECT_EQ(player->player()->currentItem(), item());
+  EXPECT_EQ(session().player(), first) << "one player for the whole visit";
+  EXPECT_EQ(session().player()->currentItem(), item());
 
   // Episode 2 is picked while episode 1's page is still polled: that sniff must not land later.
   pick(0);
@@ -182,8 +181,8 @@ TEST_F(PlayerSniffedSeriesTest, AMoveToAnEpisodeToSniffReplacesTheItemAndAMoveAw
   harness.advance(M3u8Parser::kFetchInterval * (M3u8Parser::kMaxFetchCount + 5));
   ASSERT_EQ(engine->items().size(), 3u);
   EXPECT_EQ(item()->url().address(), "http://127.0.0.1:9/e2.m3u8");
-  EXPECT_EQ(player->player()->currentItem(), item());
-  EXPECT_FALSE(player->isError());
+  EXPECT_EQ(session().player()->currentItem(), item());
+  EXPECT_FALSE(failed());
   EXPECT_EQ(page().evaluatedScripts().size(), 1u) << "no poll after the move";
 }
 

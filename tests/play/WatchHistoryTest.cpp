@@ -78,18 +78,18 @@ TEST_F(WatchHistoryTest, ClosingWritesThePositionAndALengthThatIsNoNumberStoresZ
 TEST_F(WatchHistoryTest, TheNoticeScrollsForItsSecondsThenGoes) {
   open();
   ready(600);
-  ASSERT_TRUE(harness.until([&] { return !player->serverTipBar()->view()->isHidden(); }));
-  EXPECT_EQ(player->serverTipBar()->label()->text(), "通知");
+  ASSERT_TRUE(harness.until([&] { return shows("通知"); }));
+  const auto notice = find("通知");
   EXPECT_EQ(harness.server().requestsFor("/vnotice.php")[0].queryValue("subid"), std::optional<std::string>("e1"));
-  EXPECT_EQ(player->serverTipBar()->marqueeConstraint()->constant(), 20);
+  EXPECT_EQ(notice->frame().origin.x, 20);
   harness.advance(ServerTipBar::kStep);
-  EXPECT_EQ(player->serverTipBar()->marqueeConstraint()->constant(), 18) << "two points a step to the left";
+  EXPECT_EQ(notice->frame().origin.x, 18) << "two points a step to the left";
   // The short text leaves on the left and comes back from the right edge meanwhile.
   harness.advance(ServerTipBar::kStep * 248);
-  EXPECT_FALSE(player->serverTipBar()->view()->isHidden());
-  EXPECT_GE(player->serverTipBar()->marqueeConstraint()->constant(), -player->serverTipBar()->label()->frame().size.width);
+  EXPECT_FALSE(notice->superview()->isHidden());
+  EXPECT_GE(notice->frame().origin.x, -notice->frame().size.width);
   harness.advance(ServerTipBar::kStep);
-  EXPECT_TRUE(player->serverTipBar()->view()->isHidden()) << "250 steps of 0.04 s for a notice of 10 s";
+  EXPECT_TRUE(notice->superview()->isHidden()) << "250 steps of 0.04 s for a notice of 10 s";
 }
 
 TEST_F(WatchHistoryTest, ANoticeThatAnswersAfterTheCloseShowsNothing) {
@@ -103,8 +103,7 @@ TEST_F(WatchHistoryTest, ANoticeThatAnswersAfterTheCloseShowsNothing) {
   player->event_touch_close();
   // Had the request still been on, its reply has run by now.
   ASSERT_TRUE(harness.untilNoReplyIsOnItsWay());
-  EXPECT_TRUE(player->serverTipBar()->view()->isHidden());
-  EXPECT_EQ(player->serverTipBar()->label()->text(), "");
+  EXPECT_FALSE(find("late"));
 }
 
 }  // namespace
