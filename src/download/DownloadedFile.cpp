@@ -50,23 +50,28 @@ void DownloadedFile::noteResumeOffset(HttpRequest& request) {
 }
 
 bool DownloadedFile::isWhole(const HttpRequest& request, std::optional<int64_t> expectedSize) {
-  if (SegmentMedia::isPageType(request.responseHeader("Content-Type"))) return false;
+  return wholeSize(request, expectedSize).has_value();
+}
+
+std::optional<int64_t> DownloadedFile::wholeSize(const HttpRequest& request, std::optional<int64_t> expectedSize) {
+  if (SegmentMedia::isPageType(request.responseHeader("Content-Type"))) return std::nullopt;
   std::error_code error;
   const auto onDisk = static_cast<int64_t>(std::filesystem::file_size(request.downloadDestinationPath(), error));
-  if (error || (expectedSize && onDisk != *expectedSize)) return false;
+  if (error || (expectedSize && onDisk != *expectedSize)) return std::nullopt;
 
   int64_t start = 0;
   if (request.responseStatusCode() == 206) {
     const auto range = contentRangeOf(request.responseHeader("Content-Range"));
     const Value& offset = valueForKey(request.userInfo(), kResumeOffsetKey);
-    if (!range || !offset.is_number_integer() || range->first != offset.get<int64_t>()) return false;
-    if (range->total && *range->total != onDisk) return false;
+    if (!range || !offset.is_number_integer() || range->first != offset.get<int64_t>()) return std::nullopt;
+    if (range->total && *range->total != onDisk) return std::nullopt;
     start = range->first;
   } else if (request.responseStatusCode() != 200) {
-    return false;
+    return std::nullopt;
   }
   const auto header = request.responseHeader("Content-Length");
-  if (!header) return true;
+  if (!header) return onDisk;
   const auto length = byteCount(*header);
-  return length && start + *length == onDisk;
+  if (!length || start + *length != onDisk) return std::nullopt;
+  return onDisk;
 }

@@ -17,4 +17,6 @@ class DownloadedFile {
   // Not a page; a 206 that continues at the noted offset; the size on disk equal to what the
   // reply announced (Content-Length, Content-Range's total) and to `expectedSize` when given.
   static bool isWhole(const HttpRequest& request, std::optional<int64_t> expectedSize = std::nullopt);
+  // The size on disk of a whole file (as isWhole() tells it); nothing for any other.
+  static std::optional<int64_t> wholeSize(const HttpRequest& request, std::optional<int64_t> expectedSize = std::nullopt);
 };
