@@ -183,7 +183,6 @@ void VideoDownloader::queueRequests(const std::string& m3u8Md5) {
     request->setDownloadDestinationPath(CacheFolder::mp4Path(*folder, m3u8Md5));
     request->setTemporaryFileDownloadPath(CacheFolder::mp4TemporaryPath(*folder, m3u8Md5));
     request->setAllowResumeForFileDownloads(true);
-    DownloadedFile::noteResumeOffset(*request);
     request->setFinishedHandler(self, &VideoDownloader::requestMp4Done);
     request->setFailedHandler(self, &VideoDownloader::requestMp4Error);
     requests.push_back(std::move(request));
@@ -199,8 +198,7 @@ void VideoDownloader::queueRequests(const std::string& m3u8Md5) {
       request->setDownloadDestinationPath(CacheFolder::segmentPath(*folder, key));
       request->setTemporaryFileDownloadPath(CacheFolder::segmentTemporaryPath(*folder, key));
       request->setAllowResumeForFileDownloads(true);
-      DownloadedFile::noteResumeOffset(*request);
-      request->setFinishedHandler([weak = weak_from_this(), check = checkMediaAsItArrives(*request)](HttpRequest& done) {
+        request->setFinishedHandler([weak = weak_from_this(), check = checkMediaAsItArrives(*request)](HttpRequest& done) {
         MainThread::assertCurrent();
         if (auto downloader = weak.lock()) downloader->requestDone(done, *check);
       });
@@ -424,7 +422,7 @@ void VideoDownloader::storeSegment(HttpRequest& request, const std::optional<Med
   segmentWriter()->adopt(*folder, {request.url(), CacheFolder::segmentKey(request.url()), *size},
                          check ? std::optional<bool>(check->isMedia()) : std::nullopt,
                          SegmentMedia::isTransportStream(request.url(), request.responseHeader("Content-Type")));
-  if (bytesUncommitted_ >= kCommitBytes) commitSegments();
+  if (bytesUncommitted_ >= kCommitBytes && commitsUnanswered_ == 0) commitSegments();
 }
 
 void VideoDownloader::commitSegments() {
@@ -459,6 +457,7 @@ std::shared_ptr<SegmentWriter> VideoDownloader::segmentWriter() {
 
 void VideoDownloader::segmentsCommitted(const std::vector<std::string>& urls) {
   if (commitsUnanswered_ > 0) --commitsUnanswered_;
+  if (bytesUncommitted_ >= kCommitBytes && commitsUnanswered_ == 0) commitSegments();
   if (markDone(urls)) {
     auto self = shared_from_this();
     auto delegate = this->delegate();

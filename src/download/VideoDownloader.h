@@ -47,8 +47,10 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   // playlist rewrite, one transaction) by the writer, while the next ones are fetched; the last
   // request's end and a pause commit at once.
   static constexpr double kCommitInterval = 0.5;
-  // So many bytes stored commit at once too: the disk writes them while the next ones are fetched,
-  // and the last commit's sync has no more than this left to wait for.
+  // So many bytes stored commit at once too, or as soon as the commit under way is answered: the
+  // disk writes them while the next ones are fetched, so the last commit's sync has little left to
+  // wait for, and a slow disk (a sync also writes what other programs left) never has more than one
+  // of these queued behind another.
   static constexpr int64_t kCommitBytes = 8 * 1024 * 1024;
   // An mp4 file's writeback is started each time this much more of it has arrived, so the sync
   // before its row says done has little left to wait for.

@@ -94,6 +94,9 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   const std::filesystem::path& downloadDestinationPath() const { return destination_; }
   const std::filesystem::path& temporaryFileDownloadPath() const { return temporary_; }
   bool allowResumeForFileDownloads() const { return allowResume_; }
+  // Where the file download asked its reply to start: the partial temporary file's size when the
+  // transfer began, 0 when it began afresh (a 206 must start there).
+  int64_t resumeOffset() const { return resumeOffset_; }
 
   void setFinishedHandler(Handler handler) { finished_ = std::move(handler); }
   void setFailedHandler(Handler handler) { failed_ = std::move(handler); }
@@ -212,6 +215,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   // Written by the transfer while it runs; read by callbacks after it handed them over.
   int statusCode_ = 0;
   std::string finalUrl_;
+  int64_t resumeOffset_ = 0;
   Value responseHeaders_ = Value::object();
   std::string body_;
   std::optional<NSError> error_;

@@ -133,6 +133,7 @@ bool HttpTransfer::prepare() {
     const auto partial = std::filesystem::file_size(request.temporary_, error);
     if (request.allowResume_ && !error && partial > 0) {
       resumeFrom_ = static_cast<long>(partial);
+      request.resumeOffset_ = static_cast<int64_t>(partial);
       curl_easy_setopt(easy_, CURLOPT_RANGE, (std::to_string(partial) + "-").c_str());
     }
   }

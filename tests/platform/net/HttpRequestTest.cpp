@@ -583,6 +583,7 @@ TEST_F(HttpDownloadTest, AResumeAsksForTheRestAndYieldsTheExactBytesWhetherOrNot
     EXPECT_EQ(server.requestsFor("/movie.mp4").back().header("Range").value_or(""), "bytes=" + std::to_string(partial) + "-");
     EXPECT_TRUE(readFile(destination()) == body) << "honour: " << honour;
     EXPECT_EQ(request->totalBytesRead(), static_cast<int64_t>(body.size()));
+    EXPECT_EQ(request->resumeOffset(), static_cast<int64_t>(partial));
     EXPECT_EQ(firstOffset, honour ? static_cast<int64_t>(partial) : 0) << "honour: " << honour;
     EXPECT_TRUE(pieces == body) << "honour: " << honour;
   }
