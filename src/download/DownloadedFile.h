@@ -16,5 +16,6 @@ class DownloadedFile {
   // to `expectedSize` when given.
   static bool isWhole(const HttpRequest& request, std::optional<int64_t> expectedSize = std::nullopt);
   // The size on disk of a whole file (as isWhole() tells it); nothing for any other.
-  static std::optional<int64_t> wholeSize(const HttpRequest& request, std::optional<int64_t> expectedSize = std::nullopt);
+  static std::optional<int64_t> wholeSize(const HttpRequest& request,
+                                          std::optional<int64_t> expectedSize = std::nullopt);
 };

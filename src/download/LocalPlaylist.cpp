@@ -44,7 +44,8 @@ std::set<std::string> missingIn(std::string_view text, const std::optional<std::
     const std::string_view name = line.substr(line.rfind('/') + 1);
     const std::string key(name.substr(0, name.size() - std::min(name.size(), kSegmentSuffix.size())));
     std::error_code error;
-    if (!name.ends_with(kSegmentSuffix) || !std::filesystem::is_regular_file(CacheFolder::segmentPath(*folder, key), error)) {
+    if (!name.ends_with(kSegmentSuffix) ||
+        !std::filesystem::is_regular_file(CacheFolder::segmentPath(*folder, key), error)) {
       missing.insert(key);
     }
   }

@@ -4,7 +4,7 @@
 
 void MediaCheck::add(std::string_view piece) {
   if (failed_ || piece.empty()) return;
-  if (total_ == 0) transportStream_ = transportStream_ || static_cast<unsigned char>(piece[0]) == SegmentMedia::kSyncByte;
+  if (total_ == 0 && static_cast<unsigned char>(piece[0]) == SegmentMedia::kSyncByte) transportStream_ = true;
   // Blank lines may come before a page's first tag, in as many pieces as the server likes.
   if (!transportStream_ && !opened_) {
     const size_t first = piece.find_first_not_of(" \t\r\n");

@@ -34,14 +34,14 @@ void SegmentWriter::adopt(const std::filesystem::path& folder, SegmentBatch::Seg
 }
 
 void SegmentWriter::commit(SegmentBatch::Episode episode, bool finishes, Committed committed) {
-  writes_.addOperationWithBlock(
-      [this, earlier = takeArrived(), episode = std::move(episode), finishes, committed = std::move(committed)]() mutable {
-        writerThread_.assertCurrent();
-        keep(std::move(earlier));
-        auto batch = std::make_shared<SegmentBatch>(std::exchange(batch_, SegmentBatch()));
-        const bool ends = finishes && !refused_;
-        commits_.addOperationWithBlock([batch, episode, ends, committed] { committed(batch->commit(episode, ends)); });
-      });
+  writes_.addOperationWithBlock([this, earlier = takeArrived(), episode = std::move(episode), finishes,
+                                 committed = std::move(committed)]() mutable {
+    writerThread_.assertCurrent();
+    keep(std::move(earlier));
+    auto batch = std::make_shared<SegmentBatch>(std::exchange(batch_, SegmentBatch()));
+    const bool ends = finishes && !refused_;
+    commits_.addOperationWithBlock([batch, episode, ends, committed] { committed(batch->commit(episode, ends)); });
+  });
 }
 
 void SegmentWriter::settle(bool dropQueued) {

@@ -198,10 +198,11 @@ void VideoDownloader::queueRequests(const std::string& m3u8Md5) {
       request->setDownloadDestinationPath(CacheFolder::segmentPath(*folder, key));
       request->setTemporaryFileDownloadPath(CacheFolder::segmentTemporaryPath(*folder, key));
       request->setAllowResumeForFileDownloads(true);
-        request->setFinishedHandler([weak = weak_from_this(), check = checkMediaAsItArrives(*request)](HttpRequest& done) {
-        MainThread::assertCurrent();
-        if (auto downloader = weak.lock()) downloader->requestDone(done, *check);
-      });
+      request->setFinishedHandler(
+          [weak = weak_from_this(), check = checkMediaAsItArrives(*request)](HttpRequest& done) {
+            MainThread::assertCurrent();
+            if (auto downloader = weak.lock()) downloader->requestDone(done, *check);
+          });
       request->setFailedHandler(self, &VideoDownloader::requestFailed);
       requests.push_back(std::move(request));
     }
@@ -511,7 +512,7 @@ bool VideoDownloader::finishVideo(bool filesKnown) {
   // kill in between left a finished video whose playlist never ends.
   if (!video->isMp4) {
     const auto folder = episodeFolder();
-    const auto missing = !folder    ? std::nullopt
+    const auto missing = !folder      ? std::nullopt
                          : filesKnown ? LocalPlaylist::pendingSegments(*folder)
                                       : LocalPlaylist::missingSegments(*folder);
     if (!missing || !missing->empty() || !LocalPlaylist::finish(*folder)) return false;
