@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr const char* kResumeOffsetKey = "resumeOffset";
-
 // A plain decimal byte count; nothing for anything else.
 std::optional<int64_t> byteCount(const std::string& digits) {
   if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos) {
@@ -43,30 +41,28 @@ std::optional<ContentRange> contentRangeOf(const std::optional<std::string>& hea
 
 }  // namespace
 
-void DownloadedFile::noteResumeOffset(HttpRequest& request) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(request.temporaryFileDownloadPath(), error);
-  request.setUserInfo(Value{{kResumeOffsetKey, error ? int64_t{0} : static_cast<int64_t>(size)}});
+bool DownloadedFile::isWhole(const HttpRequest& request, std::optional<int64_t> expectedSize) {
+  return wholeSize(request, expectedSize).has_value();
 }
 
-bool DownloadedFile::isWhole(const HttpRequest& request, std::optional<int64_t> expectedSize) {
-  if (SegmentMedia::isPageType(request.responseHeader("Content-Type"))) return false;
+std::optional<int64_t> DownloadedFile::wholeSize(const HttpRequest& request, std::optional<int64_t> expectedSize) {
+  if (SegmentMedia::isPageType(request.responseHeader("Content-Type"))) return std::nullopt;
   std::error_code error;
   const auto onDisk = static_cast<int64_t>(std::filesystem::file_size(request.downloadDestinationPath(), error));
-  if (error || (expectedSize && onDisk != *expectedSize)) return false;
+  if (error || (expectedSize && onDisk != *expectedSize)) return std::nullopt;
 
   int64_t start = 0;
   if (request.responseStatusCode() == 206) {
     const auto range = contentRangeOf(request.responseHeader("Content-Range"));
-    const Value& offset = valueForKey(request.userInfo(), kResumeOffsetKey);
-    if (!range || !offset.is_number_integer() || range->first != offset.get<int64_t>()) return false;
-    if (range->total && *range->total != onDisk) return false;
+    if (!range || range->first != request.resumeOffset()) return std::nullopt;
+    if (range->total && *range->total != onDisk) return std::nullopt;
     start = range->first;
   } else if (request.responseStatusCode() != 200) {
-    return false;
+    return std::nullopt;
   }
   const auto header = request.responseHeader("Content-Length");
-  if (!header) return true;
+  if (!header) return onDisk;
   const auto length = byteCount(*header);
-  return length && start + *length == onDisk;
+  if (!length || start + *length != onDisk) return std::nullopt;
+  return onDisk;
 }

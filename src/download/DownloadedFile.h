@@ -11,10 +11,11 @@ class HttpRequest;
 // of another size than announced would otherwise be kept as the episode's.
 class DownloadedFile {
  public:
-  // Notes on the request, before it starts, how many bytes its partial file holds: where a 206
-  // must start.
-  static void noteResumeOffset(HttpRequest& request);
-  // Not a page; a 206 that continues at the noted offset; the size on disk equal to what the
-  // reply announced (Content-Length, Content-Range's total) and to `expectedSize` when given.
+  // Not a page; a 206 that continues where the partial file ended (the request's resume offset);
+  // the size on disk equal to what the reply announced (Content-Length, Content-Range's total) and
+  // to `expectedSize` when given.
   static bool isWhole(const HttpRequest& request, std::optional<int64_t> expectedSize = std::nullopt);
+  // The size on disk of a whole file (as isWhole() tells it); nothing for any other.
+  static std::optional<int64_t> wholeSize(const HttpRequest& request,
+                                          std::optional<int64_t> expectedSize = std::nullopt);
 };

@@ -29,7 +29,8 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
   text = std::move(out);
 }
 
-std::set<std::string> missingIn(std::string_view text, const std::filesystem::path& folder) {
+// With no folder, only the pending lines count: done lines' files are not looked for.
+std::set<std::string> missingIn(std::string_view text, const std::optional<std::filesystem::path>& folder) {
   const std::string_view pendingPrefix = LocalPlaylist::kPendingPrefix;
   constexpr std::string_view kSegmentSuffix = ".ts";
   std::set<std::string> missing;
@@ -38,12 +39,13 @@ std::set<std::string> missingIn(std::string_view text, const std::filesystem::pa
       missing.emplace(line.substr(pendingPrefix.size(), kKeyLength));
       continue;
     }
-    if (line.empty() || line.starts_with('#')) continue;
+    if (!folder || line.empty() || line.starts_with('#')) continue;
     // A done line is the loopback address of "<key>.ts" in this folder.
     const std::string_view name = line.substr(line.rfind('/') + 1);
     const std::string key(name.substr(0, name.size() - std::min(name.size(), kSegmentSuffix.size())));
     std::error_code error;
-    if (!name.ends_with(kSegmentSuffix) || !std::filesystem::is_regular_file(CacheFolder::segmentPath(folder, key), error)) {
+    if (!name.ends_with(kSegmentSuffix) ||
+        !std::filesystem::is_regular_file(CacheFolder::segmentPath(*folder, key), error)) {
       missing.insert(key);
     }
   }
@@ -116,6 +118,12 @@ std::optional<std::set<std::string>> LocalPlaylist::missingSegments(const std::f
   return missingIn(*text, folder);
 }
 
+std::optional<std::set<std::string>> LocalPlaylist::pendingSegments(const std::filesystem::path& folder) {
+  const auto text = read(folder);
+  if (!text) return std::nullopt;
+  return missingIn(*text, std::nullopt);
+}
+
 bool LocalPlaylist::finish(const std::filesystem::path& folder) {
   const auto text = read(folder);
   if (!text) return false;
@@ -125,6 +133,11 @@ bool LocalPlaylist::finish(const std::filesystem::path& folder) {
 }
 
 bool LocalPlaylist::write(const std::filesystem::path& folder, const std::string& text) {
-  const auto path = CacheFolder::playlistPath(folder);
-  return AtomicFile::write(path, text) && DiskSync::syncFile(path) && DiskSync::syncFolder(folder);
+  return write(folder, text, &DiskSync::syncFile);
+}
+
+bool LocalPlaylist::write(const std::filesystem::path& folder, const std::string& text,
+                          const AtomicFile::BeforeReplace& sync) {
+  // The folder's sync puts the new name on disk too.
+  return AtomicFile::write(CacheFolder::playlistPath(folder), text, sync) && DiskSync::syncFolder(folder);
 }

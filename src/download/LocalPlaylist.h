@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "download/MediaPlaylist.h"
+#include "platform/foundation/AtomicFile.h"
 
 // The local copy of an HLS episode's media playlist and its three rewrites. A segment not yet on
 // disk stands as two comment lines, "#CUSTOMER<key><EXTINF line>" and "#<key>"; once on disk
@@ -33,10 +34,16 @@ class LocalPlaylist {
   // The segment keys the episode in the folder still lacks: those in pending form, and those whose
   // done lines name a file the folder does not hold. Nothing when the playlist cannot be read.
   static std::optional<std::set<std::string>> missingSegments(const std::filesystem::path& folder);
+  // Only those in pending form: for a caller that knows every done line's file is there.
+  static std::optional<std::set<std::string>> pendingSegments(const std::filesystem::path& folder);
   // Reads, applies the finish rewrite and writes back what it changed; false when the playlist
   // could not be read or written, and the episode must then not be marked finished.
   [[nodiscard]] static bool finish(const std::filesystem::path& folder);
   // Atomic: a reader sees the old text or the new one, never a mix. Durable: once it returns true
   // the new text survives a power cut, so database rows written after it may rely on it.
   [[nodiscard]] static bool write(const std::filesystem::path& folder, const std::string& text);
+  // The same, the new text made durable by `sync` (given the file that holds it) before it takes
+  // the playlist's place: a batch's one sync of the file system covers it and the batch's files.
+  [[nodiscard]] static bool write(const std::filesystem::path& folder, const std::string& text,
+                                  const AtomicFile::BeforeReplace& sync);
 };

@@ -13,26 +13,28 @@ std::vector<std::string> SegmentBatch::commit(const Episode& episode, bool finis
   segments_.clear();
 
   // Writeback of each file began when it was written, so this mostly waits for what is under way,
-  // with one flush of the disk's cache for the whole batch.
-  if (!DiskSync::syncFileSystem(episode.folder)) {
+  // with one flush of the disk's cache for the files and the playlist's new text together.
+  const auto sync = [&episode](const std::filesystem::path&) { return DiskSync::syncFileSystem(episode.folder); };
+  const auto playlist = LocalPlaylist::read(episode.folder);
+  if (!playlist) {
+    if (sync({})) return markDone(episode, segments);
     NSLog("cannot sync the segments of video %@", episode.videoKey);
     return {};
   }
-
-  if (auto playlist = LocalPlaylist::read(episode.folder)) {
-    LocalPlaylist::DoneAddresses done;
-    for (const auto& segment : segments) {
-      done.emplace(segment.key,
-                   CacheFolder::loopbackAddress(episode.site, episode.videoid, episode.number, segment.key));
-    }
-    auto text = LocalPlaylist::doneRewrite(*playlist, done);
-    if (finishes) text = LocalPlaylist::finishRewrite(std::move(text));
-    if (!LocalPlaylist::write(episode.folder, text)) {
-      NSLog("cannot rewrite the playlist of video %@", episode.videoKey);
-      return {};
-    }
+  LocalPlaylist::DoneAddresses done;
+  for (const auto& segment : segments) {
+    done.emplace(segment.key, CacheFolder::loopbackAddress(episode.site, episode.videoid, episode.number, segment.key));
   }
+  auto text = LocalPlaylist::doneRewrite(*playlist, done);
+  if (finishes) text = LocalPlaylist::finishRewrite(std::move(text));
+  if (!LocalPlaylist::write(episode.folder, text, sync)) {
+    NSLog("cannot sync the segments or rewrite the playlist of video %@", episode.videoKey);
+    return {};
+  }
+  return markDone(episode, segments);
+}
 
+std::vector<std::string> SegmentBatch::markDone(const Episode& episode, const std::vector<Segment>& segments) {
   std::vector<std::pair<std::string, int64_t>> rows;
   for (const auto& segment : segments) rows.emplace_back(segment.key, segment.size);
   if (!SqliteHandle::updateTs(episode.videoKey, rows)) {

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-// Segments stored in an episode's folder whose rows still say pending, committed as a group:
-// their files are synced, the local playlist is rewritten once for all of them, then their rows
-// are marked done in one transaction. That order holds across a power cut: a row says done only
-// when its file and its playlist lines are on disk, and a segment cut off in between is pending
-// and fetched again, its playlist rewrite then finding nothing left to change.
+// Segments stored in an episode's folder whose rows still say pending, committed as a group: the
+// local playlist's new text (all of them done) is written beside it, one sync of the file system
+// puts their files and that text on disk, the text takes the playlist's place (its folder synced),
+// then their rows are marked done in one transaction. That order holds across a power cut: a row
+// says done only when its file and its playlist lines are on disk, and a segment cut off in
+// between is pending and fetched again, its playlist rewrite then finding nothing left to change.
 //
 // It has no lock: one thread owns a batch at a time (the segment writer's thread fills it, then
 // hands it whole to the commit thread), and its owner's annotations say which thread that is.
@@ -39,5 +40,8 @@ class SegmentBatch {
   [[nodiscard]] std::vector<std::string> commit(const Episode& episode, bool finishes = false);
 
  private:
+  // The rows of the segments, now on disk, marked done; their addresses, none when that failed.
+  static std::vector<std::string> markDone(const Episode& episode, const std::vector<Segment>& segments);
+
   std::vector<Segment> segments_;
 };

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string_view>
 
+#include "download/MediaCheck.h"
+
 namespace {
 
 // Small enough to come from the allocator's free lists, not a fresh mapping for every segment.
@@ -28,11 +30,6 @@ std::string mediaTypeOf(const std::optional<std::string>& contentType) {
 // The address without its query and fragment.
 std::string_view pathOf(std::string_view url) { return url.substr(0, url.find_first_of("?#")); }
 
-bool opensLikeAPage(std::string_view start) {
-  const size_t first = start.find_first_not_of(" \t\r\n");
-  return first != std::string_view::npos && start[first] == '<';
-}
-
 }  // namespace
 
 bool SegmentMedia::isPageType(const std::optional<std::string>& contentType) {
@@ -50,23 +47,12 @@ bool SegmentMedia::isMedia(const std::filesystem::path& file, bool transportStre
   if (!in) return false;
   // Not zeroed: every byte looked at was read first.
   const auto buffer = std::make_unique_for_overwrite<char[]>(kReadBytes);
-  size_t total = 0;
+  MediaCheck check(transportStream);
   for (;;) {
     in.read(buffer.get(), static_cast<std::streamsize>(kReadBytes));
     const auto count = static_cast<size_t>(in.gcount());
     if (count == 0) break;
-    if (total == 0) {
-      transportStream = transportStream || static_cast<unsigned char>(buffer[0]) == kSyncByte;
-      if (!transportStream && opensLikeAPage(std::string_view(buffer.get(), count))) return false;
-    }
-    if (transportStream) {
-      // The first packet start at or after this read's beginning.
-      for (size_t at = (kPacketBytes - total % kPacketBytes) % kPacketBytes; at < count; at += kPacketBytes) {
-        if (static_cast<unsigned char>(buffer[at]) != kSyncByte) return false;
-      }
-    }
-    total += count;
+    check.add(std::string_view(buffer.get(), count));
   }
-  if (in.bad()) return false;
-  return total > 0 && (!transportStream || total % kPacketBytes == 0);
+  return !in.bad() && check.isMedia();
 }

@@ -8,7 +8,7 @@
 // Tells a segment's body from what a server may send in its place with a 200: an error page, an
 // empty body, a body cut short. MPEG-TS is told by its packets (188 bytes, each opening with the
 // sync byte 0x47), so a body cut mid-packet fails too; other media only by not being empty and
-// not opening like a page.
+// not opening like a page. MediaCheck applies the same rules to a body as it arrives.
 class SegmentMedia {
  public:
   static constexpr size_t kPacketBytes = 188;
@@ -18,7 +18,6 @@ class SegmentMedia {
   static bool isPageType(const std::optional<std::string>& contentType);
   // Whether the body must be MPEG-TS: its type says so or its address's path ends in ".ts".
   static bool isTransportStream(const std::string& url, const std::optional<std::string>& contentType);
-  // Reads the file through; false when it cannot be read. A file opening with the sync byte is
-  // checked as MPEG-TS whatever it was declared.
+  // Reads the file through a MediaCheck; false when it cannot be read.
   static bool isMedia(const std::filesystem::path& file, bool transportStream);
 };

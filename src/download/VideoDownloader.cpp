@@ -13,6 +13,7 @@
 #include "download/DownloadedFile.h"
 #include "download/LocalPlaylist.h"
 #include "download/MasterPlaylist.h"
+#include "download/MediaCheck.h"
 #include "download/MediaPlaylist.h"
 #include "download/SegmentMedia.h"
 #include "platform/dispatch/RunLoop.h"
@@ -182,7 +183,6 @@ void VideoDownloader::queueRequests(const std::string& m3u8Md5) {
     request->setDownloadDestinationPath(CacheFolder::mp4Path(*folder, m3u8Md5));
     request->setTemporaryFileDownloadPath(CacheFolder::mp4TemporaryPath(*folder, m3u8Md5));
     request->setAllowResumeForFileDownloads(true);
-    DownloadedFile::noteResumeOffset(*request);
     request->setFinishedHandler(self, &VideoDownloader::requestMp4Done);
     request->setFailedHandler(self, &VideoDownloader::requestMp4Error);
     requests.push_back(std::move(request));
@@ -198,8 +198,11 @@ void VideoDownloader::queueRequests(const std::string& m3u8Md5) {
       request->setDownloadDestinationPath(CacheFolder::segmentPath(*folder, key));
       request->setTemporaryFileDownloadPath(CacheFolder::segmentTemporaryPath(*folder, key));
       request->setAllowResumeForFileDownloads(true);
-      DownloadedFile::noteResumeOffset(*request);
-      request->setFinishedHandler(self, &VideoDownloader::requestDone);
+      request->setFinishedHandler(
+          [weak = weak_from_this(), check = checkMediaAsItArrives(*request)](HttpRequest& done) {
+            MainThread::assertCurrent();
+            if (auto downloader = weak.lock()) downloader->requestDone(done, *check);
+          });
       request->setFailedHandler(self, &VideoDownloader::requestFailed);
       requests.push_back(std::move(request));
     }
@@ -223,6 +226,18 @@ std::shared_ptr<HttpRequest> VideoDownloader::makeRequest(const std::string& url
   request->addRequestHeader("Accept-Encoding", "identity");
   request->setBytesReceivedHandler(shared_from_this(), &VideoDownloader::didReceiveBytes);
   return request;
+}
+
+std::shared_ptr<const std::optional<MediaCheck>> VideoDownloader::checkMediaAsItArrives(HttpRequest& request) {
+  auto check = std::make_shared<std::optional<MediaCheck>>();
+  request.setDownloadPieceHandler([check](HttpRequest& fetching, std::string_view piece, int64_t offset) {
+    // A reply that continues a partial file leaves the check empty: the writer reads that file.
+    if (offset == 0) {
+      check->emplace(SegmentMedia::isTransportStream(fetching.url(), fetching.responseHeader("Content-Type")));
+    }
+    if (*check) (*check)->add(piece);
+  });
+  return check;
 }
 
 bool VideoDownloader::cachesKey(const std::string& m3u8Md5) const {
@@ -378,22 +393,22 @@ void VideoDownloader::finishAddDownload(const std::weak_ptr<AddDownloadDelegate>
   if (auto receiver = delegate.lock()) receiver->addDownloadFinished(shared_from_this(), error);
 }
 
-void VideoDownloader::requestDone(HttpRequest& request) {
-  storeSegment(request);
+void VideoDownloader::requestDone(HttpRequest& request, const std::optional<MediaCheck>& check) {
+  storeSegment(request, check);
   segmentEnded();
 }
 
 void VideoDownloader::requestFailed(HttpRequest&) { segmentEnded(); }
 
-void VideoDownloader::storeSegment(HttpRequest& request) {
-  const auto folder = fileSavePath();
+void VideoDownloader::storeSegment(HttpRequest& request, const std::optional<MediaCheck>& check) {
+  // The folder holds the file the client just put there: it needs no creating.
+  const auto folder = episodeFolder();
   if (!folder) return;
-  const auto& file = request.downloadDestinationPath();
-  std::error_code error;
-  const auto size = static_cast<int64_t>(std::filesystem::file_size(file, error));
+  const auto size = DownloadedFile::wholeSize(request);
   // Not what was asked for: gone, its row pending for the next start.
-  if (error || !DownloadedFile::isWhole(request)) {
-    std::filesystem::remove(file, error);
+  if (!size) {
+    std::error_code ignored;
+    std::filesystem::remove(request.downloadDestinationPath(), ignored);
     return;
   }
   if (segmentsUncommitted_ == 0) {
@@ -404,8 +419,11 @@ void VideoDownloader::storeSegment(HttpRequest& request) {
   }
   ++segmentsUncommitted_;
   ++segmentsStored_;
-  segmentWriter()->adopt(*folder, {request.url(), CacheFolder::segmentKey(request.url()), size},
+  bytesUncommitted_ += *size;
+  segmentWriter()->adopt(*folder, {request.url(), CacheFolder::segmentKey(request.url()), *size},
+                         check ? std::optional<bool>(check->isMedia()) : std::nullopt,
                          SegmentMedia::isTransportStream(request.url(), request.responseHeader("Content-Type")));
+  if (bytesUncommitted_ >= kCommitBytes && commitsUnanswered_ == 0) commitSegments();
 }
 
 void VideoDownloader::commitSegments() {
@@ -415,6 +433,7 @@ void VideoDownloader::commitSegments() {
   const auto folder = episodeFolder();
   if (!folder) return;
   segmentsUncommitted_ = 0;
+  bytesUncommitted_ = 0;
   bool finishes = false;
   {
     MutexLock lock(mutex_);
@@ -439,10 +458,11 @@ std::shared_ptr<SegmentWriter> VideoDownloader::segmentWriter() {
 
 void VideoDownloader::segmentsCommitted(const std::vector<std::string>& urls) {
   if (commitsUnanswered_ > 0) --commitsUnanswered_;
+  if (bytesUncommitted_ >= kCommitBytes && commitsUnanswered_ == 0) commitSegments();
   if (markDone(urls)) {
     auto self = shared_from_this();
     auto delegate = this->delegate();
-    const bool finished = finishVideo();
+    const bool finished = finishVideo(true);
     leaveManager();
     if (finished && delegate) delegate->downloadFinished(self);
     return;
@@ -484,7 +504,7 @@ void VideoDownloader::segmentEnded() {
   if (commitsUnanswered_ == 0) leaveManager();
 }
 
-bool VideoDownloader::finishVideo() {
+bool VideoDownloader::finishVideo(bool filesKnown) {
   auto video = videoCached();
   if (!video) return false;
   const std::string key = videoKey();
@@ -492,7 +512,9 @@ bool VideoDownloader::finishVideo() {
   // kill in between left a finished video whose playlist never ends.
   if (!video->isMp4) {
     const auto folder = episodeFolder();
-    const auto missing = folder ? LocalPlaylist::missingSegments(*folder) : std::nullopt;
+    const auto missing = !folder      ? std::nullopt
+                         : filesKnown ? LocalPlaylist::pendingSegments(*folder)
+                                      : LocalPlaylist::missingSegments(*folder);
     if (!missing || !missing->empty() || !LocalPlaylist::finish(*folder)) return false;
   }
   const auto stored = SqliteHandle::selectCachedByM3u8Md5(key);

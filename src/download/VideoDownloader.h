@@ -11,6 +11,7 @@
 #include "core/model/VideoCached.h"
 #include "download/AddDownloadDelegate.h"
 #include "download/DownloadingDelegate.h"
+#include "download/MediaCheck.h"
 #include "download/SegmentWriter.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/Operation.h"
@@ -46,6 +47,11 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   // playlist rewrite, one transaction) by the writer, while the next ones are fetched; the last
   // request's end and a pause commit at once.
   static constexpr double kCommitInterval = 0.5;
+  // So many bytes stored commit at once too, or as soon as the commit under way is answered: the
+  // disk writes them while the next ones are fetched, so the last commit's sync has little left to
+  // wait for, and a slow disk (a sync also writes what other programs left) never has more than one
+  // of these queued behind another.
+  static constexpr int64_t kCommitBytes = 8 * 1024 * 1024;
   // An mp4 file's writeback is started each time this much more of it has arrived, so the sync
   // before its row says done has little left to wait for.
   static constexpr int64_t kMp4WritebackBytes = 8 * 1024 * 1024;
@@ -90,7 +96,8 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   void fetchMp4();
 
   // Request callbacks, on the main thread.
-  void requestDone(HttpRequest& request) REQUIRES(mainThread);
+  // `check` followed the body as it arrived; empty when the reply continued a partial file.
+  void requestDone(HttpRequest& request, const std::optional<MediaCheck>& check) REQUIRES(mainThread);
   void requestFailed(HttpRequest& request) REQUIRES(mainThread);
   void requestMp4Done(HttpRequest& request) REQUIRES(mainThread);
   void requestMp4Error(HttpRequest& request) REQUIRES(mainThread);
@@ -129,7 +136,10 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   // else is removed. The order that keeps a crash or power cut harmless: the file first (synced by
   // the commit), then the playlist's done rewrite (synced), then the row. A kill in between leaves
   // a row pending whose file is fetched again, its playlist rewrite then finding nothing to change.
-  void storeSegment(HttpRequest& request) REQUIRES(mainThread);
+  void storeSegment(HttpRequest& request, const std::optional<MediaCheck>& check) REQUIRES(mainThread);
+  // A media check that follows the segment request's body as the HTTP client writes it, so the
+  // file is not read back; it may be read once the request has finished.
+  static std::shared_ptr<const std::optional<MediaCheck>> checkMediaAsItArrives(HttpRequest& request);
   // Asks the writer to commit what was handed to it since the last commit. Main thread.
   void commitSegments() REQUIRES(mainThread);
   // Made at the first segment.
@@ -145,8 +155,10 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   // Counts a segment request as ended; after the last one, commits and then leaves the table.
   void segmentEnded() REQUIRES(mainThread);
   // The video is whole: its playlist takes the end tag and its row is marked finished. False, and
-  // nothing marked, when its playlist still lacks a segment or a file its lines name.
-  bool finishVideo();
+  // nothing marked, when its playlist still lacks a segment or a file its lines name. With
+  // `filesKnown` the files are not looked for: each done row's file was synced before its commit in
+  // this run or found by the start's repair, so a thousand segments cost no thousand lookups.
+  bool finishVideo(bool filesKnown = false);
   // Rows that say done for a segment whose lines are pending or whose file is gone are made
   // pending again, so the start fetches them.
   void repairMissingSegments(const std::filesystem::path& folder);
@@ -164,10 +176,11 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   bool stopped_ GUARDED_BY(mutex_) = false;
   std::shared_ptr<HttpRequestQueue> queue_ GUARDED_BY(mutex_);
   std::vector<TsEntry> tsUrlArray_ GUARDED_BY(mutex_);
-  // The segments handed to the writer since its last commit and in all, the commits asked for and
-  // not yet answered, the mp4 bytes received since its last writeback start, and whether every
-  // request has ended.
+  // The segments (and their bytes) handed to the writer since its last commit and in all, the
+  // commits asked for and not yet answered, the mp4 bytes received since its last writeback start,
+  // and whether every request has ended.
   size_t segmentsUncommitted_ GUARDED_BY(mainThread) = 0;
+  int64_t bytesUncommitted_ GUARDED_BY(mainThread) = 0;
   size_t segmentsStored_ GUARDED_BY(mainThread) = 0;
   size_t commitsUnanswered_ GUARDED_BY(mainThread) = 0;
   int64_t unsyncedMp4Bytes_ GUARDED_BY(mainThread) = 0;

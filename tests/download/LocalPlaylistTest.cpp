@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <set>
+
 #include "download/CacheFolder.h"
 #include "download/MediaPlaylist.h"
 #include "support/TempHome.h"
@@ -94,6 +98,28 @@ TEST(LocalPlaylistTest, DoneRewriteOfABatchTouchesOnlyItsSegments) {
   }
   EXPECT_EQ(LocalPlaylist::doneRewrite(text, rest), LocalPlaylist::doneRewrite(pending, all));
   EXPECT_EQ(LocalPlaylist::doneRewrite(pending, {}), pending);
+}
+
+// A segment is missing while its lines are pending or its done line names a file the folder
+// lacks; the pending lines alone are what a caller that knows the files are there asks for.
+TEST(LocalPlaylistTest, MissingSegmentsLookForFilesAndPendingSegmentsOnlyAtTheLines) {
+  TempHome home;
+  const auto folder = home.root() / "episode";
+  std::filesystem::create_directories(folder);
+  std::string media = "#EXTM3U\n";
+  for (int i = 0; i < 3; ++i) media += "#EXTINF:10,\n" + std::to_string(i) + ".ts\n";
+  const MediaPlaylist playlist(media, kBase);
+  const auto& segments = playlist.segments();
+  const auto addressOf = [](const std::string& key) { return CacheFolder::loopbackAddress("s", "v", "1", key); };
+  const std::string text = LocalPlaylist::doneRewrite(LocalPlaylist::pendingForm(playlist),
+                                                      {{segments[0].key, addressOf(segments[0].key)},
+                                                       {segments[1].key, addressOf(segments[1].key)}});
+  ASSERT_TRUE(LocalPlaylist::write(folder, text));
+  std::ofstream(CacheFolder::segmentPath(folder, segments[0].key)) << "on disk";
+
+  EXPECT_EQ(LocalPlaylist::missingSegments(folder), (std::set<std::string>{segments[1].key, segments[2].key}));
+  EXPECT_EQ(LocalPlaylist::pendingSegments(folder), std::set<std::string>{segments[2].key});
+  EXPECT_FALSE(LocalPlaylist::pendingSegments(home.root() / "absent"));
 }
 
 }  // namespace

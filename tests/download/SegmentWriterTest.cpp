@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <mutex>
+#include <optional>
 
 #include "RegisteredEpisodeFixture.h"
 #include "download/CacheFolder.h"
@@ -19,11 +20,12 @@ class SegmentWriterTest : public RegisteredEpisodeFixture {
     RegisteredEpisodeFixture::TearDown();
   }
 
-  // The segment's file as the HTTP client leaves it, handed to the writer.
-  void store(size_t index, const std::string& body) {
+  // The segment's file as the HTTP client leaves it, handed to the writer with what a check of its
+  // body as it arrived found (nothing: the writer reads the file).
+  void store(size_t index, const std::string& body, std::optional<bool> media = std::nullopt) {
     std::ofstream(CacheFolder::segmentPath(episode.folder, segments[index].key), std::ios::binary) << body;
     segments[index].size = static_cast<int64_t>(body.size());
-    writer.adopt(episode.folder, segments[index], true);
+    writer.adopt(episode.folder, segments[index], media, true);
   }
   static std::string packets(size_t index) { return std::string(188 * (index + 1), static_cast<char>(0x47)); }
   void store(size_t index) { store(index, packets(index)); }
@@ -78,6 +80,23 @@ TEST_F(SegmentWriterTest, ASegmentThatIsNoMediaStaysPendingAndThePlaylistOpen) {
   EXPECT_FALSE(std::filesystem::exists(CacheFolder::segmentPath(episode.folder, segments[1].key)));
   EXPECT_NE(text.find(LocalPlaylist::kEndMarker), std::string::npos);
   EXPECT_EQ(text.find(LocalPlaylist::kEndTag), std::string::npos);
+}
+
+// Segments checked as they arrived go with the next operation, in the order they were adopted
+// among those the writer reads; one found no media is removed and leaves the playlist open.
+TEST_F(SegmentWriterTest, SegmentsCheckedAsTheyArrivedKeepTheirOrderAndTheirVerdict) {
+  store(0, packets(0), true);
+  store(1);
+  commit(false);
+  store(2, packets(2), false);
+  commit(true);
+  writer.settle(false);
+
+  const std::vector<std::vector<std::string>> expected = {{segments[0].url, segments[1].url}, {}};
+  EXPECT_EQ(answers, expected);
+  EXPECT_EQ(statuses(), (std::vector<int64_t>{1, 1, 0}));
+  EXPECT_FALSE(std::filesystem::exists(CacheFolder::segmentPath(episode.folder, segments[2].key)));
+  EXPECT_NE(playlist().find(LocalPlaylist::kEndMarker), std::string::npos);
 }
 
 }  // namespace

@@ -53,6 +53,11 @@ void replace(const std::string& temporary, const std::filesystem::path& path, st
 }  // namespace
 
 bool AtomicFile::write(const std::filesystem::path& path, const std::string& bytes) {
+  return write(path, bytes, nullptr);
+}
+
+bool AtomicFile::write(const std::filesystem::path& path, const std::string& bytes,
+                       const BeforeReplace& beforeReplace) {
   std::string temporary = path.string() + std::string(kTemporaryMarker) + std::string(kUniqueLength, 'X');
   const int descriptor = ::mkstemp(temporary.data());
   if (descriptor < 0) {
@@ -61,9 +66,10 @@ bool AtomicFile::write(const std::filesystem::path& path, const std::string& byt
   }
   const bool written = writeAll(descriptor, bytes);
   const bool closed = ::close(descriptor) == 0;
+  const bool ready = written && closed && (!beforeReplace || beforeReplace(temporary));
   std::error_code error;
-  if (written && closed) replace(temporary, path, error);
-  if (!written || !closed || error) {
+  if (ready) replace(temporary, path, error);
+  if (!ready || error) {
     NSLog("cannot write %@", path.string());
     std::filesystem::remove(temporary, error);
     return false;

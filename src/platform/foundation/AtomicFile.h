@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 // Whole-file writes that a reader (or a crash) never sees half done: the bytes go to a temporary
@@ -10,6 +11,13 @@ class AtomicFile {
  public:
   // False (and a log line) when the file cannot be written; the target is then left as it was.
   [[nodiscard]] static bool write(const std::filesystem::path& path, const std::string& bytes);
+  // Run with the temporary file once it holds the bytes, before it takes the target's place; false
+  // fails the write.
+  using BeforeReplace = std::function<bool(const std::filesystem::path& temporary)>;
+  // The same, with `beforeReplace` in between: a sync there makes the bytes durable before any
+  // name points at them, so a power cut leaves the old file or the new one, whole.
+  [[nodiscard]] static bool write(const std::filesystem::path& path, const std::string& bytes,
+                                  const BeforeReplace& beforeReplace);
   // The whole file into bytes; false when it cannot be read.
   [[nodiscard]] static bool read(const std::filesystem::path& path, std::string& bytes);
   // Deletes the temporary files that writes cut short by a crash left in the folder; the targets

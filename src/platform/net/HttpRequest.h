@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   using Handler = std::function<void(HttpRequest& request)>;
   using HeadersHandler = std::function<void(HttpRequest& request, const Value& headers)>;
   using BytesHandler = std::function<void(HttpRequest& request, int64_t bytes)>;
+  using PieceHandler = std::function<void(HttpRequest& request, std::string_view piece, int64_t offset)>;
 
   // Far above any reply the app reads into memory (pages, playlists, envelopes).
   static constexpr size_t kMaxBodyBytes = 16 * 1024 * 1024;
@@ -82,9 +84,19 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   void setDownloadDestinationPath(std::filesystem::path path) { destination_ = std::move(path); }
   void setTemporaryFileDownloadPath(std::filesystem::path path) { temporary_ = std::move(path); }
   void setAllowResumeForFileDownloads(bool allow) { allowResume_ = allow; }
+  // Called with each piece of a file download once it is written and where in the file it landed
+  // (a reply that starts the file afresh starts at 0 again), on the thread that runs the transfer
+  // (the network thread, or the caller's for a synchronous request): a check of the body needs no
+  // second read of the file. It must be quick and touch nothing the main loop uses unlocked; what it
+  // leaves may be read once the request has ended. Set it before the request starts; clearDelegates()
+  // leaves it.
+  void setDownloadPieceHandler(PieceHandler handler) { pieceHandler_ = std::move(handler); }
   const std::filesystem::path& downloadDestinationPath() const { return destination_; }
   const std::filesystem::path& temporaryFileDownloadPath() const { return temporary_; }
   bool allowResumeForFileDownloads() const { return allowResume_; }
+  // Where the file download asked its reply to start: the partial temporary file's size when the
+  // transfer began, 0 when it began afresh (a 206 must start there).
+  int64_t resumeOffset() const { return resumeOffset_; }
 
   void setFinishedHandler(Handler handler) { finished_ = std::move(handler); }
   void setFailedHandler(Handler handler) { failed_ = std::move(handler); }
@@ -185,6 +197,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   Handler failed_;
   HeadersHandler headersHandler_;
   BytesHandler bytesHandler_;
+  PieceHandler pieceHandler_;
   // Set by the queue that runs the request. transferEnded: its bytes are in (network thread), so
   // the next request may start while this one is still being reported. ended: it has been
   // reported or was cancelled. Each is told at most once.
@@ -202,6 +215,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   // Written by the transfer while it runs; read by callbacks after it handed them over.
   int statusCode_ = 0;
   std::string finalUrl_;
+  int64_t resumeOffset_ = 0;
   Value responseHeaders_ = Value::object();
   std::string body_;
   std::optional<NSError> error_;

@@ -1,7 +1,11 @@
 #include "platform/net/HttpTransfer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <system_error>
 
 #include "platform/net/BandwidthMeter.h"
@@ -42,6 +46,17 @@ bool isHttpAddress(const std::string& url) {
 }
 
 constexpr long kReadBufferBytes = 256L * 1024;
+
+bool writeAll(int file, const char* data, size_t length) {
+  while (length > 0) {
+    const ssize_t written = ::write(file, data, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data += written;
+    length -= static_cast<size_t>(written);
+  }
+  return true;
+}
 
 bool isFollowedRedirect(long status, const Value& headers) {
   return (status == 301 || status == 302 || status == 303 || status == 307 || status == 308) &&
@@ -118,6 +133,7 @@ bool HttpTransfer::prepare() {
     const auto partial = std::filesystem::file_size(request.temporary_, error);
     if (request.allowResume_ && !error && partial > 0) {
       resumeFrom_ = static_cast<long>(partial);
+      request.resumeOffset_ = static_cast<int64_t>(partial);
       curl_easy_setopt(easy_, CURLOPT_RANGE, (std::to_string(partial) + "-").c_str());
     }
   }
@@ -226,8 +242,12 @@ bool HttpTransfer::writeToFile(const char* data, size_t length) {
   HttpRequest& request = *request_;
   // A body that will not be kept is not read: an error page may be as long as the server likes.
   if (!statusAccepted_) return failForStatus();
-  // Flushed at once: the bytes are reported as received only once a reader of the file finds them.
-  if (std::fwrite(data, 1, length, file_) == length && std::fflush(file_) == 0) return true;
+  // Straight to the file, no buffer in between: the bytes are reported as received only once a
+  // reader of the file finds them, and one write per piece is all it costs.
+  if (writeAll(file_, data, length)) {
+    if (request.pieceHandler_) request.pieceHandler_(request, std::string_view(data, length), request.totalBytesRead_);
+    return true;
+  }
   request.error_ = NSError(HttpRequest::kErrorDomain, HttpRequest::FileError, "Unable to write the download file");
   return false;
 }
@@ -256,26 +276,30 @@ bool HttpTransfer::failForStatus() {
 
 bool HttpTransfer::openDownloadFile(bool append) {
   closeDownloadFile();
-  file_ = std::fopen(request_->temporary_.c_str(), append ? "ab" : "wb");
-  if (!file_) {
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+  do {
+    file_ = ::open(request_->temporary_.c_str(), flags, 0666);
+  } while (file_ < 0 && errno == EINTR);
+  if (file_ < 0) {
     request_->error_ = NSError(HttpRequest::kErrorDomain, HttpRequest::FileError, "Unable to write the download file");
   }
-  return file_ != nullptr;
+  return file_ >= 0;
 }
 
-void HttpTransfer::closeDownloadFile() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+bool HttpTransfer::closeDownloadFile() {
+  if (file_ < 0) return true;
+  const bool closed = ::close(file_) == 0;
+  file_ = -1;
+  return closed;
 }
 
 bool HttpTransfer::completeDownload() {
   HttpRequest& request = *request_;
   if (!statusAccepted_) return failForStatus();
-  const bool flushed = std::fflush(file_) == 0;
-  closeDownloadFile();
+  const bool closed = closeDownloadFile();
   std::error_code error;
-  if (flushed) std::filesystem::rename(request.temporary_, request.destination_, error);
-  if (!flushed || error) {
+  if (closed) std::filesystem::rename(request.temporary_, request.destination_, error);
+  if (!closed || error) {
     request.error_ = NSError(HttpRequest::kErrorDomain, HttpRequest::FileError, "Unable to move the download into place");
     return false;
   }

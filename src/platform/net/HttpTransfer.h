@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,7 +46,8 @@ class HttpTransfer {
   bool writeToFile(const char* data, size_t length);
   bool keepInMemory(const char* data, size_t length);
   bool failForStatus();
-  void closeDownloadFile();
+  // False when the file system reported a failed write at the close.
+  bool closeDownloadFile();
   bool completeDownload();
 
   std::shared_ptr<HttpRequest> request_;
@@ -55,7 +55,7 @@ class HttpTransfer {
   CURL* easy_ = nullptr;
   curl_slist* headers_ = nullptr;
   std::string postBody_;
-  std::FILE* file_ = nullptr;
+  int file_ = -1;  // the temporary file's descriptor while a body is written
   long resumeFrom_ = 0;
   bool statusAccepted_ = false;
   int64_t lastTransferred_ = 0;

@@ -108,6 +108,28 @@ TEST_F(AtomicFileTest, AWriteCutShortKeepsTheOldFileWhole) {
   EXPECT_EQ(namesIn(folder), std::set<std::string>{"0f1e.ts"});
 }
 
+// What runs before the replace sees the new bytes whole in a file of their own while the target
+// still holds the old ones; when it fails, the target stays as it was and nothing is left behind.
+TEST_F(AtomicFileTest, TheStepBeforeTheReplaceSeesTheNewBytesAndItsFailureKeepsTheOldFile) {
+  const auto path = folder / "playlist.m3u8";
+  ASSERT_TRUE(AtomicFile::write(path, "old"));
+  for (const bool succeeds : {false, true}) {
+    std::string seen;
+    std::string targetMeanwhile;
+    LogCapture log;
+    const bool written = AtomicFile::write(path, "new", [&](const fs::path& temporary) {
+      seen = contentOf(temporary);
+      targetMeanwhile = contentOf(path);
+      return succeeds;
+    });
+    EXPECT_EQ(written, succeeds);
+    EXPECT_EQ(seen, "new");
+    EXPECT_EQ(targetMeanwhile, "old");
+    EXPECT_EQ(contentOf(path), succeeds ? "new" : "old");
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"playlist.m3u8"});
+  }
+}
+
 TEST_F(AtomicFileTest, LeftoversOfInterruptedWritesAreRemovedAndNothingElse) {
   fs::create_directories(folder / "sub.ts.atomic-abcdef");
   struct Case {

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string_view>
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/net/HttpFormRequest.h"
@@ -493,11 +495,13 @@ class HttpDownloadTest : public HttpRequestTest {
   std::filesystem::path destination() const { return home.documents() / "episode.mp4"; }
   std::filesystem::path temporary() const { return home.documents() / "episode.mp4.download.mp4"; }
 
-  std::shared_ptr<HttpRequest> download(const std::string& path, Outcome& outcome) {
+  std::shared_ptr<HttpRequest> download(const std::string& path, Outcome& outcome,
+                                        HttpRequest::PieceHandler pieces = nullptr) {
     auto request = HttpRequest::requestWithURL(server.url(path));
     request->setDownloadDestinationPath(destination());
     request->setTemporaryFileDownloadPath(temporary());
     request->setAllowResumeForFileDownloads(true);
+    request->setDownloadPieceHandler(std::move(pieces));
     outcome.watch(*request);
     request->startAsynchronous();
     return request;
@@ -564,13 +568,24 @@ TEST_F(HttpDownloadTest, AResumeAsksForTheRestAndYieldsTheExactBytesWhetherOrNot
     std::filesystem::remove(destination());
     writeFile(temporary(), body.substr(0, partial));
 
+    // The pieces laid at the offsets they were given over what the file held: the file, with its
+    // first piece where the reply began writing (after the partial file, or afresh at 0).
+    std::string pieces = body.substr(0, partial);
+    std::optional<int64_t> firstOffset;
     Outcome outcome;
-    auto request = download("/movie.mp4", outcome);
+    auto request = download("/movie.mp4", outcome, [&](HttpRequest&, std::string_view piece, int64_t offset) {
+      if (!firstOffset) firstOffset = offset;
+      pieces.resize(static_cast<size_t>(offset));
+      pieces.append(piece);
+    });
     ASSERT_TRUE(waitForEnd(outcome));
     EXPECT_EQ(outcome.finished, 1) << "honour: " << honour;
     EXPECT_EQ(server.requestsFor("/movie.mp4").back().header("Range").value_or(""), "bytes=" + std::to_string(partial) + "-");
     EXPECT_TRUE(readFile(destination()) == body) << "honour: " << honour;
     EXPECT_EQ(request->totalBytesRead(), static_cast<int64_t>(body.size()));
+    EXPECT_EQ(request->resumeOffset(), static_cast<int64_t>(partial));
+    EXPECT_EQ(firstOffset, honour ? static_cast<int64_t>(partial) : 0) << "honour: " << honour;
+    EXPECT_TRUE(pieces == body) << "honour: " << honour;
   }
 }
 
