@@ -3,10 +3,11 @@
 // whole, then a table of 500 rows scrolled by a finger's 8 points a frame from top to bottom, each
 // frame's offset change, rows coming into view and partial repaint timed through ScreenRefresher.
 // Run it pinned to one core on a Release build: taskset -c 2 build/release/bench/render_frames
+// [HOME.png], which also writes the home screen it painted, to look at.
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -41,22 +42,40 @@ constexpr int kWholeFrames = 60;
 constexpr long kRows = 500;
 constexpr double kFingerPointsPerFrame = 8;
 
-using Clock = std::chrono::steady_clock;
+// A frame's wall time, and the processor time its thread spent, which a busy machine's other
+// programs do not stretch.
+struct FrameTime {
+  double wall = 0;
+  double processor = 0;
+};
 
-double millisecondsOf(const std::function<void()>& work) {
-  const auto start = Clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+double secondsOn(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-void report(const char* what, std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  std::printf("%-58s %5zu frames  median %6.2f ms  worst %6.2f ms\n", what, times.size(), times[times.size() / 2],
-              times.back());
+FrameTime timeOf(const std::function<void()>& work) {
+  const double wall = secondsOn(CLOCK_MONOTONIC), processor = secondsOn(CLOCK_THREAD_CPUTIME_ID);
+  work();
+  return {(secondsOn(CLOCK_MONOTONIC) - wall) * 1000, (secondsOn(CLOCK_THREAD_CPUTIME_ID) - processor) * 1000};
+}
+
+void report(const char* what, const std::vector<FrameTime>& frames) {
+  const auto line = [&frames](const char* kind, double FrameTime::*member) {
+    std::vector<double> times;
+    for (const auto& frame : frames) times.push_back(frame.*member);
+    std::sort(times.begin(), times.end());
+    std::printf("  %-10s median %6.2f ms  99th percentile %6.2f ms  worst %6.2f ms\n", kind, times[times.size() / 2],
+                times[times.size() * 99 / 100], times.back());
+  };
+  std::printf("%s: %zu frames\n", what, frames.size());
+  line("wall", &FrameTime::wall);
+  line("processor", &FrameTime::processor);
 }
 
 // Runs the app on the demo catalog until its home screen has filled, then times its paint.
-void paintHomeScreen() {
+void paintHomeScreen(const char* picturePath) {
   char folder[] = "/tmp/render_frames.XXXXXX";
   if (!mkdtemp(folder)) return;
   BackendServer server(AppSettings::current().backendKey());
@@ -76,9 +95,13 @@ void paintHomeScreen() {
                    [&storyboard] { return storyboard->instantiateInitialViewController(); });
   if (const auto window = UIApplication::sharedApplication().keyWindow()) {
     const WindowPainter painter(window, kScale);
-    std::vector<double> times;
-    for (int frame = 0; frame < kWholeFrames; ++frame) times.push_back(millisecondsOf([&] { painter.paintSurface(); }));
+    // The first paint also loads the fonts and fills the caches of the text library.
+    std::printf("home screen, first paint: %.2f ms\n", timeOf([&] { painter.paintSurface(); }).wall);
+    std::vector<FrameTime> times;
+    for (int frame = 0; frame < kWholeFrames; ++frame) times.push_back(timeOf([&] { painter.paintSurface(); }));
     report("home screen, painted whole", times);
+    std::string error;
+    if (picturePath && !painter.writePng(picturePath, error)) std::fprintf(stderr, "%s: %s\n", picturePath, error.c_str());
   }
   UIApplication::sharedApplication().reset();
   std::filesystem::remove_all(folder);
@@ -130,10 +153,16 @@ void scrollTable() {
   const auto refresher = ScreenRefresher::start([window] { return window; }, [](const ScreenRefresher::Frame&) {},
                                                 kScale);
   refresher->refresh();
-  std::vector<double> times;
+  // The first partial repaint also lays out and draws the rows' fonts for the first time.
+  std::printf("table, first frame: %.2f ms\n", timeOf([&] {
+                table->setContentOffset({0, kFingerPointsPerFrame});
+                window->layoutIfNeeded();
+                refresher->refresh();
+              }).wall);
+  std::vector<FrameTime> times;
   const CGFloat end = table->contentSize().height - table->bounds().height();
-  for (CGFloat offset = kFingerPointsPerFrame; offset <= end; offset += kFingerPointsPerFrame) {
-    times.push_back(millisecondsOf([&] {
+  for (CGFloat offset = 2 * kFingerPointsPerFrame; offset <= end; offset += kFingerPointsPerFrame) {
+    times.push_back(timeOf([&] {
       table->setContentOffset({0, offset});
       window->layoutIfNeeded();
       refresher->refresh();
@@ -144,8 +173,8 @@ void scrollTable() {
 
 }  // namespace
 
-int main() {
-  paintHomeScreen();
+int main(int argc, char** argv) {
+  paintHomeScreen(argc > 1 ? argv[1] : nullptr);
   scrollTable();
   return 0;
 }
