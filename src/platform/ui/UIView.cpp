@@ -114,7 +114,10 @@ CGRect UIView::extentInSuperview(const CGRect& extent) const {
                                  CGPoint{extent.minX(), extent.maxY()}, CGPoint{extent.maxX(), extent.maxY()}}) {
       const CGFloat x = centerX + (corner.x - centerX) * cosine - (corner.y - centerY) * sine;
       const CGFloat y = centerY + (corner.x - centerX) * sine + (corner.y - centerY) * cosine;
-      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, x);
+      bottom = std::max(bottom, y);
     }
     rect = CGRect::make(left, top, right - left, bottom - top);
   }
