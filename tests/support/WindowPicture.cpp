@@ -7,33 +7,22 @@
 #include <cstdlib>
 
 #include "platform/ui/UIWindow.h"
-#include "platform/ui/render/WindowPainter.h"
 
 bool WindowPicture::Pixel::near(int r, int g, int b, int tolerance) const {
   return std::abs(red - r) <= tolerance && std::abs(green - g) <= tolerance && std::abs(blue - b) <= tolerance;
 }
 
-WindowPicture::WindowPicture(const std::shared_ptr<const UIWindow>& window, double scale) : scale_(scale) {
-  const WindowPainter painter(window, scale);
-  const CGSize size = painter.pixelSize();
-  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.width),
-                                        static_cast<int>(size.height));
-  cairo_t* context = cairo_create(surface_);
-  painter.paint(context);
-  cairo_destroy(context);
-  cairo_surface_flush(surface_);
-}
+WindowPicture::WindowPicture(const std::shared_ptr<const UIWindow>& window, double scale)
+    : surface_(WindowPainter(window, scale).paintSurface()), scale_(scale) {}
 
-WindowPicture::~WindowPicture() { cairo_surface_destroy(surface_); }
+int WindowPicture::pixelWidth() const { return cairo_image_surface_get_width(surface_.get()); }
 
-int WindowPicture::pixelWidth() const { return cairo_image_surface_get_width(surface_); }
-
-int WindowPicture::pixelHeight() const { return cairo_image_surface_get_height(surface_); }
+int WindowPicture::pixelHeight() const { return cairo_image_surface_get_height(surface_.get()); }
 
 WindowPicture::Pixel WindowPicture::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return {};
-  const unsigned char* row = cairo_image_surface_get_data(surface_) +
-                             static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(surface_);
+  const unsigned char* row = cairo_image_surface_get_data(surface_.get()) +
+                             static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(surface_.get());
   const uint32_t argb = reinterpret_cast<const uint32_t*>(row)[x];
   const int alpha = static_cast<int>(argb >> 24);
   const auto straight = [alpha](uint32_t channel) {

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/ui/Geometry.h"
+#include "platform/ui/render/WindowPainter.h"
 
-typedef struct _cairo_surface cairo_surface_t;
 class UIView;
 class UIWindow;
 
@@ -23,9 +23,6 @@ class WindowPicture {
   };
 
   explicit WindowPicture(const std::shared_ptr<const UIWindow>& window, double scale = 2);
-  ~WindowPicture();
-  WindowPicture(const WindowPicture&) = delete;
-  WindowPicture& operator=(const WindowPicture&) = delete;
 
   int pixelWidth() const;
   int pixelHeight() const;
@@ -39,6 +36,6 @@ class WindowPicture {
  private:
   Pixel pixel(int x, int y) const;
 
-  cairo_surface_t* surface_;
+  WindowSurface surface_;
   double scale_;
 };

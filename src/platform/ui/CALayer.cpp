@@ -4,6 +4,25 @@
 
 std::shared_ptr<CALayer> CALayer::layer() { return std::make_shared<CALayer>(); }
 
+void CALayer::changed() const {
+  const CALayer* root = this;
+  for (auto parent = superlayer_.lock(); parent; parent = parent->superlayer_.lock()) root = parent.get();
+  if (root->owner_) root->owner_->layerDidChange();
+}
+
+void CALayer::setFrame(const CGRect& frame) {
+  if (frame == frame_) return;
+  // Where it was and where it is now.
+  changed();
+  frame_ = frame;
+  changed();
+}
+
+void CALayer::setNeedsDisplay() {
+  needsDisplay_ = true;
+  changed();
+}
+
 void CALayer::addSublayer(const std::shared_ptr<CALayer>& sublayer) {
   if (!sublayer || sublayer.get() == this) return;
   // Keeps the layer alive while it leaves its old superlayer, which may be this one.
@@ -11,12 +30,15 @@ void CALayer::addSublayer(const std::shared_ptr<CALayer>& sublayer) {
   keep->removeFromSuperlayer();
   sublayers_.push_back(keep);
   keep->superlayer_ = weak_from_this();
+  changed();
 }
 
 void CALayer::removeFromSuperlayer() {
   const auto parent = superlayer_.lock();
   superlayer_.reset();
   if (!parent) return;
+  // What it covered, while it is still there.
+  parent->changed();
   std::erase_if(parent->sublayers_, [this](const auto& layer) { return layer.get() == this; });
 }
 

@@ -9,9 +9,19 @@
 
 class CGContext;
 
-// A layer of the headless view tree: its looks are recorded for tests and the text dump, nothing
-// is rendered. A subclass that draws overrides drawInContext(), which a recording context replays
-// on demand (see displayIfNeeded()).
+// The view whose layer tree a layer is in: told when something drawn of a layer changes, so that
+// its window paints that part again.
+class CALayerOwner {
+ public:
+  virtual void layerDidChange() const = 0;
+
+ protected:
+  ~CALayerOwner() = default;
+};
+
+// A layer of the view tree: what the painter draws of a view besides the view's own drawing. A
+// subclass that draws overrides drawInContext(), which a recording context replays. Every setter
+// of something drawn (and setNeedsDisplay) tells the owner of the layer tree's root layer.
 class CALayer : public std::enable_shared_from_this<CALayer> {
  public:
   static std::shared_ptr<CALayer> layer();
@@ -20,20 +30,28 @@ class CALayer : public std::enable_shared_from_this<CALayer> {
   CALayer(const CALayer&) = delete;
   CALayer& operator=(const CALayer&) = delete;
 
+  // The owner of a view's own layer is the view; other layers have none.
+  void setOwner(const CALayerOwner* owner) { owner_ = owner; }
+
   CGRect frame() const { return frame_; }
-  void setFrame(const CGRect& frame) { frame_ = frame; }
+  void setFrame(const CGRect& frame);
   CGRect bounds() const { return {{}, frame_.size}; }
 
   std::optional<UIColor> backgroundColor() const { return backgroundColor_; }
-  void setBackgroundColor(std::optional<UIColor> color) { backgroundColor_ = color; }
+  void setBackgroundColor(std::optional<UIColor> color) { setDrawn(backgroundColor_, color); }
   CGFloat borderWidth() const { return borderWidth_; }
-  void setBorderWidth(CGFloat width) { borderWidth_ = width; }
+  void setBorderWidth(CGFloat width) { setDrawn(borderWidth_, width); }
   std::optional<UIColor> borderColor() const { return borderColor_; }
-  void setBorderColor(std::optional<UIColor> color) { borderColor_ = color; }
+  void setBorderColor(std::optional<UIColor> color) { setDrawn(borderColor_, color); }
   CGFloat cornerRadius() const { return cornerRadius_; }
-  void setCornerRadius(CGFloat radius) { cornerRadius_ = radius; }
+  void setCornerRadius(CGFloat radius) { setDrawn(cornerRadius_, radius); }
   bool masksToBounds() const { return masksToBounds_; }
-  void setMasksToBounds(bool masks) { masksToBounds_ = masks; }
+  void setMasksToBounds(bool masks) { setDrawn(masksToBounds_, masks); }
+  // A hidden layer draws nothing, nor do its sublayers; the opacity fades the layer with them.
+  bool isHidden() const { return hidden_; }
+  void setHidden(bool hidden) { setDrawn(hidden_, hidden); }
+  CGFloat opacity() const { return opacity_; }
+  void setOpacity(CGFloat opacity) { setDrawn(opacity_, opacity); }
   CGFloat contentsScale() const { return contentsScale_; }
   void setContentsScale(CGFloat scale) { contentsScale_ = scale; }
 
@@ -53,19 +71,31 @@ class CALayer : public std::enable_shared_from_this<CALayer> {
   std::shared_ptr<CALayer> superlayer() const { return superlayer_.lock(); }
 
   bool needsDisplay() const { return needsDisplay_; }
-  void setNeedsDisplay() { needsDisplay_ = true; }
+  // What drawInContext draws changed.
+  void setNeedsDisplay();
   // Draws into the context when marked, then clears the mark.
   void displayIfNeeded(CGContext& context);
   // Subclasses draw here; a plain layer draws nothing.
   virtual void drawInContext(CGContext& context);
 
  private:
+  template <class T, class V>
+  void setDrawn(T& member, const V& value) {
+    if (member == value) return;
+    member = value;
+    changed();
+  }
+  void changed() const;
+
+  const CALayerOwner* owner_ = nullptr;
   CGRect frame_;
   std::optional<UIColor> backgroundColor_;
   CGFloat borderWidth_ = 0;
   std::optional<UIColor> borderColor_;
   CGFloat cornerRadius_ = 0;
   bool masksToBounds_ = false;
+  bool hidden_ = false;
+  CGFloat opacity_ = 1;
   CGFloat contentsScale_ = 1;
   std::optional<UIColor> shadowColor_;
   float shadowOpacity_ = 0;

@@ -43,6 +43,17 @@ struct CGRect {
     if (right <= left || bottom <= top) return {};
     return make(left, top, right - left, bottom - top);
   }
+  // The smallest rectangle holding both; an empty one adds nothing.
+  CGRect unionWith(const CGRect& other) const {
+    if (other.isEmpty()) return *this;
+    if (isEmpty()) return other;
+    const CGFloat left = std::min(minX(), other.minX());
+    const CGFloat top = std::min(minY(), other.minY());
+    return make(left, top, std::max(maxX(), other.maxX()) - left, std::max(maxY(), other.maxY()) - top);
+  }
+  bool containsRect(const CGRect& other) const {
+    return other.minX() >= minX() && other.maxX() <= maxX() && other.minY() >= minY() && other.maxY() <= maxY();
+  }
   bool operator==(const CGRect&) const = default;
 };
 

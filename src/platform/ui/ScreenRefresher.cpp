@@ -1,7 +1,5 @@
 #include "platform/ui/ScreenRefresher.h"
 
-#include <cairo.h>
-
 #include <utility>
 
 #include "platform/dispatch/NSTimer.h"
@@ -25,23 +23,24 @@ void ScreenRefresher::refresh() {
   const std::shared_ptr<const UIWindow> window = source_();
   if (!window) return;
   const bool sameWindow = !painted_.owner_before(window) && !window.owner_before(painted_);
-  if (sameWindow && window->displayGeneration() == paintedGeneration_ && scale_ == paintedScale_) return;
+  const bool whole = !sameWindow || scale_ != paintedScale_ || !picture_;
+  if (!whole && window->displayGeneration() == paintedGeneration_) return;
   painted_ = window;
   paintedGeneration_ = window->displayGeneration();
   paintedScale_ = scale_;
-  sink_(paint(window));
-}
-
-ScreenRefresher::Surface ScreenRefresher::paint(std::shared_ptr<const UIWindow> window) const {
-  const WindowPainter painter(std::move(window), scale_);
-  const CGSize size = painter.pixelSize();
-  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.width),
-                                             static_cast<int>(size.height)),
-                  cairo_surface_destroy);
-  cairo_t* context = cairo_create(surface.get());
-  painter.paint(context);
-  cairo_destroy(context);
-  cairo_surface_flush(surface.get());
-  cairo_surface_set_device_scale(surface.get(), scale_, scale_);
-  return surface;
+  const DisplayDamage damage = window->takeDamage();
+  const WindowPainter painter(window, scale_);
+  if (whole || damage.isWhole()) {
+    picture_ = painter.paintSurface();
+    sink_({picture_, {{0, 0}, window->bounds().size}});
+    return;
+  }
+  const auto region = painter.pixelRegion(damage.rects());
+  // A change nothing of which shows (a view outside the window) needs no new picture.
+  if (region.empty()) return;
+  picture_ = painter.paintSurface(picture_, region);
+  CGRect changed;
+  for (const auto& rect : region) changed = changed.unionWith(CGRect::make(rect.x, rect.y, rect.width, rect.height));
+  sink_({picture_, CGRect::make(changed.minX() / scale_, changed.minY() / scale_, changed.width() / scale_,
+                                changed.height() / scale_)});
 }

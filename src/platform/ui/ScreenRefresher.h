@@ -6,20 +6,26 @@
 
 #include "platform/ui/render/WindowPainter.h"
 
-typedef struct _cairo_surface cairo_surface_t;
 class NSTimer;
 
 // Keeps a screen's picture of a window current: up to kFramesPerSecond times a second it looks
 // whether the window shows something new (its displayGeneration() moved, another window stands in
-// its place, or the picture's scale changed), and only then paints it with WindowPainter into a new
-// image surface and hands that over. The surface is the window's size in pixels at the scale,
-// with the scale as its device scale, so drawing it at the origin of a context in points fits it;
-// the receiver may keep it and pass it to another thread, as nothing writes to it again.
+// its place, or the picture's scale changed), and only then paints it with WindowPainter and hands
+// the new picture over with the part that changed. Only the window's damage (UIWindow::takeDamage)
+// is painted again, as whole pixels, into a copy of the last picture; another window, another
+// scale or size, or a damage that is whole paints the whole window. A picture handed over is
+// never written again: the receiver may keep it and pass it to another thread.
 // Painting reads the view tree: main thread only.
 class ScreenRefresher : public std::enable_shared_from_this<ScreenRefresher> {
  public:
-  using Surface = std::shared_ptr<cairo_surface_t>;
-  using Sink = std::function<void(Surface)>;
+  using Surface = WindowSurface;
+  struct Frame {
+    Surface picture;
+    // What differs from the picture before, in window points on whole pixels: the bounding box of
+    // the painted region, the whole window when painted whole.
+    CGRect changed;
+  };
+  using Sink = std::function<void(const Frame&)>;
   // The window to show now, or null while there is none.
   using WindowSource = std::function<std::shared_ptr<UIWindow>()>;
 
@@ -33,11 +39,11 @@ class ScreenRefresher : public std::enable_shared_from_this<ScreenRefresher> {
 
   // The next frame paints at this many pixels to a point.
   void setScale(double scale);
+  // Looks at the window now, as a frame does (for drivers that time frames).
+  void refresh();
 
  private:
   ScreenRefresher(WindowSource source, Sink sink, double scale);
-  void refresh();
-  Surface paint(std::shared_ptr<const UIWindow> window) const;
 
   WindowSource source_;
   Sink sink_;
@@ -48,4 +54,5 @@ class ScreenRefresher : public std::enable_shared_from_this<ScreenRefresher> {
   std::weak_ptr<const UIWindow> painted_;
   uint64_t paintedGeneration_ = 0;
   double paintedScale_ = 0;
+  Surface picture_;
 };

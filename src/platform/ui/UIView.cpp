@@ -1,6 +1,7 @@
 #include "platform/ui/UIView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 #include "platform/dispatch/MainThread.h"
@@ -13,32 +14,33 @@
 
 std::shared_ptr<UIView> UIView::create(const CGRect& frame) { return std::make_shared<UIView>(frame); }
 
-UIView::UIView(const CGRect& frame) : layer_(CALayer::layer()) { setFrame(frame); }
+UIView::UIView(const CGRect& frame) : layer_(CALayer::layer()) {
+  layer_->setOwner(this);
+  setFrame(frame);
+}
 
 UIView::~UIView() {
+  // Someone else may still hold the layer.
+  layer_->setOwner(nullptr);
   for (const auto& subview : subviews_) subview->superview_.reset();
 }
 
 void UIView::setFrame(const CGRect& frame) {
+  // Where it was and where it is now.
+  setNeedsDisplay();
   frame_ = frame;
   layer_->setFrame(frame);
   setNeedsDisplay();
 }
 
-void UIView::setHidden(bool hidden) {
-  hidden_ = hidden;
+void UIView::setTransform(const CGAffineTransform& transform) {
+  if (transform == transform_) return;
+  setNeedsDisplay();
+  transform_ = transform;
   setNeedsDisplay();
 }
 
-void UIView::setAlpha(CGFloat alpha) {
-  alpha_ = alpha;
-  setNeedsDisplay();
-}
-
-void UIView::setBackgroundColor(std::optional<UIColor> color) {
-  layer_->setBackgroundColor(color);
-  setNeedsDisplay();
-}
+void UIView::setBackgroundColor(std::optional<UIColor> color) { layer_->setBackgroundColor(color); }
 
 void UIView::draw(Canvas& /*canvas*/) const {}
 
@@ -56,11 +58,77 @@ void UIView::setTintColor(std::optional<UIColor> color) { setDrawnValue(tintColo
 void UIView::setNeedsDisplay() const {
   const UIView* top = this;
   for (auto parent = superview_.lock(); parent; parent = parent->superview_.lock()) top = parent.get();
-  if (const auto* window = dynamic_cast<const UIWindow*>(top)) window->noteDisplayChange();
+  const auto* window = dynamic_cast<const UIWindow*>(top);
+  if (!window) return;
+  // Once the whole window is to be painted, where this view lies adds nothing: layout passes
+  // that move many views after a big change stay cheap.
+  if (window == this || window->damage_.isWhole()) {
+    window->noteDamage(std::nullopt);
+    return;
+  }
+  CGRect rect = drawnExtent();
+  const UIView* view = this;
+  for (auto parent = superview_.lock(); parent; parent = parent->superview_.lock()) {
+    const CGPoint offset = parent->boundsOrigin_;
+    rect = view->extentInSuperview(rect);
+    rect.origin = {rect.origin.x - offset.x, rect.origin.y - offset.y};
+    if (parent->clipsToBounds()) rect = rect.intersection({{}, parent->frame_.size});
+    view = parent.get();
+  }
+  window->noteDamage(rect);
+}
+
+CGRect UIView::drawnExtent() const {
+  CGRect extent{{}, frame_.size};
+  if (clipsToBounds()) return extent;
+  // Sublayers and subviews are drawn in the bounds' coordinates, moved by the offset.
+  const auto moved = [this](CGRect rect) {
+    rect.origin = {rect.origin.x - boundsOrigin_.x, rect.origin.y - boundsOrigin_.y};
+    return rect;
+  };
+  const auto layerExtent = [](const CALayer& layer, const auto& self) -> CGRect {
+    if (layer.isHidden()) return {};
+    CGRect inLayer = layer.bounds();
+    if (!layer.masksToBounds()) {
+      for (const auto& sublayer : layer.sublayers()) inLayer = inLayer.unionWith(self(*sublayer, self));
+    }
+    inLayer.origin = {inLayer.origin.x + layer.frame().origin.x, inLayer.origin.y + layer.frame().origin.y};
+    return inLayer;
+  };
+  for (const auto& sublayer : layer_->sublayers()) extent = extent.unionWith(moved(layerExtent(*sublayer, layerExtent)));
+  for (const auto& subview : subviews_) {
+    if (subview->isHidden()) continue;
+    extent = extent.unionWith(moved(subview->extentInSuperview(subview->drawnExtent())));
+  }
+  return extent;
+}
+
+CGRect UIView::extentInSuperview(const CGRect& extent) const {
+  CGRect rect = extent;
+  if (!transform_.isIdentity()) {
+    // The box around the extent turned about the view's centre.
+    const CGFloat centerX = frame_.width() / 2, centerY = frame_.height() / 2;
+    const CGFloat cosine = std::cos(transform_.rotation), sine = std::sin(transform_.rotation);
+    CGFloat left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (const CGPoint corner : {CGPoint{extent.minX(), extent.minY()}, CGPoint{extent.maxX(), extent.minY()},
+                                 CGPoint{extent.minX(), extent.maxY()}, CGPoint{extent.maxX(), extent.maxY()}}) {
+      const CGFloat x = centerX + (corner.x - centerX) * cosine - (corner.y - centerY) * sine;
+      const CGFloat y = centerY + (corner.x - centerX) * sine + (corner.y - centerY) * cosine;
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, x);
+      bottom = std::max(bottom, y);
+    }
+    rect = CGRect::make(left, top, right - left, bottom - top);
+  }
+  rect.origin = {rect.origin.x + frame_.origin.x, rect.origin.y + frame_.origin.y};
+  return rect;
 }
 
 void UIView::setBounds(const CGRect& bounds) {
   const CGPoint keptCenter = center();
+  // What the old offset showed.
+  setNeedsDisplay();
   boundsOrigin_ = bounds.origin;
   setFrame(CGRect::make(keptCenter.x - bounds.width() / 2, keptCenter.y - bounds.height() / 2, bounds.width(),
                         bounds.height()));
@@ -119,7 +187,7 @@ void UIView::insertAt(const std::shared_ptr<UIView>& view, size_t index) {
   }
   subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), keep);
   keep->superview_ = weak_from_this();
-  setNeedsDisplay();
+  keep->setNeedsDisplay();
   if (joins) keep->didMoveToSuperview();
 }
 
@@ -149,10 +217,11 @@ void UIView::removeFromSuperview() {
 
 void UIView::detachFromSuperview() {
   const auto parent = superview();
-  superview_.reset();
   if (!parent) return;
+  // What it covered, while it is still there.
+  setNeedsDisplay();
+  superview_.reset();
   std::erase_if(parent->subviews_, [this](const auto& view) { return view.get() == this; });
-  parent->setNeedsDisplay();
 }
 
 std::optional<size_t> UIView::indexOfSubview(const UIView* view) const {
@@ -260,7 +329,7 @@ void UIView::removeGestureRecognizer(const std::shared_ptr<UITapGestureRecognize
 bool UIView::pointInside(CGPoint point) const { return bounds().contains(point); }
 
 std::shared_ptr<UIView> UIView::hitTest(CGPoint point) {
-  if (hidden_ || alpha_ < 0.01 || !userInteractionEnabled_ || !pointInside(point)) return nullptr;
+  if (isHidden() || alpha() < 0.01 || !userInteractionEnabled_ || !pointInside(point)) return nullptr;
   for (auto subview = subviews_.rbegin(); subview != subviews_.rend(); ++subview) {
     const UIView& child = **subview;
     const CGPoint local{point.x - child.frame_.origin.x + child.boundsOrigin_.x,

@@ -50,7 +50,7 @@ inline constexpr CGFloat UIViewNoIntrinsicMetric = -1;
 // subview knows its superview weakly. Views are made by their class's static create() (or
 // std::make_shared), so that they can hand themselves out to subviews and recognisers.
 // Setters called from code are silent: only simulated user input (see ViewDriver) fires actions.
-class UIView : public LayoutItem, public std::enable_shared_from_this<UIView> {
+class UIView : public LayoutItem, public CALayerOwner, public std::enable_shared_from_this<UIView> {
  public:
   static std::shared_ptr<UIView> create(const CGRect& frame = {});
   explicit UIView(const CGRect& frame = {});
@@ -68,12 +68,13 @@ class UIView : public LayoutItem, public std::enable_shared_from_this<UIView> {
   CGPoint center() const { return {frame_.midX(), frame_.midY()}; }
   void setCenter(CGPoint center);
   CGAffineTransform transform() const { return transform_; }
-  void setTransform(const CGAffineTransform& transform) { transform_ = transform; }
+  void setTransform(const CGAffineTransform& transform);
 
-  bool isHidden() const { return hidden_; }
-  void setHidden(bool hidden);
-  CGFloat alpha() const { return alpha_; }
-  void setAlpha(CGFloat alpha);
+  // Both kept on the view's layer.
+  bool isHidden() const { return layer_->isHidden(); }
+  void setHidden(bool hidden) { layer_->setHidden(hidden); }
+  CGFloat alpha() const { return layer_->opacity(); }
+  void setAlpha(CGFloat alpha) { layer_->setOpacity(alpha); }
   std::optional<UIColor> backgroundColor() const { return layer_->backgroundColor(); }
   void setBackgroundColor(std::optional<UIColor> color);
   bool clipsToBounds() const { return layer_->masksToBounds(); }
@@ -128,9 +129,11 @@ class UIView : public LayoutItem, public std::enable_shared_from_this<UIView> {
   void removeConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint);
   void removeConstraints(const NSLayoutConstraints& constraints);
 
-  // Tells the window this view is in that what it shows changed, so that a drawn window paints
-  // again. The base class's setters and the tree's changes call it; a subclass calls it from
-  // every setter of what it draws.
+  // Tells the window this view is in that what it shows changed: the part of the window the view
+  // and its subtree cover (cut by clipping ancestors) is damage there, so that a drawn window
+  // paints that part again. The base class's setters, its layer's and the tree's changes call it
+  // (a move before and after); a subclass calls it from every setter of what it draws, which
+  // draw() keeps inside the view's bounds.
   void setNeedsDisplay() const;
   // Draws what the view shows over its background, in its bounds' coordinates; the painter draws
   // the subviews after it. A plain view draws nothing of its own. Reads the view, changes nothing.
@@ -196,6 +199,12 @@ class UIView : public LayoutItem, public std::enable_shared_from_this<UIView> {
   }
 
  private:
+  void layerDidChange() const override { setNeedsDisplay(); }
+  // What the view and its subtree may draw on, in the view's frame with its origin at the
+  // top-left corner: its bounds, and unless it clips, its sublayers' and its shown subviews'.
+  CGRect drawnExtent() const;
+  // The extent in the superview's bounds coordinates, a turned view's turned.
+  CGRect extentInSuperview(const CGRect& extent) const;
   void layoutTree();
   void detachFromSuperview();
   void insertAt(const std::shared_ptr<UIView>& view, size_t index);
@@ -205,8 +214,6 @@ class UIView : public LayoutItem, public std::enable_shared_from_this<UIView> {
   CGRect frame_;
   CGPoint boundsOrigin_;
   CGAffineTransform transform_;
-  bool hidden_ = false;
-  CGFloat alpha_ = 1;
   UIViewContentMode contentMode_ = UIViewContentMode::ScaleToFill;
   std::optional<UIColor> tintColor_;
   long tag_ = 0;

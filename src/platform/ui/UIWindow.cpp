@@ -49,3 +49,14 @@ std::shared_ptr<UIView> UIWindow::firstResponder() const {
   auto responder = firstResponder_.lock();
   return responder && responder->isDescendantOfView(this) ? responder : nullptr;
 }
+
+void UIWindow::noteDamage(const std::optional<CGRect>& rect) const {
+  ++displayGeneration_;
+  if (rect) {
+    damage_.add(*rect, bounds().size);
+  } else {
+    damage_.addWhole();
+  }
+}
+
+DisplayDamage UIWindow::takeDamage() const { return std::exchange(damage_, DisplayDamage{}); }

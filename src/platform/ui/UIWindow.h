@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "platform/ui/DisplayDamage.h"
 #include "platform/ui/UIView.h"
 
 class UIViewController;
@@ -33,17 +35,23 @@ class UIWindow : public UIView {
   // Counts the changes to what the window shows (see UIView::setNeedsDisplay): a drawn window
   // paints again when it has moved on. Main thread.
   uint64_t displayGeneration() const { return displayGeneration_; }
+  // Where the window changed since the damage was last taken. The one painter that keeps a
+  // picture of the window (ScreenRefresher) takes it when it paints; painting whole for any other
+  // reason leaves it.
+  const DisplayDamage& damage() const { return damage_; }
+  DisplayDamage takeDamage() const;
 
  private:
   friend class UIView;  // becomes and resigns the first responder, notes display changes
 
   void installRoot();
+  // A rectangle in the window's points, or the whole window.
+  void noteDamage(const std::optional<CGRect>& rect) const;
 
   std::shared_ptr<UIViewController> root_;
   bool visible_ = false;
   std::weak_ptr<UIView> firstResponder_;
   // A count of changes, not state of the view tree: painting a const window may not change it.
   mutable uint64_t displayGeneration_ = 0;
-
-  void noteDisplayChange() const { ++displayGeneration_; }
+  mutable DisplayDamage damage_;
 };

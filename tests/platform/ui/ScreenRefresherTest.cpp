@@ -2,11 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/ui/CGAffineTransform.h"
 #include "platform/ui/ScreenRefresher.h"
 #include "platform/ui/UIColor.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIWindow.h"
 #include "support/VirtualTime.h"
 
@@ -25,7 +31,11 @@ class ScreenRefresherTest : public ::testing::Test {
 
   std::shared_ptr<ScreenRefresher> start(double scale = 1) {
     return ScreenRefresher::start([this] { return shown; },
-                                  [this](ScreenRefresher::Surface picture) { pictures.push_back(picture); }, scale);
+                                  [this](const ScreenRefresher::Frame& frame) {
+                                    pictures.push_back(frame.picture);
+                                    changes.push_back(frame.changed);
+                                  },
+                                  scale);
   }
 
   // The picture's pixel at a point of the window, as 0xRRGGBB.
@@ -42,6 +52,7 @@ class ScreenRefresherTest : public ::testing::Test {
   std::shared_ptr<UIView> square = UIView::create(CGRect::make(10, 10, 20, 20));
   std::shared_ptr<UIWindow> shown = window;
   std::vector<ScreenRefresher::Surface> pictures;
+  std::vector<CGRect> changes;
 };
 
 TEST_F(ScreenRefresherTest, PaintsTheFirstFrameThenOnlyWhenWhatTheWindowShowsChanged) {
@@ -122,6 +133,182 @@ TEST_F(ScreenRefresherTest, PaintsNothingOnceGone) {
   time.loop().advance(1);
   EXPECT_EQ(pictures.size(), 1u);
   EXPECT_TRUE(time.loop().pendingTimers().empty());
+}
+
+TEST_F(ScreenRefresherTest, AChangeMadeOnlyOnALayerShowsInTheNextPicture) {
+  // The square carries a green sublayer at its top-left quarter (10,10 10x10 in the window).
+  const UIColor green = UIColor::colorWithRed(0, 1, 0, 1);
+  const UIColor blue = UIColor::colorWithRed(0, 0, 1, 1);
+  const struct {
+    std::string what;
+    std::function<void(CALayer& own, const std::shared_ptr<CALayer>& sublayer)> change;
+    CGPoint at;
+    uint32_t colour;
+  } cases[] = {
+      {"sublayer background", [&](CALayer&, const auto& sublayer) { sublayer->setBackgroundColor(blue); }, {15, 15},
+       0x0000ffu},
+      {"own background", [&](CALayer& own, const auto&) { own.setBackgroundColor(blue); }, {25, 25}, 0x0000ffu},
+      {"sublayer hidden", [](CALayer&, const auto& sublayer) { sublayer->setHidden(true); }, {15, 15}, 0xff0000u},
+      {"own hidden", [](CALayer& own, const auto&) { own.setHidden(true); }, {25, 25}, 0xffffffu},
+      {"sublayer opacity", [](CALayer&, const auto& sublayer) { sublayer->setOpacity(0); }, {15, 15}, 0xff0000u},
+      {"border", [&](CALayer& own, const auto&) {
+         own.setBorderColor(blue);
+         own.setBorderWidth(4);
+       }, {28, 20}, 0x0000ffu},
+      {"corner radius", [](CALayer& own, const auto&) { own.setCornerRadius(10); }, {29.5, 29.5}, 0xffffffu},
+      {"sublayer moved", [](CALayer&, const auto& sublayer) { sublayer->setFrame(CGRect::make(10, 10, 10, 10)); },
+       {15, 15}, 0xff0000u},
+      {"sublayer removed", [](CALayer&, const auto& sublayer) { sublayer->removeFromSuperlayer(); }, {15, 15},
+       0xff0000u},
+      {"sublayer added", [&](CALayer& own, const auto&) {
+         const auto added = CALayer::layer();
+         added->setFrame(CGRect::make(10, 10, 10, 10));
+         added->setBackgroundColor(blue);
+         own.addSublayer(added);
+       }, {25, 25}, 0x0000ffu},
+  };
+  for (const auto& [what, change, at, colour] : cases) {
+    const auto sublayer = CALayer::layer();
+    sublayer->setFrame(CGRect::make(0, 0, 10, 10));
+    sublayer->setBackgroundColor(green);
+    square->layer()->addSublayer(sublayer);
+    pictures.clear();
+    const auto refresher = start();
+    time.loop().advance(kFrame);
+    ASSERT_EQ(pictures.size(), 1u) << what;
+
+    change(*square->layer(), sublayer);
+    time.loop().advance(kFrame);
+    ASSERT_EQ(pictures.size(), 2u) << what << ": no new picture";
+    EXPECT_EQ(colourAt(pictures[1], at.x, at.y), colour) << what;
+
+    sublayer->removeFromSuperlayer();
+    square->layer()->setBackgroundColor(UIColor::colorWithRed(1, 0, 0, 1));
+    square->layer()->setHidden(false);
+    square->layer()->setBorderWidth(0);
+    square->layer()->setCornerRadius(0);
+    for (const auto& left = square->layer()->sublayers(); !left.empty();) left.back()->removeFromSuperlayer();
+  }
+}
+
+// The phone's screen at two pixels a point, with the changes of one step painted partially.
+class PartialRepaintTest : public ScreenRefresherTest {
+ protected:
+  static constexpr double kScale = 2;
+
+  // The byte-for-byte copy of a picture.
+  static std::vector<unsigned char> bytesOf(const ScreenRefresher::Surface& picture) {
+    const unsigned char* data = cairo_image_surface_get_data(picture.get());
+    const size_t size = static_cast<size_t>(cairo_image_surface_get_stride(picture.get())) *
+                        static_cast<size_t>(cairo_image_surface_get_height(picture.get()));
+    return {data, data + size};
+  }
+
+  static double area(const CGRect& rect) { return rect.width() * rect.height(); }
+};
+
+TEST_F(PartialRepaintTest, ALabelsNewTextRepaintsTheLabelAndNotTheWholeWindow) {
+  const auto label = UILabel::create(CGRect::make(20, 300, 200, 30));
+  label->setText("before");
+  window->addSubview(label);
+  const auto refresher = start(kScale);
+  time.loop().advance(kFrame);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0], CGRect::make(0, 0, 320, 568)) << "the first picture is whole";
+
+  label->setText("after, longer");
+  time.loop().advance(kFrame);
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_TRUE(changes[1].containsRect(label->frame()));
+  EXPECT_LT(area(changes[1]), area(window->bounds()) / 4);
+  EXPECT_TRUE(changes[1].intersection(square->frame()).isEmpty()) << "the square did not change";
+}
+
+TEST_F(PartialRepaintTest, PicturesPaintedInPartsEqualTheWholeWindowPaintedAtOnce) {
+  // A list that scrolls, a label, a turned view, a faded one, and a view that does not clip with a
+  // subview reaching out of it.
+  const auto list = UIScrollView::create(CGRect::make(0, 100, 320, 200));
+  list->setBackgroundColor(UIColor::colorWithRed(0.9, 0.9, 0.8, 1));
+  window->addSubview(list);
+  std::vector<std::shared_ptr<UILabel>> rows;
+  for (int row = 0; row < 12; ++row) {
+    const auto label = UILabel::create(CGRect::make(10, row * 44.0 + 7, 300, 30));
+    label->setText("第" + std::to_string(row + 1) + "行 row");
+    label->setBackgroundColor(row % 2 ? UIColor::colorWithRed(0.8, 0.9, 1, 1) : UIColor::colorWithWhite(1, 1));
+    list->addSubview(label);
+    rows.push_back(label);
+  }
+  list->setContentSize({320, 12 * 44.0});
+  const auto turned = UIView::create(CGRect::make(200, 20, 40, 20));
+  turned->setBackgroundColor(UIColor::colorWithRed(0, 0.5, 0, 1));
+  window->addSubview(turned);
+  const auto faded = UIView::create(CGRect::make(40, 400, 100, 60));
+  faded->setBackgroundColor(UIColor::colorWithRed(0, 0, 1, 1));
+  faded->layer()->setCornerRadius(8);
+  window->addSubview(faded);
+  const auto holder = UIView::create(CGRect::make(180, 400, 40, 40));
+  const auto reaching = UIView::create(CGRect::make(30, 30, 50, 50));
+  reaching->setBackgroundColor(UIColor::colorWithRed(0.6, 0.2, 0.6, 1));
+  holder->addSubview(reaching);
+  window->addSubview(holder);
+
+  const auto refresher = start(kScale);
+  time.loop().advance(kFrame);
+  const std::function<void()> steps[] = {
+      [&] { list->setContentOffset({0, 7.5}); },
+      [&] { list->setContentOffset({0, 83.25}); },
+      [&] { rows[3]->setText("变了 changed"); },
+      [&] { square->setFrame(CGRect::make(13.3, 41.7, 20, 20)); },
+      [&] { turned->setTransform(CGAffineTransform::makeRotation(0.6)); },
+      [&] { faded->setAlpha(0.5); },
+      [&] { holder->setFrame(CGRect::make(150, 420, 40, 40)); },
+      [&] { reaching->setHidden(true); },
+      [&] { rows[5]->removeFromSuperview(); },
+      [&] { faded->layer()->setBorderWidth(3); },
+      [&] { turned->setTransform(CGAffineTransform::identity()); },
+  };
+  size_t step = 0;
+  for (const auto& change : steps) {
+    change();
+    time.loop().advance(kFrame);
+    ASSERT_EQ(pictures.size(), step + 2) << "step " << step;
+    EXPECT_LT(area(changes.back()), area(window->bounds()) / 2) << "step " << step << " was painted whole";
+    const auto whole = WindowPainter(window, kScale).paintSurface();
+    EXPECT_TRUE(bytesOf(pictures.back()) == bytesOf(whole)) << "step " << step;
+    ++step;
+  }
+}
+
+TEST_F(PartialRepaintTest, APictureOnceHandedOverIsNeverWrittenAgain) {
+  std::vector<std::vector<unsigned char>> handedOver;
+  const auto refresher = ScreenRefresher::start(
+      [this] { return shown; },
+      [&](const ScreenRefresher::Frame& frame) {
+        pictures.push_back(frame.picture);
+        handedOver.push_back(bytesOf(frame.picture));
+      },
+      kScale);
+  for (int step = 0; step < 6; ++step) {
+    square->setFrame(CGRect::make(10 + step * 5, 10, 20, 20));
+    time.loop().advance(kFrame);
+  }
+  ASSERT_EQ(pictures.size(), 6u);
+  for (size_t at = 0; at < pictures.size(); ++at) {
+    EXPECT_TRUE(bytesOf(pictures[at]) == handedOver[at]) << "picture " << at << " was written after it was handed over";
+    if (at > 0) {
+      EXPECT_NE(pictures[at], pictures[at - 1]);
+    }
+  }
+}
+
+TEST_F(PartialRepaintTest, AChangeOutsideTheWindowMakesNoPicture) {
+  const auto away = UIView::create(CGRect::make(400, 10, 20, 20));
+  window->addSubview(away);
+  const auto refresher = start(kScale);
+  time.loop().advance(kFrame);
+  away->setBackgroundColor(UIColor::colorWithRed(0, 0, 1, 1));
+  time.loop().advance(kFrame);
+  EXPECT_EQ(pictures.size(), 1u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "platform/ui/AlertStack.h"
@@ -34,15 +35,29 @@ void paintBorder(const CALayer& layer, Canvas& canvas) {
   canvas.strokeRoundedRect(inset, layer.cornerRadius() - width / 2, width, color);
 }
 
+// Whether a rectangle of the current user space lies at least partly inside the clip.
+bool showsInClip(cairo_t* context, const CGRect& rect) {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  cairo_clip_extents(context, &left, &top, &right, &bottom);
+  return !rect.intersection(CGRect::make(left, top, right - left, bottom - top)).isEmpty();
+}
+
 void paintSublayer(CALayer& layer, cairo_t* context) {
+  if (layer.isHidden() || layer.opacity() <= 0) return;
   const CGRect frame = layer.frame();
   cairo_save(context);
   cairo_translate(context, frame.origin.x, frame.origin.y);
+  const bool fades = layer.opacity() < 1;
+  if (fades) cairo_push_group(context);
   Canvas canvas(context);
   if (layer.masksToBounds()) canvas.clipToRoundedRect(layer.bounds(), layer.cornerRadius());
   paintLayerContent(layer, canvas);
   for (const auto& sublayer : layer.sublayers()) paintSublayer(*sublayer, context);
   paintBorder(layer, canvas);
+  if (fades) {
+    cairo_pop_group_to_source(context);
+    cairo_paint_with_alpha(context, layer.opacity());
+  }
   cairo_restore(context);
 }
 
@@ -57,22 +72,30 @@ void paintView(const UIView& view, cairo_t* context) {
     cairo_rotate(context, view.transform().rotation);
     cairo_translate(context, -frame.width() / 2, -frame.height() / 2);
   }
+  CALayer& layer = *view.layer();
+  // Outside the region being painted: its subviews may still reach into it, unless it clips.
+  const bool shows = showsInClip(context, layer.bounds());
+  if (!shows && view.clipsToBounds()) {
+    cairo_restore(context);
+    return;
+  }
   const bool fades = view.alpha() < 1;
   if (fades) cairo_push_group(context);
   Canvas canvas(context);
-  CALayer& layer = *view.layer();
   cairo_save(context);
   if (view.clipsToBounds()) canvas.clipToRoundedRect(layer.bounds(), layer.cornerRadius());
-  paintLayerContent(layer, canvas);
+  if (shows) paintLayerContent(layer, canvas);
   const CGPoint offset = view.bounds().origin;
   cairo_translate(context, -offset.x, -offset.y);
-  cairo_save(context);
-  view.draw(canvas);
-  cairo_restore(context);
+  if (shows) {
+    cairo_save(context);
+    view.draw(canvas);
+    cairo_restore(context);
+  }
   for (const auto& sublayer : layer.sublayers()) paintSublayer(*sublayer, context);
   for (const auto& subview : view.subviews()) paintView(*subview, context);
   cairo_restore(context);
-  paintBorder(layer, canvas);
+  if (shows) paintBorder(layer, canvas);
   if (fades) {
     cairo_pop_group_to_source(context);
     cairo_paint_with_alpha(context, view.alpha());
@@ -90,7 +113,36 @@ CGSize WindowPainter::pixelSize() const {
   return {std::ceil(size.width * scale_), std::ceil(size.height * scale_)};
 }
 
+std::vector<PixelRect> WindowPainter::pixelRegion(const std::vector<CGRect>& points) const {
+  const CGSize size = pixelSize();
+  const CGRect picture{{0, 0}, size};
+  std::vector<PixelRect> region;
+  for (const auto& rect : points) {
+    const CGFloat left = std::floor(rect.minX() * scale_), top = std::floor(rect.minY() * scale_);
+    const CGRect pixels =
+        CGRect::make(left, top, std::ceil(rect.maxX() * scale_) - left, std::ceil(rect.maxY() * scale_) - top)
+            .intersection(picture);
+    if (pixels.isEmpty()) continue;
+    region.push_back({static_cast<int>(pixels.minX()), static_cast<int>(pixels.minY()),
+                      static_cast<int>(pixels.width()), static_cast<int>(pixels.height())});
+  }
+  return region;
+}
+
 void WindowPainter::paint(cairo_t* context) const {
+  const CGSize size = pixelSize();
+  paint(context, {{0, 0, static_cast<int>(size.width), static_cast<int>(size.height)}});
+}
+
+void WindowPainter::paint(cairo_t* context, const std::vector<PixelRect>& region) const {
+  if (region.empty()) return;
+  cairo_save(context);
+  for (const auto& rect : region) cairo_rectangle(context, rect.x, rect.y, rect.width, rect.height);
+  cairo_clip(context);
+  cairo_save(context);
+  cairo_set_operator(context, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(context);
+  cairo_restore(context);
   cairo_save(context);
   cairo_scale(context, scale_, scale_);
   // The window is the screen: its own frame origin is not an offset within it.
@@ -100,6 +152,7 @@ void WindowPainter::paint(cairo_t* context) const {
   cairo_save(context);
   cairo_scale(context, scale_, scale_);
   paintAlert(context);
+  cairo_restore(context);
   cairo_restore(context);
 }
 
@@ -112,15 +165,42 @@ void WindowPainter::paintAlert(cairo_t* context) const {
   alert->draw(canvas, screen);
 }
 
-bool WindowPainter::writePng(const std::string& path, std::string& error) const {
+WindowSurface WindowPainter::paintSurface() const {
   const CGSize size = pixelSize();
-  cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.width), static_cast<int>(size.height));
-  cairo_t* context = cairo_create(surface);
-  paint(context);
+  WindowSurface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.width),
+                                                   static_cast<int>(size.height)),
+                        cairo_surface_destroy);
+  return paintInto(std::move(surface), {{0, 0, static_cast<int>(size.width), static_cast<int>(size.height)}});
+}
+
+WindowSurface WindowPainter::paintSurface(const WindowSurface& previous, const std::vector<PixelRect>& region) const {
+  // Copy on write: the previous picture may be on its way to the screen on another thread.
+  cairo_surface_t* source = previous.get();
+  const CGSize size = pixelSize();
+  const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
+  if (!source || cairo_image_surface_get_width(source) != width || cairo_image_surface_get_height(source) != height) {
+    return paintSurface();
+  }
+  WindowSurface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
+  cairo_surface_flush(surface.get());
+  // One format and width: one stride.
+  std::memcpy(cairo_image_surface_get_data(surface.get()), cairo_image_surface_get_data(source),
+              static_cast<size_t>(cairo_image_surface_get_stride(source)) * static_cast<size_t>(height));
+  cairo_surface_mark_dirty(surface.get());
+  return paintInto(std::move(surface), region);
+}
+
+WindowSurface WindowPainter::paintInto(WindowSurface surface, const std::vector<PixelRect>& region) const {
+  cairo_t* context = cairo_create(surface.get());
+  paint(context, region);
   cairo_destroy(context);
-  const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
-  cairo_surface_destroy(surface);
+  cairo_surface_flush(surface.get());
+  cairo_surface_set_device_scale(surface.get(), scale_, scale_);
+  return surface;
+}
+
+bool WindowPainter::writePng(const std::string& path, std::string& error) const {
+  const cairo_status_t status = cairo_surface_write_to_png(paintSurface().get(), path.c_str());
   if (status == CAIRO_STATUS_SUCCESS) return true;
   error = cairo_status_to_string(status);
   return false;

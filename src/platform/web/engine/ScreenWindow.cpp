@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <cmath>
 #include <utility>
 
 #include "platform/web/engine/GtkThread.h"
@@ -105,10 +106,15 @@ ScreenWindow::~ScreenWindow() {
   });
 }
 
-void ScreenWindow::show(ScreenRefresher::Surface picture) {
-  GtkThread::shared().post([state = state_, picture = std::move(picture)]() mutable {
-    state->picture = std::move(picture);
-    if (state->area) gtk_widget_queue_draw(state->area);
+void ScreenWindow::show(ScreenRefresher::Frame frame) {
+  GtkThread::shared().post([state = state_, frame = std::move(frame)]() mutable {
+    state->picture = std::move(frame.picture);
+    if (!state->area) return;
+    // The widget's coordinates are the window's points.
+    const CGRect& changed = frame.changed;
+    const int left = static_cast<int>(std::floor(changed.minX())), top = static_cast<int>(std::floor(changed.minY()));
+    gtk_widget_queue_draw_area(state->area, left, top, static_cast<int>(std::ceil(changed.maxX())) - left,
+                               static_cast<int>(std::ceil(changed.maxY())) - top);
   });
 }
 

@@ -37,8 +37,9 @@ class ScreenWindow {
   ScreenWindow(const ScreenWindow&) = delete;
   ScreenWindow& operator=(const ScreenWindow&) = delete;
 
-  // Any thread: the window shows this picture from now on (see ScreenRefresher::Surface).
-  void show(ScreenRefresher::Surface picture);
+  // Any thread: the window shows this picture from now on, drawing again only the part that
+  // changed (see ScreenRefresher::Frame).
+  void show(ScreenRefresher::Frame frame);
 
   // What a key (a GDK key value with its modifier state) types: printable text, Backspace, Return;
   // nothing for other keys and for shortcuts held with Control or Alt.

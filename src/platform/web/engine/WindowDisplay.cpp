@@ -39,8 +39,8 @@ std::shared_ptr<WindowDisplay> WindowDisplay::open(std::function<void()> closed)
 }
 
 WindowDisplay::WindowDisplay(std::function<void()> closed)
-    : closed_(std::move(closed)), refresher_(ScreenRefresher::start(keyWindow, [this](ScreenRefresher::Surface picture) {
-        if (screen_) screen_->show(std::move(picture));
+    : closed_(std::move(closed)), refresher_(ScreenRefresher::start(keyWindow, [this](const ScreenRefresher::Frame& frame) {
+        if (screen_) screen_->show(frame);
       })) {}
 
 void WindowDisplay::pointer(const PointerEvent& event) {
