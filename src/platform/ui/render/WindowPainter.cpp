@@ -10,6 +10,7 @@
 #include "platform/ui/CGContext.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/render/Canvas.h"
+#include "platform/ui/render/LayerShadow.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void paintSublayer(CALayer& layer, cairo_t* context) {
   cairo_save(context);
   cairo_translate(context, frame.origin.x, frame.origin.y);
   Canvas canvas(context);
+  LayerShadow::paint(layer, context);
   if (layer.masksToBounds()) canvas.clipToRoundedRect(layer.bounds(), layer.cornerRadius());
   paintLayerContent(layer, canvas);
   for (const auto& sublayer : layer.sublayers()) paintSublayer(*sublayer, context);
@@ -61,6 +63,7 @@ void paintView(const UIView& view, cairo_t* context) {
   if (fades) cairo_push_group(context);
   Canvas canvas(context);
   CALayer& layer = *view.layer();
+  LayerShadow::paint(layer, context);
   cairo_save(context);
   if (view.clipsToBounds()) canvas.clipToRoundedRect(layer.bounds(), layer.cornerRadius());
   paintLayerContent(layer, canvas);
