@@ -66,10 +66,9 @@ gboolean wheelTurned(GtkWidget*, GdkEventScroll* event, gpointer data) {
       delta = {event->delta_x * kWheelStep, event->delta_y * kWheelStep};
       break;
   }
-  // A notch that GDK makes up from smooth scrolling it has already reported would count twice.
-  if (event->direction != GDK_SCROLL_SMOOTH && gdk_event_get_pointer_emulated(reinterpret_cast<GdkEvent*>(event))) {
-    return TRUE;
-  }
+  // The X server reports a wheel's notch both as a button and as smooth scrolling, one of them made
+  // up from the other: the made-up one would count it twice.
+  if (gdk_event_get_pointer_emulated(reinterpret_cast<GdkEvent*>(event))) return TRUE;
   static_cast<State*>(data)->handlers.pointer(
       {PointerEvent::Phase::Scroll, {event->x, event->y}, secondsOf(event->time), delta});
   return TRUE;
