@@ -13,7 +13,6 @@
 #include "platform/ui/UIKeyInput.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UIScrollView.h"
-#include "platform/ui/UISlider.h"
 #include "platform/ui/UISwitch.h"
 #include "platform/ui/UITabBar.h"
 #include "platform/ui/UITableView.h"
@@ -59,6 +58,13 @@ std::string coordinate(CGFloat value) {
   return text.substr(0, text.find('.') + 2);
 }
 
+// The offset kept within the content, as a wheel leaves it: no pull past either end.
+CGPoint withinContent(const UIScrollView& view, CGPoint offset) {
+  const CGSize size = view.bounds().size, content = view.contentSize();
+  return {std::clamp<CGFloat>(offset.x, 0, std::max<CGFloat>(0, content.width - size.width)),
+          std::clamp<CGFloat>(offset.y, 0, std::max<CGFloat>(0, content.height - size.height))};
+}
+
 // An alert is modal: while one is shown, nothing else takes a finger.
 TouchScreen::Failure alertInFront() {
   const auto top = AlertStack::shared().top();
@@ -77,14 +83,6 @@ std::shared_ptr<UISwitch> rowSwitchOf(const std::shared_ptr<UIView>& view) {
   return nullptr;
 }
 
-// The controller that follows fingers itself, the nearest up from the view.
-std::shared_ptr<UIViewController> touchTakerFor(std::shared_ptr<UIView> view) {
-  for (; view; view = view->superview()) {
-    const auto controller = view->viewController();
-    if (controller && controller->takesTouches()) return controller;
-  }
-  return nullptr;
-}
 
 // A finger moving from one point to another in even steps, the last one on the end point.
 std::vector<CGPoint> fingerPath(CGPoint from, CGPoint to) {
@@ -160,7 +158,7 @@ TouchScreen::Failure TouchScreen::tap(const std::string& text) {
   });
   auto target = reached != shown.end() ? *reached : shown.front();
   if (const auto rowSwitch = rowSwitchOf(target); rowSwitch && isVisible(*rowSwitch)) target = rowSwitch;
-  if (!driver_.tap(*target) && !touch(centreOf(*target), centreOf(*target))) {
+  if (!driver_.tap(*target) && !touch(centreOf(*target))) {
     return "nothing takes a tap on \"" + text + "\"";
   }
   return std::nullopt;
@@ -171,51 +169,52 @@ TouchScreen::Failure TouchScreen::tapAt(CGPoint point) {
   // A shown alert takes every finger: only a tap on one of its buttons does anything.
   if (AlertStack::shared().answerAt(point, window_->bounds().size)) return std::nullopt;
   if (auto failure = alertInFront()) return failure;
-  if (driver_.tapAt(point) || touch(point, point)) return std::nullopt;
+  if (driver_.tapAt(point) || touch(point)) return std::nullopt;
   return "nothing takes a tap at " + pointText(point);
 }
 
 TouchScreen::Failure TouchScreen::drag(CGPoint from, CGPoint to, double seconds) {
+  std::unique_ptr<FingerDrag> finger;
+  if (auto failure = beginDrag(from, finger)) return failure;
+  for (const CGPoint point : fingerPath(from, to)) finger->moveTo(point);
+  finger->lift(to, {(to.x - from.x) / seconds, (to.y - from.y) / seconds});
+  return std::nullopt;
+}
+
+TouchScreen::Failure TouchScreen::beginDrag(CGPoint from, std::unique_ptr<FingerDrag>& finger) {
+  finger.reset();
   if (auto failure = alertInFront()) return failure;
   if (!window_->bounds().contains(from)) return "the point " + pointText(from) + " is outside the window";
-  for (auto view = window_->hitTest(from); view; view = view->superview()) {
-    if (const auto slider = std::dynamic_pointer_cast<UISlider>(view); slider && slider->isEnabled()) {
-      dragSlider(*slider, from, to);
-      return std::nullopt;
-    }
+  finger = FingerDrag::start(window_, from);
+  if (!finger) return "nothing takes a drag at " + pointText(from);
+  return std::nullopt;
+}
+
+TouchScreen::Failure TouchScreen::scrollAt(CGPoint point, CGPoint delta) {
+  if (auto failure = alertInFront()) return failure;
+  if (!window_->bounds().contains(point)) return "the point " + pointText(point) + " is outside the window";
+  for (auto view = window_->hitTest(point); view; view = view->superview()) {
     const auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view);
-    if (scrollView && scrollView->isScrollEnabled()) {
-      const CGPoint finger{to.x - from.x, to.y - from.y};
-      ViewDriver::drag(*scrollView, finger, kDragSteps);
-      ViewDriver::release(*scrollView, {.velocity = {-finger.x / seconds, -finger.y / seconds}});
-      return std::nullopt;
-    }
+    if (!scrollView || !scrollView->isScrollEnabled()) continue;
+    const CGPoint offset = scrollView->contentOffset();
+    const CGPoint target = withinContent(*scrollView, {offset.x + delta.x, offset.y + delta.y});
+    // At its end along the wheel: the scroll view around it takes the turn.
+    if (target == offset) continue;
+    // A drag of one step that the finger leaves at rest, so that the delegate hears it as one.
+    ViewDriver::drag(*scrollView, {offset.x - target.x, offset.y - target.y}, 1);
+    ViewDriver::release(*scrollView);
+    return std::nullopt;
   }
-  if (touch(from, to)) return std::nullopt;
-  return "nothing takes a drag at " + pointText(from);
+  return "nothing under " + pointText(point) + " scrolls that way";
 }
 
-void TouchScreen::dragSlider(UISlider& slider, CGPoint from, CGPoint to) const {
-  const CGRect bounds = slider.bounds();
-  std::vector<float> values;
-  for (const CGPoint point : fingerPath(from, to)) {
-    const CGPoint inSlider = window_->convertPointToView(point, &slider);
-    const CGFloat along = bounds.size.width > 0 ? (inSlider.x - bounds.origin.x) / bounds.size.width : 0;
-    values.push_back(static_cast<float>(std::clamp<CGFloat>(along, 0, 1)));
-  }
-  slider.drag(values, slider.bounds().contains(window_->convertPointToView(to, &slider)));
-}
-
-bool TouchScreen::touch(CGPoint from, CGPoint to) const {
-  const auto controller = touchTakerFor(window_->hitTest(from));
+// A tap for the controller that follows fingers itself: its touches begin and end at the point.
+bool TouchScreen::touch(CGPoint point) const {
+  const auto controller = FingerDrag::touchTakerAt(*window_, point);
   if (!controller) return false;
-  const auto& view = controller->viewIfLoaded();
-  const auto local = [this, &view](CGPoint point) { return window_->convertPointToView(point, view.get()); };
-  controller->touchesBegan(local(from));
-  if (from.x != to.x || from.y != to.y) {
-    for (const CGPoint point : fingerPath(from, to)) controller->touchesMoved(local(point));
-  }
-  controller->touchesEnded(local(to));
+  const CGPoint local = window_->convertPointToView(point, controller->viewIfLoaded().get());
+  controller->touchesBegan(local);
+  controller->touchesEnded(local);
   return true;
 }
 

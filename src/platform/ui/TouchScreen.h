@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/FingerDrag.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/ViewDriver.h"
 
 class UIScrollView;
-class UISlider;
 class UIView;
 class UIWindow;
 
@@ -53,6 +53,13 @@ class TouchScreen {
   // steps over the seconds: an enabled slider under it follows it, else the innermost scroll view
   // that scrolls, left at the drag's speed, else the controller that follows fingers itself.
   Failure drag(CGPoint from, CGPoint to, double seconds);
+  // The same drag as it happens, for a pointer: the finger goes down at the point, and the drag
+  // made moves what takes it (chosen as above) at each move; null, with the reason, when nothing does.
+  Failure beginDrag(CGPoint from, std::unique_ptr<FingerDrag>& finger);
+  // A wheel's turn under the pointer: the innermost scroll view there that scrolls and is not at its
+  // end along the delta moves its content by the delta (content-offset points), kept within the
+  // content, as a drag of one step released at rest.
+  Failure scrollAt(CGPoint point, CGPoint delta);
   // Taps the tab's button on the window's tab bar; number 1 is the leftmost tab.
   Failure tapTab(size_t number);
   // Taps the back button of the frontmost navigation bar of the frontmost screen (a presented one
@@ -75,9 +82,8 @@ class TouchScreen {
  private:
   static std::string alertDump();
   bool isVisible(const UIView& view) const;
-  void dragSlider(UISlider& slider, CGPoint from, CGPoint to) const;
-  // Touches for the controller that follows fingers under the start point; false when none does.
-  bool touch(CGPoint from, CGPoint to) const;
+  // A tap for the controller that follows fingers under the point; false when none does.
+  bool touch(CGPoint point) const;
   // True when the swipe was one across a table row (see swipe).
   bool swipeAcrossRow(SwipeDirection direction, CGPoint start) const;
   CGPoint centreOf(const UIView& view) const;

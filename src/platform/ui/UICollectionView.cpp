@@ -156,6 +156,12 @@ bool UICollectionView::tapItem(const NSIndexPath& indexPath) {
   return true;
 }
 
+void UICollectionView::setFrame(const CGRect& frame) {
+  const bool resized = !(frame.size == this->frame().size);
+  UIScrollView::setFrame(frame);
+  if (resized) setNeedsLayout();
+}
+
 void UICollectionView::layoutSubviews() {
   UIScrollView::layoutSubviews();
   if (!loaded_ || loadedWidth_ != bounds().size.width) {

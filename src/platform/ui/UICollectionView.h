@@ -96,6 +96,9 @@ class UICollectionView : public UIScrollView {
   // A person taps the item: the delegate hears of it once. False for an item the view does not hold.
   bool tapItem(const NSIndexPath& indexPath);
 
+  // A new size shows the items the old bounds left out (a grid sized to its content after it
+  // loaded), on the next layout pass.
+  void setFrame(const CGRect& frame) override;
   void layoutSubviews() override;
   std::string dumpDescription() const override;
 

@@ -5,12 +5,32 @@
 #include "platform/ui/NSStringDrawing.h"
 #include "platform/ui/render/Canvas.h"
 
+namespace {
+
+// The text sets a label's intrinsic size: one placed by constraints has its superview laid out
+// again on a later pass; one whose frame the app sets keeps it.
+void relayout(UILabel& label) {
+  if (label.translatesAutoresizingMaskIntoConstraints()) return;
+  if (const auto parent = label.superview()) parent->setNeedsLayout();
+}
+
+}  // namespace
+
 std::shared_ptr<UILabel> UILabel::create(const CGRect& frame) { return std::make_shared<UILabel>(frame); }
 
 UILabel::UILabel(const CGRect& frame) : UIView(frame) { setUserInteractionEnabled(false); }
 
-void UILabel::setText(std::string text) { setDrawnValue(text_, std::move(text)); }
-void UILabel::setFont(const UIFont& font) { setDrawnValue(font_, font); }
+void UILabel::setText(std::string text) {
+  if (text == text_) return;
+  setDrawnValue(text_, std::move(text));
+  relayout(*this);
+}
+
+void UILabel::setFont(const UIFont& font) {
+  setDrawnValue(font_, font);
+  relayout(*this);
+}
+
 void UILabel::setTextColor(UIColor color) { setDrawnValue(textColor_, color); }
 void UILabel::setTextAlignment(NSTextAlignment alignment) { setDrawnValue(textAlignment_, alignment); }
 void UILabel::setNumberOfLines(long lines) { setDrawnValue(numberOfLines_, lines); }

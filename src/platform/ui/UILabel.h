@@ -19,7 +19,8 @@ enum class NSLineBreakMode {
 };
 
 // A text view. The text is kept whole: truncation is a matter of display, and tests read the
-// full text. Labels take no touches by default, so a tap on one reaches the view under it.
+// full text. Labels take no touches by default, so a tap on one reaches the view under it. A new
+// text or font changes the intrinsic size, which a label placed by constraints is laid out to again.
 class UILabel : public UIView {
  public:
   static std::shared_ptr<UILabel> create(const CGRect& frame = {});

@@ -81,7 +81,8 @@ void UISegmentedControl::tapSegment(long segment) {
 void UISegmentedControl::showSelection() {
   for (const auto& segment : segments_) {
     segment->setTitleColor(tint(), UIControlStateNormal);
-    segment->setTitleColor(UIColor::whiteColor(), UIControlStateSelected);
+    // The control knocks the selected title out of its fill itself (see draw).
+    segment->setTitleColor(UIColor::clearColor(), UIControlStateSelected);
   }
   for (size_t index = 0; index < segments_.size(); ++index) {
     segments_[index]->setSelected(static_cast<long>(index) == selected_);
@@ -114,22 +115,41 @@ std::string UISegmentedControl::dumpDescription() const {
   return state.empty() ? selection : selection + " " + state;
 }
 
-// The segments' frames come from the last layout; their titles are the buttons' own drawing.
+// The segments' frames come from the last layout; the titles but the selected one are the buttons'
+// own drawing. The selected title is cut out of the fill, so that what lies behind the control
+// shows through it: a white tint on a dark bar still reads.
 void UISegmentedControl::draw(Canvas& canvas) const {
   const UIColor color = tint();
   const CGRect outline = CGRect::make(kLineWidth / 2, kLineWidth / 2, bounds().width() - kLineWidth,
                                       bounds().height() - kLineWidth);
   if (const auto selected = segmentAtIndex(selected_)) {
-    // Clipped to the outline so that an end segment keeps the rounded corners.
     cairo_t* context = canvas.cairo();
+    cairo_push_group(context);
+    // Clipped to the outline so that an end segment keeps the rounded corners.
     cairo_save(context);
     canvas.clipToRoundedRect(outline, kCornerRadius);
     canvas.fillRect(selected->frame(), color);
     cairo_restore(context);
+    knockOutTitle(canvas, *selected);
+    cairo_pop_group_to_source(context);
+    cairo_paint(context);
   }
   for (size_t index = 1; index < segments_.size(); ++index) {
     const CGFloat x = segments_[index]->frame().minX();
     canvas.fillRect(CGRect::make(x - kLineWidth / 2, 0, kLineWidth, bounds().height()), color);
   }
   canvas.strokeRoundedRect(outline, kCornerRadius, kLineWidth, color);
+}
+
+void UISegmentedControl::knockOutTitle(Canvas& canvas, UIButton& segment) const {
+  const auto& label = segment.titleLabel();
+  const CGRect place = label->frame();
+  const CGPoint origin = segment.frame().origin;
+  cairo_t* context = canvas.cairo();
+  cairo_save(context);
+  cairo_set_operator(context, CAIRO_OPERATOR_CLEAR);
+  const CGRect title = CGRect::make(origin.x + place.minX(), origin.y + place.minY(), place.width(), place.height());
+  // Any opaque colour: the clear operator takes only the glyphs' coverage.
+  canvas.drawText(label->text(), title, label->font(), UIColor::colorWithWhite(0, 1));
+  cairo_restore(context);
 }

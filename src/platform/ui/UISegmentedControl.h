@@ -16,7 +16,8 @@ class UIButton;
 // subview, laid out side by side (equal shares of the width, or the widths set per segment);
 // other subviews the app adds (a badge) stay where it put them, above the segments. Drawn in the
 // tint (the system's blue unless set): a rounded outline with lines between the segments, the
-// selected segment filled, the titles in the tint and the selected one in white.
+// selected segment filled, the titles in the tint and the selected one cut out of the fill, showing
+// what lies behind the control.
 class UISegmentedControl : public UIControl {
  public:
   static constexpr long kNoSegment = -1;
@@ -51,6 +52,7 @@ class UISegmentedControl : public UIControl {
   void buildSegments();
   void showSelection();
   UIColor tint() const;
+  void knockOutTitle(Canvas& canvas, UIButton& segment) const;
 
   std::vector<std::string> titles_;
   std::map<long, CGFloat> widths_;

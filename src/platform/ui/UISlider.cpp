@@ -50,16 +50,28 @@ std::shared_ptr<UIImage> UISlider::thumbImageForState(UIControlState state) cons
   return thumbNormal_;
 }
 
-void UISlider::drag(const std::vector<float>& values, bool endInside) {
+void UISlider::touchDown() {
   if (!isEnabled()) return;
   setHighlighted(true);
   sendActionsForControlEvents(UIControlEventTouchDown);
-  for (const float value : values) {
-    setValue(value);
-    sendActionsForControlEvents(UIControlEventValueChanged);
-  }
+}
+
+void UISlider::touchMoved(float value) {
+  if (!isHighlighted()) return;
+  setValue(value);
+  sendActionsForControlEvents(UIControlEventValueChanged);
+}
+
+void UISlider::touchUp(bool inside) {
+  if (!isHighlighted()) return;
   setHighlighted(false);
-  sendActionsForControlEvents(endInside ? UIControlEventTouchUpInside : UIControlEventTouchUpOutside);
+  sendActionsForControlEvents(inside ? UIControlEventTouchUpInside : UIControlEventTouchUpOutside);
+}
+
+void UISlider::drag(const std::vector<float>& values, bool endInside) {
+  touchDown();
+  for (const float value : values) touchMoved(value);
+  touchUp(endInside);
 }
 
 std::string UISlider::dumpDescription() const { return format("value %.2f", static_cast<double>(value_)); }

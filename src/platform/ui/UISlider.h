@@ -32,7 +32,12 @@ class UISlider : public UIControl {
   void setMinimumTrackImage(std::shared_ptr<UIImage> image);
   void setMaximumTrackImage(std::shared_ptr<UIImage> image);
 
-  // Test API: a finger drags the thumb through the values and lifts inside the slider or outside.
+  // Simulated input, one finger's drag as it happens: it goes down on the slider, moves the thumb
+  // to each value, and lifts inside the slider or outside. Nothing while the slider is disabled.
+  void touchDown();
+  void touchMoved(float value);
+  void touchUp(bool inside);
+  // Test API: the whole drag at once.
   void drag(const std::vector<float>& values, bool endInside = true);
 
   std::string dumpDescription() const override;

@@ -112,4 +112,70 @@ TEST_F(PointerGestureTest, ADragMovesTheContentWithTheFingerAndLeavesItAtTheFing
   EXPECT_EQ(taps, 0);
 }
 
+TEST_F(PointerGestureTest, TheContentFollowsEachMoveBeforeTheFingerLifts) {
+  run({{Phase::Press, {160, 400}, 1}, {Phase::Move, {160, 390}, 1.1}});
+  EXPECT_EQ(scrollView->contentOffset().y, 10) << "a move past the slop drags at once";
+  EXPECT_TRUE(scrollView->isDragging());
+  run({{Phase::Move, {160, 340}, 1.2}});
+  EXPECT_EQ(scrollView->contentOffset().y, 60);
+  run({{Phase::Release, {160, 340}, 1.3}});
+  EXPECT_FALSE(scrollView->isDragging());
+  EXPECT_NEAR(scrolled(), 60, 1);
+  EXPECT_EQ(taps, 0);
+}
+
+TEST_F(PointerGestureTest, ADragLeavesAtTheSpeedOfItsLastMoves) {
+  const auto speed = std::make_shared<ReleaseSpeed>();
+  scrollView->setDelegate(speed);
+  const struct {
+    const char* name;
+    std::vector<PointerEvent> events;
+    double speed;
+  } cases[] = {
+      // A fling at the end of a slow drag leaves fast.
+      {"a fling at the end",
+       {{Phase::Press, {160, 400}, 1}, {Phase::Move, {160, 390}, 2}, {Phase::Release, {160, 340}, 2.2}},
+       250},
+      // A finger that held still before it lifted leaves the content at rest.
+      {"held still",
+       {{Phase::Press, {160, 400}, 1}, {Phase::Move, {160, 300}, 1.1}, {Phase::Move, {160, 300}, 1.5},
+        {Phase::Release, {160, 300}, 1.8}},
+       0},
+  };
+  for (const auto& [name, events, expected] : cases) {
+    speed->speeds.clear();
+    run(events);
+    ASSERT_EQ(speed->speeds.size(), 1u) << name;
+    EXPECT_NEAR(speed->speeds[0], expected, 0.01) << name;
+  }
+}
+
+// A list inside the tall scroll view, which a wheel reaches first.
+TEST_F(PointerGestureTest, AWheelScrollsTheInnermostScrollViewThatCanGoThatWay) {
+  auto inner = UIScrollView::create(CGRect::make(0, 0, 320, 100));
+  inner->setContentSize({320, 150});
+  scrollView->addSubview(inner);
+  const auto wheel = [this](CGPoint delta) { return run({{Phase::Scroll, {160, 130}, 1, delta}}); };
+  const struct {
+    const char* name;
+    CGPoint delta;
+    CGFloat inner, outer;
+  } cases[] = {
+      {"down", {0, 40}, 40, 0},
+      // The inner one stops at its end; the turn that finds it there goes to the outer one.
+      {"down past the inner end", {0, 40}, 50, 0},
+      {"down with the inner at its end", {0, 40}, 50, 40},
+      {"up", {0, -30}, 20, 40},
+      {"sideways, where neither scrolls", {30, 0}, 20, 40},
+  };
+  for (const auto& [name, delta, innerOffset, outerOffset] : cases) {
+    const auto failure = wheel(delta);
+    EXPECT_EQ(inner->contentOffset().y, innerOffset) << name;
+    EXPECT_EQ(scrollView->contentOffset().y, outerOffset) << name;
+    EXPECT_EQ(failure.has_value(), delta.x != 0) << name;
+    EXPECT_FALSE(inner->isDragging() || scrollView->isDragging()) << name;
+  }
+  EXPECT_EQ(scrolled(), 40) << "a wheel leaves nothing gliding";
+}
+
 }  // namespace

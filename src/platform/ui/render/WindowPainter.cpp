@@ -11,6 +11,7 @@
 #include "platform/ui/CGContext.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/render/Canvas.h"
+#include "platform/ui/render/LayerShadow.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ void paintSublayer(CALayer& layer, cairo_t* context) {
   const bool fades = layer.opacity() < 1;
   if (fades) cairo_push_group(context);
   Canvas canvas(context);
+  LayerShadow::paint(layer, context);
   if (layer.masksToBounds()) canvas.clipToRoundedRect(layer.bounds(), layer.cornerRadius());
   paintLayerContent(layer, canvas);
   for (const auto& sublayer : layer.sublayers()) paintSublayer(*sublayer, context);
@@ -82,6 +84,8 @@ void paintView(const UIView& view, cairo_t* context) {
   const bool fades = view.alpha() < 1;
   if (fades) cairo_push_group(context);
   Canvas canvas(context);
+  // A shadow reaches past the bounds, so it is cast even when the view itself lies outside the region.
+  LayerShadow::paint(layer, context);
   cairo_save(context);
   if (view.clipsToBounds()) canvas.clipToRoundedRect(layer.bounds(), layer.cornerRadius());
   if (shows) paintLayerContent(layer, canvas);

@@ -45,6 +45,36 @@ gboolean pointerMoved(GtkWidget*, GdkEventMotion* event, gpointer data) {
   return TRUE;
 }
 
+// How far one notch of a wheel moves the content, in points; a smooth delta of 1 is one notch.
+constexpr double kWheelStep = 40;
+
+gboolean wheelTurned(GtkWidget*, GdkEventScroll* event, gpointer data) {
+  CGPoint delta{};
+  switch (event->direction) {
+    case GDK_SCROLL_UP:
+      delta = {0, -kWheelStep};
+      break;
+    case GDK_SCROLL_DOWN:
+      delta = {0, kWheelStep};
+      break;
+    case GDK_SCROLL_LEFT:
+      delta = {-kWheelStep, 0};
+      break;
+    case GDK_SCROLL_RIGHT:
+      delta = {kWheelStep, 0};
+      break;
+    case GDK_SCROLL_SMOOTH:
+      delta = {event->delta_x * kWheelStep, event->delta_y * kWheelStep};
+      break;
+  }
+  // The X server reports a wheel's notch both as a button and as smooth scrolling, one of them made
+  // up from the other: the made-up one would count it twice.
+  if (gdk_event_get_pointer_emulated(reinterpret_cast<GdkEvent*>(event))) return TRUE;
+  static_cast<State*>(data)->handlers.pointer(
+      {PointerEvent::Phase::Scroll, {event->x, event->y}, secondsOf(event->time), delta});
+  return TRUE;
+}
+
 gboolean keyPressed(GtkWidget*, GdkEventKey* event, gpointer data) {
   const auto press = ScreenWindow::keyPressFor(event->keyval, event->state);
   if (!press) return FALSE;
@@ -71,13 +101,15 @@ void build(const std::shared_ptr<State>& state, CGSize points, const std::string
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
   GtkWidget* area = gtk_drawing_area_new();
   gtk_widget_set_size_request(area, static_cast<int>(points.width), static_cast<int>(points.height));
-  gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_BUTTON1_MOTION_MASK);
+  gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_BUTTON1_MOTION_MASK |
+                                  GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
   gtk_container_add(GTK_CONTAINER(window), area);
   State* data = state.get();
   g_signal_connect(area, "draw", G_CALLBACK(drawn), data);
   g_signal_connect(area, "button-press-event", G_CALLBACK(buttonChanged), data);
   g_signal_connect(area, "button-release-event", G_CALLBACK(buttonChanged), data);
   g_signal_connect(area, "motion-notify-event", G_CALLBACK(pointerMoved), data);
+  g_signal_connect(area, "scroll-event", G_CALLBACK(wheelTurned), data);
   g_signal_connect(area, "notify::scale-factor", G_CALLBACK(scaleChanged), data);
   g_signal_connect(window, "key-press-event", G_CALLBACK(keyPressed), data);
   g_signal_connect(window, "delete-event", G_CALLBACK(closeAsked), data);

@@ -10,6 +10,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/RefreshHeaderView.h"
 #include "platform/ui/UIActivityIndicatorView.h"
+#include "platform/ui/UICollectionView.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIPageControl.h"
 #include "platform/ui/UIProgressView.h"
@@ -158,12 +159,30 @@ TEST_F(ControlDrawingTest, ASegmentedControlFillsTheSelectedSegmentWithItsTint) 
   EXPECT_TRUE(screen.at(260, 24).near(PaintedWindow::background()));
   EXPECT_TRUE(screen.at(210, 24).near(kRed)) << "the line between the last two";
   EXPECT_TRUE(screen.at(10.5, 24).near(kRed)) << "the outline";
-  EXPECT_EQ(control->segmentAtIndex(1)->titleColorForState(UIControlStateSelected), kWhite);
   EXPECT_EQ(control->segmentAtIndex(0)->titleColorForState(UIControlStateNormal), kRed);
 
   control->setSelectedSegmentIndex(UISegmentedControl::kNoSegment);
   screen.paint();
   EXPECT_TRUE(screen.at(160, 24).near(PaintedWindow::background()));
+}
+
+// A white tint on a dark bar drew the selected title white on its white fill: it has to show what
+// lies behind the control through the fill, whatever the tint.
+TEST_F(ControlDrawingTest, TheSelectedSegmentsTitleIsCutOutOfItsFill) {
+  for (const UIColor& tint : {kWhite, kRed}) {
+    SCOPED_TRACE(Pixel::of(tint));
+    auto control = place(UISegmentedControl::create({"缓存中", "已完成"}), CGRect::make(0, 10, 200, 29));
+    control->setTintColor(tint);
+    control->setSelectedSegmentIndex(0);
+    control->layoutIfNeeded();
+    screen.paint();
+    const size_t selected = screen.count(CGRect::make(2, 12, 96, 25), PaintedWindow::background());
+    const size_t other = screen.count(CGRect::make(102, 12, 96, 25), tint);
+    EXPECT_GT(selected, 40u) << "the selected title shows the window through the fill";
+    EXPECT_GT(other, 40u) << "the other title is drawn in the tint";
+    EXPECT_TRUE(screen.at(10, 24).near(tint)) << "the fill around the title";
+    control->removeFromSuperview();
+  }
 }
 
 TEST_F(ControlDrawingTest, AFixedWidthSegmentedControlShowsItsIndicatorUnderTheSelectedSegment) {
@@ -272,6 +291,36 @@ TEST_F(ControlDrawingTest, EverySetterOfWhatIsDrawnTellsTheWindow) {
     set();
     EXPECT_GT(screen.window()->displayGeneration(), before) << name;
   }
+}
+
+// Red cells of 50 by 30 points, as many as asked for.
+class RedCells : public UICollectionViewDataSource, public UICollectionViewDelegateFlowLayout {
+ public:
+  long numberOfItemsInSection(UICollectionView&, long) override { return 4; }
+  std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView& view,
+                                                               const NSIndexPath& path) override {
+    auto cell = view.dequeueReusableCellWithReuseIdentifier("CELL", path);
+    cell->setBackgroundColor(kRed);
+    return cell;
+  }
+  std::optional<CGSize> sizeForItemAtIndexPath(UICollectionView&, const NSIndexPath&) override {
+    return CGSize{50, 30};
+  }
+};
+
+// A grid loaded while it had no height and sized to its content afterwards (an episode grid) drew
+// no cells at all.
+TEST_F(ControlDrawingTest, ACollectionViewGrownAfterItLoadedDrawsTheCellsNowInView) {
+  const auto cells = std::make_shared<RedCells>();
+  auto grid = place(UICollectionView::create({}, UICollectionViewFlowLayout::create()), CGRect::make(0, 0, 320, 0));
+  grid->setDataSource(cells);
+  grid->setDelegate(cells);
+  grid->registerClassForCellWithReuseIdentifier("CELL");
+  grid->reloadData();
+  grid->setFrame(CGRect::make(0, 0, 320, grid->contentSize().height));
+  time.loop().runUntilIdle();
+  screen.paint();
+  EXPECT_GT(screen.count(CGRect::make(0, 0, 320, 40), kRed), 1000u);
 }
 
 }  // namespace

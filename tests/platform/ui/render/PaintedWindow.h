@@ -53,6 +53,13 @@ class PaintedWindow {
     return {pixel.red, pixel.green, pixel.blue, pixel.alpha};
   }
 
+  // How many pixels inside the rectangle (in window points) are near the colour.
+  size_t count(const CGRect& rect, const UIColor& color) const {
+    return picture_->count(rect, [&color](const WindowPicture::Pixel& pixel) {
+      return Pixel{pixel.red, pixel.green, pixel.blue, pixel.alpha}.near(color);
+    });
+  }
+
   // For a look at the picture while writing a test.
   bool writePng(const std::string& path) const {
     std::string error;

@@ -3,12 +3,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/NSStringDrawing.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/render/PangoTextMeasurer.h"
 #include "support/ScopedTextMeasurer.h"
+#include "support/VirtualTime.h"
 #include "support/WindowPicture.h"
 
 namespace {
@@ -115,6 +117,28 @@ TEST_F(TextDrawingTest, AButtonsTitleTakesItsStatesColour) {
   const WindowPicture highlighted(window);
   EXPECT_GT(highlighted.count(button->frame(), red), 30u);
   EXPECT_EQ(highlighted.count(button->frame(), isDark), 0u);
+}
+
+// A caption placed by constraints and laid out before its text came (a carousel's first page) was
+// sized to no text at all: 0 points high, nothing drawn.
+TEST_F(TextDrawingTest, ALabelPlacedByConstraintsGrowsToATextSetAfterItsLayout) {
+  VirtualTime time;
+  auto bar = UIView::create(CGRect::make(0, 20, 200, 40));
+  auto caption = UILabel::create();
+  caption->setTranslatesAutoresizingMaskIntoConstraints(false);
+  caption->setFont(kFont);
+  bar->addSubview(caption);
+  bar->addConstraints(NSLayoutConstraint::constraintsWithVisualFormat("|-5-[caption]", 0, {}, {{"caption", caption}}));
+  bar->addConstraint(NSLayoutConstraint::constraintWithItem(caption, NSLayoutAttribute::CenterY, NSLayoutRelation::Equal,
+                                                            bar, NSLayoutAttribute::CenterY, 1, 0));
+  window->addSubview(bar);
+  window->layoutIfNeeded();
+  ASSERT_EQ(caption->frame().height(), 0);
+
+  caption->setText(kChinese);
+  time.loop().runUntilIdle();
+  EXPECT_GT(caption->frame().height(), 10);
+  EXPECT_GT(WindowPicture(window).count(bar->frame(), isDark), 30u);
 }
 
 }  // namespace

@@ -134,6 +134,34 @@ TEST_F(WindowPainterTest, ALayersOwnDrawingAndAPatternBackgroundArePainted) {
   EXPECT_TRUE(isRed(picture.at({53.5, 1.5})));
 }
 
+// A view 40 points square at (20, 20) whose shadow falls 10 points down, softened over 4 points.
+TEST_F(WindowPainterTest, AShadowFallsSoftlyBelowTheShapeUnlessTheLayerClips) {
+  const struct {
+    const char* name;
+    float opacity;
+    bool clips;
+    bool shadow;
+  } cases[] = {{"cast", 1, false, true}, {"no opacity", 0, false, false}, {"clipping", 1, true, false}};
+  for (const auto& [name, opacity, clips, shadow] : cases) {
+    auto view = add(CGRect::make(20, 20, 40, 40), kRed);
+    view->layer()->setShadowOpacity(opacity);
+    view->layer()->setShadowOffset({0, 10});
+    view->layer()->setShadowRadius(4);
+    view->setClipsToBounds(clips);
+    const WindowPicture picture(window);
+    const auto darkness = [&picture](CGFloat y) { return 255 - picture.at({40, y}).green; };
+    EXPECT_TRUE(isRed(picture.at({40, 40}))) << name << ": the view over its shadow";
+    EXPECT_EQ(darkness(64) > 100, shadow) << name << ": under the middle of the edge";
+    if (shadow) {
+      EXPECT_GT(darkness(64), darkness(70)) << name << ": softer further out";
+      EXPECT_GT(darkness(70), 0) << name;
+    }
+    EXPECT_EQ(darkness(80), 0) << name << ": nothing past the softened edge";
+    EXPECT_TRUE(isWhite(picture.at({40, 12}))) << name << ": nothing above";
+    view->removeFromSuperview();
+  }
+}
+
 TEST_F(WindowPainterTest, PaintingChangesNothingInTheTree) {
   auto view = add(CGRect::make(5, 5, 20, 20), kRed);
   view->setNeedsLayout();
