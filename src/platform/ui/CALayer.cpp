@@ -20,6 +20,12 @@ void CALayer::removeFromSuperlayer() {
   std::erase_if(parent->sublayers_, [this](const auto& layer) { return layer.get() == this; });
 }
 
+const UIView* CALayer::hostView() const {
+  if (view_) return view_;
+  const auto parent = superlayer_.lock();
+  return parent ? parent->hostView() : nullptr;
+}
+
 void CALayer::displayIfNeeded(CGContext& context) {
   if (!needsDisplay_) return;
   needsDisplay_ = false;

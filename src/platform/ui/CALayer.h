@@ -8,6 +8,7 @@
 #include "platform/ui/UIColor.h"
 
 class CGContext;
+class UIView;
 
 // A layer of the headless view tree: its looks are recorded for tests and the text dump, nothing
 // is rendered. A subclass that draws overrides drawInContext(), which a recording context replays
@@ -52,6 +53,12 @@ class CALayer : public std::enable_shared_from_this<CALayer> {
   void removeFromSuperlayer();
   std::shared_ptr<CALayer> superlayer() const { return superlayer_.lock(); }
 
+  // The view whose own layer this is; null for any other layer. The view sets and clears it.
+  const UIView* view() const { return view_; }
+  void setView(const UIView* view) { view_ = view; }
+  // The view of this layer or of the nearest superlayer that has one: where it is drawn.
+  const UIView* hostView() const;
+
   bool needsDisplay() const { return needsDisplay_; }
   void setNeedsDisplay() { needsDisplay_ = true; }
   // Draws into the context when marked, then clears the mark.
@@ -73,5 +80,6 @@ class CALayer : public std::enable_shared_from_this<CALayer> {
   CGFloat shadowRadius_ = 3;
   std::vector<std::shared_ptr<CALayer>> sublayers_;
   std::weak_ptr<CALayer> superlayer_;
+  const UIView* view_ = nullptr;
   bool needsDisplay_ = false;
 };

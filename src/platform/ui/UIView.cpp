@@ -13,9 +13,14 @@
 
 std::shared_ptr<UIView> UIView::create(const CGRect& frame) { return std::make_shared<UIView>(frame); }
 
-UIView::UIView(const CGRect& frame) : layer_(CALayer::layer()) { setFrame(frame); }
+UIView::UIView(const CGRect& frame) : layer_(CALayer::layer()) {
+  layer_->setView(this);
+  setFrame(frame);
+}
 
 UIView::~UIView() {
+  // Someone else may still hold the layer.
+  layer_->setView(nullptr);
   for (const auto& subview : subviews_) subview->superview_.reset();
 }
 
