@@ -41,7 +41,12 @@ void FakePlayerItem::setPictureSurface(const PictureSurface& surface) {
 }
 
 void FakePlayerItem::makePicture() {
-  if (!solidColour_ || surface_.isEmpty()) return;
+  if (!solidColour_) return;
+  // A picture fell due: a layer that sees it tells the surface, and the pixels are made then.
+  if (surface_.isEmpty()) {
+    pictureChanged();
+    return;
+  }
   auto pixels = std::make_shared<PixelBuffer>(surface_.width, surface_.height);
   for (int y = 0; y < pixels->height(); ++y) {
     auto* row = reinterpret_cast<uint32_t*>(pixels->mutableData() + static_cast<ptrdiff_t>(y) * pixels->stride());
