@@ -1,10 +1,13 @@
-// play_stream [--serve FOLDER] [--pause AT:FOR] [--audio-out PATH.wav] URL SECONDS
+// play_stream [--serve FOLDER] [--pause AT:FOR] [--audio-out PATH.wav] [--draw SCALE] URL SECONDS
 //
 // Plays one address (an HTTP address of an HLS playlist or mp4, or a file path) through the real
 // media engine for that many seconds of real time, or to its end. With --serve, the app's loopback
 // file server serves the folder and URL is a path in it, as the player plays a cached episode.
 // With --pause, playback pauses AT seconds after the start for FOR seconds. With --audio-out, the
-// sound goes to that WAV file instead of the sound device.
+// sound goes to that WAV file instead of the sound device. With --draw, the pictures are drawn as the
+// app's window draws them: a player layer filling a window of the phone's landscape screen, painted
+// by the window's refresher at SCALE pixels to a point into an offscreen surface whenever the layer
+// asks (what reaches a display from there is not done).
 // Prints "ready=S" when the first picture is decoded (seconds since start), one line a second while
 // it plays, and a last line "status=ready|failed duration=S position=S frames=N peak_memory=MB".
 // Exits 0 when it played without a failure, 1 when it failed, 2 on bad arguments.
@@ -28,7 +31,11 @@
 #include "platform/media/AVQueuePlayer.h"
 #include "platform/media/engine/FfmpegMediaEngine.h"
 #include "platform/media/engine/FfmpegPlayerItem.h"
+#include "platform/media/AVPlayerLayer.h"
 #include "platform/net/LoopbackFileServer.h"
+#include "platform/ui/ScreenRefresher.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UIWindow.h"
 
 namespace {
 
@@ -59,6 +66,17 @@ class StreamRun : public std::enable_shared_from_this<StreamRun> {
   }
 
   bool failed() const { return failed_; }
+
+  void drawAt(double scale) {
+    UIScreen::mainScreen().setScale(scale);
+    UIScreen::mainScreen().rotateTo(UIInterfaceOrientation::LandscapeRight);
+    const CGRect screen = UIScreen::mainScreen().bounds();
+    window_ = UIWindow::create(screen);
+    layer_ = AVPlayerLayer::playerLayerWithPlayer(player_);
+    layer_->setFrame(screen);
+    window_->layer()->addSublayer(layer_);
+    refresher_ = ScreenRefresher::start([window = window_] { return window; }, [](ScreenRefresher::Surface) {}, scale);
+  }
 
   void pauseAt(double at, double seconds) {
     std::weak_ptr<StreamRun> weakSelf = shared_from_this();
@@ -113,6 +131,9 @@ class StreamRun : public std::enable_shared_from_this<StreamRun> {
   std::shared_ptr<FfmpegPlayerItem> item_;
   std::shared_ptr<AVQueuePlayer> player_;
   std::shared_ptr<NSTimer> ticker_;
+  std::shared_ptr<UIWindow> window_;
+  std::shared_ptr<AVPlayerLayer> layer_;
+  std::shared_ptr<ScreenRefresher> refresher_;
   int seconds_ = 0;
   bool failed_ = false;
 };
@@ -123,6 +144,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   std::optional<std::string> served;
   std::optional<std::pair<double, double>> pause;
+  std::optional<double> drawScale;
   bool usable = true;
   while (usable && arguments.size() > 2 && arguments[0].starts_with("--")) {
     const std::string option = arguments[0];
@@ -134,6 +156,8 @@ int main(int argc, char** argv) {
       served = value;
     } else if (option == "--audio-out" && !value.empty()) {
       ::setenv("VIDEOAPP_AUDIO_OUT", value.c_str(), 1);
+    } else if (option == "--draw" && std::sscanf(value.c_str(), "%lf", &at) == 1 && at > 0) {
+      drawScale = at;
     } else if (option == "--pause" && std::sscanf(value.c_str(), "%lf:%lf", &at, &length) == 2 && at >= 0 &&
                length > 0) {
       pause = std::pair(at, length);
@@ -144,7 +168,8 @@ int main(int argc, char** argv) {
   char* end = nullptr;
   const double seconds = usable && arguments.size() == 2 ? std::strtod(arguments[1].c_str(), &end) : 0;
   if (!usable || arguments.size() != 2 || *end != '\0' || !(seconds > 0)) {
-    std::fprintf(stderr, "usage: play_stream [--serve FOLDER] [--pause AT:FOR] [--audio-out PATH.wav] URL SECONDS\n");
+    std::fprintf(stderr,
+                 "usage: play_stream [--serve FOLDER] [--pause AT:FOR] [--audio-out PATH.wav] [--draw SCALE] URL SECONDS\n");
     return 2;
   }
   LoopbackFileServer server;
@@ -159,6 +184,7 @@ int main(int argc, char** argv) {
   }
   MediaEngine::setCurrent(std::make_shared<FfmpegMediaEngine>());
   auto run = std::make_shared<StreamRun>(address);
+  if (drawScale) run->drawAt(*drawScale);
   run->begin();
   if (pause) run->pauseAt(pause->first, pause->second);
   RunLoop::main().after(seconds, [] { RunLoop::main().stop(); });

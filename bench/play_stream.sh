@@ -7,18 +7,31 @@
 # `ffmpeg -i URL -frames:v 1 -f null -` on the same address, each the median of RUNS runs, taken
 # in turns. CPU: user + system time of play_stream playing a 640x360 stream for 20 s of real time,
 # per second of playback.
+# Drawn: a 720p H.264 clip with sound played by `play_stream --draw 2` (the pictures drawn into a
+# window of the phone's landscape screen at two pixels a point, the sound written to a WAV file),
+# CPU per second of playback, beside ffplay on the same file under Xvfb (its window as large, SDL's
+# software renderer, its sound written to a file by SDL's disk driver). A/V: a clip of AV_MINUTES
+# (default 10) of a white flash and a beep at the start of every second, played drawn; each drawn
+# flash's time on the sound's time line (VIDEOAPP_PICTURE_LOG) against its beep's onset in the WAV.
+#   DRAWN_SECONDS=30 AV_MINUTES=10 bench/play_stream.sh build/release [RUNS]
 set -euo pipefail
 
 build=$(realpath "${1:-build/release}")
 runs=${2:-10}
+drawn_seconds=${DRAWN_SECONDS:-30}
+av_minutes=${AV_MINUTES:-10}
 driver="$build/play_stream"
 [ -x "$driver" ] || { echo "no $driver: build the project first" >&2; exit 1; }
 command -v ffmpeg >/dev/null || { echo "ffmpeg is missing: scripts/setup installs it" >&2; exit 1; }
 
+command -v ffplay >/dev/null && command -v Xvfb >/dev/null || { echo "ffplay and Xvfb are needed" >&2; exit 1; }
+
 work=$(mktemp -d /tmp/play-stream-bench-XXXXXX)
 server_pid=""
+xvfb_pid=""
 cleanup() {
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -93,3 +106,71 @@ printf '%-44s %9.3fs\n' "play_stream start to ready (median)" "$ours"
 printf '%-44s %9.3fs\n' "ffmpeg -frames:v 1 (median)" "$theirs"
 printf '%-44s %9.2fx\n' "ratio (goal <= 1.2)" "$(echo "$ours / $theirs" | bc -l)"
 printf '%-44s %9s%%\n' "CPU per second of 640x360 playback (< 10)" "$cpu"
+
+# Drawn playback of 720p against ffplay.
+echo "generating the 720p clip and the flash clip ..." >&2
+ffmpeg -nostdin -v error -f lavfi -i "testsrc2=duration=$drawn_seconds:size=1280x720:rate=25" \
+  -f lavfi -i "sine=duration=$drawn_seconds" -c:v libx264 -preset veryfast -g 50 -b:v 3000k -c:a aac -b:a 128k \
+  "$work/720p.mp4"
+av_seconds=$((av_minutes * 60))
+ffmpeg -nostdin -v error \
+  -f lavfi -i "color=c=black:size=160x120:rate=25:duration=$av_seconds,drawbox=c=white:t=fill:enable=lt(mod(t\\,1)\\,0.04)" \
+  -f lavfi -i "sine=f=1000:sample_rate=48000:samples_per_frame=480:duration=$av_seconds,volume=if(lt(mod(t\\,1)\\,0.1)\\,1\\,0):eval=frame" \
+  -c:v libx264 -preset veryfast -g 50 -c:a aac "$work/flashes.mp4"
+
+{ time "$driver" --audio-out "$work/drawn.wav" --draw 2 "$work/720p.mp4" $((drawn_seconds + 5)) \
+    >"$work/drawn.out" 2>/dev/null; } 2>"$work/drawn.cpu"
+drawn_played=$(sed -n 's/^status=.* position=\([0-9.]*\).*/\1/p' "$work/drawn.out")
+drawn_cpu=$(awk -v played="$drawn_played" '{ printf "%.1f", 100 * ($1 + $2) / played }' "$work/drawn.cpu")
+
+display=99
+while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+{ time DISPLAY=":$display" SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/ffplay.raw" \
+    ffplay -v error -autoexit -x 1136 -y 640 "$work/720p.mp4" </dev/null >/dev/null 2>&1; } 2>"$work/ffplay.cpu"
+ffplay_cpu=$(awk -v played="$drawn_seconds" '{ printf "%.1f", 100 * ($1 + $2) / played }' "$work/ffplay.cpu")
+
+echo "playing $av_minutes minutes of flashes and beeps ..." >&2
+VIDEOAPP_PICTURE_LOG=1 "$driver" --audio-out "$work/flashes.wav" --draw 2 "$work/flashes.mp4" $((av_seconds + 10)) \
+  >"$work/flashes.out" 2>"$work/flashes.log"
+# Each drawn flash (a picture on a whole second) against the beep onset nearest it in the WAV.
+av=$(python3 - "$work/flashes.wav" "$work/flashes.log" <<'OFFSETS'
+import re, struct, sys
+data = open(sys.argv[1], "rb").read()[44:]
+left = struct.unpack("<%dh" % (len(data) // 2), data[: len(data) // 2 * 2])[0::2]
+threshold = max(abs(v) for v in left) / 4
+onsets, last = [], None
+for index, value in enumerate(left):
+    if abs(value) < threshold:
+        continue
+    if last is None or index - last >= 24000:
+        onsets.append(index / 48000)
+    last = index
+offsets = []
+for line in open(sys.argv[2], errors="replace"):
+    match = re.search(r"picture ([0-9.]+) drawn at sound ([0-9.]+)", line)
+    if not match:
+        continue
+    picture, at = float(match.group(1)), float(match.group(2))
+    if picture < 0.5 or abs(picture - round(picture)) > 0.001 or not onsets:
+        continue
+    nearest = min(onsets, key=lambda onset: abs(onset - at))
+    offsets.append((at - nearest) * 1000)
+if not offsets:
+    print("0 - - - -")
+else:
+    within = sum(abs(offset) <= 45 for offset in offsets)
+    print(len(offsets), "%.1f" % (sum(offsets) / len(offsets)), "%.1f" % min(offsets), "%.1f" % max(offsets), within)
+OFFSETS
+)
+read -r flashes mean_offset low_offset high_offset within <<<"$av"
+
+printf '%-44s %9s%%\n' "CPU per second, 720p drawn at scale 2" "$drawn_cpu"
+printf '%-44s %9s%%\n' "ffplay, same clip, Xvfb, software renderer" "$ffplay_cpu"
+printf '%-44s %9.2fx\n' "ratio (goal <= 1.2)" "$(echo "$drawn_cpu / $ffplay_cpu" | bc -l)"
+printf '%-44s %10s\n' "drawn flashes over $av_minutes min" "$flashes"
+printf '%-44s %8sms\n' "A/V offset mean" "$mean_offset"
+printf '%-44s %10s\n' "A/V offset range (ms)" "$low_offset..$high_offset"
+printf '%-44s %10s\n' "flashes within 45 ms of their beep" "$within"

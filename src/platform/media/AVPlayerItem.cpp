@@ -63,13 +63,20 @@ void AVPlayerItem::endPendingSeek() {
   if (completion) RunLoop::main().post([completion = std::move(completion)] { completion(false); });
 }
 
-void AVPlayerItem::attach(EndHandler handler) {
+void AVPlayerItem::pictureChanged() {
+  MainThread::assertCurrent();
+  if (pictureHandler_) pictureHandler_();
+}
+
+void AVPlayerItem::attach(EndHandler handler, std::function<void()> pictureHandler) {
   endHandler_ = std::move(handler);
+  pictureHandler_ = std::move(pictureHandler);
   attached();
 }
 
 void AVPlayerItem::detach() {
   endHandler_ = nullptr;
+  pictureHandler_ = nullptr;
   endPendingSeek();
   detached();
 }

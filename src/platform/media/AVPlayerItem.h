@@ -13,7 +13,9 @@
 #include "platform/media/AVAsset.h"
 #include "platform/media/CMTime.h"
 #include "platform/media/MediaURL.h"
+#include "platform/media/PictureSurface.h"
 #include "platform/media/VideoFrame.h"
+#include "platform/media/VideoPicture.h"
 
 enum class AVPlayerItemStatus { Unknown = 0, ReadyToPlay = 1, Failed = 2 };
 
@@ -57,6 +59,9 @@ class AVPlayerItem : public std::enable_shared_from_this<AVPlayerItem> {
   virtual CMTime currentTime() const = 0;
   // The last picture that fell due, for the player layer.
   virtual std::optional<VideoFrame> lastFrame() const = 0;
+  // The pixels to draw: the newest picture made for the surface the player was given (it may lag
+  // lastFrame() by the time its making takes). None before the first, or without a surface.
+  virtual std::optional<VideoPicture> picture() const { return std::nullopt; }
 
  protected:
   enum class PlaybackEnd { PlayedToEnd, Failed };
@@ -74,6 +79,8 @@ class AVPlayerItem : public std::enable_shared_from_this<AVPlayerItem> {
   void endPendingSeek();
   bool isSeeking() const { return pendingSeek_.has_value(); }
   std::shared_ptr<AVAsset> sharedAsset() const { return asset_; }
+  // Main thread: picture() changed, so the layer draws again.
+  void pictureChanged();
 
  private:
   friend class AVQueuePlayer;
@@ -89,10 +96,14 @@ class AVPlayerItem : public std::enable_shared_from_this<AVPlayerItem> {
   virtual void startSeek(double seconds, uint64_t seekNumber) = 0;
   // The player let the item go: stop the work behind it.
   virtual void detached() {}
+  // The surface its pictures are drawn into, told whenever the player learns it and when it changes.
+  virtual void setPictureSurface(const PictureSurface& /*surface*/) {}
+  // A layer drew the picture (the first time it drew that one).
+  virtual void pictureDrawn(const VideoPicture& /*picture*/) {}
 
   using EndHandler = std::function<void(AVPlayerItem& item, bool failed, const std::optional<NSError>& error)>;
   void seek(double seconds, std::function<void(bool finished)> completion);
-  void attach(EndHandler handler);
+  void attach(EndHandler handler, std::function<void()> pictureHandler);
   void detach();
 
   struct StatusObserver {
@@ -111,6 +122,7 @@ class AVPlayerItem : public std::enable_shared_from_this<AVPlayerItem> {
   std::vector<StatusObserver> statusObservers_;
   size_t unmatchedStatusRemovals_ = 0;
   EndHandler endHandler_;
+  std::function<void()> pictureHandler_;
   std::optional<PendingSeek> pendingSeek_;
   uint64_t seekCount_ = 0;
 };

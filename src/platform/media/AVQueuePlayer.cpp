@@ -57,6 +57,45 @@ std::optional<VideoFrame> AVQueuePlayer::lastFrame() const {
   return lastShown_;
 }
 
+std::optional<VideoPicture> AVQueuePlayer::picture() const {
+  if (const auto item = currentItem()) {
+    if (auto shown = item->picture()) return shown;
+  }
+  return lastPicture_;
+}
+
+void AVQueuePlayer::setPictureSurface(const PictureSurface& surface) {
+  MainThread::assertCurrent();
+  if (surface == surface_) return;
+  surface_ = surface;
+  if (const auto item = currentItem()) item->setPictureSurface(surface_);
+}
+
+void AVQueuePlayer::pictureDrawn(const VideoPicture& picture) {
+  const auto item = currentItem();
+  const auto own = item ? item->picture() : std::nullopt;
+  if (own && own->pixels == picture.pixels) item->pictureDrawn(picture);
+}
+
+uint64_t AVQueuePlayer::addPictureObserver(std::function<void()> observer) {
+  pictureObservers_.emplace_back(nextObserver_, std::move(observer));
+  return nextObserver_++;
+}
+
+void AVQueuePlayer::removePictureObserver(uint64_t token) {
+  std::erase_if(pictureObservers_, [token](const auto& entry) { return entry.first == token; });
+}
+
+void AVQueuePlayer::notePictureChange() {
+  // An observer may remove itself while it is told.
+  const auto observers = pictureObservers_;
+  for (const auto& [token, observer] : observers) {
+    const bool registered = std::any_of(pictureObservers_.begin(), pictureObservers_.end(),
+                                        [token](const auto& entry) { return entry.first == token; });
+    if (registered) observer();
+  }
+}
+
 CMTime AVQueuePlayer::currentTime() const { return items_.empty() ? CMTime::zero() : items_.front()->currentTime(); }
 
 void AVQueuePlayer::replaceCurrentItemWithPlayerItem(std::shared_ptr<AVPlayerItem> item) {
@@ -104,14 +143,20 @@ void AVQueuePlayer::removeTimeObserver(TimeObserver observer) {
 
 void AVQueuePlayer::attach(const std::shared_ptr<AVPlayerItem>& item) {
   std::weak_ptr<AVQueuePlayer> weakSelf = weak_from_this();
-  item->attach([weakSelf](AVPlayerItem& ended, bool failed, const std::optional<NSError>& error) {
-    if (const auto self = weakSelf.lock()) self->itemEnded(ended, failed, error);
-  });
+  item->attach(
+      [weakSelf](AVPlayerItem& ended, bool failed, const std::optional<NSError>& error) {
+        if (const auto self = weakSelf.lock()) self->itemEnded(ended, failed, error);
+      },
+      [weakSelf] {
+        if (const auto self = weakSelf.lock()) self->notePictureChange();
+      });
+  item->setPictureSurface(surface_);
   if (rate_ > 0) item->playingChanged(true);
 }
 
 void AVQueuePlayer::detach(const std::shared_ptr<AVPlayerItem>& item) {
   if (auto frame = item->lastFrame()) lastShown_ = frame;
+  if (auto shown = item->picture()) lastPicture_ = shown;
   item->detach();
   for (auto& observer : timeObservers_) observer.lastReported.reset();
 }

@@ -20,7 +20,8 @@ class NSTimer;
 // called on the main loop every interval of playback time, and at once when time jumps (a seek) or
 // the rate changes. At the end of an item the played-to-end (or failed-to-play-to-end)
 // notification is posted while it is still the current item; then the queue moves on, to no item
-// when it was the last. Main thread only.
+// when it was the last. The layer that draws the player's pictures gives it the surface to make
+// them for and hears when the picture to draw changes. Main thread only.
 class AVQueuePlayer : public std::enable_shared_from_this<AVQueuePlayer> {
  public:
   using TimeObserver = uint64_t;
@@ -42,6 +43,16 @@ class AVQueuePlayer : public std::enable_shared_from_this<AVQueuePlayer> {
   CMTime currentTime() const;
   // The current item's last picture, or the one an item showed last before it went.
   std::optional<VideoFrame> lastFrame() const;
+  // The current item's picture to draw, or the one an item made last before it went.
+  std::optional<VideoPicture> picture() const;
+  // The surface pictures are made for; the current item and every later one are told.
+  void setPictureSurface(const PictureSurface& surface);
+  // A layer drew the picture: the current item hears it when the picture is its own.
+  void pictureDrawn(const VideoPicture& picture);
+  // Called whenever picture() may have changed; nothing is called after the removal.
+  uint64_t addPictureObserver(std::function<void()> observer);
+  void removePictureObserver(uint64_t token);
+
   // Null leaves no current item (playback stops); an item takes the current one's place.
   void replaceCurrentItemWithPlayerItem(std::shared_ptr<AVPlayerItem> item);
 
@@ -66,6 +77,7 @@ class AVQueuePlayer : public std::enable_shared_from_this<AVQueuePlayer> {
 
   void attach(const std::shared_ptr<AVPlayerItem>& item);
   void detach(const std::shared_ptr<AVPlayerItem>& item);
+  void notePictureChange();
   void itemEnded(AVPlayerItem& item, bool failed, const std::optional<NSError>& error);
   void updateTicking();
   void tick();
@@ -78,5 +90,8 @@ class AVQueuePlayer : public std::enable_shared_from_this<AVQueuePlayer> {
   Clock::TimePoint lastTick_{};
   std::vector<PeriodicObserver> timeObservers_;
   std::optional<VideoFrame> lastShown_;  // from items that have gone
+  std::optional<VideoPicture> lastPicture_;  // likewise
+  PictureSurface surface_;
+  std::vector<std::pair<uint64_t, std::function<void()>>> pictureObservers_;
   TimeObserver nextObserver_ = 1;
 };

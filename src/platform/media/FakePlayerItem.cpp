@@ -1,5 +1,6 @@
 #include "platform/media/FakePlayerItem.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -28,6 +29,32 @@ void FakePlayerItem::becomeReady(double durationSeconds) {
 }
 
 void FakePlayerItem::setPictureSize(int width, int height) { pictureSize_ = std::make_pair(width, height); }
+
+void FakePlayerItem::showSolidPicture(uint8_t red, uint8_t green, uint8_t blue) {
+  solidColour_ = 0xff000000u | uint32_t{red} << 16 | uint32_t{green} << 8 | blue;
+  makePicture();
+}
+
+void FakePlayerItem::setPictureSurface(const PictureSurface& surface) {
+  surface_ = surface;
+  makePicture();
+}
+
+void FakePlayerItem::makePicture() {
+  if (!solidColour_) return;
+  // A picture fell due: a layer that sees it tells the surface, and the pixels are made then.
+  if (surface_.isEmpty()) {
+    pictureChanged();
+    return;
+  }
+  auto pixels = std::make_shared<PixelBuffer>(surface_.width, surface_.height);
+  for (int y = 0; y < pixels->height(); ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(pixels->mutableData() + static_cast<ptrdiff_t>(y) * pixels->stride());
+    std::fill(row, row + pixels->width(), *solidColour_);
+  }
+  picture_ = VideoPicture{std::move(pixels), time_, surface_};
+  pictureChanged();
+}
 
 void FakePlayerItem::failToPlayToEnd(const std::string& reason) {
   finishPlayback(PlaybackEnd::Failed, NSError(kFakeDomain, -1, reason));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,8 +8,8 @@
 #include "platform/media/AVPlayerItem.h"
 
 // An item of the fake engine, driven by a test: its status, its duration (on a worker thread if
-// asked), its time (which also runs with playback once ready), its end and its seeks, which stay
-// pending until completed.
+// asked), its time (which also runs with playback once ready), its end, its seeks, which stay
+// pending until completed, and a picture of one colour made for the surface it is given.
 class FakePlayerItem : public AVPlayerItem {
  public:
   explicit FakePlayerItem(MediaURL url) : AVPlayerItem(std::move(url)) {}
@@ -24,6 +25,12 @@ class FakePlayerItem : public AVPlayerItem {
 
   void setCurrentTime(double seconds) { time_ = seconds; }
   void setPictureSize(int width, int height);
+  // From now on the picture is of one opaque colour (bytes), at the time then current, made for
+  // the surface the player gives (and again when it changes); none while the surface is unknown.
+  void showSolidPicture(uint8_t red, uint8_t green, uint8_t blue);
+  const PictureSurface& pictureSurface() const { return surface_; }
+  // The pictures the layer said it drew, in order.
+  const std::vector<VideoPicture>& drawnPictures() const { return drawn_; }
   void playToEnd() { finishPlayback(PlaybackEnd::PlayedToEnd); }
   void failToPlayToEnd(const std::string& reason);
 
@@ -38,6 +45,7 @@ class FakePlayerItem : public AVPlayerItem {
 
   CMTime currentTime() const override { return CMTime::fromSeconds(time_); }
   std::optional<VideoFrame> lastFrame() const override;
+  std::optional<VideoPicture> picture() const override { return picture_; }
 
  private:
   void attached() override { attached_ = true; }
@@ -45,6 +53,9 @@ class FakePlayerItem : public AVPlayerItem {
   void playingChanged(bool playing) override { playing_ = playing; }
   void advancePlayback(double seconds) override;
   void startSeek(double seconds, uint64_t seekNumber) override;
+  void setPictureSurface(const PictureSurface& surface) override;
+  void pictureDrawn(const VideoPicture& picture) override { drawn_.push_back(picture); }
+  void makePicture();
 
   double time_ = 0;
   std::optional<std::pair<int, int>> pictureSize_;
@@ -52,4 +63,8 @@ class FakePlayerItem : public AVPlayerItem {
   uint64_t pendingSeekNumber_ = 0;
   bool attached_ = false;
   bool playing_ = false;
+  PictureSurface surface_;
+  std::optional<uint32_t> solidColour_;  // as Cairo's 32-bit ARGB word
+  std::optional<VideoPicture> picture_;
+  std::vector<VideoPicture> drawn_;
 };

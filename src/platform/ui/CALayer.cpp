@@ -2,12 +2,18 @@
 
 #include <algorithm>
 
+#include "platform/ui/UIView.h"
+
 std::shared_ptr<CALayer> CALayer::layer() { return std::make_shared<CALayer>(); }
 
-void CALayer::changed() const {
+const CALayer& CALayer::root() const {
   const CALayer* root = this;
   for (auto parent = superlayer_.lock(); parent; parent = parent->superlayer_.lock()) root = parent.get();
-  if (root->owner_) root->owner_->layerDidChange();
+  return *root;
+}
+
+void CALayer::changed() const {
+  if (const CALayerOwner* owner = root().owner_) owner->layerDidChange();
 }
 
 void CALayer::setFrame(const CGRect& frame) {
@@ -41,6 +47,8 @@ void CALayer::removeFromSuperlayer() {
   parent->changed();
   std::erase_if(parent->sublayers_, [this](const auto& layer) { return layer.get() == this; });
 }
+
+const UIView* CALayer::hostView() const { return dynamic_cast<const UIView*>(root().owner_); }
 
 void CALayer::displayIfNeeded(CGContext& context) {
   if (!needsDisplay_) return;

@@ -8,6 +8,7 @@
 #include "platform/ui/UIColor.h"
 
 class CGContext;
+class UIView;
 
 // The view whose layer tree a layer is in: told when something drawn of a layer changes, so that
 // its window paints that part again.
@@ -70,6 +71,9 @@ class CALayer : public std::enable_shared_from_this<CALayer> {
   void removeFromSuperlayer();
   std::shared_ptr<CALayer> superlayer() const { return superlayer_.lock(); }
 
+  // The view whose layer tree this layer is in: where it is drawn; null while it is in none.
+  const UIView* hostView() const;
+
   bool needsDisplay() const { return needsDisplay_; }
   // What drawInContext draws changed.
   void setNeedsDisplay();
@@ -85,6 +89,7 @@ class CALayer : public std::enable_shared_from_this<CALayer> {
     member = value;
     changed();
   }
+  const CALayer& root() const;
   void changed() const;
 
   const CALayerOwner* owner_ = nullptr;

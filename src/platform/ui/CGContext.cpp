@@ -24,3 +24,8 @@ void CGContext::paint(Mode mode) {
   drawn_.push_back({mode, std::move(path_), fillColor_, strokeColor_, lineWidth_});
   path_.clear();
 }
+
+void CGContext::drawPicture(const CGRect& rect, std::shared_ptr<const PixelBuffer> pixels) {
+  if (!pixels || pixels->isEmpty()) return;
+  pictures_.push_back({rect, std::move(pixels)});
+}

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/ui/Geometry.h"
+#include "platform/ui/PixelBuffer.h"
 #include "platform/ui/UIColor.h"
 
 // A drawing context that paints nothing: it records what a layer drew, so tests read the shapes.
-// Each fill or stroke takes the current path with the colours and line width set at that moment,
+// Pictures drawn are kept apart from the paths and painted before them. Each fill or stroke takes the current path with the colours and line width set at that moment,
 // then starts a new path, as drawing a path does.
 class CGContext {
  public:
@@ -38,7 +40,16 @@ class CGContext {
   void fillPath() { paint(Mode::Fill); }
   void strokePath() { paint(Mode::Stroke); }
 
+  // A picture of pixels scaled to fill the rectangle.
+  struct DrawnPicture {
+    CGRect rect;
+    std::shared_ptr<const PixelBuffer> pixels;
+  };
+
   const std::vector<DrawnPath>& drawnPaths() const { return drawn_; }
+  // An empty or null picture is not recorded.
+  void drawPicture(const CGRect& rect, std::shared_ptr<const PixelBuffer> pixels);
+  const std::vector<DrawnPicture>& drawnPictures() const { return pictures_; }
 
  private:
   void paint(Mode mode);
@@ -48,4 +59,5 @@ class CGContext {
   CGFloat lineWidth_ = 1;
   std::vector<Subpath> path_;
   std::vector<DrawnPath> drawn_;
+  std::vector<DrawnPicture> pictures_;
 };

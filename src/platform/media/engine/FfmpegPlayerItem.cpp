@@ -49,6 +49,9 @@ void FfmpegPlayerItem::start() {
             if constexpr (std::is_same_v<Kind, FrameReader::FirstFrame>) self->firstFrameDecoded();
             if constexpr (std::is_same_v<Kind, FrameReader::OpenFailed>) self->openFailed(happened.reason);
             if constexpr (std::is_same_v<Kind, FrameReader::SeekLanded>) self->seekFinished(happened.seekNumber);
+            if constexpr (std::is_same_v<Kind, FrameReader::PictureMade>) {
+              if (self->reader_) self->pictureChanged();
+            }
           },
           event);
     });
@@ -139,12 +142,28 @@ void FfmpegPlayerItem::showDue() {
   framesDropped_ += std::count_if(shown + 1, due.rend(), [](const VideoFrame& frame) { return frame.width > 0; });
   ++framesShown_;
   lastFrame_ = *shown;
-  if (!logPictures_) return;
+  if (logPictures_) logPicture(shown->time, "at");
+  pictureChanged();
+}
+
+void FfmpegPlayerItem::logPicture(double time, const char* how) const {
   if (const auto heard = sound_ ? sound_->heard() : std::nullopt) {
-    NSLog("picture %.3f at sound %.3f", shown->time, heard->sinkTime);
+    NSLog("picture %.3f %s sound %.3f", time, how, heard->sinkTime);
   } else {
-    NSLog("picture %.3f at clock %.3f", shown->time, playhead_);
+    NSLog("picture %.3f %s clock %.3f", time, how, playhead_);
   }
+}
+
+std::optional<VideoPicture> FfmpegPlayerItem::picture() const {
+  return reader_ ? reader_->picture() : std::nullopt;
+}
+
+void FfmpegPlayerItem::setPictureSurface(const PictureSurface& surface) {
+  if (reader_) reader_->setSurface(surface);
+}
+
+void FfmpegPlayerItem::pictureDrawn(const VideoPicture& picture) {
+  if (logPictures_) logPicture(picture.time, "drawn at");
 }
 
 void FfmpegPlayerItem::endIfExhausted() {

@@ -15,9 +15,11 @@ class SoundOutput;
 // playback time is where the listener is. Without sound, playback time runs with the player's
 // clock, only while a picture is waiting or the stream has ended, so a slow network stalls the
 // clock rather than skipping ahead of the pictures. Of the pictures due at once only the newest is
-// shown: the others are late and dropped. With VIDEOAPP_PICTURE_LOG set, each shown picture is
-// logged with the time it was shown at on the sink's time line ("picture T at sound S"), or on the
-// playback clock without sound ("picture T at clock S").
+// shown: the others are late and dropped. Pixels are made (by the reader's worker) only for the
+// surface the player gives, and only of pictures to show. With VIDEOAPP_PICTURE_LOG set, each shown
+// picture is logged with the time it was shown at on the sink's time line ("picture T at sound S"),
+// or on the playback clock without sound ("picture T at clock S"), and again when a layer first
+// draws it ("picture T drawn at sound S").
 class FfmpegPlayerItem : public AVPlayerItem {
  public:
   // A null sink: the item plays without sound.
@@ -26,6 +28,7 @@ class FfmpegPlayerItem : public AVPlayerItem {
 
   CMTime currentTime() const override { return CMTime::fromSeconds(time_); }
   std::optional<VideoFrame> lastFrame() const override { return lastFrame_; }
+  std::optional<VideoPicture> picture() const override;
   // How many pictures have fallen due since the item opened.
   long framesShown() const { return framesShown_; }
   // How many pictures fell due late, behind a newer one, and were never shown.
@@ -45,6 +48,10 @@ class FfmpegPlayerItem : public AVPlayerItem {
   void advancePlayback(double seconds) override;
   void startSeek(double seconds, uint64_t seekNumber) override;
   void detached() override;
+  void setPictureSurface(const PictureSurface& surface) override;
+  void pictureDrawn(const VideoPicture& picture) override;
+  // "picture T <how> S", S on the sound's time line or the playback clock.
+  void logPicture(double time, const char* how) const;
   void updateSound();
   void showDue();
   void endIfExhausted();

@@ -243,7 +243,7 @@ void FfmpegStream::decodeSound() {
   }
 }
 
-FfmpegStream::Result FfmpegStream::next(VideoFrame& frame, std::string& error) {
+FfmpegStream::Result FfmpegStream::next(VideoFrame& frame, std::string& error, AVFrame* pixels) {
   if (!hasPictures_) {
     for (;;) {
       const auto read = readPacket(error);
@@ -263,10 +263,17 @@ FfmpegStream::Result FfmpegStream::next(VideoFrame& frame, std::string& error) {
     const int received = avcodec_receive_frame(codec_, picture_);
     if (received == 0) {
       frame = VideoFrame{picture_->width, picture_->height, timeOf(picture_->best_effort_timestamp)};
-      av_frame_unref(picture_);
       // Half a picture of slack, so that a picture on the target is kept.
-      if (frame.time + frameDuration_ / 2 < skipBefore_) continue;
+      if (frame.time + frameDuration_ / 2 < skipBefore_) {
+        av_frame_unref(picture_);
+        continue;
+      }
       skipBefore_ = 0;
+      if (pixels) {
+        av_frame_move_ref(pixels, picture_);
+      } else {
+        av_frame_unref(picture_);
+      }
       return Result::Frame;
     }
     if (received == AVERROR_EOF) return Result::End;

@@ -61,8 +61,9 @@ class FfmpegStream {
   // The next picture in presentation order (a sizeless one for a packet of a stream with sound
   // only), its time on the stream's timeline. Pictures before a seek's target are decoded and
   // dropped. End at the end of the stream; Error with the reason when a read, a segment or the
-  // decoder failed.
-  Result next(VideoFrame& frame, std::string& error);
+  // decoder failed. With `pixels`, a picture's decoded data is moved into it (it stays empty for a
+  // sizeless one).
+  Result next(VideoFrame& frame, std::string& error, AVFrame* pixels = nullptr);
   // Reading goes on from the last key frame at or before the second, and next() gives the first
   // picture at or after it. False when the container cannot seek (a live playlist).
   bool seek(double seconds);

@@ -3,13 +3,36 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <limits>
 #include <thread>
 #include <utility>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
 
 #include "platform/foundation/Mutex.h"
 #include "platform/foundation/ThreadRole.h"
 #include "platform/media/engine/FfmpegStream.h"
+#include "platform/media/engine/PictureScaler.h"
 #include "platform/media/engine/StreamLocator.h"
+
+namespace {
+
+struct FreeFrame {
+  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+using FramePointer = std::unique_ptr<AVFrame, FreeFrame>;
+
+// A decoded picture waiting, or the one shown last.
+struct Decoded {
+  VideoFrame frame;
+  uint64_t serial = 0;
+  FramePointer data;  // the decoder's picture until it is no longer wanted; empty when sizeless
+  std::optional<VideoPicture> made;
+};
+
+}  // namespace
 
 // The state the reader and its thread share; the thread holds it until it has finished.
 class FrameReader::Worker {
@@ -26,7 +49,14 @@ class FrameReader::Worker {
 
   mutable Mutex mutex_;
   std::condition_variable wake_;
-  std::deque<VideoFrame> frames_ GUARDED_BY(mutex_);
+  std::deque<Decoded> frames_ GUARDED_BY(mutex_);
+  // The picture shown last (its data kept for a new surface), and the pixels to draw.
+  std::optional<Decoded> shown_ GUARDED_BY(mutex_);
+  std::optional<VideoPicture> picture_ GUARDED_BY(mutex_);
+  uint64_t pictureSerial_ GUARDED_BY(mutex_) = 0;
+  PictureSurface surface_ GUARDED_BY(mutex_);
+  // The last time pictures were taken by: a picture overtaken by one due by then will not be shown.
+  double takenBy_ GUARDED_BY(mutex_) = -std::numeric_limits<double>::infinity();
   std::deque<SoundChunk> sound_ GUARDED_BY(mutex_);
   double soundSeconds_ GUARDED_BY(mutex_) = 0;  // the length of sound_
   struct SeekRequest {
@@ -54,7 +84,11 @@ class FrameReader::Worker {
   bool wantsMore() const REQUIRES(mutex_) {
     return frames_.size() < kReadAhead || (keepSound_ && soundSeconds_ < kSoundAhead && frames_.size() < kMostAhead);
   }
-
+  // The picture whose pixels to make next, if any: the one shown when its pixels are not for the
+  // surface, else the next to show. The decoded data of pictures overtaken on the way is let go.
+  Decoded* nextToMake() REQUIRES(mutex_);
+  // Makes the pixels of nextToMake(), outside the lock; false when there was none.
+  bool makeNext() REQUIRES(workerThread_);
   const std::string address_;
   const StreamAccess access_;
   const bool keepSound_;
@@ -63,6 +97,8 @@ class FrameReader::Worker {
   ThreadRole workerThread_;
   std::optional<StreamLocator::Located> located_ GUARDED_BY(workerThread_);
   std::unique_ptr<FfmpegStream> stream_ GUARDED_BY(workerThread_);
+  PictureScaler scaler_ GUARDED_BY(workerThread_);
+  uint64_t serials_ GUARDED_BY(workerThread_) = 0;
   std::atomic<bool> stopping_{false};
   // Held by a report under way, so the destructor returns only once none can follow.
   Mutex reportMutex_;
@@ -80,14 +116,39 @@ std::deque<VideoFrame> FrameReader::takeDue(double time) {
   std::deque<VideoFrame> due;
   {
     MutexLock lock(worker_->mutex_);
+    worker_->takenBy_ = time;
     auto& frames = worker_->frames_;
-    while (!frames.empty() && frames.front().time <= time) {
-      due.push_back(frames.front());
+    std::optional<Decoded> shown;
+    while (!frames.empty() && frames.front().frame.time <= time) {
+      due.push_back(frames.front().frame);
+      if (frames.front().frame.width > 0) shown = std::move(frames.front());
       frames.pop_front();
+    }
+    if (shown) {
+      // Until its own pixels are made, the last pixels stay on the surface.
+      if (shown->made) {
+        worker_->picture_ = shown->made;
+        worker_->pictureSerial_ = shown->serial;
+      }
+      worker_->shown_ = std::move(shown);
     }
   }
   if (!due.empty()) worker_->wake_.notify_all();
   return due;
+}
+
+std::optional<VideoPicture> FrameReader::picture() const {
+  MutexLock lock(worker_->mutex_);
+  return worker_->picture_;
+}
+
+void FrameReader::setSurface(const PictureSurface& surface) {
+  {
+    MutexLock lock(worker_->mutex_);
+    if (surface == worker_->surface_) return;
+    worker_->surface_ = surface;
+  }
+  worker_->wake_.notify_all();
 }
 
 std::optional<SoundChunk> FrameReader::takeSound() {
@@ -107,7 +168,7 @@ std::optional<SoundChunk> FrameReader::takeSound() {
 std::optional<double> FrameReader::nextTime() const {
   MutexLock lock(worker_->mutex_);
   if (worker_->frames_.empty()) return std::nullopt;
-  return worker_->frames_.front().time;
+  return worker_->frames_.front().frame.time;
 }
 
 bool FrameReader::isExhausted() const {
@@ -125,6 +186,7 @@ void FrameReader::seek(double seconds, uint64_t seekNumber) {
     MutexLock lock(worker_->mutex_);
     worker_->seekRequest_ = Worker::SeekRequest{seconds, seekNumber};
     worker_->frames_.clear();
+    worker_->takenBy_ = -std::numeric_limits<double>::infinity();
     worker_->sound_.clear();
     worker_->soundSeconds_ = 0;
   }
@@ -155,7 +217,10 @@ void FrameReader::Worker::run() {
     return;
   }
   report(Opened{stream_->duration(), stream_->frameDuration()});
-  if (!readOne()) {
+  const bool first = readOne();
+  // The first picture is ready to draw when it is shown, if the surface is known by now.
+  makeNext();
+  if (!first) {
     MutexLock lock(mutex_);
     error = failure_.value_or("the stream holds no picture");
   }
@@ -169,13 +234,13 @@ void FrameReader::Worker::run() {
     std::optional<SeekRequest> request;
     {
       MutexLock lock(mutex_);
-      while (!stopping_ && !seekRequest_ && (ended_ || !wantsMore())) mutex_.wait(wake_);
+      while (!stopping_ && !seekRequest_ && !nextToMake() && (ended_ || !wantsMore())) mutex_.wait(wake_);
       if (stopping_) return;
       request = std::exchange(seekRequest_, std::nullopt);
     }
     if (request) {
       performSeek(*request);
-    } else {
+    } else if (!makeNext()) {
       readOne();
     }
   }
@@ -199,20 +264,80 @@ std::unique_ptr<FfmpegStream> FrameReader::Worker::openAt(double seconds, std::s
 }
 
 bool FrameReader::Worker::readOne() {
-  VideoFrame frame;
+  Decoded decoded{{}, ++serials_, FramePointer(av_frame_alloc()), std::nullopt};
   std::string error;
-  const auto result = stream_->next(frame, error);
+  const auto result = stream_->next(decoded.frame, error, decoded.data.get());
   MutexLock lock(mutex_);
   // A seek asked for meanwhile makes this picture stale.
   if (seekRequest_) return true;
   queueSound();
   if (result == FfmpegStream::Result::Frame) {
-    frames_.push_back(frame);
+    if (decoded.frame.width == 0) decoded.data.reset();
+    frames_.push_back(std::move(decoded));
     return true;
   }
   ended_ = true;
   if (result == FfmpegStream::Result::Error && !stopping_) failure_ = error;
   return false;
+}
+
+Decoded* FrameReader::Worker::nextToMake() {
+  if (surface_.isEmpty()) return nullptr;
+  if (shown_ && shown_->data && (pictureSerial_ != shown_->serial || !picture_ || !(picture_->surface == surface_))) {
+    return &*shown_;
+  }
+  Decoded* next = nullptr;
+  for (auto& queued : frames_) {
+    if (!queued.data) continue;
+    if (next) {
+      if (queued.frame.time > takenBy_) break;
+      // Overtaken: `next` will be dropped unseen.
+      next->data.reset();
+      next->made.reset();
+    }
+    next = &queued;
+  }
+  if (!next || (next->made && next->made->surface == surface_)) return nullptr;
+  return next;
+}
+
+bool FrameReader::Worker::makeNext() {
+  FramePointer data;
+  uint64_t serial = 0;
+  VideoPicture picture;
+  {
+    MutexLock lock(mutex_);
+    Decoded* next = nextToMake();
+    if (!next) return false;
+    // A reference of its own: the main thread may take or drop the picture meanwhile.
+    data.reset(av_frame_clone(next->data.get()));
+    serial = next->serial;
+    picture.time = next->frame.time;
+    picture.surface = surface_;
+  }
+  if (data) picture.pixels = scaler_.scale(*data, picture.surface);
+  bool madeShown = false;
+  {
+    MutexLock lock(mutex_);
+    madeShown = shown_ && shown_->serial == serial;
+    Decoded* target = madeShown ? &*shown_ : nullptr;
+    for (auto& queued : frames_) {
+      if (queued.serial == serial) target = &queued;
+    }
+    if (!target) return true;
+    // A picture that cannot be made is not tried again.
+    if (!picture.pixels) {
+      target->data.reset();
+      return true;
+    }
+    target->made = picture;
+    if (madeShown) {
+      picture_ = picture;
+      pictureSerial_ = serial;
+    }
+  }
+  if (madeShown) report(PictureMade{});
+  return true;
 }
 
 void FrameReader::Worker::queueSound() {
@@ -257,6 +382,7 @@ void FrameReader::Worker::performSeek(const SeekRequest& request) {
   } else {
     readOne();
   }
+  makeNext();
   {
     MutexLock lock(mutex_);
     if (seekRequest_ || stopping_) return;

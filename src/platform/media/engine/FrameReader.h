@@ -8,13 +8,18 @@
 #include <string>
 #include <variant>
 
+#include "platform/media/PictureSurface.h"
 #include "platform/media/VideoFrame.h"
+#include "platform/media/VideoPicture.h"
 #include "platform/media/engine/SoundChunk.h"
 #include "platform/media/engine/StreamAccess.h"
 
 // Reads and decodes one stream on its own worker thread, a few pictures ahead of playback, and
 // hands them to the main thread, which takes them as they fall due. Nothing else is kept: memory
-// stays flat however long the stream. A stream with sound only gives sizeless pictures, one a
+// stays flat however long the stream. Once told a surface, the worker makes pixels for it
+// (PictureScaler) of the next picture to show only: not of one that a newer picture has already
+// overtaken, nor of any while the surface has no area. The picture that fell due last keeps its
+// decoded data, so a new surface gets it made again. A stream with sound only gives sizeless pictures, one a
 // sound packet, so that its time runs all the same. The decoded sound is queued beside the pictures
 // for the sound's own thread; reading runs on while it holds less than kSoundAhead seconds.
 //
@@ -40,7 +45,9 @@ class FrameReader {
   struct SeekLanded {
     uint64_t seekNumber;
   };
-  using Event = std::variant<Opened, FirstFrame, OpenFailed, SeekLanded>;
+  // The picture that fell due last was made for the surface after it fell due: picture() changed.
+  struct PictureMade {};
+  using Event = std::variant<Opened, FirstFrame, OpenFailed, SeekLanded, PictureMade>;
 
   // How far reading runs ahead of playback, in pictures.
   static constexpr size_t kReadAhead = 8;
@@ -54,8 +61,13 @@ class FrameReader {
   FrameReader(const FrameReader&) = delete;
   FrameReader& operator=(const FrameReader&) = delete;
 
-  // The pictures due by `time`, oldest first, taken off the queue.
+  // The pictures due by `time`, oldest first, taken off the queue; the newest with a size among
+  // them is the one shown.
   std::deque<VideoFrame> takeDue(double time);
+  // The pixels made for the newest picture shown, or for an older one until its own are made.
+  std::optional<VideoPicture> picture() const;
+  // What pictures are made for from now on.
+  void setSurface(const PictureSurface& surface);
   // The oldest sound waiting, taken off its queue.
   std::optional<SoundChunk> takeSound();
   // The next picture's time, if one is waiting.

@@ -63,6 +63,18 @@ void Canvas::clipToRoundedRect(const CGRect& rect, CGFloat radius) {
   cairo_clip(context_);
 }
 
+void Canvas::drawPictures(const std::vector<CGContext::DrawnPicture>& pictures) {
+  for (const auto& picture : pictures) {
+    const PixelBuffer& pixels = *picture.pixels;
+    // Cairo only reads a surface made on the pixels; the buffer outlives it.
+    const SurfacePointer surface(
+        cairo_image_surface_create_for_data(const_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32,
+                                            pixels.width(), pixels.height(), pixels.stride()),
+        cairo_surface_destroy);
+    drawImagePart(surface.get(), CGRect::make(0, 0, pixels.width(), pixels.height()), picture.rect, std::nullopt);
+  }
+}
+
 void Canvas::drawPaths(const std::vector<CGContext::DrawnPath>& paths) {
   for (const auto& path : paths) {
     cairo_new_path(context_);

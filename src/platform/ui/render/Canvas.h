@@ -40,6 +40,8 @@ class Canvas {
 
   // What a layer drew into a recording context, in the canvas's coordinates.
   void drawPaths(const std::vector<CGContext::DrawnPath>& paths);
+  // The pictures a layer drew, each scaled to its rectangle; the pixels are read in place.
+  void drawPictures(const std::vector<CGContext::DrawnPicture>& pictures);
   // Later drawing is cut to the rounded rectangle, until the painter restores the context.
   void clipToRoundedRect(const CGRect& rect, CGFloat radius);
   // The ellipse inscribed in the rectangle.

@@ -23,6 +23,7 @@ void paintLayerContent(CALayer& layer, Canvas& canvas) {
   // A recording context replays the layer's drawing; the layer's own marks are left alone.
   CGContext recording;
   layer.drawInContext(recording);
+  canvas.drawPictures(recording.drawnPictures());
   canvas.drawPaths(recording.drawnPaths());
 }
 

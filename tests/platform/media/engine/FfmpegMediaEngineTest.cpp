@@ -24,6 +24,8 @@
 #include "platform/media/engine/FfmpegPlayerItem.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/LoopbackFileServer.h"
+#include "platform/ui/ScreenRefresher.h"
+#include "platform/ui/UIWindow.h"
 #include "support/FakeBackend.h"
 #include "support/FfmpegTool.h"
 #include "support/HangGuard.h"
@@ -32,6 +34,7 @@
 #include "support/RefusingPort.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempHome.h"
+#include "support/WindowPicture.h"
 
 namespace {
 
@@ -161,6 +164,9 @@ class FfmpegMediaEngineTest : public ::testing::Test {
                                           std::to_string(seconds) + ",volume=if(lt(mod(t\\,1)\\,0.1)\\,1\\,0):eval=frame"};
     };
     make({flashes, beeps(4), h264, aac, {(root / "beeps.mp4").string()}});
+    // Red for two seconds, then blue.
+    make({{"-f", "lavfi", "-i", "color=c=red:size=160x120:rate=25:duration=4,drawbox=c=blue:t=fill:enable=gte(t\\,2)"},
+          sound(4), h264, aac, {(root / "colours.mp4").string()}});
     make({flashes, {"-itsoffset", "1"}, beeps(3), h264, aac, {(root / "latebeeps.mp4").string()}});
     // Two PNG pictures of 16x16, a second each: a picture-size bomb once its sizes are rewritten.
     make({{"-f", "lavfi", "-i", "color=c=red:size=16x16:rate=1:duration=2", "-c:v", "png"},
@@ -180,6 +186,7 @@ class FfmpegMediaEngineTest : public ::testing::Test {
     ASSERT_TRUE(server.start());
   }
   void TearDown() override {
+    layer.reset();
     player.reset();
     server.stop();
     RunLoop::main().reset();
@@ -256,6 +263,22 @@ class FfmpegMediaEngineTest : public ::testing::Test {
   }
 
   bool until(const std::function<bool()>& predicate) { return RunLoop::main().runUntil(predicate, kHangGuard); }
+
+  // The player's layer filling a window of that size in points.
+  std::shared_ptr<UIWindow> showPlayer(CGSize size) {
+    auto window = UIWindow::create(CGRect{{0, 0}, size});
+    layer = AVPlayerLayer::playerLayerWithPlayer(player);
+    layer->setFrame(CGRect{{0, 0}, size});
+    window->layer()->addSublayer(layer);
+    return window;
+  }
+  // Until the layer's surface has the picture of that time (or a later one) made for it.
+  bool untilDrawable(double time) {
+    return until([&] {
+      const auto picture = player->picture();
+      return picture && picture->time >= time - 0.001 && picture->surface == layer->surface();
+    });
+  }
   bool ended() const { return watch->playedToEnd + watch->failedToPlayToEnd > 0; }
   bool settled(const AVPlayerItem& item) const { return item.status() != AVPlayerItemStatus::Unknown; }
 
@@ -264,6 +287,7 @@ class FfmpegMediaEngineTest : public ::testing::Test {
   ScopedEnvironment environment;
   LoopbackFileServer server;
   std::shared_ptr<AVQueuePlayer> player;
+  std::shared_ptr<AVPlayerLayer> layer;
   std::shared_ptr<Watch> watch = std::make_shared<Watch>();
 };
 
@@ -414,11 +438,57 @@ TEST_F(FfmpegMediaEngineTest, APlaylistWithoutAnEndTagIsLiveAndPlaysAsItGrows) {
 
 TEST_F(FfmpegMediaEngineTest, TheLayerShowsTheLastPictureOfThePlayer) {
   const auto item = open(MediaURL::URLWithString(address("episode.mp4")));
-  const auto layer = AVPlayerLayer::playerLayerWithPlayer(player);
+  layer = AVPlayerLayer::playerLayerWithPlayer(player);
   ASSERT_TRUE(until([&] { return settled(*item); }));
   ASSERT_TRUE(layer->lastFrame());
   EXPECT_EQ(layer->lastFrame()->time, 0);
   EXPECT_EQ(layer->lastFrame()->width, 160);
+}
+
+TEST_F(FfmpegMediaEngineTest, TheLayerDrawsTheClipsBarsFittedBetweenBlackBars) {
+  const auto item = open(MediaURL::fileURLWithPath(file("episode.mp4").string()));
+  const auto window = showPlayer({400, 200});
+  ASSERT_TRUE(until([&] { return settled(*item); }));
+  player->seekToTime(CMTime::make(2, 1), nullptr);
+  ASSERT_TRUE(untilDrawable(2));
+  const WindowPicture picture(window);
+  // The 4:3 picture is 266.7 points wide in the middle of 400. testsrc's bars are eighths of its
+  // width; near its top they run black, red, magenta, blue, yellow, green, cyan, white.
+  const auto inPicture = [](double across, double down) { return CGPoint{400.0 / 6 + across * 800.0 / 3, down * 200}; };
+  struct Bar {
+    const char* name;
+    int eighth;
+    int red, green, blue;
+  };
+  for (const auto& bar : {Bar{"red", 1, 255, 0, 0}, Bar{"blue", 3, 0, 0, 255}, Bar{"yellow", 4, 255, 255, 0},
+                          Bar{"green", 5, 0, 255, 0}}) {
+    const auto pixel = picture.at(inPicture((bar.eighth + 0.5) / 8, 0.03));
+    EXPECT_TRUE(pixel.near(bar.red, bar.green, bar.blue, 60))
+        << bar.name << ": " << pixel.red << "," << pixel.green << "," << pixel.blue;
+  }
+  for (const double x : {2.0, 60.0, 340.0, 398.0}) {
+    EXPECT_TRUE(picture.at({x, 100}).near(0, 0, 0, 4)) << "the bar at " << x;
+  }
+  EXPECT_EQ(layer->surface(), (PictureSurface{800, 400, PictureSurface::Fit::Aspect}));
+}
+
+TEST_F(FfmpegMediaEngineTest, APauseKeepsThePictureAndASeekShowsThePictureAtItsNewTime) {
+  const auto item = open(MediaURL::fileURLWithPath(file("colours.mp4").string()));
+  const auto window = showPlayer({160, 120});
+  player->play();
+  ASSERT_TRUE(until([&] { return item->currentTime().seconds() >= 0.5; }));
+  player->pause();
+  ASSERT_TRUE(untilDrawable(item->lastFrame()->time));
+  const auto paused = player->picture();
+  ASSERT_TRUE(RunLoop::main().runUntilIdle());
+  EXPECT_EQ(player->picture()->pixels, paused->pixels) << "reading ahead while paused changes nothing shown";
+  EXPECT_TRUE(WindowPicture(window).at({80, 60}).near(255, 0, 0, 40));
+
+  player->seekToTime(CMTime::make(3, 1), nullptr);
+  ASSERT_TRUE(untilDrawable(3));
+  EXPECT_LT(player->picture()->time, 3.05);
+  EXPECT_TRUE(WindowPicture(window).at({80, 60}).near(0, 0, 255, 40)) << "the picture at 3 s, while paused";
+  EXPECT_EQ(player->rate(), 0);
 }
 
 TEST_F(FfmpegMediaEngineTest, OnlyHttpAddressesAreOpenedAnythingElseFailsAtOnce) {
@@ -700,6 +770,9 @@ TEST_F(FfmpegMediaEngineTest, EachFlashIsShownWithItsBeep) {
     watch = std::make_shared<Watch>();
     LogCapture log;
     const auto item = open(MediaURL::URLWithString(address(path)));
+    // Painted as a window on the screen is, when the layer asks; the pixels themselves go nowhere.
+    const auto window = showPlayer({64, 48});
+    const auto refresher = ScreenRefresher::start([window] { return window; }, [](ScreenRefresher::Surface) {}, 1);
     player->play();
     ASSERT_TRUE(until([&] { return ended() || item->status() == AVPlayerItemStatus::Failed; }));
     ASSERT_EQ(watch->playedToEnd, 1);
@@ -707,20 +780,25 @@ TEST_F(FfmpegMediaEngineTest, EachFlashIsShownWithItsBeep) {
     EXPECT_NEAR(heard.seconds(), 4, 0.1) << "sound that starts late is preceded by silence";
     const auto beeps = heard.onsets(0.5);
     ASSERT_GE(beeps.size(), 3u);
-    // The flashes after the first, which shows before playing starts.
-    std::vector<std::optional<double>> flashes(4);
-    for (const auto& line : log.lines()) {
-      double picture = 0;
-      double shownAt = 0;
-      if (std::sscanf(line.c_str(), "picture %lf at sound %lf", &picture, &shownAt) != 2) continue;
-      const auto second = std::lround(picture);
-      if (std::abs(picture - second) < 0.001 && second > 0 && second < 4) flashes[second] = shownAt;
-    }
-    for (size_t second = 1; second < 4; ++second) {
-      SCOPED_TRACE(second);
-      ASSERT_TRUE(flashes[second]) << "the flash was shown with sound playing";
-      // Its beep, counted from the last: both clips beep at 1, 2 and 3 s, the first also at 0.
-      EXPECT_NEAR(*flashes[second], beeps[beeps.size() - (4 - second)], 0.045);
+    // The flashes after the first, which shows before playing starts, as shown and as drawn.
+    for (const char* how : {"at", "drawn at"}) {
+      SCOPED_TRACE(how);
+      const std::string pattern = std::string("picture %lf ") + how + " sound %lf%n";
+      std::vector<std::optional<double>> flashes(4);
+      for (const auto& line : log.lines()) {
+        double picture = 0;
+        double shownAt = 0;
+        int read = 0;
+        if (std::sscanf(line.c_str(), pattern.c_str(), &picture, &shownAt, &read) != 2 || read != static_cast<int>(line.size())) continue;
+        const auto second = std::lround(picture);
+        if (std::abs(picture - second) < 0.001 && second > 0 && second < 4) flashes[second] = shownAt;
+      }
+      for (size_t second = 1; second < 4; ++second) {
+        SCOPED_TRACE(second);
+        ASSERT_TRUE(flashes[second]) << "the flash was shown with sound playing";
+        // Its beep, counted from the last: both clips beep at 1, 2 and 3 s, the first also at 0.
+        EXPECT_NEAR(*flashes[second], beeps[beeps.size() - (4 - second)], 0.045);
+      }
     }
   }
 }
