@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Utf8.h"
 #include "platform/ui/AlertStack.h"
+#include "platform/ui/FingerInput.h"
 #include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIKeyInput.h"
@@ -181,6 +182,10 @@ TouchScreen::Failure TouchScreen::drag(CGPoint from, CGPoint to, double seconds)
   for (auto view = window_->hitTest(from); view; view = view->superview()) {
     if (const auto slider = std::dynamic_pointer_cast<UISlider>(view); slider && slider->isEnabled()) {
       dragSlider(*slider, from, to);
+      return std::nullopt;
+    }
+    if (const auto input = std::dynamic_pointer_cast<FingerInput>(view)) {
+      input->fingerDragged(window_->convertPointToView(from, view.get()), window_->convertPointToView(to, view.get()));
       return std::nullopt;
     }
     const auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view);
