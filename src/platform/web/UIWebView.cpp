@@ -13,7 +13,7 @@
 
 std::shared_ptr<UIWebView> UIWebView::create(const CGRect& frame) { return std::make_shared<UIWebView>(frame); }
 
-UIWebView::UIWebView(const CGRect& frame) : UIView(frame), pictures_([this] { setNeedsDisplay(); }) {}
+UIWebView::UIWebView(const CGRect& frame) : UIView(frame), pictures_([this] { refreshPicture(); }) {}
 
 UIWebView::~UIWebView() = default;
 
@@ -74,8 +74,23 @@ void UIWebView::draw(Canvas& canvas) const {
   if (!page_) return;
   const CGRect bounds = this->bounds();
   // Whole pixels to a point keep the page's text sharp; the picture is scaled to the frame anyway.
-  const double scale = std::max(1.0, std::round(canvas.pixelScale()));
-  if (const auto picture = pictures_.picture(*page_, bounds.size, scale)) canvas.drawSurface(picture.get(), bounds);
+  drawnScale_ = std::max(1.0, std::round(canvas.pixelScale()));
+  if (const auto picture = pictures_.picture(*page_, bounds.size, drawnScale_)) canvas.drawSurface(picture.get(), bounds);
+}
+
+void UIWebView::refreshPicture() {
+  setNeedsDisplay();
+  // Without a painter watching the window (the console's shots), a view drawn before and still on
+  // show asks for itself, so that the next shot has the page as it is.
+  if (page_ && drawnScale_ > 0 && isShown()) pictures_.picture(*page_, bounds().size, drawnScale_);
+}
+
+bool UIWebView::isShown() const {
+  if (!window()) return false;
+  for (std::shared_ptr<const UIView> view = shared_from_this(); view; view = view->superview()) {
+    if (view->isHidden() || view->alpha() < 0.01) return false;
+  }
+  return true;
 }
 
 void UIWebView::fingerTapped(CGPoint point) {
@@ -124,5 +139,5 @@ void UIWebView::webPageDidChangeAddress(const std::string& absoluteUrl) {
 
 void UIWebView::webPageDidChangeContent() {
   pictures_.pageChanged();
-  setNeedsDisplay();
+  refreshPicture();
 }

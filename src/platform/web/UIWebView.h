@@ -78,11 +78,17 @@ class UIWebView : public UIView, public WebPageClient, public FingerInput {
   // Null when the process has no web engine.
   WebPage* page();
   static std::optional<std::string> userAgent();
+  // Asks to be drawn again, and for a new picture now when the view is on show.
+  void refreshPicture();
+  // In a window, and neither it nor an ancestor hidden or transparent.
+  bool isShown() const;
 
   std::weak_ptr<UIWebViewDelegate> delegate_;
   std::shared_ptr<WebPage> page_;
-  // Drawing asks for pictures, so the const draw changes it.
+  // Drawing asks for pictures, so the const draw changes them.
   mutable WebPagePictures pictures_;
+  // Pixels to a point of the last draw; 0 before the first.
+  mutable double drawnScale_ = 0;
   bool loading_ = false;
   std::string lastAddress_;
   bool scalesPageToFit_ = false;

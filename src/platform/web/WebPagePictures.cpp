@@ -37,7 +37,13 @@ WebPage::Picture WebPagePictures::picture(WebPage& page, CGSize points, double s
     const auto held = weak.lock();
     if (!held) return;
     held->asking = false;
-    if (picture) held->picture = std::move(picture);
+      // The engine may fail now and then (a snapshot taken while the page is resized): the next
+    // draw asks again, within the limit.
+    if (picture) {
+      held->picture = std::move(picture);
+    } else {
+      held->changed = true;
+    }
     held->redraw();
   });
   return state.picture;

@@ -9,11 +9,11 @@
 #include "platform/web/WebPage.h"
 
 // The pictures of a web view's page: the latest snapshot the engine gave, and when to ask for the
-// next. Drawing the view is what asks, so a view that is never drawn (hidden, or in no window)
-// never costs a snapshot. A new picture is asked for when the page changed since the last one was
+// next. Drawing the view is what asks (and the view, while on show, once drawn), so a view that is
+// never drawn (hidden, or in no window) never costs a snapshot. A new picture is asked for when the page changed since the last one was
 // asked for, or the view is drawn at another size or scale; one at a time, and at most
 // kPerSecond times a second: a request held back by that is remembered, and the view is asked to
-// draw again once it may go. Main thread only.
+// draw again once it may go. A request that brings no picture is asked again. Main thread only.
 class WebPagePictures {
  public:
   static constexpr double kPerSecond = 4;

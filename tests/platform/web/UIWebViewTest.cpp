@@ -178,6 +178,7 @@ TEST_F(ShownWebViewTest, TheBackgroundShowsUntilTheFirstPictureWhichThenFillsThe
 }
 
 TEST_F(ShownWebViewTest, PicturesAreAskedForOnlyWhenThePageChangedAndAtMostAFewTimesASecond) {
+  page->setPicture(solid(4, 4, 1, 0, 0));
   painted();
   ASSERT_EQ(page->snapshots(), 1);
   painted();
@@ -200,26 +201,70 @@ TEST_F(ShownWebViewTest, PicturesAreAskedForOnlyWhenThePageChangedAndAtMostAFewT
   EXPECT_EQ(page->sizes().back(), (FakeWebPage::Size{{320, 200}, 2}));
 }
 
-TEST_F(ShownWebViewTest, AViewThatIsNotDrawnNeverAsksForAPicture) {
+TEST_F(ShownWebViewTest, ARequestThatBringsNoPictureIsAskedAgainWithinTheLimitKeepingTheLastPicture) {
+  const double interval = 1 / WebPagePictures::kPerSecond;
+  page->setPicture(solid(4, 4, 1, 0, 0));
+  painted();
+  page->setPicture(nullptr);
+  page->changeContent();
+  sandbox.time().loop().advance(interval);
+  ASSERT_EQ(page->snapshots(), 2);
+
+  EXPECT_TRUE(painted()->at({160, 300}).near(255, 0, 0)) << "the last picture stays";
+  EXPECT_EQ(page->snapshots(), 2) << "not before the limit";
+  sandbox.time().loop().advance(interval);
+  EXPECT_EQ(page->snapshots(), 3);
+  sandbox.time().loop().advance(1);
+  EXPECT_EQ(page->snapshots(), 3 + static_cast<int>(WebPagePictures::kPerSecond));
+}
+
+TEST_F(ShownWebViewTest, AViewOffShowNeverAsksForAPictureWhateverItsPageDoes) {
   struct Case {
     const char* name;
     std::function<void(UIWebView&)> hide;
+    std::function<void(UIWebView&)> show;
   };
-  for (const Case& check : {Case{"hidden", [](UIWebView& shown) { shown.setHidden(true); }},
-                            Case{"transparent", [](UIWebView& shown) { shown.setAlpha(0); }},
-                            Case{"out of the window", [](UIWebView& shown) { shown.removeFromSuperview(); }}}) {
+  const auto changesWhileOff = [this](FakeWebPage& hiddenPage) {
+    hiddenPage.changeContent();
+    painted();
+    sandbox.time().loop().advance(1);
+    hiddenPage.changeContent();
+    painted();
+  };
+  for (const Case& check : {Case{"hidden", [](UIWebView& shown) { shown.setHidden(true); },
+                                 [](UIWebView& shown) { shown.setHidden(false); }},
+                            Case{"transparent", [](UIWebView& shown) { shown.setAlpha(0); },
+                                 [](UIWebView& shown) { shown.setAlpha(1); }},
+                            Case{"out of the window", [](UIWebView& shown) { shown.removeFromSuperview(); },
+                                 [this](UIWebView& shown) { window->addSubview(shown.shared_from_this()); }}}) {
     SCOPED_TRACE(check.name);
     auto hidden = UIWebView::create(CGRect::make(0, 0, 320, 480));
     window->addSubview(hidden);
     hidden->loadRequest(NSURL::URLWithString("http://127.0.0.1:1/hidden"));
+    auto& hiddenPage = *engine->lastPage();
     check.hide(*hidden);
-    engine->lastPage()->changeContent();
+    changesWhileOff(hiddenPage);
+    EXPECT_EQ(hiddenPage.snapshots(), 0) << "never drawn";
+    EXPECT_TRUE(hiddenPage.sizes().empty());
+
+    check.show(*hidden);
     painted();
-    sandbox.time().loop().advance(1);
-    painted();
-    EXPECT_EQ(engine->lastPage()->snapshots(), 0);
-    EXPECT_TRUE(engine->lastPage()->sizes().empty());
+    ASSERT_EQ(hiddenPage.snapshots(), 1);
+    check.hide(*hidden);
+    changesWhileOff(hiddenPage);
+    EXPECT_EQ(hiddenPage.snapshots(), 1) << "drawn before";
+    hidden->removeFromSuperview();
   }
+}
+
+TEST_F(ShownWebViewTest, AChangeOnShowIsPicturedWithoutWaitingForTheNextDraw) {
+  page->setPicture(solid(4, 4, 1, 0, 0));
+  painted();
+  page->changeContent();
+  sandbox.time().loop().advance(1 / WebPagePictures::kPerSecond);
+  sandbox.time().loop().runUntilIdle();
+
+  EXPECT_EQ(page->snapshots(), 2) << "a shot taken now shows the change";
 }
 
 TEST_F(ShownWebViewTest, AFingersTapClicksThePageAndItsDragScrollsItInPagePoints) {
