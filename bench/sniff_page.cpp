@@ -85,6 +85,12 @@ class NavigationLog : public WebPageClient {
   void webPageDidFailLoad(const NSError& error) override {
     if (auto view = view_.lock()) view->webPageDidFailLoad(error);
   }
+  void webPageDidChangeAddress(const std::string& absoluteUrl) override {
+    if (auto view = view_.lock()) view->webPageDidChangeAddress(absoluteUrl);
+  }
+  void webPageDidChangeContent() override {
+    if (auto view = view_.lock()) view->webPageDidChangeContent();
+  }
 
  private:
   std::weak_ptr<WebPageClient> view_;

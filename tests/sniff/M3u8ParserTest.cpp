@@ -10,11 +10,13 @@
 #include "core/net/Communication.h"
 #include "platform/dispatch/NSTimer.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/ui/UIWindow.h"
 #include "platform/web/UIWebView.h"
 #include "support/AppSandbox.h"
 #include "support/FakeWebEngine.h"
 #include "support/HangGuard.h"
 #include "support/StubAppContext.h"
+#include "support/WindowPicture.h"
 
 namespace {
 
@@ -97,6 +99,23 @@ TEST_F(M3u8ParserTest, StartLoadsThePageWithTheDefaultScriptAndPollsEverySecond)
   parser_->startParse();
   tick();
   EXPECT_EQ(page().evaluatedScripts().back(), "document.title");
+}
+
+TEST_F(M3u8ParserTest, ItsPageIsNeverPicturedHoweverItChangesWhileTheScreenIsDrawn) {
+  const auto window = UIWindow::create(CGRect::make(0, 0, 320, 568));
+  window->makeKeyAndVisible();
+  parser_->startParse();
+
+  for (int change = 0; change < 3; ++change) {
+    page().start();
+    page().changeContent();
+    page().finish();
+    WindowPicture painted(window);
+    tick();
+  }
+
+  EXPECT_EQ(page().snapshots(), 0);
+  EXPECT_TRUE(page().sizes().empty());
 }
 
 TEST_F(M3u8ParserTest, ThirtyOneEvaluationsThenFetchErrorOnTheThirtySecondTick) {

@@ -67,6 +67,21 @@ void FakeWebPage::fail() {
   if (auto client = client_.lock()) client->webPageDidFailLoad(NSError("WebKitErrorDomain", 102, "Frame load interrupted"));
 }
 
+void FakeWebPage::snapshot(PictureHandler done) {
+  ++snapshots_;
+  RunLoop::main().post([page = weak_from_this(), done = std::move(done), picture = picture_] {
+    if (page.lock()) done(picture);
+  });
+}
+
+void FakeWebPage::changeContent() {
+  if (auto client = client_.lock()) client->webPageDidChangeContent();
+}
+
+void FakeWebPage::changeAddress(const std::string& url) {
+  if (auto client = client_.lock()) client->webPageDidChangeAddress(url);
+}
+
 void FakeWebPage::queueEvaluations(const std::vector<std::string>& results) {
   evaluations_.insert(evaluations_.end(), results.begin(), results.end());
 }

@@ -14,7 +14,9 @@
 // view allowed it, answers evaluations from a queue ("" once the queue is empty, "" for a text
 // over kMaxResultLength) on the next pass of the main loop, and reports start, progress, finish and
 // failure when the test says so, straight to its view. While scripts hang, evaluations wait
-// unanswered until the test ends them.
+// unanswered until the test ends them. It records its sizes, snapshot requests (answered on the
+// next pass with the picture the test set, null by default), clicks and scrolls, and tells its view
+// of new content and addresses when the test says so.
 class FakeWebPage : public WebPage, public std::enable_shared_from_this<FakeWebPage> {
  public:
   enum class Kind { Page, Html, Redirect, Frame };
@@ -33,6 +35,15 @@ class FakeWebPage : public WebPage, public std::enable_shared_from_this<FakeWebP
                 const std::optional<std::string>& userAgent) override;
   void stop() override { ++stops_; }
   void evaluate(const std::string& script, EvaluationHandler done) override;
+  struct Size {
+    CGSize points;
+    double scale;
+    bool operator==(const Size&) const = default;
+  };
+  void resize(CGSize points, double scale) override { sizes_.push_back({points, scale}); }
+  void snapshot(PictureHandler done) override;
+  void click(CGPoint point) override { clicks_.push_back(point); }
+  void scrollBy(CGPoint distance) override { scrolls_.push_back(distance); }
 
   // The page asks its view about a redirect or a frame of the current load; the answer is recorded.
   bool navigate(const std::string& url, Kind kind);
@@ -40,6 +51,10 @@ class FakeWebPage : public WebPage, public std::enable_shared_from_this<FakeWebP
   void progress(double value);
   void finish();
   void fail();
+  void changeContent();
+  void changeAddress(const std::string& url);
+  // Later snapshots answer this picture.
+  void setPicture(Picture picture) { picture_ = std::move(picture); }
 
   // The next evaluations answer these, one each, in order.
   void queueEvaluations(const std::vector<std::string>& results);
@@ -52,6 +67,10 @@ class FakeWebPage : public WebPage, public std::enable_shared_from_this<FakeWebP
   const std::vector<Load>& loads() const { return loads_; }
   const std::vector<std::string>& evaluatedScripts() const { return evaluated_; }
   int stops() const { return stops_; }
+  const std::vector<Size>& sizes() const { return sizes_; }
+  int snapshots() const { return snapshots_; }
+  const std::vector<CGPoint>& clicks() const { return clicks_; }
+  const std::vector<CGPoint>& scrolls() const { return scrolls_; }
 
  private:
   void record(Kind kind, const std::string& url, const std::optional<std::string>& userAgent, std::string html);
@@ -64,6 +83,11 @@ class FakeWebPage : public WebPage, public std::enable_shared_from_this<FakeWebP
   bool hang_ = false;
   std::vector<EvaluationHandler> hanging_;
   int stops_ = 0;
+  std::vector<Size> sizes_;
+  int snapshots_ = 0;
+  Picture picture_;
+  std::vector<CGPoint> clicks_;
+  std::vector<CGPoint> scrolls_;
 };
 
 // The process's web engine for a test, installed by install() (ProcessReset removes it). It keeps every

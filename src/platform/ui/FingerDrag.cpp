@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/FingerInput.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UISlider.h"
 #include "platform/ui/UIViewController.h"
@@ -23,6 +24,10 @@ std::unique_ptr<FingerDrag> FingerDrag::start(const std::shared_ptr<UIWindow>& w
       slider->touchDown();
       return drag;
     }
+    if (std::dynamic_pointer_cast<FingerInput>(view)) {
+      drag->input_ = view;
+      return drag;
+    }
     const auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view);
     if (scrollView && scrollView->isScrollEnabled()) {
       drag->scrollView_ = scrollView;
@@ -37,10 +42,16 @@ std::unique_ptr<FingerDrag> FingerDrag::start(const std::shared_ptr<UIWindow>& w
 }
 
 void FingerDrag::moveTo(CGPoint point) {
-  const CGPoint step{point.x - last_.x, point.y - last_.y};
+  const CGPoint from = last_;
+  const CGPoint step{point.x - from.x, point.y - from.y};
   last_ = point;
   if (const auto slider = slider_.lock()) {
     slider->touchMoved(sliderValueAt(*slider, point));
+  } else if (const auto view = input_.lock(); view && (step.x != 0 || step.y != 0)) {
+    const auto window = window_.lock();
+    if (!window) return;
+    dynamic_cast<FingerInput&>(*view).fingerDragged(window->convertPointToView(from, view.get()),
+                                                    window->convertPointToView(point, view.get()));
   } else if (const auto scrollView = scrollView_.lock()) {
     scrollView->dragBy(step, 1);
   } else if (const auto controller = controller_.lock(); controller && (step.x != 0 || step.y != 0)) {

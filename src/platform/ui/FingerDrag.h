@@ -5,14 +5,16 @@
 #include "platform/ui/Geometry.h"
 
 class UIScrollView;
+class UIView;
 class UISlider;
 class UIViewController;
 class UIWindow;
 
 // One finger's drag on a window while it happens, in window points. What the finger went down on
-// follows each move at once: an enabled slider under it takes the value under the finger, else the
-// innermost scroll view that scrolls moves its content with the finger, else the controller that
-// follows fingers itself hears the touches. What it follows is held weakly: when that goes away
+// follows each move at once: an enabled slider under it takes the value under the finger, else a
+// view that follows fingers itself (FingerInput) hears each step, else the innermost scroll view
+// that scrolls moves its content with the finger, else the controller that follows fingers itself
+// hears the touches. What it follows is held weakly: when that goes away
 // mid-drag, the rest of the drag does nothing. Main thread only.
 class FingerDrag {
  public:
@@ -33,6 +35,7 @@ class FingerDrag {
 
   std::weak_ptr<UIWindow> window_;
   std::weak_ptr<UISlider> slider_;
+  std::weak_ptr<UIView> input_;
   std::weak_ptr<UIScrollView> scrollView_;
   std::weak_ptr<UIViewController> controller_;
   CGPoint last_;

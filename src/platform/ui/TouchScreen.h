@@ -50,8 +50,9 @@ class TouchScreen {
   // that follows fingers itself (touches began and ended there).
   Failure tapAt(CGPoint point);
   // A finger put down at one point of the window and lifted at another, moving in kDragSteps even
-  // steps over the seconds: an enabled slider under it follows it, else the innermost scroll view
-  // that scrolls, left at the drag's speed, else the controller that follows fingers itself.
+  // steps over the seconds: an enabled slider under it follows it, else a view that takes fingers
+  // itself (FingerInput) gets the whole drag, else the innermost scroll view that scrolls, left at
+  // the drag's speed, else the controller that follows fingers itself.
   Failure drag(CGPoint from, CGPoint to, double seconds);
   // The same drag as it happens, for a pointer: the finger goes down at the point, and the drag
   // made moves what takes it (chosen as above) at each move; null, with the reason, when nothing does.

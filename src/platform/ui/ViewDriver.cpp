@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/ui/FingerInput.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIControl.h"
 #include "platform/ui/UIImage.h"
@@ -82,7 +83,8 @@ std::optional<std::pair<std::shared_ptr<UICollectionView>, NSIndexPath>> itemOf(
 }
 
 bool takesTap(const std::shared_ptr<UIView>& view) {
-  return isEnabledControl(view) || hasEnabledRecognizer(*view) || rowOf(view) || itemOf(view);
+  return isEnabledControl(view) || hasEnabledRecognizer(*view) || rowOf(view) || itemOf(view) ||
+         std::dynamic_pointer_cast<FingerInput>(view);
 }
 
 }  // namespace
@@ -152,6 +154,8 @@ bool ViewDriver::tapAt(CGPoint point) {
     row->first->tapRow(row->second);
   } else if (const auto item = itemOf(receiver)) {
     item->first->tapItem(item->second);
+  } else if (const auto input = std::dynamic_pointer_cast<FingerInput>(receiver)) {
+    input->fingerTapped(root_->convertPointToView(point, receiver.get()));
   }
   return true;
 }

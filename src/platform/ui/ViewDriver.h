@@ -51,7 +51,8 @@ class ViewDriver {
   // A tap at a point of the root: the hit view takes it when it is an enabled control (TouchDown,
   // then TouchUpInside), else the nearest view up from it with a tap recogniser fires those
   // recognisers, or the nearest table or collection cell selects its row or item; a disabled
-  // control passes the tap on up. False when nothing took the tap.
+  // control passes the tap on up; a view that takes fingers itself (FingerInput) gets the tap at its
+  // point. False when nothing took the tap.
   bool tapAt(CGPoint point);
   // The view that a tap at the point would reach (see tapAt), without tapping; null when none.
   std::shared_ptr<UIView> tapReceiverAt(CGPoint point) const;

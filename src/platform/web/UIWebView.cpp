@@ -1,15 +1,19 @@
 #include "platform/web/UIWebView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/SharedFrom.h"
+#include "platform/ui/render/Canvas.h"
 #include "platform/web/WebEngine.h"
 #include "platform/web/WebPage.h"
 
 std::shared_ptr<UIWebView> UIWebView::create(const CGRect& frame) { return std::make_shared<UIWebView>(frame); }
 
-UIWebView::UIWebView(const CGRect& frame) : UIView(frame) {}
+UIWebView::UIWebView(const CGRect& frame) : UIView(frame), pictures_([this] { refreshPicture(); }) {}
 
 UIWebView::~UIWebView() = default;
 
@@ -66,6 +70,38 @@ std::string UIWebView::dumpDescription() const {
   return lastAddress_ + (loading_ ? " [loading]" : "");
 }
 
+void UIWebView::draw(Canvas& canvas) const {
+  if (!page_) return;
+  const CGRect bounds = this->bounds();
+  // Whole pixels to a point keep the page's text sharp; the picture is scaled to the frame anyway.
+  drawnScale_ = std::max(1.0, std::round(canvas.pixelScale()));
+  if (const auto picture = pictures_.picture(*page_, bounds.size, drawnScale_)) canvas.drawSurface(picture.get(), bounds);
+}
+
+void UIWebView::refreshPicture() {
+  setNeedsDisplay();
+  // Without a painter watching the window (the console's shots), a view drawn before and still on
+  // show asks for itself, so that the next shot has the page as it is.
+  if (page_ && drawnScale_ > 0 && isShown()) pictures_.picture(*page_, bounds().size, drawnScale_);
+}
+
+bool UIWebView::isShown() const {
+  if (!window()) return false;
+  for (std::shared_ptr<const UIView> view = shared_from_this(); view; view = view->superview()) {
+    if (view->isHidden() || view->alpha() < 0.01) return false;
+  }
+  return true;
+}
+
+void UIWebView::fingerTapped(CGPoint point) {
+  if (page_) page_->click({point.x - bounds().origin.x, point.y - bounds().origin.y});
+}
+
+void UIWebView::fingerDragged(CGPoint from, CGPoint to) {
+  // The page moves with the finger: its content scrolls the other way.
+  if (page_) page_->scrollBy({from.x - to.x, from.y - to.y});
+}
+
 bool UIWebView::webPageShouldStartLoad(const std::string& absoluteUrl, UIWebViewNavigationType navigationType) {
   auto self = sharedFrom(this);
   auto target = delegate_.lock();
@@ -93,4 +129,15 @@ void UIWebView::webPageDidFailLoad(const NSError& error) {
   auto self = sharedFrom(this);
   loading_ = false;
   if (auto target = delegate_.lock()) target->webViewDidFailLoadWithError(*this, error);
+}
+
+void UIWebView::webPageDidChangeAddress(const std::string& absoluteUrl) {
+  if (absoluteUrl.empty() || absoluteUrl == lastAddress_) return;
+  lastAddress_ = absoluteUrl;
+  setNeedsDisplay();
+}
+
+void UIWebView::webPageDidChangeContent() {
+  pictures_.pageChanged();
+  refreshPicture();
 }

@@ -7,9 +7,11 @@
 
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/WeakCallback.h"
+#include "platform/ui/FingerInput.h"
 #include "platform/ui/UIView.h"
 #include "platform/web/UIWebViewDelegate.h"
 #include "platform/web/WebPageClient.h"
+#include "platform/web/WebPagePictures.h"
 
 class WebPage;
 
@@ -17,8 +19,11 @@ class WebPage;
 // made at the first load. It works off screen as well. The delegate is not owned; once it is
 // cleared, or the view is gone, nothing more is reported. Each load takes its user agent from the
 // user defaults' "UserAgent" (the app's value, else a registered default, else the engine's own).
+// Drawn, it shows the engine's latest picture of its page over its background (see
+// WebPagePictures: only a drawn view asks for pictures); a finger's tap clicks the page there and a
+// drag scrolls it. The dump shows the page's address, which follows the page's own navigations.
 // Main thread only.
-class UIWebView : public UIView, public WebPageClient {
+class UIWebView : public UIView, public WebPageClient, public FingerInput {
  public:
   static constexpr const char* kUserAgentKey = "UserAgent";
 
@@ -54,6 +59,11 @@ class UIWebView : public UIView, public WebPageClient {
   void setAllowsInlineMediaPlayback(bool allows) { allowsInlineMediaPlayback_ = allows; }
 
   std::string dumpDescription() const override;
+  void draw(Canvas& canvas) const override;
+
+  // FingerInput
+  void fingerTapped(CGPoint point) override;
+  void fingerDragged(CGPoint from, CGPoint to) override;
 
   // WebPageClient
   bool webPageShouldStartLoad(const std::string& absoluteUrl, UIWebViewNavigationType navigationType) override;
@@ -61,14 +71,24 @@ class UIWebView : public UIView, public WebPageClient {
   void webPageDidChangeProgress(double progress) override;
   void webPageDidFinishLoad() override;
   void webPageDidFailLoad(const NSError& error) override;
+  void webPageDidChangeAddress(const std::string& absoluteUrl) override;
+  void webPageDidChangeContent() override;
 
  private:
   // Null when the process has no web engine.
   WebPage* page();
   static std::optional<std::string> userAgent();
+  // Asks to be drawn again, and for a new picture now when the view is on show.
+  void refreshPicture();
+  // In a window, and neither it nor an ancestor hidden or transparent.
+  bool isShown() const;
 
   std::weak_ptr<UIWebViewDelegate> delegate_;
   std::shared_ptr<WebPage> page_;
+  // Drawing asks for pictures, so the const draw changes them.
+  mutable WebPagePictures pictures_;
+  // Pixels to a point of the last draw; 0 before the first.
+  mutable double drawnScale_ = 0;
   bool loading_ = false;
   std::string lastAddress_;
   bool scalesPageToFit_ = false;

@@ -17,4 +17,8 @@ class WebPageClient {
   // Each load ends once: finished, or failed (a stopped load fails).
   virtual void webPageDidFinishLoad() = 0;
   virtual void webPageDidFailLoad(const NSError& error) = 0;
+  // The page's address changed (a link followed, a redirect, a new load).
+  virtual void webPageDidChangeAddress(const std::string& absoluteUrl) = 0;
+  // What the page shows changed since the last snapshot was asked for; told once until the next.
+  virtual void webPageDidChangeContent() = 0;
 };

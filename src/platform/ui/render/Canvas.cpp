@@ -152,6 +152,20 @@ void Canvas::drawImagePart(cairo_surface_t* surface, const CGRect& source, const
   cairo_restore(context_);
 }
 
+void Canvas::drawSurface(cairo_surface_t* surface, const CGRect& rect) {
+  if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return;
+  drawImagePart(surface,
+                CGRect::make(0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)), rect,
+                std::nullopt);
+}
+
+double Canvas::pixelScale() const {
+  double acrossX = 1, acrossY = 0, downX = 0, downY = 1;
+  cairo_user_to_device_distance(context_, &acrossX, &acrossY);
+  cairo_user_to_device_distance(context_, &downX, &downY);
+  return std::max(std::hypot(acrossX, acrossY), std::hypot(downX, downY));
+}
+
 void Canvas::drawImage(const UIImage& image, const CGRect& rect, const std::optional<UIColor>& tint) {
   const auto& bitmap = image.bitmap();
   if (!bitmap || bitmap->isEmpty() || rect.width() <= 0 || rect.height() <= 0) return;

@@ -33,6 +33,11 @@ class Canvas {
   // its middle. With a tint, the image's opacity in the tint colour, as a template image draws.
   // An image without pixels draws nothing.
   void drawImage(const UIImage& image, const CGRect& rect, const std::optional<UIColor>& tint = std::nullopt);
+  // An image surface's pixels (at a device scale of 1) scaled to fill the rectangle.
+  void drawSurface(cairo_surface_t* surface, const CGRect& rect);
+  // How many pixels of the target a point of the canvas covers (along its longer axis, for a turned
+  // or stretched view).
+  double pixelScale() const;
   // Text in the font and colour laid out in the rectangle by the style (by default one line from
   // the left edge), the lines centred on the rectangle's height and cut at its edges.
   void drawText(std::string_view text, const CGRect& rect, const UIFont& font, const UIColor& color,

@@ -38,6 +38,10 @@ void GtkThread::run(std::promise<bool> opened) {
     opened.set_value(false);
     return;
   }
+  // A display that states no resolution (broadway's) leaves it at -1, and the engine then lays
+  // pages out at -96 times their width; 96 is CSS's own pixels to the inch.
+  GdkScreen* screen = gdk_screen_get_default();
+  if (screen && gdk_screen_get_resolution(screen) <= 0) gdk_screen_set_resolution(screen, 96);
   opened.set_value(true);
   GMainLoop* loop = g_main_loop_new(context, FALSE);
   g_main_loop_run(loop);

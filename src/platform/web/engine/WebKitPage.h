@@ -27,14 +27,24 @@ class WebKitPage : public WebPage {
                 const std::optional<std::string>& userAgent) override;
   void stop() override;
   void evaluate(const std::string& script, EvaluationHandler done) override;
+  void resize(CGSize points, double scale) override;
+  void snapshot(PictureHandler done) override;
+  void click(CGPoint point) override;
+  void scrollBy(CGPoint distance) override;
 
  private:
   // The handlers stay on the main thread, so whatever they hold is released there; the GTK thread
   // only carries a number and a weak pointer back.
   struct Waiting {
     uint64_t next = 0;
-    std::map<uint64_t, EvaluationHandler> handlers;
+    std::map<uint64_t, EvaluationHandler> evaluations;
+    std::map<uint64_t, PictureHandler> pictures;
   };
+  // Keeps the handler under a new number and returns what hands the answer for that number back
+  // to it on the main loop, from the GTK thread.
+  template <class Value>
+  std::function<void(Value)> waitFor(std::map<uint64_t, std::function<void(Value)>> Waiting::*handlers,
+                                     std::function<void(Value)> done);
 
   std::shared_ptr<WebKitView> view_;
   std::shared_ptr<Waiting> waiting_ = std::make_shared<Waiting>();

@@ -1,5 +1,8 @@
 #include "platform/web/engine/WebKitView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/dispatch/RunLoop.h"
 #include "platform/web/WebPage.h"
 #include "platform/web/engine/GtkThread.h"
@@ -63,6 +66,38 @@ void evaluated(GObject* source, GAsyncResult* result, gpointer data) {
   evaluation->done(std::move(text));
 }
 
+struct Snapshot {
+  std::function<void(WebPage::Picture)> done;
+};
+
+// The engine's surface may carry a device scale and another surface type; the picture is plain
+// pixels of our own.
+WebPage::Picture pictureOf(cairo_surface_t* surface) {
+  if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  WebPage::Picture picture(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
+  if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_surface_set_device_scale(surface, 1, 1);
+  cairo_t* context = cairo_create(picture.get());
+  cairo_set_source_surface(context, surface, 0, 0);
+  cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(context);
+  cairo_destroy(context);
+  cairo_surface_flush(picture.get());
+  return picture;
+}
+
+void snapshotted(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Snapshot> snapshot(static_cast<Snapshot*>(data));
+  GError* error = nullptr;
+  cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  WebPage::Picture picture = pictureOf(surface);
+  if (surface) cairo_surface_destroy(surface);
+  if (error) g_error_free(error);
+  snapshot->done(std::move(picture));
+}
+
 }  // namespace
 
 WebKitView::WebKitView(std::weak_ptr<WebPageClient> client) : client_(std::move(client)) {}
@@ -83,11 +118,15 @@ void WebKitView::build() {
   g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(onProgress), this);
   g_signal_connect(view_, "script-dialog", G_CALLBACK(onScriptDialog), nullptr);
+  g_signal_connect(view_, "notify::uri", G_CALLBACK(onAddress), this);
 
   window_ = gtk_offscreen_window_new();
   gtk_window_set_default_size(GTK_WINDOW(window_), 320, 568);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  // An off-screen window tells of every repaint of what it holds.
+  g_signal_connect(window_, "damage-event", G_CALLBACK(onDamage), this);
   gtk_widget_show_all(window_);
+  applySize();
   loads_ = 0;
   ended_ = true;
 }
@@ -95,6 +134,7 @@ void WebKitView::build() {
 void WebKitView::destroy() {
   if (!window_) return;
   g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(window_, this);
   webkit_web_view_stop_loading(view_);
   // A script that never ends would keep its process busy after the view is gone; ending the
   // process also answers the evaluations still waiting on it, which frees them.
@@ -133,6 +173,71 @@ void WebKitView::evaluate(const std::string& script, std::function<void(std::str
   }
   webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, evaluated, new Evaluation{std::move(done)});
+}
+
+double WebKitView::zoom() const {
+  const int widgetScale = view_ ? gtk_widget_get_scale_factor(GTK_WIDGET(view_)) : 1;
+  return scale_ / std::max(widgetScale, 1);
+}
+
+void WebKitView::applySize() {
+  if (!window_) return;
+  const double zoom = this->zoom();
+  const int width = std::max(1, static_cast<int>(std::lround(points_.width * zoom)));
+  const int height = std::max(1, static_cast<int>(std::lround(points_.height * zoom)));
+  // An off-screen window takes the size its content asks for.
+  gtk_window_set_default_size(GTK_WINDOW(window_), width, height);
+  gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
+  gtk_window_resize(GTK_WINDOW(window_), width, height);
+  webkit_web_view_set_zoom_level(view_, zoom);
+}
+
+void WebKitView::resize(CGSize points, double scale) {
+  points_ = points;
+  scale_ = scale > 0 ? scale : 1;
+  applySize();
+}
+
+void WebKitView::snapshot(std::function<void(WebPage::Picture)> done) {
+  changeTold_ = false;
+  if (!view_) {
+    done(nullptr);
+    return;
+  }
+  webkit_web_view_get_snapshot(view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, snapshotted,
+                               new Snapshot{std::move(done)});
+}
+
+void WebKitView::sendButton(GdkEventType type, double x, double y) {
+  GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(view_));
+  if (!target) return;
+  GdkEvent* event = gdk_event_new(type);
+  event->button.window = GDK_WINDOW(g_object_ref(target));
+  event->button.send_event = TRUE;
+  event->button.time = GDK_CURRENT_TIME;
+  event->button.x = x;
+  event->button.y = y;
+  event->button.x_root = x;
+  event->button.y_root = y;
+  event->button.button = GDK_BUTTON_PRIMARY;
+  event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+  gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(view_)))));
+  gtk_widget_event(GTK_WIDGET(view_), event);
+  gdk_event_free(event);
+}
+
+void WebKitView::click(CGPoint point) {
+  if (!view_) return;
+  const double zoom = this->zoom();
+  sendButton(GDK_BUTTON_PRESS, point.x * zoom, point.y * zoom);
+  sendButton(GDK_BUTTON_RELEASE, point.x * zoom, point.y * zoom);
+}
+
+void WebKitView::scrollBy(CGPoint distance) {
+  if (!view_) return;
+  const std::string script = "window.scrollBy(" + std::to_string(distance.x) + ", " + std::to_string(distance.y) + ")";
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
 }
 
 void WebKitView::report(std::function<void(WebPageClient&)> event) {
@@ -211,4 +316,21 @@ gboolean WebKitView::onScriptDialog(WebKitWebView* /*view*/, WebKitScriptDialog*
 void WebKitView::onProgress(GObject* view, GParamSpec* /*spec*/, gpointer self) {
   const double progress = webkit_web_view_get_estimated_load_progress(WEBKIT_WEB_VIEW(view));
   static_cast<WebKitView*>(self)->report([progress](WebPageClient& client) { client.webPageDidChangeProgress(progress); });
+}
+
+gboolean WebKitView::onDamage(GtkWidget* /*window*/, GdkEvent* /*event*/, gpointer self) {
+  auto* page = static_cast<WebKitView*>(self);
+  if (!page->changeTold_) {
+    page->changeTold_ = true;
+    page->report([](WebPageClient& client) { client.webPageDidChangeContent(); });
+  }
+  return FALSE;
+}
+
+void WebKitView::onAddress(GObject* view, GParamSpec* /*spec*/, gpointer self) {
+  const gchar* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view));
+  if (!uri) return;
+  static_cast<WebKitView*>(self)->report([address = std::string(uri)](WebPageClient& client) {
+    client.webPageDidChangeAddress(address);
+  });
 }
