@@ -206,8 +206,10 @@ constexpr const char* kLastEpisodeOnTheDetail =
 // The home screen's series to its last episode.
 const std::string kToTheLastEpisode =
     std::string("wait-for 青石桥; tap 青石桥; wait-for 更新至; ") + kLastEpisodeOnTheDetail;
-// The player on the last episode has played for a second: its clock started, and moved on from 0.
-constexpr const char* kPlayingTheLastEpisode = "wait-for 青石桥-第60集; wait-gone --:--:--; wait-gone 00:00";
+// The player on the last episode shows its picture, and its clock has moved on from 0 (the clock
+// is hidden while the episode loads, so only the picture tells that it plays).
+constexpr const char* kPlayingTheLastEpisode =
+    "wait-for view=PlayerSurfaceView [video 160x120; wait-gone --:--:--; wait-gone 00:00";
 
 TEST_F(DeviceConsoleSession, TheAppsDeviceConsoleTapsTheChannelsTab) {
   const std::string output = run("dump; tap 频道; wait-for 电影; dump");

@@ -371,8 +371,9 @@ TEST_F(DeviceConsoleTest, WaitForAViewHoldsTheNextCommandUntilTheDumpShowsOneOfT
   home->view()->addSubview(spinner);
   time.loop().after(1.5, [&] { spinner->startAnimating(); });
   time.loop().after(3.0, [&] { spinner->stopAnimating(); });
-  for (const auto* line : {"wait-for view=UIActivityIndicatorView", "tap Play", "wait-gone view=UIActivityIndicatorView",
-                           "tap Play"}) {
+  // A class name is whole ("UIActivityIndicator" names none); what the view shows may follow it.
+  for (const auto* line : {"wait-for view=UIActivityIndicatorView [spinning]", "tap Play",
+                           "wait-gone view=UIActivityIndicator", "wait-gone view=UIActivityIndicatorView", "tap Play"}) {
     console->enqueue(line);
   }
   time.loop().advance(1.4);
