@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "download/PlaylistAddress.h"
 #include "download/PlaylistText.h"
 #include "download/RegularExpression.h"
+#include "platform/foundation/UrlReference.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ MasterPlaylist::Choice MasterPlaylist::choose(const std::string& text, const std
     const uint64_t bandwidth = bandwidthOf(std::string(line.substr(kStreamInf.size())));
     if (bandwidth > best) {
       best = bandwidth;
-      choice.variant = PlaylistAddress::absolute(std::string(address), masterAddress);
+      choice.variant = UrlReference::absolute(std::string(address), masterAddress);
     }
   }
   return choice;

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "download/CacheFolder.h"
-#include "download/PlaylistAddress.h"
 #include "download/PlaylistText.h"
 #include "download/RegularExpression.h"
+#include "platform/foundation/UrlReference.h"
 
 namespace {
 
@@ -62,7 +62,8 @@ void MediaPlaylist::readSegments(const std::string& base) {
       continue;
     }
     if (open == kNoneOpen || content.empty() || content.starts_with('#')) continue;
-    std::string address = PlaylistAddress::absolute(std::string(content), base);
+    // Rows already stored keep the absolute addresses they were added with: only new adds resolve so.
+    std::string address = UrlReference::absolute(std::string(content), base);
     std::string key = CacheFolder::segmentKey(address);
     segments_.push_back({lines_[open], std::move(address), std::move(key), open, index});
     open = kNoneOpen;
@@ -80,7 +81,7 @@ void MediaPlaylist::readRefusal() {
     if (refusal_ != Refusal::None) return;
   }
   for (const auto& segment : segments_) {
-    if (!PlaylistAddress::isRequestable(segment.address)) {
+    if (!UrlReference::isHttp(segment.address)) {
       refusal_ = Refusal::Unrequestable;
       return;
     }

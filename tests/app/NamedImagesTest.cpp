@@ -15,6 +15,7 @@
 #include "app/MainViewController.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/UIImage.h"
+#include "support/FileText.h"
 #include "support/ProcessReset.h"
 
 namespace {
@@ -164,11 +165,6 @@ class SourceScan {
   std::string file_;
   ImageReferences& references_;
 };
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
 
 ImageReferences imageNamesIn(const std::string& code) {
   ImageReferences references;

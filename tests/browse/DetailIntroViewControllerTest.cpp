@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "DetailFixture.h"
 #include "browse/DetailIntroViewController.h"
+#include "platform/ui/UIViewController.h"
 #include "support/ScreenHarness.h"
 
 namespace {
@@ -101,6 +103,25 @@ TEST_F(DetailIntroViewControllerTest, TheColumnStacksUnderTheTitleAndTheScrollHe
   EXPECT_EQ(longPage->pager()->contentSize().height, longPage->lb_intro()->frame().maxY() + 20);
   EXPECT_GT(longPage->pager()->contentSize().height, shortHeight + 150);
   EXPECT_GT(longPage->pager()->contentSize().height, longPage->pager()->bounds().height()) << "so the page scrolls";
+}
+
+// The detail screen's intro row opens this page with the title's record.
+class DetailIntroSegue : public DetailFixture {
+ protected:
+  void SetUp() override {
+    harness.segue<DetailIntroViewController>("toIntro");
+    reply(seriesData());
+    open();
+    ASSERT_TRUE(loaded());
+  }
+};
+
+TEST_F(DetailIntroSegue, TheIntroRowOpensTheInformationPageWithTheTitle) {
+  detail->toIntro();
+  harness.advance(UIViewController::kTransitionDuration);
+  const auto intro = harness.top<DetailIntroViewController>();
+  ASSERT_TRUE(intro);
+  EXPECT_EQ(intro->videoInfo(), state().videoInfo());
 }
 
 }  // namespace

@@ -11,17 +11,13 @@
 #include "core/model/ShareObj.h"
 #include "demo/BackendCatalog.h"
 #include "demo/BackendServer.h"
+#include "support/FileText.h"
 #include "support/RawHttp.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const fs::path& file) {
-  std::ifstream stream(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-}
 
 // The envelope of a reply, deciphered as the app deciphers it; null when it does not decipher.
 Value decipheredEnvelope(const std::string& reply, const std::string& key) {

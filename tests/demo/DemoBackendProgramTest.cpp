@@ -1,14 +1,10 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <chrono>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -23,31 +19,18 @@
 #include "platform/foundation/Value.h"
 #include "support/ChildProcess.h"
 #include "support/FfmpegTool.h"
+#include "support/FileText.h"
 #include "support/HangGuard.h"
 #include "support/RawHttp.h"
+#include "support/RefusingPort.h"
 #include "support/TempHome.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// A loopback port that was free a moment ago.
-int freePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
-std::string readFile(const std::filesystem::path& file) {
-  std::ifstream stream(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-}
+// A loopback port that was free a moment ago: the refusing port's, let go at once.
+int freePort() { return RefusingPort().port(); }
 
 class DemoBackendProgramTest : public ::testing::Test {
  protected:
@@ -163,6 +146,8 @@ bool shows(const std::string& dump, const std::string& pattern) { return std::re
 // Without ads, the backend serves none (--no-ads), so that no splash covers the app.
 class DeviceConsoleSession : public DemoBackendProgramTest {
  protected:
+  // A whole session is many steps, each of which waits at most ConsoleCommandParser's limit.
+  static constexpr auto kSessionLimit = 5 * kHangGuard;
   // On: the catalog as it is. With a media folder, the backend serves the episodes' media from it.
   enum class Ads { Off, On };
 
@@ -171,7 +156,7 @@ class DeviceConsoleSession : public DemoBackendProgramTest {
     if (!host) return {};
     const auto output = home.root() / "videoapp.log";
     ChildProcess app({VIDEOAPP_PATH, "--do", script}, output, appEnvironment(*host));
-    const auto status = app.wait(kHangGuard);
+    const auto status = app.wait(kSessionLimit);
     EXPECT_TRUE(status) << "videoapp did not end on its own\n" << readFile(output);
     EXPECT_EQ(status.value_or(-1), 0) << readFile(output);
     return status == 0 ? readFile(output) : std::string();
@@ -212,6 +197,20 @@ class DeviceConsoleSession : public DemoBackendProgramTest {
   std::unique_ptr<ChildProcess> backendProgram;
 };
 
+// Each step waits for what the next one needs rather than for a time, so that a slow machine gets
+// there and a fast one does not idle; a "wait N" is left only where time passing is the point.
+// The series' last episode on its detail screen, once it has loaded: its range tab, then the grid
+// scrolled to its end.
+constexpr const char* kLastEpisodeOnTheDetail =
+    "wait-for 51-60; tap 51-60; swipe up; swipe up; wait-for 第60集; tap 第60集";
+// The home screen's series to its last episode.
+const std::string kToTheLastEpisode =
+    std::string("wait-for 青石桥; tap 青石桥; wait-for 更新至; ") + kLastEpisodeOnTheDetail;
+// The player on the last episode shows its picture, and its clock has moved on from 0 (the clock
+// is hidden while the episode loads, so only the picture tells that it plays).
+constexpr const char* kPlayingTheLastEpisode =
+    "wait-for view=PlayerSurfaceView [video 160x120; wait-gone --:--:--; wait-gone 00:00";
+
 TEST_F(DeviceConsoleSession, TheAppsDeviceConsoleTapsTheChannelsTab) {
   const std::string output = run("dump; tap 频道; wait-for 电影; dump");
   const auto dumps = dumpsIn(output);
@@ -240,20 +239,6 @@ TEST_F(DeviceConsoleSession, BrowsesAChannelToItsThirdPageAndSearchesToATitle) {
     }
     return name;
   };
-  std::string script = "tap 频道; wait 1; tap 电影; wait 1";
-  for (int swipe = 0; swipe < 14; ++swipe) script += "; swipe up; wait 0.5";
-  script += "; dump; back; wait 1; tap-tab 1; wait 1; tap 输入关键字，你懂的！; wait 1; type 青石; wait 1; dump";
-  script += "; tap 青石之夏; wait 1; dump; tap " + shown("青石之夏") + "; wait 1; dump";
-  const std::string output = run(script);
-  const auto dumps = dumpsIn(output);
-  ASSERT_EQ(dumps.size(), 4u) << output;
-
-  const std::string backend = readFile(log);
-  for (const char* offset : {"0", "20", "40"}) {
-    EXPECT_TRUE(
-        shows(backend, std::string("GET /list.php channel=movie .*order=orders offset=") + offset + " limit=20"))
-        << backend;
-  }
   // The least viewed film ends the list, on its third page.
   std::vector<Value> films;
   for (const auto& title : titles) {
@@ -261,7 +246,28 @@ TEST_F(DeviceConsoleSession, BrowsesAChannelToItsThirdPageAndSearchesToATitle) {
   }
   std::stable_sort(films.begin(), films.end(), [](const Value& a, const Value& b) { return a["hits"] > b["hits"]; });
   ASSERT_GT(films.size(), 40u);
-  EXPECT_NE(dumps[0].find(shown(films.back()["title"].get<std::string>())), std::string::npos) << dumps[0];
+  const std::string first = shown(films.front()["title"].get<std::string>());
+  const std::string last = shown(films.back()["title"].get<std::string>());
+
+  // A pull at the end starts the next page's load and its spinner; the next swipe waits for the page.
+  // More swipes than the pages need, since none waits for the one before it to coast to rest.
+  std::string script = "tap 频道; wait-for 电影; tap 电影; wait-for " + first;
+  for (int swipe = 0; swipe < 24; ++swipe) script += "; swipe up; wait-gone view=UIActivityIndicatorView";
+  script += "; wait-for " + last + "; dump; back; wait-for 纪录片; tap-tab 1; wait-for 输入关键字，你懂的！";
+  script += "; tap 输入关键字，你懂的！; wait-for 取消; type 青石; wait-for 青石之夏; dump";
+  script += "; tap 青石之夏; wait-for " + shown("青石之夏") + "; dump; tap " + shown("青石之夏") + "; wait-for 第1集; dump";
+  const std::string output = run(script);
+  const auto dumps = dumpsIn(output);
+  ASSERT_EQ(dumps.size(), 4u) << output;
+  EXPECT_EQ(output.find("error:"), std::string::npos) << output;
+
+  const std::string backend = readFile(log);
+  for (const char* offset : {"0", "20", "40"}) {
+    EXPECT_TRUE(
+        shows(backend, std::string("GET /list.php channel=movie .*order=orders offset=") + offset + " limit=20"))
+        << backend;
+  }
+  EXPECT_NE(dumps[0].find(last), std::string::npos) << dumps[0];
 
   EXPECT_TRUE(shows(backend, "GET /ac.php .*q=青石")) << backend;
   EXPECT_TRUE(shows(subtreeOf(dumps[1], "UISearchBar"), R"(UISearchBar \[editing\])")) << dumps[1];
@@ -280,11 +286,15 @@ TEST_F(DeviceConsoleSession, PlaysAnEpisodeToItsEndThenCachesPlaysAndDeletesIt) 
   if (!FfmpegTool::installed()) GTEST_SKIP() << "the demo's media need the ffmpeg program";
   const auto media = makeMedia();
   ASSERT_FALSE(media.empty());
-  const std::string lastEpisode = "tap 51-60; wait 1; swipe up; wait 1; swipe up; wait 1; tap 第60集";
-  std::string script = "wait 2; tap 青石桥; wait 2; " + lastEpisode + "; wait 2; dump; wait 1; dump; wait 6; dump";
-  script += "; swipe down; wait 1; tap 下 载; wait 1; " + lastEpisode +
-            "; wait 5; tap 本地; wait 1; tap 已完成; wait 1; dump";
-  script += "; tap 第60集; wait 3; dump; tap 关闭; wait 1; tap 删除; wait 1; tap ⊖; wait 1; tap 删除; wait 1; dump";
+  // A second between the first two dumps: the clock is seen to move.
+  std::string script = kToTheLastEpisode + "; " + kPlayingTheLastEpisode +
+                       "; dump; wait 1; dump; wait-gone view=PlayerSurfaceView; dump";
+  // Cached once the unfinished list no longer holds it.
+  script += "; swipe down; wait-for 下 载; tap 下 载; " + std::string(kLastEpisodeOnTheDetail) +
+            "; tap 本地; wait-for 未完成; wait-gone 第60集; tap 已完成; wait-for 第60集; dump";
+  script += "; tap 第60集; " + std::string(kPlayingTheLastEpisode) +
+            "; dump; tap 关闭; wait-gone view=PlayerSurfaceView; tap 删除; wait-for ⊖; tap ⊖; wait-for 删除; tap 删除"
+            "; wait-for 共0个视频，已占用0.00KB; dump";
   const std::string output = run(script, Ads::Off, media);
   const auto dumps = dumpsIn(output);
   ASSERT_EQ(dumps.size(), 6u) << output;
@@ -326,22 +336,22 @@ TEST_F(DeviceConsoleSession, TogglesASettingKeptAcrossARestartAndTapsThePlayersP
     std::smatch state;
     return std::regex_search(dump, state, night) ? state[1].str() : std::string("<no row>");
   };
-  const std::string toggled = run("tap 更多; wait 1; dump; tap 夜间勿扰模式; wait 1; dump");
+  const std::string toggled = run("tap 更多; wait-for 夜间勿扰模式; dump; tap 夜间勿扰模式; dump");
   auto dumps = dumpsIn(toggled);
   ASSERT_EQ(dumps.size(), 2u) << toggled;
   const std::string before = nightSwitch(dumps[0]);
   ASSERT_NE(before, "<no row>") << dumps[0];
   const std::string flipped = before == "on" ? "off" : "on";
   EXPECT_EQ(nightSwitch(dumps[1]), flipped) << dumps[1];
-  const std::string restarted = run("tap 更多; wait 1; dump");
+  const std::string restarted = run("tap 更多; wait-for 夜间勿扰模式; dump");
   dumps = dumpsIn(restarted);
   ASSERT_EQ(dumps.size(), 1u) << restarted;
   EXPECT_EQ(nightSwitch(dumps[0]), flipped) << dumps[0];
 
-  // Paused at once (the first tap takes the first-run tip away), the bars hide after 5 s.
-  std::string script = "wait-for 青石桥; tap 青石桥; wait 2; swipe up; wait 1; tap 51-60; wait 1; swipe up; wait 1; swipe up; wait 1";
-  script += "; tap 第60集; wait-for image=pause_nor; tap image=pause_nor; tap image=pause_nor; wait 6; dump";
-  script += "; tap 160 284; wait 1; dump; tap 关闭; wait 1; dump";
+  // Paused at once (the first tap takes the first-run tip away), the bars hide after 5 s: that wait
+  // is the time under test.
+  std::string script = kToTheLastEpisode + "; wait-for image=pause_nor; tap image=pause_nor; tap image=pause_nor; wait 6; dump";
+  script += "; tap 160 284; wait-for 关闭; dump; tap 关闭; wait-gone view=PlayerSurfaceView; dump";
   const std::string output = run(script, Ads::Off, media);
   dumps = dumpsIn(output);
   ASSERT_EQ(dumps.size(), 3u) << output;
@@ -358,8 +368,14 @@ TEST_F(DeviceConsoleSession, TogglesASettingKeptAcrossARestartAndTapsThePlayersP
 // carousel, ad rows and a banner on the channels screen, a banner and the native row on a title's
 // detail screen; with the switch off none of them, and no request reaches the ad server.
 TEST_F(DeviceConsoleSession, ShowsTheSplashTheCarouselAdsAndTheChannelsAndDetailAdsUnlessAdsAreOff) {
-  const std::string detail = "tap 首页; wait-for 青石桥; tap 青石桥; wait 2; dump";
-  const std::string output = run("wait 1; dump; wait 5; dump; tap 频道; wait 2; dump; " + detail, Ads::On);
+  const std::string detail = "tap 首页; wait-for 青石桥; tap 青石桥; wait-for 更新至";
+  const std::string banner = "wait-for 广告 演示横幅：海边小镇民宿";
+  const std::string nativeRow = "wait-for 演示广告：星空露营";
+  // The splash goes by itself.
+  const std::string output =
+      run("wait-for 跳过; dump; wait-gone 跳过; wait-for 青石桥; dump; tap 频道; " + nativeRow +
+              "; " + banner + "; dump; " + detail + "; " + nativeRow + "; " + banner + "; dump",
+          Ads::On);
   const auto dumps = dumpsIn(output);
   ASSERT_EQ(dumps.size(), 4u) << output;
   EXPECT_TRUE(shows(dumps[0], R"(UIButton "跳过 [1-5]")")) << dumps[0];
@@ -375,7 +391,7 @@ TEST_F(DeviceConsoleSession, ShowsTheSplashTheCarouselAdsAndTheChannelsAndDetail
   EXPECT_TRUE(shows(backend, "POST /ad_clicked_kelpowin.php")) << backend;
 
   std::filesystem::remove(log);
-  const std::string quiet = run("wait 1; dump; tap 频道; wait 2; dump; " + detail);
+  const std::string quiet = run("wait-for 青石桥; dump; tap 频道; wait-for 电影; dump; " + detail + "; dump");
   const auto plain = dumpsIn(quiet);
   ASSERT_EQ(plain.size(), 3u) << quiet;
   EXPECT_FALSE(shows(plain[0], "跳过")) << plain[0];
@@ -393,12 +409,12 @@ TEST_F(DeviceConsoleSession, ShowsThePlayersOpeningAndPauseInterstitialsUnlessAd
   if (!FfmpegTool::installed()) GTEST_SKIP() << "the demo's media need the ffmpeg program";
   const auto media = makeMedia();
   ASSERT_FALSE(media.empty());
-  const std::string episode =
-      "wait 6; tap 青石桥; wait-for 更新至; swipe up; wait 1; tap 51-60; wait 1; swipe up; wait 1; swipe up; wait 1; "
-      "tap 第60集";
   // The first tap on the play button takes the first-run tip away, the second pauses.
-  const std::string pause = "tap image=pause_nor; tap image=pause_nor; wait 1; dump";
-  const std::string output = run(episode + "; wait-for 广告 演示插屏：旧书市集; dump; tap 关闭; " + pause, Ads::On, media);
+  const std::string pause = "tap image=pause_nor; tap image=pause_nor; wait-for image=play_nor";
+  // With ads, the splash covers the app until it has gone.
+  const std::string output = run("wait-for 跳过; wait-gone 跳过; " + kToTheLastEpisode + "; wait-for 广告 演示插屏：旧书市集; dump; tap 关闭; " +
+                                     pause + "; wait-for 广告 演示插屏：城市骑行季; dump",
+                                 Ads::On, media);
   const auto dumps = dumpsIn(output);
   ASSERT_EQ(dumps.size(), 2u) << output;
   EXPECT_EQ(output.find("error:"), std::string::npos) << output;
@@ -415,7 +431,7 @@ TEST_F(DeviceConsoleSession, ShowsThePlayersOpeningAndPauseInterstitialsUnlessAd
   EXPECT_TRUE(shows(backend, "GET /kit/gdt/interstitial placeid=gdt-box")) << backend;
 
   std::filesystem::remove(log);
-  const std::string quiet = run(episode + "; wait 1.5; dump; " + pause, Ads::Off, media);
+  const std::string quiet = run(kToTheLastEpisode + "; wait-for 青石桥-第60集; dump; " + pause + "; dump", Ads::Off, media);
   const auto plain = dumpsIn(quiet);
   ASSERT_EQ(plain.size(), 2u) << quiet;
   EXPECT_TRUE(shows(plain[0], R"(UILabel "青石桥-第60集")")) << plain[0];

@@ -8,13 +8,9 @@
 
 #include "CachedPlaybackFixture.h"
 #include "core/store/SqliteHandle.h"
+#include "support/FileText.h"
 
 namespace {
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

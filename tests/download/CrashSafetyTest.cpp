@@ -13,16 +13,12 @@
 #include "core/store/SqliteHandle.h"
 #include "download/CacheFolder.h"
 #include "support/ChildProcess.h"
+#include "support/FileText.h"
 #include "support/HangGuard.h"
 
 namespace {
 
 using Files = std::map<std::string, std::string>;
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Every file of the folder, by name.
 Files filesIn(const std::filesystem::path& folder) {

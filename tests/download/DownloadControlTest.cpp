@@ -11,14 +11,10 @@
 #include "core/store/PListHandle.h"
 #include "core/store/SqliteHandle.h"
 #include "platform/net/NetworkState.h"
+#include "support/FileText.h"
 #include "support/HangGuard.h"
 
 namespace {
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST_F(DownloadEngineTest, StateTableOfAddResumePauseNextAndCancelAll) {
   EXPECT_EQ(manager()->cancelAllDownloads(), 0);

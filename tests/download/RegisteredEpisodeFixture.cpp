@@ -1,6 +1,5 @@
 #include "RegisteredEpisodeFixture.h"
 
-#include <fstream>
 #include <iterator>
 
 #include "core/store/SqliteHandle.h"
@@ -31,8 +30,3 @@ std::vector<int64_t> RegisteredEpisodeFixture::statuses() const {
 }
 
 std::string RegisteredEpisodeFixture::playlist() const { return readFile(CacheFolder::playlistPath(episode.folder)); }
-
-std::string RegisteredEpisodeFixture::readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}

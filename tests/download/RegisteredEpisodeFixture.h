@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "download/SegmentBatch.h"
+#include "support/FileText.h"
 #include "support/TempHome.h"
 
 // An episode of three registered segments in a fresh app home, its local playlist in pending form
@@ -21,7 +22,6 @@ class RegisteredEpisodeFixture : public ::testing::Test {
   // Each segment row's status, in order.
   std::vector<int64_t> statuses() const;
   std::string playlist() const;
-  static std::string readFile(const std::filesystem::path& path);
 
   TempHome home;
   SegmentBatch::Episode episode{kVideoKey, {}, "site", "42", "1"};

@@ -10,15 +10,11 @@
 #include "core/store/SqliteHandle.h"
 #include "download/CacheFolder.h"
 #include "platform/dispatch/MainThread.h"
+#include "support/FileText.h"
 #include "support/HeldReply.h"
 #include "support/VirtualTime.h"
 
 namespace {
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The bytes of a stand-in movie of 300,000 bytes.
 std::string movieBytes() {

@@ -5,10 +5,8 @@
 #include <vector>
 
 #include "core/store/PListHandle.h"
-#include "download/DownloadControl.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
-#include "platform/net/NetworkState.h"
 #include "platform/ui/UIApplication.h"
 #include "support/ScreenHarness.h"
 #include "user/AboutUsViewController.h"
@@ -88,8 +86,8 @@ TEST_F(SettingViewControllerTest, ReviewModeShowsTwoSectionsAndTouchesNoStore) {
   EXPECT_TRUE(NSUserDefaults::standardUserDefaults()->objectForKey(SettingViewController::kBackgroundDownloadKey).is_null());
 }
 
-TEST_F(SettingViewControllerTest, TheMobileDataSwitchReplacesOnlyTheFirstElementAndRulesAtOnce) {
-  NetworkState::set(NetworkStatus::ReachableViaWWAN);
+TEST_F(SettingViewControllerTest, TheMobileDataSwitchReplacesOnlyTheFirstElement) {
+  // The first element is what the download engine reads at each check (its own tests show that).
   struct Case {
     Value before;
     bool shown;
@@ -105,10 +103,8 @@ TEST_F(SettingViewControllerTest, TheMobileDataSwitchReplacesOnlyTheFirstElement
     ASSERT_EQ(stored(kWifi3GConfigPlist), c.before);
     launch();
     EXPECT_EQ(switchCell(2)->view_switch()->isOn(), c.shown) << c.before.dump();
-    EXPECT_EQ(DownloadControl::canPlayDownloadByNetworkConfigure(), c.shown);
     toggle(2);
     EXPECT_EQ(stored(kWifi3GConfigPlist), c.after) << c.before.dump();
-    EXPECT_EQ(DownloadControl::canPlayDownloadByNetworkConfigure(), !c.shown) << "no restart needed";
   }
 }
 

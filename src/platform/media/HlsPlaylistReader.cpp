@@ -21,11 +21,16 @@ std::vector<double> HlsPlaylistReader::segmentDurations(const std::string& text)
   std::vector<double> durations;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
-    if (!line.starts_with(kSegmentTag)) continue;
-    const std::string value = line.substr(kSegmentTag.size());
-    char* end = nullptr;
-    const double duration = std::strtod(value.c_str(), &end);
-    durations.push_back(end == value.c_str() || !std::isfinite(duration) || duration < 0 ? 0 : duration);
+    if (const auto duration = segmentDuration(line)) durations.push_back(*duration);
   }
   return durations;
+}
+
+std::optional<double> HlsPlaylistReader::segmentDuration(std::string_view line) {
+  if (!line.starts_with(kSegmentTag)) return std::nullopt;
+  // strtod stops at the comma before the title, or at the end of the copy.
+  const std::string value(line.substr(kSegmentTag.size()));
+  char* end = nullptr;
+  const double duration = std::strtod(value.c_str(), &end);
+  return end == value.c_str() || !std::isfinite(duration) || duration < 0 ? 0 : duration;
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Reads an HLS media playlist for the lengths of its segments. The fetch is synchronous on the
@@ -10,7 +11,9 @@
 class HlsPlaylistReader {
  public:
   static std::optional<std::string> fetch(const std::string& address);
-  // The duration of each segment, in order, from its EXTINF line; a line whose duration is no
-  // number counts as 0.
+  // The duration of each segment, in order, from its EXTINF line (see segmentDuration).
   static std::vector<double> segmentDurations(const std::string& text);
+  // The duration an EXTINF line gives its segment, 0 when it is no number (or not finite or below
+  // 0); nothing for a line that is no EXTINF line. A CR that ended the line is ignored.
+  static std::optional<double> segmentDuration(std::string_view line);
 };

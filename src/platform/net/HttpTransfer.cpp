@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/foundation/UrlReference.h"
 #include "platform/net/BandwidthMeter.h"
 #include "platform/net/HttpRequest.h"
 
@@ -28,21 +29,6 @@ std::string canonicalHeaderName(std::string name) {
     startOfWord = c == '-';
   }
   return name;
-}
-
-bool isHttpAddress(const std::string& url) {
-  CURLU* parsed = curl_url();
-  if (!parsed) return false;
-  bool ok = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
-  char* scheme = nullptr;
-  char* host = nullptr;
-  ok = ok && curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-       curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK;
-  ok = ok && (std::string(scheme) == "http" || std::string(scheme) == "https") && host && *host;
-  curl_free(scheme);
-  curl_free(host);
-  curl_url_cleanup(parsed);
-  return ok;
 }
 
 constexpr long kReadBufferBytes = 256L * 1024;
@@ -76,7 +62,7 @@ HttpTransfer::~HttpTransfer() {
 
 bool HttpTransfer::prepare() {
   HttpRequest& request = *request_;
-  if (!isHttpAddress(request.url_)) {
+  if (!UrlReference::isHttp(request.url_)) {
     request.error_ = NSError(HttpRequest::kErrorDomain, HttpRequest::BadAddress, "Unable to create request (bad url?)");
     return false;
   }

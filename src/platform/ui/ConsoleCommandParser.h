@@ -11,8 +11,9 @@
 // the texts of tap and type). Blank lines are no command.
 class ConsoleCommandParser {
  public:
-  // "wait-for TEXT" and "wait-gone TEXT" give up after this many seconds.
-  static constexpr double kWaitForLimit = 10;
+  // "wait-for TEXT" and "wait-gone TEXT" give up after this many seconds: a bound against a hang,
+  // with room for a sanitizer build on two busy cores, since each returns once its text is (not) shown.
+  static constexpr double kWaitForLimit = 60;
   // How long a "drag" without a time takes.
   static constexpr double kDragSeconds = 0.3;
 

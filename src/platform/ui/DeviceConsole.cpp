@@ -97,6 +97,9 @@ double DeviceConsole::run(const ConsoleCommand& command) {
     printError("no window on screen");
     return 0;
   }
+  // A finger meets what the screen's last refresh laid out: layout still pending (a reply's new
+  // rows and content size) is done first, however busy the machine left the refresh behind.
+  window->layoutIfNeeded();
   TouchScreen screen(window);
   TouchScreen::Failure failure;
   switch (command.verb) {
@@ -148,6 +151,7 @@ bool DeviceConsole::isWaitForText(const ConsoleCommand& command) {
 
 bool DeviceConsole::waitedFor(const ConsoleCommand& command) {
   const auto window = window_();
+  if (window) window->layoutIfNeeded();
   const bool shown = window && TouchScreen(window).shows(command.text);
   const bool wanted = command.verb == ConsoleCommand::Verb::WaitFor;
   if (shown == wanted) {

@@ -324,6 +324,12 @@ CGPoint TouchScreen::centreOf(const UIView& view) const {
   return view.convertPointToView({bounds.midX(), bounds.midY()}, window_.get());
 }
 
+bool TouchScreen::shows(const std::string& text) const {
+  constexpr std::string_view kViewPrefix = "view=";
+  if (text.starts_with(kViewPrefix)) return driver_.dumpShows(text.substr(kViewPrefix.size()));
+  return !visibleViewsShowing(text).empty();
+}
+
 std::vector<std::shared_ptr<UIView>> TouchScreen::visibleViewsShowing(const std::string& text) const {
   const auto visibleOf = [this](std::vector<std::shared_ptr<UIView>> views) {
     std::erase_if(views, [this](const auto& view) { return !isVisible(*view); });

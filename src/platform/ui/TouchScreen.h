@@ -77,8 +77,10 @@ class TouchScreen {
   // that offers delete and does not scroll sideways brings out the row's delete button (left) or
   // puts it away (right) instead.
   Failure swipe(SwipeDirection direction, const std::string& over = {});
-  // Whether a visible view shows the text, as tap() would find it.
-  bool shows(const std::string& text) const { return !visibleViewsShowing(text).empty(); }
+  // Whether a visible view shows the text, as tap() would find it; for "view=" and a class name
+  // (perhaps followed by the start of what the view shows), whether the dump has such a view (see
+  // ViewDriver::dumpShows).
+  bool shows(const std::string& text) const;
 
  private:
   static std::string alertDump();

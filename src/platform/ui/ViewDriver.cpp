@@ -136,6 +136,17 @@ std::vector<std::shared_ptr<UIView>> ViewDriver::findShowing(const std::function
   return found;
 }
 
+bool ViewDriver::dumpShows(const std::string& line) const {
+  const std::string className = line.substr(0, line.find(' '));
+  const auto shows = [&](const UIView& view, const auto& self) -> bool {
+    if (view.isHidden() || view.alpha() < 0.01) return false;
+    if (view.className() == className && (view.className() + " " + view.dumpDescription()).starts_with(line)) return true;
+    const auto& subviews = view.dumpedSubviews();
+    return std::any_of(subviews.begin(), subviews.end(), [&self](const auto& subview) { return self(*subview, self); });
+  };
+  return root_ && shows(*root_, shows);
+}
+
 std::shared_ptr<UIView> ViewDriver::findByTag(long tag) const { return root_ ? root_->viewWithTag(tag) : nullptr; }
 
 bool ViewDriver::tap(const UIView& view) {

@@ -45,6 +45,10 @@ class ViewDriver {
   // The same views whose text starts with the text ("跳过" finds the label "跳过 4").
   std::vector<std::shared_ptr<UIView>> findByLeadingText(const std::string& text) const;
   std::shared_ptr<UIView> findByTag(long tag) const;
+  // Whether the dump (see dump) has a line of a view, on screen or scrolled out of view, that
+  // starts with the text: a whole class name, then perhaps the start of what the view shows
+  // ("PlayerSurfaceView [video").
+  bool dumpShows(const std::string& line) const;
 
   // A tap at the centre of the view, delivered from the root as a finger's would be: see tapAt.
   bool tap(const UIView& view);

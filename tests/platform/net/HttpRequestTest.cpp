@@ -11,6 +11,7 @@
 #include "platform/net/HttpFormRequest.h"
 #include "platform/net/HttpRequest.h"
 #include "support/FakeBackend.h"
+#include "support/FileText.h"
 #include "support/HangGuard.h"
 #include "support/RefusingPort.h"
 #include "support/TempHome.h"
@@ -23,11 +24,6 @@ std::string bytesOf(size_t size) {
   std::string bytes(size, '\0');
   for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 251) & 0xFF);
   return bytes;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/AlertStack.h"
+#include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/ConsoleCommandParser.h"
 #include "platform/ui/DeviceConsole.h"
 #include "platform/ui/KeyInputView.h"
@@ -107,6 +108,10 @@ class DeviceConsoleTest : public ::testing::Test {
     for (const auto& line : lines) console->enqueue(line);
     time.loop().runUntilIdle();
     return printed();
+  }
+  // The end of the error line of a wait-for or wait-gone that ran out of time.
+  static std::string afterTheLimit() {
+    return " after " + std::to_string(static_cast<int>(ConsoleCommandParser::kWaitForLimit)) + " s\n";
   }
   std::string printed() {
     std::string text = out.str();
@@ -330,7 +335,7 @@ TEST_F(DeviceConsoleTest, WaitForHoldsTheNextCommandUntilTheTextShowsOrItsTimeRu
   EXPECT_EQ(taps, Taps{"Play"});
   time.loop().advance(0.4);
   time.loop().runUntilIdle();
-  EXPECT_EQ(printed(), "error: nothing visible shows \"Nowhere\" after 10 s\n");
+  EXPECT_EQ(printed(), "error: nothing visible shows \"Nowhere\"" + afterTheLimit());
   EXPECT_EQ(taps, (Taps{"Play", "Play"})) << "the session goes on";
 }
 
@@ -348,8 +353,39 @@ TEST_F(DeviceConsoleTest, WaitGoneHoldsTheNextCommandUntilNoVisibleViewShowsTheT
   for (const auto* line : {"wait-gone Play", "tap Play"}) console->enqueue(line);
   time.loop().advance(ConsoleCommandParser::kWaitForLimit + 0.2);
   time.loop().runUntilIdle();
-  EXPECT_EQ(printed(), "error: \"Play\" is still shown after 10 s\n");
+  EXPECT_EQ(printed(), "error: \"Play\" is still shown" + afterTheLimit());
   EXPECT_EQ(taps, (Taps{"Play", "Play"}));
+}
+
+// A spinner scrolled out of view still counts, as the dump shows it; a spinning one inside a
+// hidden view does not, nor one that stopped (hidden while stopped).
+TEST_F(DeviceConsoleTest, WaitForAViewHoldsTheNextCommandUntilTheDumpShowsOneOfTheClass) {
+  const auto hidden = UIView::create(CGRect::make(0, 300, 320, 40));
+  hidden->setHidden(true);
+  const auto hiddenSpinner = UIActivityIndicatorView::create(UIActivityIndicatorViewStyle::Gray);
+  hiddenSpinner->startAnimating();
+  hidden->addSubview(hiddenSpinner);
+  home->view()->addSubview(hidden);
+  const auto spinner = UIActivityIndicatorView::create(UIActivityIndicatorViewStyle::Gray);
+  spinner->setFrame(CGRect::make(20, 900, 20, 20));
+  home->view()->addSubview(spinner);
+  time.loop().after(1.5, [&] { spinner->startAnimating(); });
+  time.loop().after(3.0, [&] { spinner->stopAnimating(); });
+  // A class name is whole ("UIActivityIndicator" names none); what the view shows may follow it.
+  for (const auto* line : {"wait-for view=UIActivityIndicatorView [spinning]", "tap Play",
+                           "wait-gone view=UIActivityIndicator", "wait-gone view=UIActivityIndicatorView", "tap Play"}) {
+    console->enqueue(line);
+  }
+  time.loop().advance(1.4);
+  EXPECT_TRUE(taps.empty());
+  time.loop().advance(0.2);
+  EXPECT_EQ(taps, Taps{"Play"});
+  time.loop().advance(1.3);
+  EXPECT_EQ(taps, Taps{"Play"}) << "still spinning";
+  time.loop().advance(0.2);
+  time.loop().runUntilIdle();
+  EXPECT_EQ(taps, (Taps{"Play", "Play"}));
+  EXPECT_EQ(printed(), "");
 }
 
 TEST_F(DeviceConsoleTest, ATapTakesTheLeadingTextWhenNoViewShowsTheWholeOne) {

@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/JpegCodec.h"
 #include "platform/ui/JpegEncoder.h"
 #include "platform/ui/UIImage.h"
+#include "support/FileText.h"
 #include "support/TempHome.h"
 #include "support/TinyImages.h"
 
@@ -22,11 +22,6 @@ constexpr Pixel kBlue{0, 0, 255, 255};
 constexpr Pixel kWhite{255, 255, 255, 255};
 constexpr Pixel kBlack{0, 0, 0, 255};
 constexpr Pixel kClear{0, 0, 0, 0};
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
 
 // The app's own images, from the bundle the process starts with.
 std::filesystem::path appImages() { return NSBundle::mainBundle()->resourcePath() / "images"; }

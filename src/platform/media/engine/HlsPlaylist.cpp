@@ -1,16 +1,16 @@
 #include "platform/media/engine/HlsPlaylist.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <regex>
 #include <string_view>
+
+#include "platform/foundation/UrlReference.h"
+#include "platform/media/HlsPlaylistReader.h"
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kHeader = "#EXTM3U";
 constexpr std::string_view kStreamInf = "#EXT-X-STREAM-INF:";
-constexpr std::string_view kSegmentInf = "#EXTINF:";
 constexpr std::string_view kEndList = "#EXT-X-ENDLIST";
 constexpr std::string_view kDiscontinuity = "#EXT-X-DISCONTINUITY";
 
@@ -41,29 +41,11 @@ unsigned long long bandwidthOf(const std::string& attributes) {
   return std::stoull(match[1].str());
 }
 
-double durationOf(const std::string& value) {
-  char* end = nullptr;
-  const double duration = std::strtod(value.c_str(), &end);
-  return end == value.c_str() || !std::isfinite(duration) || duration < 0 ? 0 : duration;
-}
-
 bool isUri(const std::string& line) { return !line.empty() && line[0] != '#'; }
 
 }  // namespace
 
 bool HlsPlaylist::isPlaylist(const std::string& text) { return withoutByteOrderMark(text).starts_with(kHeader); }
-
-std::string HlsPlaylist::resolve(const std::string& uri, const std::string& base) {
-  if (uri.find("://") != std::string::npos || uri.find(':') < uri.find('/')) return uri;
-  const size_t schemeEnd = base.find("://");
-  const size_t pathStart = schemeEnd == std::string::npos ? std::string::npos : base.find('/', schemeEnd + 3);
-  const std::string origin = pathStart == std::string::npos ? base : base.substr(0, pathStart);
-  if (uri.starts_with("/")) return origin + uri;
-  const std::string path = base.substr(0, base.find_first_of("?#"));
-  const size_t folderEnd = path.rfind('/');
-  if (pathStart == std::string::npos || folderEnd == std::string::npos || folderEnd < pathStart) return origin + "/" + uri;
-  return path.substr(0, folderEnd + 1) + uri;
-}
 
 HlsPlaylist HlsPlaylist::parse(const std::string& text, const std::string& address) {
   HlsPlaylist playlist;
@@ -76,15 +58,15 @@ HlsPlaylist HlsPlaylist::parse(const std::string& text, const std::string& addre
     if (line.starts_with(kStreamInf)) {
       // A stream's address is the line right after its stream-info line.
       if (index + 1 >= lines.size() || !isUri(lines[index + 1])) continue;
-      playlist.variants_.push_back({bandwidthOf(line.substr(kStreamInf.size())), resolve(lines[++index], address)});
-    } else if (line.starts_with(kSegmentInf)) {
-      pendingDuration = durationOf(line.substr(kSegmentInf.size()));
+      playlist.variants_.push_back({bandwidthOf(line.substr(kStreamInf.size())), UrlReference::absolute(lines[++index], address)});
+    } else if (const auto duration = HlsPlaylistReader::segmentDuration(line)) {
+      pendingDuration = *duration;
     } else if (line.starts_with(kDiscontinuity)) {
       breakPending = true;
     } else if (line.starts_with(kEndList)) {
       playlist.ended_ = true;
     } else if (isUri(line) && pendingDuration != kNoSegmentLine) {
-      playlist.segments_.push_back({pendingDuration, resolve(line, address)});
+      playlist.segments_.push_back({pendingDuration, UrlReference::absolute(line, address)});
       // A break before the first segment changes nothing: there is no earlier timeline.
       playlist.discontinuity_ = playlist.discontinuity_ || (breakPending && playlist.segments_.size() > 1);
       pendingDuration = kNoSegmentLine;

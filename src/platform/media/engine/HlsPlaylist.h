@@ -21,8 +21,6 @@ class HlsPlaylist {
   // Whether the text is an HLS playlist at all (it opens with #EXTM3U).
   static bool isPlaylist(const std::string& text);
   static HlsPlaylist parse(const std::string& text, const std::string& address);
-  // The address of `uri` as written in the playlist at `base`.
-  static std::string resolve(const std::string& uri, const std::string& base);
 
   bool isMaster() const { return !variants_.empty(); }
   // The variant a cache would keep: the highest bandwidth, the first of equals.

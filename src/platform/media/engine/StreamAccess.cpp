@@ -1,24 +1,14 @@
 #include "platform/media/engine/StreamAccess.h"
 
-#include <strings.h>
-
 extern "C" {
 #include <libavutil/dict.h>
 }
 
-namespace {
-
-bool startsWithScheme(const std::string& address, const char* scheme) {
-  const size_t length = std::char_traits<char>::length(scheme);
-  return address.size() > length + 3 && strncasecmp(address.c_str(), scheme, length) == 0 &&
-         address.compare(length, 3, "://") == 0;
-}
-
-}  // namespace
+#include "platform/foundation/UrlReference.h"
 
 bool StreamAccess::allows(const std::string& address) const {
   if (isFile) return !address.empty();
-  return startsWithScheme(address, "http") || startsWithScheme(address, "https");
+  return UrlReference::isHttp(address);
 }
 
 std::string StreamAccess::inputName(const std::string& address) const { return isFile ? "file:" + address : address; }

@@ -9,20 +9,6 @@ namespace {
 
 constexpr const char* kBase = "http://127.0.0.1:12345/cache/abc/index.m3u8?token=1";
 
-TEST(HlsPlaylistTest, AddressesAreMadeAbsoluteAgainstThePlaylists) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"seg0.ts", "http://127.0.0.1:12345/cache/abc/seg0.ts"},
-      {"low/index.m3u8", "http://127.0.0.1:12345/cache/abc/low/index.m3u8"},
-      {"/other/seg0.ts", "http://127.0.0.1:12345/other/seg0.ts"},
-      {"https://cdn.example/seg0.ts", "https://cdn.example/seg0.ts"},
-      // Other schemes stay as written, for the engine to refuse.
-      {"file:/etc/passwd", "file:/etc/passwd"},
-      {"tcp://127.0.0.1:1?listen=1", "tcp://127.0.0.1:1?listen=1"},
-  };
-  for (const auto& [uri, expected] : cases) EXPECT_EQ(HlsPlaylist::resolve(uri, kBase), expected) << uri;
-  EXPECT_EQ(HlsPlaylist::resolve("seg0.ts", "http://127.0.0.1:1"), "http://127.0.0.1:1/seg0.ts");
-}
-
 TEST(HlsPlaylistTest, AMasterOffersItsHighestBandwidthTheFirstOfEquals) {
   const auto master = HlsPlaylist::parse(
       "\xEF\xBB\xBF#EXTM3U\r\n"

@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "DetailFixture.h"
-#include "browse/DetailIntroViewController.h"
+#include "browse/DetailFixture.h"
 #include "core/model/SiteInfo.h"
 #include "platform/media/FakeMediaEngine.h"
 #include "platform/ui/UILabel.h"
@@ -12,8 +11,8 @@
 
 namespace {
 
-// The detail screen with the player and the title information page behind its segues, the player
-// on the fake media engine.
+// The detail screen with the real player behind its segue, on the fake media engine: the two
+// screens meet only here, in the app, since the browsing screens' tests link no sibling screen.
 class DetailPlayer : public DetailFixture {
  protected:
   void SetUp() override {
@@ -21,7 +20,6 @@ class DetailPlayer : public DetailFixture {
     harness.server().setEnvelope("/movieview.php", Value::object());
     harness.server().setEnvelope("/vnotice.php", Value::object());
     harness.segue<PlayerViewController>("toPlay", UIStoryboardSegueKind::Modal);
-    harness.segue<DetailIntroViewController>("toIntro");
     reply(seriesData());
     open();
     ASSERT_TRUE(loaded());
@@ -70,14 +68,6 @@ TEST_F(DetailPlayer, TheLastEpisodeEndingClosesThePlayerAndTheGridMarksItWatched
   EXPECT_EQ(state().currentSite(), state().sites()[1]);
   EXPECT_TRUE(watched(2));
   EXPECT_FALSE(watched(1));
-}
-
-TEST_F(DetailPlayer, TheIntroRowOpensTheInformationPageWithTheTitle) {
-  detail->toIntro();
-  harness.advance(UIViewController::kTransitionDuration);
-  const auto intro = harness.top<DetailIntroViewController>();
-  ASSERT_TRUE(intro);
-  EXPECT_EQ(intro->videoInfo(), state().videoInfo());
 }
 
 }  // namespace

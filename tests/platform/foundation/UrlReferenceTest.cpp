@@ -1,10 +1,10 @@
-#include "download/PlaylistAddress.h"
+#include "platform/foundation/UrlReference.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(PlaylistAddressTest, ResolvesAddressLinesAsRfc3986Does) {
+TEST(UrlReferenceTest, ResolvesAddressLinesAsRfc3986Does) {
   struct Case {
     const char* uri;
     const char* base;
@@ -31,19 +31,22 @@ TEST(PlaylistAddressTest, ResolvesAddressLinesAsRfc3986Does) {
       {"g;x?y#s", "http://a/b/c/d;p?q", "http://a/b/c/g;x?y#s"},
       {"../../g", "http://a/b/c/d;p?q", "http://a/g"},
       {"g/..", "http://a/b/c/d;p?q", "http://a/b/c/"},
+      // Other schemes stay as written, for whoever reads them to refuse.
+      {"file:/etc/passwd", "http://127.0.0.1:1/cache/index.m3u8", "file:/etc/passwd"},
+      {"tcp://127.0.0.1:1?listen=1", "http://127.0.0.1:1/cache/index.m3u8", "tcp://127.0.0.1:1?listen=1"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PlaylistAddress::absolute(c.uri, c.base), c.expected) << c.uri << " against " << c.base;
+    EXPECT_EQ(UrlReference::absolute(c.uri, c.base), c.expected) << c.uri << " against " << c.base;
   }
 }
 
-TEST(PlaylistAddressTest, OnlyHttpAddressesWithAHostAndNoSpacesAreRequestable) {
+TEST(UrlReferenceTest, OnlyHttpAddressesWithAHostAndNoSpacesAreHttp) {
   for (const char* good : {"http://cdn.example.com/1.ts", "HTTPS://cdn.example.com:8443/a/1.ts?x=1"}) {
-    EXPECT_TRUE(PlaylistAddress::isRequestable(good)) << good;
+    EXPECT_TRUE(UrlReference::isHttp(good)) << good;
   }
   for (const char* bad : {"http://cdn.example.com/1.ts ", "http://cdn.example.com/a b.ts", "ftp://cdn.example.com/1.ts",
                           "http:///1.ts", "http://cdn.example.com/1.ts\r", "data:video/mp2t,abc", "/1.ts"}) {
-    EXPECT_FALSE(PlaylistAddress::isRequestable(bad)) << bad;
+    EXPECT_FALSE(UrlReference::isHttp(bad)) << bad;
   }
 }
 

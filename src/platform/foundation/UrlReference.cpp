@@ -1,4 +1,4 @@
-#include "download/PlaylistAddress.h"
+#include "platform/foundation/UrlReference.h"
 
 #include <algorithm>
 #include <cctype>
@@ -100,7 +100,7 @@ std::string compose(const Reference& reference) {
 
 }  // namespace
 
-std::string PlaylistAddress::absolute(const std::string& uri, const std::string& base) {
+std::string UrlReference::absolute(const std::string& uri, const std::string& base) {
   const Reference relative = parse(uri);
   const Reference from = parse(base);
   Reference target;
@@ -128,7 +128,7 @@ std::string PlaylistAddress::absolute(const std::string& uri, const std::string&
   return compose(target);
 }
 
-bool PlaylistAddress::isRequestable(const std::string& address) {
+bool UrlReference::isHttp(const std::string& address) {
   const auto unusable = [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; };
   if (std::any_of(address.begin(), address.end(), unusable)) return false;
   const Reference parsed = parse(address);
