@@ -75,7 +75,7 @@ class StreamRun : public std::enable_shared_from_this<StreamRun> {
     layer_ = AVPlayerLayer::playerLayerWithPlayer(player_);
     layer_->setFrame(screen);
     window_->layer()->addSublayer(layer_);
-    refresher_ = ScreenRefresher::start([window = window_] { return window; }, [](ScreenRefresher::Surface) {}, scale);
+    refresher_ = ScreenRefresher::start([window = window_] { return window; }, [](const ScreenRefresher::Frame&) {}, scale);
   }
 
   void pauseAt(double at, double seconds) {

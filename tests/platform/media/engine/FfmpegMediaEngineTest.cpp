@@ -772,7 +772,7 @@ TEST_F(FfmpegMediaEngineTest, EachFlashIsShownWithItsBeep) {
     const auto item = open(MediaURL::URLWithString(address(path)));
     // Painted as a window on the screen is, when the layer asks; the pixels themselves go nowhere.
     const auto window = showPlayer({64, 48});
-    const auto refresher = ScreenRefresher::start([window] { return window; }, [](ScreenRefresher::Surface) {}, 1);
+    const auto refresher = ScreenRefresher::start([window] { return window; }, [](const ScreenRefresher::Frame&) {}, 1);
     player->play();
     ASSERT_TRUE(until([&] { return ended() || item->status() == AVPlayerItemStatus::Failed; }));
     ASSERT_EQ(watch->playedToEnd, 1);
