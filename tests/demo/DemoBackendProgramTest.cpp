@@ -201,8 +201,9 @@ class DeviceConsoleSession : public DemoBackendProgramTest {
 // there and a fast one does not idle; a "wait N" is left only where time passing is the point.
 // The series' last episode on its detail screen, once it has loaded: its range tab, then the grid
 // scrolled to its end.
+// A slow drag first brings the range tabs above the fold, which a top banner ad can push them under.
 constexpr const char* kLastEpisodeOnTheDetail =
-    "wait-for 51-60; tap 51-60; swipe up; swipe up; wait-for 第60集; tap 第60集";
+    "drag 160 300 160 200 1; wait-for 51-60; tap 51-60; swipe up; swipe up; wait-for 第60集; tap 第60集";
 // The home screen's series to its last episode.
 const std::string kToTheLastEpisode =
     std::string("wait-for 青石桥; tap 青石桥; wait-for 更新至; ") + kLastEpisodeOnTheDetail;
@@ -289,9 +290,10 @@ TEST_F(DeviceConsoleSession, PlaysAnEpisodeToItsEndThenCachesPlaysAndDeletesIt) 
   // A second between the first two dumps: the clock is seen to move.
   std::string script = kToTheLastEpisode + "; " + kPlayingTheLastEpisode +
                        "; dump; wait 1; dump; wait-gone view=PlayerSurfaceView; dump";
-  // Cached once the unfinished list no longer holds it.
-  script += "; swipe down; wait-for 下 载; tap 下 载; " + std::string(kLastEpisodeOnTheDetail) +
-            "; tap 本地; wait-for 未完成; wait-gone 第60集; tap 已完成; wait-for 第60集; dump";
+  // Caches run only while the unfinished list is shown: its row is there at once, and the episode
+  // is cached once that list counts no video.
+  script += "; swipe down; swipe down; swipe down; wait-for 下 载; tap 下 载; " + std::string(kLastEpisodeOnTheDetail) +
+            "; tap 本地; wait-for 未完成; wait-for 第60集; wait-for 共0个视频; tap 已完成; wait-for 第60集; dump";
   script += "; tap 第60集; " + std::string(kPlayingTheLastEpisode) +
             "; dump; tap 关闭; wait-gone view=PlayerSurfaceView; tap 删除; wait-for ⊖; tap ⊖; wait-for 删除; tap 删除"
             "; wait-for 共0个视频，已占用0.00KB; dump";
@@ -431,7 +433,11 @@ TEST_F(DeviceConsoleSession, ShowsThePlayersOpeningAndPauseInterstitialsUnlessAd
   EXPECT_TRUE(shows(backend, "GET /kit/gdt/interstitial placeid=gdt-box")) << backend;
 
   std::filesystem::remove(log);
-  const std::string quiet = run(kToTheLastEpisode + "; wait-for 青石桥-第60集; dump; " + pause + "; dump", Ads::Off, media);
+  // The first run took the first-run tip away for good: one tap on the bar's button pauses now.
+  const std::string quiet = run(kToTheLastEpisode +
+                                    "; wait-for 青石桥-第60集; dump; wait-for image=pause_nor; tap image=pause_nor; "
+                                    "wait-for image=play_nor; dump",
+                                Ads::Off, media);
   const auto plain = dumpsIn(quiet);
   ASSERT_EQ(plain.size(), 2u) << quiet;
   EXPECT_TRUE(shows(plain[0], R"(UILabel "青石桥-第60集")")) << plain[0];

@@ -1,5 +1,6 @@
 #include "platform/ui/DeviceConsole.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/dispatch/RunLoop.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/ConsoleCommandParser.h"
 #include "platform/ui/TouchScreen.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/render/WindowPainter.h"
 
@@ -149,12 +151,27 @@ bool DeviceConsole::isWaitForText(const ConsoleCommand& command) {
   return command.verb == ConsoleCommand::Verb::WaitFor || command.verb == ConsoleCommand::Verb::WaitGone;
 }
 
+namespace {
+
+// A push, pop or presentation on its way on the screen: a finger waits for it to end, as the
+// screen takes no touch meanwhile.
+bool isMoving(const UIViewController& controller) {
+  if (controller.isInTransition()) return true;
+  const auto presented = controller.presentedViewController();
+  if (presented && isMoving(*presented)) return true;
+  const auto children = controller.childrenOnScreen();
+  return std::any_of(children.begin(), children.end(), [](const auto& child) { return child && isMoving(*child); });
+}
+
+}  // namespace
+
 bool DeviceConsole::waitedFor(const ConsoleCommand& command) {
   const auto window = window_();
   if (window) window->layoutIfNeeded();
   const bool shown = window && TouchScreen(window).shows(command.text);
   const bool wanted = command.verb == ConsoleCommand::Verb::WaitFor;
-  if (shown == wanted) {
+  const bool settled = window && (!window->rootViewController() || !isMoving(*window->rootViewController()));
+  if (shown == wanted && settled) {
     waitForDeadline_.reset();
     return true;
   }

@@ -23,7 +23,8 @@ class UIWindow;
 // Commands run on the main loop, one per pass and in order, so that replies, timers and
 // animations go on between them; "wait" lets the loop run for that long before the next one, and
 // "wait-for TEXT" until a visible view shows the text ("view=" and a class name: until the dump
-// shows a view of the class), "wait-gone TEXT" until none does (at most
+// shows a view of the class), "wait-gone TEXT" until none does, and no push, pop or presentation
+// is on its way (at most
 // ConsoleCommandParser::kWaitForLimit seconds, then an error line). The
 // console finishes (the finish handler runs, once) at "quit", or when the input has ended and its
 // last command has run. Main thread only; readFrom() reads on a thread of its own that hands each

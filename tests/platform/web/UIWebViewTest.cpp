@@ -274,7 +274,15 @@ TEST_F(ShownWebViewTest, AFingersTapClicksThePageAndItsDragScrollsItInPagePoints
   ASSERT_EQ(screen.drag({100, 400}, {80, 250}, 0.3), std::nullopt);
 
   EXPECT_EQ(page->clicks(), (std::vector<CGPoint>{{100, 100}}));
-  EXPECT_EQ(page->scrolls(), (std::vector<CGPoint>{{20, 150}})) << "the content moves up under a finger moving up";
+  // The page follows the finger step by step as it moves.
+  ASSERT_GT(page->scrolls().size(), 1u);
+  CGPoint scrolled{};
+  for (const CGPoint step : page->scrolls()) {
+    EXPECT_GE(step.y, 0) << "the content moves up under a finger moving up";
+    scrolled = {scrolled.x + step.x, scrolled.y + step.y};
+  }
+  EXPECT_NEAR(scrolled.x, 20, 1e-9);
+  EXPECT_NEAR(scrolled.y, 150, 1e-9);
 }
 
 TEST_F(ShownWebViewTest, TheDumpFollowsThePagesOwnNavigations) {
