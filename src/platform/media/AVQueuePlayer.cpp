@@ -89,10 +89,10 @@ void AVQueuePlayer::removePictureObserver(uint64_t token) {
 void AVQueuePlayer::notePictureChange() {
   // An observer may remove itself while it is told.
   const auto observers = pictureObservers_;
-  for (const auto& [token, observer] : observers) {
+  for (const auto& told : observers) {
     const bool registered = std::any_of(pictureObservers_.begin(), pictureObservers_.end(),
-                                        [token](const auto& entry) { return entry.first == token; });
-    if (registered) observer();
+                                        [&told](const auto& entry) { return entry.first == told.first; });
+    if (registered) told.second();
   }
 }
 
