@@ -32,11 +32,13 @@ class Recorder : public PlaybackSessionObserver {
   void playbackEpisodeMoving() override { heard.push_back("moving"); }
   void playbackDefinitionChanged() override {}
   void playbackSwitchingDefinition(const std::string&) override { heard.push_back("switching"); }
-  void playbackNoticeArrived(const Value&) override { heard.push_back("notice"); }
+  // The notice is a backend reply that lands whenever it does: counted apart from the ordered events.
+  void playbackNoticeArrived(const Value&) override { ++notices; }
   void playbackReachedLastEnd() override { heard.push_back("last end"); }
   bool playbackAdIsUp() const override { return adIsUp; }
 
   std::vector<std::string> heard;
+  int notices = 0;
   bool adIsUp = false;
 };
 
