@@ -14,12 +14,14 @@
 # (default 10) of a white flash and a beep at the start of every second, played drawn; each drawn
 # flash's time on the sound's time line (VIDEOAPP_PICTURE_LOG) against its beep's onset in the WAV.
 #   DRAWN_SECONDS=30 AV_MINUTES=10 bench/play_stream.sh build/release [RUNS]
+# AV_LOG=PATH keeps the A/V run's picture log there (the work folder goes at the end).
 set -euo pipefail
 
 build=$(realpath "${1:-build/release}")
 runs=${2:-10}
 drawn_seconds=${DRAWN_SECONDS:-30}
 av_minutes=${AV_MINUTES:-10}
+av_log=${AV_LOG:-}
 driver="$build/play_stream"
 [ -x "$driver" ] || { echo "no $driver: build the project first" >&2; exit 1; }
 command -v ffmpeg >/dev/null || { echo "ffmpeg is missing: scripts/setup installs it" >&2; exit 1; }
@@ -165,6 +167,7 @@ else:
     print(len(offsets), "%.1f" % (sum(offsets) / len(offsets)), "%.1f" % min(offsets), "%.1f" % max(offsets), within)
 OFFSETS
 )
+[ -n "$av_log" ] && cp "$work/flashes.log" "$av_log"
 read -r flashes mean_offset low_offset high_offset within <<<"$av"
 
 printf '%-44s %9s%%\n' "CPU per second, 720p drawn at scale 2" "$drawn_cpu"
