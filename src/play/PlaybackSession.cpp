@@ -1,6 +1,7 @@
 #include "play/PlaybackSession.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/context/AppSettings.h"
 #include "core/model/ApiResponse.h"
@@ -18,7 +19,6 @@
 #include "platform/foundation/SharedFrom.h"
 #include "platform/media/AVAudioSession.h"
 #include "platform/media/AVPlayerItem.h"
-#include "platform/media/HlsPlaylistReader.h"
 #include "platform/net/LoopbackFileServer.h"
 #include "play/PlayAddress.h"
 #include "play/PlayerSeek.h"
@@ -74,11 +74,11 @@ const char* PlaybackSession::name(Phase phase) {
   return "?";
 }
 
-std::shared_ptr<PlaybackSession> PlaybackSession::create(Visit visit) {
+std::shared_ptr<PlaybackSession> PlaybackSession::create(PlayerVisit visit) {
   return std::make_shared<PlaybackSession>(std::move(visit));
 }
 
-PlaybackSession::PlaybackSession(Visit visit) : visit_(std::move(visit)) {
+PlaybackSession::PlaybackSession(PlayerVisit visit) : visit_(std::move(visit)) {
   series_ = visit_.videoInfo && (visit_.videoInfo->vtype == "teleplay" || visit_.videoInfo->vtype == "anime");
   buildEpisodes();
 }
@@ -276,6 +276,7 @@ void PlaybackSession::observeItem(const std::shared_ptr<AVPlayerItem>& item) {
 void PlaybackSession::dropItem() {
   if (observedItem_) {
     observedItem_->removeStatusObserver(ObjectId(this));
+    observedItem_->removeDurationObserver(ObjectId(this));
     observedItem_.reset();
   }
   if (player_) player_->replaceCurrentItemWithPlayerItem(nullptr);
@@ -395,22 +396,28 @@ void PlaybackSession::resumeOrSkip() {
   seekToFraction(static_cast<float>(fraction));
 }
 
+// The engine reads the cached playlist as it plays: its item's duration is the cached part.
 void PlaybackSession::syncCachedLength() {
-  const bool done = SqliteHandle::completedByVideo(Value(visit_.videoInfo->vid.value_or("")),
-                                                   Value(visit_.siteInfo->site.value_or("")),
-                                                   Value(CommonFunction::episodeNumberText(visit_.videoPlay->number)));
-  length_ = 0;
-  auto text = HlsPlaylistReader::fetch(address_).value_or("");
-  if (done) {
-    if (syncTimer_) syncTimer_->invalidate();
-    syncTimer_.reset();
-  } else if (const auto marker = text.find("CUSTOMER"); marker != std::string::npos) {
-    text.resize(marker + std::string("CUSTOMER").size());
+  const auto item = player_ ? player_->currentItem() : nullptr;
+  if (item) takeCachedLength(*item);
+  if (!SqliteHandle::completedByVideo(Value(visit_.videoInfo->vid.value_or("")),
+                                      Value(visit_.siteInfo->site.value_or("")),
+                                      Value(CommonFunction::episodeNumberText(visit_.videoPlay->number)))) {
+    return;
   }
-  double total = 0;
-  for (const double duration : HlsPlaylistReader::segmentDurations(text)) total += duration;
-  length_ = total;
-  itemLength_ = static_cast<float>(total);
+  if (syncTimer_) syncTimer_->invalidate();
+  syncTimer_.reset();
+  // The engine's read of the finished playlist may still be to come: the length follows it.
+  if (item) {
+    item->addDurationObserver(
+        sharedFrom(this), [](PlaybackSession& session, AVPlayerItem& changed) { session.takeCachedLength(changed); });
+  }
+}
+
+void PlaybackSession::takeCachedLength(const AVPlayerItem& item) {
+  const double seconds = item.duration().seconds();
+  length_ = std::isfinite(seconds) ? seconds : 0;
+  itemLength_ = static_cast<float>(length_);
 }
 
 void PlaybackSession::clockTicked() {

@@ -10,6 +10,7 @@
 #include "core/model/VideoInfo.h"
 #include "core/model/VideoPlay.h"
 #include "core/net/RequestDelegate.h"
+#include "core/ui/PlayerVisit.h"
 #include "platform/media/AVQueuePlayer.h"
 #include "sniff/M3u8ParserDelegate.h"
 
@@ -65,18 +66,8 @@ class PlaybackSession : public M3u8ParserDelegate,
   static bool allowed(Phase from, Phase to);
   static const char* name(Phase phase);
 
-  // What the opener handed over.
-  struct Visit {
-    std::shared_ptr<VideoInfo> videoInfo;
-    std::shared_ptr<SiteInfo> siteInfo;
-    std::shared_ptr<VideoPlay> videoPlay;
-    std::vector<std::shared_ptr<SiteInfo>> sites;
-    bool isLocal = false;
-    bool localCompleted = false;
-  };
-
-  static std::shared_ptr<PlaybackSession> create(Visit visit);
-  explicit PlaybackSession(Visit visit);
+  static std::shared_ptr<PlaybackSession> create(PlayerVisit visit);
+  explicit PlaybackSession(PlayerVisit visit);
   ~PlaybackSession() override;
 
   void setObserver(std::weak_ptr<PlaybackSessionObserver> observer) { observer_ = std::move(observer); }
@@ -122,7 +113,8 @@ class PlaybackSession : public M3u8ParserDelegate,
   bool siteChanged() const { return siteChanged_; }
   const std::string& address() const { return address_; }
   const std::shared_ptr<AVQueuePlayer>& player() const { return player_; }
-  // Seconds; 0 until known.
+  // Seconds; 0 until known. A cached episode still being cached takes its item's duration (the
+  // engine's read of the cached segments) at once and every kSyncInterval until it is cached whole.
   double length() const { return length_; }
   double position() const { return position_; }
   // The definition shown for the episode, none when it has one address.
@@ -168,6 +160,7 @@ class PlaybackSession : public M3u8ParserDelegate,
   void resumeWhenKnown();
   void resumeOrSkip();
   void syncCachedLength();
+  void takeCachedLength(const AVPlayerItem& item);
   void clockTicked();
 
   void addHistory();
@@ -177,7 +170,7 @@ class PlaybackSession : public M3u8ParserDelegate,
   template <class Call>
   void tell(Call call);
 
-  Visit visit_;
+  PlayerVisit visit_;
   std::weak_ptr<PlaybackSessionObserver> observer_;
   Phase phase_ = Phase::Idle;
   bool started_ = false;

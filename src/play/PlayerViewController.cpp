@@ -75,7 +75,7 @@ void PlayerViewController::viewDidLoad() {
   UIApplication::sharedApplication().setStatusBarHidden(false);
   UIApplication::sharedApplication().setStatusBarStyle(UIStatusBarStyle::LightContent);
   view()->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 1));
-  session_ = PlaybackSession::create({videoInfo, siteInfo, videoPlay, sites, isLocal, localCompleted});
+  session_ = PlaybackSession::create(visit);
   session_->setObserver(std::static_pointer_cast<PlaybackSessionObserver>(self));
   viewsetup();
   showLoadingView(std::nullopt, true);
@@ -111,7 +111,7 @@ void PlayerViewController::viewsetup() {
   view()->addSubview(volumePanel_->view());
   if (session_->isSeries()) {
     episodePanel_ = EpisodePanel::create(session_->episodes(), weakBind(self, &PlayerViewController::episodeSelected));
-    episodePanel_->setPlaying(videoPlay ? videoPlay->vid : std::nullopt);
+    episodePanel_->setPlaying(visit.videoPlay ? visit.videoPlay->vid : std::nullopt);
     episodePanel_->view()->setHidden(true);
     view()->addSubview(episodePanel_->view());
   }

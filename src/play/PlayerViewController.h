@@ -11,6 +11,7 @@
 #include "core/model/VideoPlay.h"
 #include "core/ui/BaseViewController.h"
 #include "core/ui/PlayerInput.h"
+#include "core/ui/PlayerVisit.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/UIAlertView.h"
 #include "play/PlaybackSessionObserver.h"
@@ -60,21 +61,16 @@ class PlayerViewController : public BaseViewController,
   ~PlayerViewController() override;
 
   // Inputs, set before the view loads; the session holds the visit from then on.
-  std::shared_ptr<VideoInfo> videoInfo;
-  std::shared_ptr<SiteInfo> siteInfo;
-  std::shared_ptr<VideoPlay> videoPlay;
-  std::vector<std::shared_ptr<SiteInfo>> sites;
-  bool isLocal = false;
-  bool localCompleted = false;
+  PlayerVisit visit;
   std::weak_ptr<PlayerDelegate> delegate;
 
   // PlayerInput
-  void setVideoInfo(std::shared_ptr<VideoInfo> info) override { videoInfo = std::move(info); }
-  void setSiteInfo(std::shared_ptr<SiteInfo> info) override { siteInfo = std::move(info); }
-  void setVideoPlay(std::shared_ptr<VideoPlay> play) override { videoPlay = std::move(play); }
-  void setIsLocal(bool local) override { isLocal = local; }
-  void setLocalCompleted(bool completed) override { localCompleted = completed; }
-  void setSites(std::vector<std::shared_ptr<SiteInfo>> all) override { sites = std::move(all); }
+  void setVideoInfo(std::shared_ptr<VideoInfo> info) override { visit.videoInfo = std::move(info); }
+  void setSiteInfo(std::shared_ptr<SiteInfo> info) override { visit.siteInfo = std::move(info); }
+  void setVideoPlay(std::shared_ptr<VideoPlay> play) override { visit.videoPlay = std::move(play); }
+  void setIsLocal(bool local) override { visit.isLocal = local; }
+  void setLocalCompleted(bool completed) override { visit.localCompleted = completed; }
+  void setSites(std::vector<std::shared_ptr<SiteInfo>> all) override { visit.sites = std::move(all); }
   void setDelegate(std::weak_ptr<PlayerDelegate> opener) override { delegate = std::move(opener); }
 
   void loadView() override;

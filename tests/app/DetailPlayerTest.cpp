@@ -45,10 +45,10 @@ TEST_F(DetailPlayer, ThePlayTabHandsThePlayerEverySourceTheTitleTheSourceTheEpis
   const auto episode = state().currentSite()->siteSubMovies[0]->subMovies[4];
   const auto player = play(4);
   ASSERT_TRUE(player);
-  EXPECT_EQ(player->sites, state().sites());
-  EXPECT_EQ(player->videoInfo, state().videoInfo());
-  EXPECT_EQ(player->siteInfo, state().currentSite());
-  EXPECT_EQ(player->videoPlay, episode);
+  EXPECT_EQ(player->visit.sites, state().sites());
+  EXPECT_EQ(player->visit.videoInfo, state().videoInfo());
+  EXPECT_EQ(player->visit.siteInfo, state().currentSite());
+  EXPECT_EQ(player->visit.videoPlay, episode);
   EXPECT_EQ(player->delegate.lock(), std::static_pointer_cast<PlayerDelegate>(detail));
   ASSERT_TRUE(engine->lastItem());
   EXPECT_EQ(engine->lastItem()->url().address(), episode->m3u8.value_or(""));

@@ -88,7 +88,7 @@ class PlaybackSessionTest : public ::testing::Test {
   AppSandbox sandbox;
   std::shared_ptr<FakeMediaEngine> engine = std::make_shared<FakeMediaEngine>();
   std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
-  PlaybackSession::Visit visit;
+  PlayerVisit visit;
   std::shared_ptr<PlaybackSession> session;
 };
 

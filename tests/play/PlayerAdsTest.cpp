@@ -71,11 +71,11 @@ class PlacementLists {
 class PlayerAdsTest : public PlayerTest {
  protected:
   PlayerAdsTest() {
-    player->videoInfo->vtype = "anime";
+    player->visit.videoInfo->vtype = "anime";
     auto group = std::make_shared<SiteSubMovie>();
     group->subMovies = {episode("e1", 1, "http://127.0.0.1:9/e1.m3u8"), episode("e2", 2, "http://127.0.0.1:9/e2.m3u8")};
-    player->siteInfo->siteSubMovies = {group};
-    player->videoPlay = group->subMovies[0];
+    player->visit.siteInfo->siteSubMovies = {group};
+    player->visit.videoPlay = group->subMovies[0];
     auto& server = harness.server();
     server.setResponder("/adv_config_v3.php", [&server, shared = lists](const BackendServer::RecordedRequest& request) {
       return server.envelopeReply(shared->listFor(request.queryValue("t").value_or("")));
@@ -133,10 +133,7 @@ class PlayerAdsTest : public PlayerTest {
   // A new player on the same title, for the next case of a table.
   void anotherPlayer() {
     const auto next = PlayerViewController::create();
-    next->videoInfo = player->videoInfo;
-    next->siteInfo = player->siteInfo;
-    next->videoPlay = player->videoPlay;
-    next->sites = player->sites;
+    next->visit = player->visit;
     player = next;
     kitAds.clear();
   }

@@ -19,12 +19,12 @@ namespace {
 class PlayerEpisodesTest : public PlayerTest {
  protected:
   PlayerEpisodesTest() {
-    player->videoInfo->vtype = "anime";
+    player->visit.videoInfo->vtype = "anime";
     auto group = std::make_shared<SiteSubMovie>();
     group->subMovies = {episode("e3", 3, "http://127.0.0.1:9/e3.m3u8"), episode("e1", 1, "http://127.0.0.1:9/e1.m3u8"),
                         episode("e2", 2, "http://127.0.0.1:9/e2.m3u8")};
-    player->siteInfo->siteSubMovies = {group};
-    player->videoPlay = group->subMovies[1];
+    player->visit.siteInfo->siteSubMovies = {group};
+    player->visit.videoPlay = group->subMovies[1];
   }
 
   std::vector<std::string> episodeIds() const {
@@ -59,7 +59,7 @@ TEST_F(PlayerEpisodesTest, EpisodesAreInNumberOrderWithThePlayingOneHighlighted)
 }
 
 TEST_F(PlayerEpisodesTest, AnEpisodeTitledAsAnEpisodeIsNamedOnceInTheTitleLine) {
-  player->videoPlay->title = "第1集";
+  player->visit.videoPlay->title = "第1集";
   open();
   EXPECT_EQ(title(), "片名第1集");
 }
@@ -153,7 +153,7 @@ TEST_F(PlayerEpisodesTest, TheEndOfAnotherItemIsIgnored) {
 using PlayerFailureTest = PlayerTest;
 
 TEST_F(PlayerFailureTest, AFailureWithThreeSourcesOffersTheOtherTwoAndAChoiceClosesWithIt) {
-  player->sites = {source("siteB", "乙站"), player->siteInfo, source("siteC", "丙站")};
+  player->visit.sites = {source("siteB", "乙站"), player->visit.siteInfo, source("siteC", "丙站")};
   open();
   item()->fail("no stream");
   EXPECT_TRUE(failed());

@@ -12,13 +12,13 @@ PlayerTest::PlayerTest() {
   MediaEngine::setCurrent(engine);
   harness.server().setEnvelope("/movieview.php", Value::object());
   harness.server().setEnvelope("/vnotice.php", Value{{"title", "通知"}, {"sec", 10}});
-  player->videoInfo = std::make_shared<VideoInfo>();
-  player->videoInfo->vid = "t1";
-  player->videoInfo->title = "片名";
-  player->videoInfo->vtype = "movie";
-  player->siteInfo = source("siteA", "甲站");
-  player->videoPlay = episode("e1", 1, "http://127.0.0.1:9/e1.m3u8");
-  player->sites = {player->siteInfo};
+  player->visit.videoInfo = std::make_shared<VideoInfo>();
+  player->visit.videoInfo->vid = "t1";
+  player->visit.videoInfo->title = "片名";
+  player->visit.videoInfo->vtype = "movie";
+  player->visit.siteInfo = source("siteA", "甲站");
+  player->visit.videoPlay = episode("e1", 1, "http://127.0.0.1:9/e1.m3u8");
+  player->visit.sites = {player->visit.siteInfo};
 }
 
 std::shared_ptr<VideoPlay> PlayerTest::episode(const std::string& vid, uint64_t number, const std::string& m3u8) {

@@ -33,8 +33,8 @@ TEST_F(PlayerOnTheEngineTest, ACachedEpisodePlaysToItsEndAndThePlayerCloses) {
   ASSERT_EQ(run.status, 0) << run.output;
 
   MediaEngine::setCurrent(std::make_shared<FfmpegMediaEngine>());
-  player->isLocal = true;
-  player->localCompleted = true;
+  player->visit.isLocal = true;
+  player->visit.localCompleted = true;
   open();
 
   // Playback runs on the virtual clock; the engine decodes on its own thread in real time, and the

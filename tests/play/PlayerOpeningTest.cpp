@@ -56,14 +56,14 @@ TEST_F(PlayerOpeningTest, EachKindOfPlayFindsItsAddress) {
     engine = std::make_shared<FakeMediaEngine>();
     MediaEngine::setCurrent(engine);
     player = PlayerViewController::create();
-    player->videoInfo = std::make_shared<VideoInfo>();
-    player->videoInfo->vid = "t1";
-    player->siteInfo = source("site A", "甲站");
-    player->videoPlay = episode("e1", 1, "http://127.0.0.1:9/e1.m3u8");
-    player->videoPlay->isMp4 = c.isMp4;
-    player->videoPlay->play_urls = c.playUrls;
-    player->isLocal = c.isLocal;
-    player->localCompleted = c.completed;
+    player->visit.videoInfo = std::make_shared<VideoInfo>();
+    player->visit.videoInfo->vid = "t1";
+    player->visit.siteInfo = source("site A", "甲站");
+    player->visit.videoPlay = episode("e1", 1, "http://127.0.0.1:9/e1.m3u8");
+    player->visit.videoPlay->isMp4 = c.isMp4;
+    player->visit.videoPlay->play_urls = c.playUrls;
+    player->visit.isLocal = c.isLocal;
+    player->visit.localCompleted = c.completed;
     open();
 
     ASSERT_TRUE(item());
@@ -102,7 +102,7 @@ TEST_F(PlayerOpeningTest, ACachedEpisodeIsLookedForWhereItsCachingPutItWhateverI
 }
 
 TEST_F(PlayerOpeningTest, PlayMethodFourGoesToTheFailureTipAtOnce) {
-  player->videoPlay->playMethod = 4;
+  player->visit.videoPlay->playMethod = 4;
   open();
   EXPECT_TRUE(engine->items().empty());
   EXPECT_TRUE(failed());

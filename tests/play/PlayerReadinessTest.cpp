@@ -4,8 +4,8 @@
 
 #include "PlayerFixture.h"
 #include "core/store/PListHandle.h"
-#include "download/CacheFolder.h"
-#include "platform/foundation/AtomicFile.h"
+#include "core/store/SqliteHandle.h"
+#include "core/util/CommonFunction.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/ui/AlertStack.h"
 #include "platform/ui/UIAlertView.h"
@@ -21,7 +21,8 @@ using PlayerReadinessTest = PlayerTest;
 
 // A history record of the playing episode with this resume position and kind of play.
 void remember(PlayerViewController& player, float playtime, bool isLocal) {
-  Value record = WatchHistory::record({*player.videoInfo, *player.siteInfo, *player.videoPlay, "x", isLocal, 0, 0});
+  Value record = WatchHistory::record(
+      {*player.visit.videoInfo, *player.visit.siteInfo, *player.visit.videoPlay, "x", isLocal, 0, 0});
   record["playtime"] = static_cast<double>(playtime);
   PListHandle::addObjectToArray(WatchHistory::kFile, record);
 }
@@ -48,14 +49,14 @@ TEST_F(PlayerReadinessTest, TheFirstReadyItemResumesFromHistoryOrSkipsTheOpening
     engine = std::make_shared<FakeMediaEngine>();
     MediaEngine::setCurrent(engine);
     player = PlayerViewController::create();
-    player->videoInfo = std::make_shared<VideoInfo>();
-    player->videoInfo->vid = "t1";
-    player->siteInfo = source("siteA", "甲站");
-    player->siteInfo->skip = c.skip;
-    player->videoPlay = episode("e1", 1, "http://127.0.0.1:9/e1.m3u8");
-    player->videoPlay->isMp4 = c.isLocal;
-    player->isLocal = c.isLocal;
-    player->localCompleted = true;
+    player->visit.videoInfo = std::make_shared<VideoInfo>();
+    player->visit.videoInfo->vid = "t1";
+    player->visit.siteInfo = source("siteA", "甲站");
+    player->visit.siteInfo->skip = c.skip;
+    player->visit.videoPlay = episode("e1", 1, "http://127.0.0.1:9/e1.m3u8");
+    player->visit.videoPlay->isMp4 = c.isLocal;
+    player->visit.isLocal = c.isLocal;
+    player->visit.localCompleted = true;
     if (c.record) remember(*player, *c.record, c.isLocal);
     if (c.otherRecord) remember(*player, *c.otherRecord, !c.isLocal);
     open();
@@ -67,7 +68,7 @@ TEST_F(PlayerReadinessTest, TheFirstReadyItemResumesFromHistoryOrSkipsTheOpening
 }
 
 TEST_F(PlayerReadinessTest, AResumeWaitsForTheLengthWhenTheItemIsReadyFirst) {
-  player->siteInfo->skip = 90;
+  player->visit.siteInfo->skip = 90;
   open();
   item()->setStatus(AVPlayerItemStatus::ReadyToPlay);
   harness.time().loop().runUntilIdle();
@@ -80,12 +81,12 @@ TEST_F(PlayerReadinessTest, AResumeWaitsForTheLengthWhenTheItemIsReadyFirst) {
 }
 
 TEST_F(PlayerReadinessTest, ReportsAreStartThenSwitchAndADefinitionSwitchReportsNothing) {
-  player->videoInfo->vtype = "teleplay";
+  player->visit.videoInfo->vtype = "teleplay";
   auto group = std::make_shared<SiteSubMovie>();
   group->subMovies = {episode("e1", 1, "http://127.0.0.1:9/e1.m3u8"), episode("e2", 2, "http://127.0.0.1:9/e2.m3u8")};
   group->subMovies[1]->play_urls = Value{{"720", "http://s/720.m3u8"}, {"1080", "http://s/1080.m3u8"}};
-  player->siteInfo->siteSubMovies = {group};
-  player->videoPlay = group->subMovies[0];
+  player->visit.siteInfo->siteSubMovies = {group};
+  player->visit.videoPlay = group->subMovies[0];
   open();
   ready(600);
   ASSERT_TRUE(harness.until([&] { return reports().size() == 1; }));
@@ -136,11 +137,11 @@ TEST_F(PlayerReadinessTest, ADefinitionSwitchReloadsOnlyForAnotherDefinitionAndN
     engine = std::make_shared<FakeMediaEngine>();
     MediaEngine::setCurrent(engine);
     player = PlayerViewController::create();
-    player->videoInfo = std::make_shared<VideoInfo>();
-    player->videoInfo->vid = "t1";
-    player->siteInfo = source("siteA", "甲站");
-    player->videoPlay = episode("e1", 1);
-    player->videoPlay->play_urls = Value{{"320", "http://s/320.m3u8"}, {"720", "http://s/720.m3u8"}};
+    player->visit.videoInfo = std::make_shared<VideoInfo>();
+    player->visit.videoInfo->vid = "t1";
+    player->visit.siteInfo = source("siteA", "甲站");
+    player->visit.videoPlay = episode("e1", 1);
+    player->visit.videoPlay->play_urls = Value{{"320", "http://s/320.m3u8"}, {"720", "http://s/720.m3u8"}};
     open();
     ready(600);
     progressSlider()->drag({c.slider});
@@ -158,28 +159,52 @@ TEST_F(PlayerReadinessTest, ADefinitionSwitchReloadsOnlyForAnotherDefinitionAndN
   }
 }
 
-TEST_F(PlayerReadinessTest, AnEpisodeStillCachingTakesItsLengthFromTheCachedSegments) {
-  // The player's own loopback server serves the local playlist: two segments on disk, one pending.
-  ASSERT_NE(useFreeLoopbackPort(), 0);
-  const auto folder = CacheFolder::createEpisodeFolder("siteA", "t1", "1");
-  ASSERT_TRUE(folder);
-  ASSERT_TRUE(AtomicFile::write(CacheFolder::playlistPath(*folder),
-                                "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\nhttp://127.0.0.1/a.ts\n"
-                                "#EXTINF:9.5,\nhttp://127.0.0.1/b.ts\n#CUSTOMERkey#EXTINF:10.0,\n#key\n"
-                                "#CUSTONER END LIST\n"));
-  player->isLocal = true;
-  player->localCompleted = false;
-  open();
-  ASSERT_TRUE(item());
-  // A playlist without its end tag has no length of its own.
-  item()->completeDuration(std::nan(""), true);
-  harness.time().loop().runUntilIdle();
+// A cached episode still being cached, played through the player's own loopback server.
+class CachingEpisodeTest : public PlayerTest {
+ protected:
+  // Opens it once the engine has read `seconds` of its playlist, which, still without its end tag,
+  // has no length of its own.
+  void openCaching(double seconds) {
+    ASSERT_NE(useFreeLoopbackPort(), 0);
+    player->visit.isLocal = true;
+    player->visit.localCompleted = false;
+    open();
+    ASSERT_TRUE(item());
+    item()->setDuration(seconds);
+    item()->completeDuration(std::nan(""), true);
+    harness.time().loop().runUntilIdle();
+  }
+};
+
+TEST_F(CachingEpisodeTest, WhileCachingTheLengthIsTheEnginesReadTakenEverySyncInterval) {
+  // A segment still pending in the database keeps the episode caching.
+  ASSERT_TRUE(SqliteHandle::initDatabase());
+  VideoCached caching;
+  caching.videoid = "t1";
+  caching.site = "siteA";
+  caching.number = "1";
+  ASSERT_TRUE(SqliteHandle::cachedVideo(caching));
+  ASSERT_TRUE(SqliteHandle::cachedTs({"http://127.0.0.1:1/c.ts"}, CommonFunction::m3u8MD5("t1", "siteA", "1")));
+  openCaching(19.5);
   EXPECT_DOUBLE_EQ(session().length(), 19.5);
-  // The database holds no pending segment of the episode, so it counts as complete: no refresh follows.
-  ASSERT_TRUE(AtomicFile::write(CacheFolder::playlistPath(*folder),
-                                "#EXTM3U\n#EXTINF:10.0,\nhttp://127.0.0.1/a.ts\n#EXT-X-ENDLIST\n"));
+
+  // The engine reads more as it plays; the length takes it at the next sync.
+  item()->setDuration(29.5);
+  harness.advance(PlaybackSession::kSyncInterval / 2);
+  EXPECT_DOUBLE_EQ(session().length(), 19.5);
+  harness.advance(PlaybackSession::kSyncInterval / 2 + 0.1);
+  EXPECT_DOUBLE_EQ(session().length(), 29.5);
+}
+
+TEST_F(CachingEpisodeTest, OnceCachedWholeTheLengthFollowsTheEnginesLastReads) {
+  // The database holds no pending segment of the episode, so it counts as whole: the sync stops,
+  // and the engine's read of the finished playlist, which may come later, is taken at once.
+  openCaching(19.5);
+  EXPECT_DOUBLE_EQ(session().length(), 19.5);
+  item()->setDuration(29.5);
+  EXPECT_DOUBLE_EQ(session().length(), 29.5);
   harness.advance(PlaybackSession::kSyncInterval + 1);
-  EXPECT_DOUBLE_EQ(session().length(), 19.5);
+  EXPECT_DOUBLE_EQ(session().length(), 29.5);
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ constexpr const char* kPlaylist = "#EXTM3U\n#EXTINF:10,\nsegment-0.ts\n#EXTINF:1
 class PlayerSniffTest : public PlayerTest {
  protected:
   PlayerSniffTest() {
-    player->videoPlay->playMethod = 3;
-    player->siteInfo->excute_js = "site script";
+    player->visit.videoPlay->playMethod = 3;
+    player->visit.siteInfo->excute_js = "site script";
     harness.server().setText("/found.m3u8", kPlaylist);
   }
 
@@ -58,14 +58,14 @@ TEST_F(PlayerSniffTest, AnEpisodeToSniffPlaysTheAddressItsPageYields) {
         AppSettings::bundleWithSetting(*NSBundle::mainBundle(), AppSettings::kHtmlFirstSitesKey, htmlFirst));
     harness.server().setText("/e1.html", "<html><video src=x></video></html>");
     player = PlayerViewController::create();
-    player->videoInfo = std::make_shared<VideoInfo>();
-    player->videoInfo->vid = "t1";
-    player->siteInfo = source("siteA", "甲站");
-    player->siteInfo->excute_js = "site script";
-    player->siteInfo->redirect = c.redirect;
-    player->videoPlay = episode("e1", 1);
-    player->videoPlay->playMethod = 3;
-    player->videoPlay->vodurl = harness.server().url("/e1.html");
+    player->visit.videoInfo = std::make_shared<VideoInfo>();
+    player->visit.videoInfo->vid = "t1";
+    player->visit.siteInfo = source("siteA", "甲站");
+    player->visit.siteInfo->excute_js = "site script";
+    player->visit.siteInfo->redirect = c.redirect;
+    player->visit.videoPlay = episode("e1", 1);
+    player->visit.videoPlay->playMethod = 3;
+    player->visit.videoPlay->vodurl = harness.server().url("/e1.html");
     open();
 
     ASSERT_TRUE(session().parser());
@@ -100,7 +100,7 @@ TEST_F(PlayerSniffTest, AnEpisodeToSniffPlaysTheAddressItsPageYields) {
 }
 
 TEST_F(PlayerSniffTest, AFailedSniffShowsTheFailureTip) {
-  player->sites = {player->siteInfo, source("siteB", "乙站"), source("siteC", "丙站")};
+  player->visit.sites = {player->visit.siteInfo, source("siteB", "乙站"), source("siteC", "丙站")};
   open();
   sniffFails();
   EXPECT_TRUE(failed());
@@ -131,13 +131,13 @@ TEST_F(PlayerSniffTest, ACloseDuringTheSniffStopsItAndNothingIsHeardAfter) {
 class PlayerSniffedSeriesTest : public PlayerSniffTest {
  protected:
   PlayerSniffedSeriesTest() {
-    player->videoInfo->vtype = "teleplay";
+    player->visit.videoInfo->vtype = "teleplay";
     auto group = std::make_shared<SiteSubMovie>();
     group->subMovies = {episode("e1", 1), episode("e2", 2, "http://127.0.0.1:9/e2.m3u8"), episode("e3", 3)};
     group->subMovies[0]->playMethod = 3;
     group->subMovies[2]->playMethod = 3;
-    player->siteInfo->siteSubMovies = {group};
-    player->videoPlay = group->subMovies[0];
+    player->visit.siteInfo->siteSubMovies = {group};
+    player->visit.videoPlay = group->subMovies[0];
   }
 
   void pick(long row) {

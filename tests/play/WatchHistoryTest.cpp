@@ -18,8 +18,8 @@ namespace {
 using WatchHistoryTest = PlayerTest;
 
 TEST_F(WatchHistoryTest, ARecordHasItsTwelveKeysInOrderWithTheirTypes) {
-  const auto record =
-      WatchHistory::record({*player->videoInfo, *player->siteInfo, *player->videoPlay, "http://a/b.m3u8", false, 600, 2700});
+  const auto record = WatchHistory::record({*player->visit.videoInfo, *player->visit.siteInfo, *player->visit.videoPlay,
+                                            "http://a/b.m3u8", false, 600, 2700});
   std::vector<std::string> keys;
   for (const auto& [key, value] : record.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"m3u8Md5", "movieid", "movieTitle", "site", "numberTitle", "number",
@@ -49,7 +49,8 @@ TEST_F(WatchHistoryTest, ThePlaytimeIsZeroInTheLastMinuteAndForNumbersThatAreNon
 
 TEST_F(WatchHistoryTest, OneRecordPerEpisodeAndKindOfPlayNewestFirst) {
   const auto play = [&](bool isLocal, double position) {
-    WatchHistory::add({*player->videoInfo, *player->siteInfo, *player->videoPlay, "u", isLocal, position, 2700});
+    WatchHistory::add(
+        {*player->visit.videoInfo, *player->visit.siteInfo, *player->visit.videoPlay, "u", isLocal, position, 2700});
   };
   play(false, 100);
   play(true, 200);
@@ -59,7 +60,7 @@ TEST_F(WatchHistoryTest, OneRecordPerEpisodeAndKindOfPlayNewestFirst) {
   EXPECT_EQ(all[0]["playtime"], 300.0);
   EXPECT_EQ(all[0]["isLocal"], false);
   EXPECT_EQ(all[1]["isLocal"], true);
-  const auto key = WatchHistory::videoKey(*player->videoInfo, *player->siteInfo, *player->videoPlay);
+  const auto key = WatchHistory::videoKey(*player->visit.videoInfo, *player->visit.siteInfo, *player->visit.videoPlay);
   EXPECT_EQ(WatchHistory::query(key, true).value()["playtime"], 200.0);
   EXPECT_FALSE(WatchHistory::query("other", false));
 }

@@ -2,14 +2,12 @@
 
 #include "core/context/AppSettings.h"
 #include "platform/foundation/NSBundle.h"
-#include "platform/net/NetworkState.h"
 
-AppSandbox::AppSandbox() : server_(AppSettings::current().backendKey()) { prepare(); }
+AppSandbox::AppSandbox() : server_(AppSettings::current().backendKey()) { setBackendHost(server_.host()); }
 
 void AppSandbox::restart() {
-  time_.loop().reset();
-  ProcessReset::resetAll();
-  prepare();
+  PlatformSandbox::restart();
+  setBackendHost(server_.host());
 }
 
 void AppSandbox::setBackendHost(const std::string& host) {
@@ -18,9 +16,4 @@ void AppSandbox::setBackendHost(const std::string& host) {
     bundle = AppSettings::bundleWithSetting(*bundle, key, host);
   }
   NSBundle::setMainBundle(bundle);
-}
-
-void AppSandbox::prepare() {
-  setBackendHost(server_.host());
-  NetworkState::set(NetworkStatus::ReachableViaWiFi);
 }

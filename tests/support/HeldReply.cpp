@@ -2,8 +2,8 @@
 
 #include "support/HangGuard.h"
 
-void HeldReply::serve(BackendServer& server, const std::string& path, BackendServer::Reply reply) {
-  server.setResponder(path, [hold = hold_, reply = std::move(reply)](const BackendServer::RecordedRequest&) {
+void HeldReply::serve(StubHttpServer& server, const std::string& path, StubHttpServer::Reply reply) {
+  server.setResponder(path, [hold = hold_, reply = std::move(reply)](const StubHttpServer::RecordedRequest&) {
     std::unique_lock lock(hold->mutex);
     hold->changed.wait_for(lock, kHangGuard, [&hold] { return hold->released; });
     return reply;

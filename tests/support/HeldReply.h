@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "demo/BackendServer.h"
+#include "demo/StubHttpServer.h"
 
 // A reply the backend holds back until the test releases it: a slow server without timing one, so
 // what a test checks "while the reply is on its way" holds however slow the machine is. The hold
@@ -19,7 +19,7 @@ class HeldReply {
   HeldReply& operator=(const HeldReply&) = delete;
 
   // Answers the path with the reply once released.
-  void serve(BackendServer& server, const std::string& path, BackendServer::Reply reply);
+  void serve(StubHttpServer& server, const std::string& path, StubHttpServer::Reply reply);
   void release();
 
  private:

@@ -1,9 +1,8 @@
 #include "support/ProcessReset.h"
 
+#include <utility>
 #include <vector>
 
-#include "core/context/AppContext.h"
-#include "core/store/SqliteHandle.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -31,24 +30,25 @@
 
 namespace {
 
-std::vector<void (*)()>& layerResets() {
-  static std::vector<void (*)()> resets;
+std::vector<std::pair<ProcessReset::Layer, void (*)()>>& layerResets() {
+  static std::vector<std::pair<ProcessReset::Layer, void (*)()>> resets;
   return resets;
 }
 
 }  // namespace
 
-void ProcessReset::addLayerReset(void (*reset)()) { layerResets().push_back(reset); }
+void ProcessReset::addLayerReset(Layer layer, void (*reset)()) { layerResets().emplace_back(layer, reset); }
 
 void ProcessReset::resetAll() {
   // First what owns screens and views: as they go they stop observing, cancel image loads and
   // leave their alerts, which must reach the centre and caches they used, not fresh ones.
   UIApplication::sharedApplication().reset();
   AlertStack::shared().reset();
-  for (const auto reset : layerResets()) reset();
-  SqliteHandle::closeDatabase();
-  SqliteHandle::setMp4CompletedSizeProvider(nullptr);
-  AppContext::install(nullptr);
+  for (const auto layer : {Layer::Service, Layer::Core}) {
+    for (const auto& [added, reset] : layerResets()) {
+      if (added == layer) reset();
+    }
+  }
 
   NSNotificationCenter::defaultCenter().reset();
   NSUserDefaults::resetStandardUserDefaults();

@@ -17,8 +17,11 @@ class ProcessReset {
 
   static void resetAll();
 
-  // A layer above core with process-wide state adds its reset once, from a test support object of
-  // its own (support/download for the download manager), so that only its tests link it. These run
-  // after the screens go and before the stores close, in the order added.
-  static void addLayerReset(void (*reset)());
+  // A layer above the platform with process-wide state adds its reset once, from a test support
+  // object of its own (support/core for the stores and the app context, support/download for the
+  // download manager), so that only the tests that link the layer link it. These run after the
+  // screens go and before the platform's singletons, a service's before core's: the download
+  // manager writes to the database that core's reset closes.
+  enum class Layer { Core, Service };
+  static void addLayerReset(Layer layer, void (*reset)());
 };

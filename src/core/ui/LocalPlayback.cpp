@@ -1,5 +1,7 @@
 #include "core/ui/LocalPlayback.h"
 
+#include <utility>
+
 #include "core/model/VideoCached.h"
 #include "core/model/VideoHistory.h"
 
@@ -8,19 +10,20 @@ namespace {
 LocalPlayback make(const std::optional<std::string>& title, const std::optional<std::string>& vid, int64_t number,
                    const std::optional<std::string>& vodurl, const std::optional<std::string>& numberTitle,
                    bool isMp4, const std::optional<std::string>& site, bool localCompleted) {
-  LocalPlayback playback;
-  playback.videoInfo = std::make_shared<VideoInfo>();
-  playback.videoInfo->title = title;
-  playback.videoInfo->vid = vid;
-  playback.videoPlay = std::make_shared<VideoPlay>();
-  playback.videoPlay->number = static_cast<uint64_t>(number);
-  playback.videoPlay->vodurl = vodurl;
-  playback.videoPlay->title = numberTitle;
-  playback.videoPlay->isMp4 = isMp4;
-  playback.siteInfo = std::make_shared<SiteInfo>();
-  playback.siteInfo->site = site;
-  playback.localCompleted = localCompleted;
-  return playback;
+  PlayerVisit visit;
+  visit.videoInfo = std::make_shared<VideoInfo>();
+  visit.videoInfo->title = title;
+  visit.videoInfo->vid = vid;
+  visit.videoPlay = std::make_shared<VideoPlay>();
+  visit.videoPlay->number = static_cast<uint64_t>(number);
+  visit.videoPlay->vodurl = vodurl;
+  visit.videoPlay->title = numberTitle;
+  visit.videoPlay->isMp4 = isMp4;
+  visit.siteInfo = std::make_shared<SiteInfo>();
+  visit.siteInfo->site = site;
+  visit.isLocal = true;
+  visit.localCompleted = localCompleted;
+  return LocalPlayback{std::move(visit)};
 }
 
 }  // namespace
@@ -37,9 +40,9 @@ LocalPlayback LocalPlayback::fromHistory(const VideoHistory& entry, bool localCo
 }
 
 void LocalPlayback::handTo(PlayerInput& player) const {
-  player.setVideoInfo(videoInfo);
-  player.setSiteInfo(siteInfo);
-  player.setVideoPlay(videoPlay);
-  player.setIsLocal(true);
-  player.setLocalCompleted(localCompleted);
+  player.setVideoInfo(visit.videoInfo);
+  player.setSiteInfo(visit.siteInfo);
+  player.setVideoPlay(visit.videoPlay);
+  player.setIsLocal(visit.isLocal);
+  player.setLocalCompleted(visit.localCompleted);
 }

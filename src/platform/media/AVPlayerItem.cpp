@@ -1,7 +1,5 @@
 #include "platform/media/AVPlayerItem.h"
 
-#include <algorithm>
-
 #include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/media/MediaEngine.h"
@@ -12,28 +10,22 @@ std::shared_ptr<AVPlayerItem> AVPlayerItem::playerItemWithURL(const MediaURL& ur
 
 AVPlayerItem::AVPlayerItem(MediaURL url) : url_(std::move(url)), asset_(std::make_shared<AVAsset>()) {}
 
-void AVPlayerItem::removeStatusObserver(ObjectId observer) {
-  const auto removed = std::erase_if(statusObservers_, [&](const StatusObserver& entry) {
-    return entry.observer == observer;
-  });
-  if (removed == 0) ++unmatchedStatusRemovals_;
-}
-
 void AVPlayerItem::setStatus(AVPlayerItemStatus status, std::optional<NSError> error) {
   MainThread::assertCurrent();
   if (status == status_) return;
   status_ = status;
   error_ = std::move(error);
-  // An observer may remove itself or others while it is told: each is looked up again before its call.
+  // An observer may let the item go while it is told.
   const auto keepAlive = shared_from_this();
-  const auto observers = statusObservers_;
-  for (const auto& entry : observers) {
-    const bool stillRegistered = std::any_of(statusObservers_.begin(), statusObservers_.end(),
-                                             [&](const StatusObserver& live) { return live.observer == entry.observer; });
-    if (stillRegistered && !entry.notify(*this)) {
-      std::erase_if(statusObservers_, [&](const StatusObserver& live) { return live.observer == entry.observer; });
-    }
-  }
+  statusObservers_.tell(*this);
+}
+
+void AVPlayerItem::setDuration(CMTime duration) {
+  MainThread::assertCurrent();
+  if (duration == duration_) return;
+  duration_ = duration;
+  const auto keepAlive = shared_from_this();
+  durationObservers_.tell(*this);
 }
 
 void AVPlayerItem::finishPlayback(PlaybackEnd end, std::optional<NSError> error) {

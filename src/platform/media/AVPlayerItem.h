@@ -12,6 +12,7 @@
 #include "platform/foundation/WeakCallback.h"
 #include "platform/media/AVAsset.h"
 #include "platform/media/CMTime.h"
+#include "platform/media/ItemObservers.h"
 #include "platform/media/MediaURL.h"
 #include "platform/media/PictureSurface.h"
 #include "platform/media/VideoFrame.h"
@@ -26,12 +27,14 @@ inline constexpr const char* AVPlayerItemFailedToPlayToEndTimeNotification =
     "AVPlayerItemFailedToPlayToEndTimeNotification";
 
 // One stream to play. Its status starts unknown (0) and goes to ready (1) once the stream is open
-// and its first picture decoded, or to failed (2). An engine (MediaEngine) makes items and drives
-// them through the hooks below; the player calls those hooks on the main thread only.
+// and its first picture decoded, or to failed (2). Its duration is indefinite until the engine
+// knows it; for a playlist still being written it is the length of the segments there so far, and
+// grows as the engine reads the playlist again while it plays. An engine (MediaEngine) makes items
+// and drives them through the hooks below; the player calls those hooks on the main thread only.
 //
-// Observing "status" follows key-value observation: an observer is called synchronously on the
-// main thread on every change, held weakly, and removing one that is not registered does nothing
-// but count it (unmatchedStatusRemovals()).
+// Observing "status" and "duration" follows key-value observation (ItemObservers): an observer is
+// called synchronously on the main thread on every change, held weakly, and removing one that is
+// not registered does nothing but count it (unmatchedStatusRemovals()).
 class AVPlayerItem : public std::enable_shared_from_this<AVPlayerItem> {
  public:
   // Made by the installed engine.
@@ -45,15 +48,21 @@ class AVPlayerItem : public std::enable_shared_from_this<AVPlayerItem> {
   AVAsset& asset() const { return *asset_; }
   AVPlayerItemStatus status() const { return status_; }
   const std::optional<NSError>& error() const { return error_; }
+  CMTime duration() const { return duration_; }
 
   template <class T>
   void addStatusObserver(const std::shared_ptr<T>& observer,
                          std::type_identity_t<std::function<void(T& observer, AVPlayerItem& item)>> callback) {
-    if (!observer || !callback) return;
-    statusObservers_.push_back({ObjectId(observer.get()), weakBind(observer, std::move(callback))});
+    if (observer && callback) statusObservers_.add(ObjectId(observer.get()), weakBind(observer, std::move(callback)));
   }
-  void removeStatusObserver(ObjectId observer);
-  size_t unmatchedStatusRemovals() const { return unmatchedStatusRemovals_; }
+  void removeStatusObserver(ObjectId observer) { statusObservers_.remove(observer); }
+  size_t unmatchedStatusRemovals() const { return statusObservers_.unmatchedRemovals(); }
+  template <class T>
+  void addDurationObserver(const std::shared_ptr<T>& observer,
+                           std::type_identity_t<std::function<void(T& observer, AVPlayerItem& item)>> callback) {
+    if (observer && callback) durationObservers_.add(ObjectId(observer.get()), weakBind(observer, std::move(callback)));
+  }
+  void removeDurationObserver(ObjectId observer) { durationObservers_.remove(observer); }
 
   // Seconds from the start of the stream of the picture now due; zero before the first.
   virtual CMTime currentTime() const = 0;
@@ -70,6 +79,8 @@ class AVPlayerItem : public std::enable_shared_from_this<AVPlayerItem> {
 
   // Main thread. Observers hear every change; setting the same status again is no change.
   void setStatus(AVPlayerItemStatus status, std::optional<NSError> error = std::nullopt);
+  // Main thread, the same for the duration.
+  void setDuration(CMTime duration);
   // Main thread: the stream ran out (or broke off) while this item was being played.
   void finishPlayback(PlaybackEnd end, std::optional<NSError> error = std::nullopt);
   // Main thread: the seek of that number landed. Later seeks and detaching end earlier ones
@@ -106,10 +117,6 @@ class AVPlayerItem : public std::enable_shared_from_this<AVPlayerItem> {
   void attach(EndHandler handler, std::function<void()> pictureHandler);
   void detach();
 
-  struct StatusObserver {
-    ObjectId observer;
-    std::function<bool(AVPlayerItem&)> notify;  // false once the observer is gone
-  };
   struct PendingSeek {
     uint64_t number;
     std::function<void(bool finished)> completion;
@@ -119,8 +126,9 @@ class AVPlayerItem : public std::enable_shared_from_this<AVPlayerItem> {
   std::shared_ptr<AVAsset> asset_;
   AVPlayerItemStatus status_ = AVPlayerItemStatus::Unknown;
   std::optional<NSError> error_;
-  std::vector<StatusObserver> statusObservers_;
-  size_t unmatchedStatusRemovals_ = 0;
+  CMTime duration_ = CMTime::indefiniteTime();
+  ItemObservers statusObservers_;
+  ItemObservers durationObservers_;
   EndHandler endHandler_;
   std::function<void()> pictureHandler_;
   std::optional<PendingSeek> pendingSeek_;

@@ -20,6 +20,8 @@ struct CMTime {
     return make(static_cast<int64_t>(std::llround(seconds * 1'000'000)), 1'000'000);
   }
 
+  bool operator==(const CMTime&) const = default;
+
   double seconds() const {
     if (indefinite || timescale == 0) return std::numeric_limits<double>::quiet_NaN();
     return static_cast<double>(value) / timescale;

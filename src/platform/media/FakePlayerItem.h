@@ -7,9 +7,10 @@
 
 #include "platform/media/AVPlayerItem.h"
 
-// An item of the fake engine, driven by a test: its status, its duration (on a worker thread if
-// asked), its time (which also runs with playback once ready), its end, its seeks, which stay
-// pending until completed, and a picture of one colour made for the surface it is given.
+// An item of the fake engine, driven by a test: its status, its asset's duration (on a worker
+// thread if asked) and its own, its time (which also runs with playback once ready), its end, its
+// seeks, which stay pending until completed, and a picture of one colour made for the surface it
+// is given.
 class FakePlayerItem : public AVPlayerItem {
  public:
   explicit FakePlayerItem(MediaURL url) : AVPlayerItem(std::move(url)) {}
@@ -22,6 +23,8 @@ class FakePlayerItem : public AVPlayerItem {
   void failDuration();
   // The order the app relies on: the duration first, then ready.
   void becomeReady(double durationSeconds);
+  // The item's own duration, as the engine tells it on the main thread (not a number: indefinite).
+  void setDuration(double seconds) { AVPlayerItem::setDuration(CMTime::fromSeconds(seconds)); }
 
   void setCurrentTime(double seconds) { time_ = seconds; }
   void setPictureSize(int width, int height);

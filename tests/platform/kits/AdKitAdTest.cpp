@@ -11,7 +11,7 @@
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/render/PaintedWindow.h"
-#include "support/AppSandbox.h"
+#include "support/PlatformSandbox.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ class AdKitAdTest : public ::testing::Test {
     recorder->calls.clear();
   }
 
-  AppSandbox sandbox;
+  PlatformSandbox sandbox;
   std::shared_ptr<UIViewController> root = std::make_shared<UIViewController>();
   std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
 };

@@ -9,8 +9,9 @@
 #include "platform/kits/AdKitAd.h"
 #include "platform/kits/AdKits.h"
 #include "platform/kits/AdServerRequest.h"
-#include "support/AppSandbox.h"
+#include "support/FakeHttpServer.h"
 #include "support/HangGuard.h"
+#include "support/PlatformSandbox.h"
 #include "support/RefusingPort.h"
 
 namespace {
@@ -32,8 +33,8 @@ class AdServerRequestTest : public ::testing::Test {
     return ad;
   }
 
-  AppSandbox sandbox;
-  FakeBackend& server = sandbox.server();
+  PlatformSandbox sandbox;
+  FakeHttpServer server;
   std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
 };
 

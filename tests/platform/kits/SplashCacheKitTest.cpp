@@ -9,9 +9,10 @@
 #include "platform/foundation/Value.h"
 #include "platform/kits/SplashCacheKit.h"
 #include "platform/net/HttpRequest.h"
-#include "support/AppSandbox.h"
+#include "support/FakeHttpServer.h"
 #include "support/HangGuard.h"
 #include "support/HeldReply.h"
+#include "support/PlatformSandbox.h"
 
 namespace {
 
@@ -29,19 +30,20 @@ class SplashCacheKitTest : public ::testing::Test {
  protected:
   std::vector<std::string> requestedPaths(const std::string& prefix) {
     std::vector<std::string> paths;
-    for (const auto& request : sandbox.server().requests()) {
+    for (const auto& request : server.requests()) {
       if (request.path.starts_with(prefix)) paths.push_back(request.path);
     }
     return paths;
   }
 
-  AppSandbox sandbox;
+  PlatformSandbox sandbox;
+  FakeHttpServer server;
   SplashCacheKit& kit = SplashCacheKit::shared();
 };
 
 TEST_F(SplashCacheKitTest, AnAnswerOfMoreAdsThanItKeepsFetchesTheImagesOfTheKeptOnesOnly) {
   std::vector<std::string> images;
-  for (int index = 0; index < 25; ++index) images.push_back(sandbox.server().url("/img/" + std::to_string(index)));
+  for (int index = 0; index < 25; ++index) images.push_back(server.url("/img/" + std::to_string(index)));
   kit.populate(answerOf(images));
 
   EXPECT_EQ(kit.storedCount(), kit.cacheSize());
@@ -72,14 +74,14 @@ class HeldFetcher : public SplashRequestDelegate {
 
 TEST_F(SplashCacheKitTest, StoppingCancelsAFetchTheServerHoldsAndStoresNothingAfter) {
   HeldReply held;
-  BackendServer::Reply answer;
-  answer.body = answerOf({sandbox.server().url("/img/0")});
-  held.serve(sandbox.server(), "/held", answer);
+  StubHttpServer::Reply answer;
+  answer.body = answerOf({server.url("/img/0")});
+  held.serve(server, "/held", answer);
 
-  const auto fetcher = std::make_shared<HeldFetcher>(sandbox.server().url("/held"));
+  const auto fetcher = std::make_shared<HeldFetcher>(server.url("/held"));
   kit.setRequestDelegate(fetcher);
   kit.getAd(nullptr);
-  ASSERT_TRUE(sandbox.server().waitForRequests(1, kHangGuard));
+  ASSERT_TRUE(server.waitForRequests(1, kHangGuard));
 
   auto returned = fetcher->returned.get_future();
   kit.stop();
@@ -90,7 +92,7 @@ TEST_F(SplashCacheKitTest, StoppingCancelsAFetchTheServerHoldsAndStoresNothingAf
 
   kit.getAd(nullptr);
   kit.reset();
-  EXPECT_EQ(sandbox.server().requests().size(), 1u) << "a stopped kit fetches nothing more";
+  EXPECT_EQ(server.requests().size(), 1u) << "a stopped kit fetches nothing more";
 }
 
 }  // namespace

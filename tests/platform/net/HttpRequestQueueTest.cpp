@@ -2,7 +2,7 @@
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/net/HttpRequestQueue.h"
-#include "support/FakeBackend.h"
+#include "support/FakeHttpServer.h"
 #include "support/HangGuard.h"
 
 namespace {
@@ -24,13 +24,13 @@ class HttpRequestQueueTest : public ::testing::Test {
     return made;
   }
 
-  FakeBackend server;
+  FakeHttpServer server;
   std::vector<std::string> finished;
 };
 
 TEST_F(HttpRequestQueueTest, RunsOneRequestAtATimeInOrder) {
   for (const char* path : {"/a", "/b", "/c"}) {
-    FakeBackend::Reply reply;
+    FakeHttpServer::Reply reply;
     reply.body = path;
     reply.delaySeconds = 0.05;
     server.setReply(path, reply);
@@ -48,7 +48,7 @@ TEST_F(HttpRequestQueueTest, RunsOneRequestAtATimeInOrder) {
 }
 
 TEST_F(HttpRequestQueueTest, CancelAllIsSilentAndTheQueueStaysUsable) {
-  FakeBackend::Reply slow;
+  FakeHttpServer::Reply slow;
   slow.body = "slow";
   slow.delaySeconds = 0.2;
   server.setReply("/slow", slow);

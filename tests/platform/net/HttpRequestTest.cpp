@@ -10,7 +10,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/net/HttpFormRequest.h"
 #include "platform/net/HttpRequest.h"
-#include "support/FakeBackend.h"
+#include "support/FakeHttpServer.h"
 #include "support/FileText.h"
 #include "support/HangGuard.h"
 #include "support/RefusingPort.h"
@@ -67,12 +67,12 @@ class HttpRequestTest : public ::testing::Test {
     return request;
   }
 
-  FakeBackend server;
+  FakeHttpServer server;
   TempHome home;
 };
 
 TEST_F(HttpRequestTest, GetDeliversStatusHeadersAndBodyOnTheMainLoop) {
-  FakeBackend::Reply reply;
+  FakeHttpServer::Reply reply;
   reply.status = 404;
   reply.body = "not here";
   reply.headers = {{"content-type", "text/plain; charset=utf-8"}, {"X-Extra", "1"}};
@@ -118,7 +118,7 @@ TEST_F(HttpRequestTest, FormPostSendsFieldsInOrderAndStaysAPostOn301And302) {
   server.setText("/target", "done");
   for (const int status : {301, 302, 303}) {
     const std::string from = "/moved" + std::to_string(status);
-    FakeBackend::Reply redirect;
+    FakeHttpServer::Reply redirect;
     redirect.status = status;
     redirect.headers = {{"Location", "/target"}};
     server.setReply(from, redirect);
@@ -139,14 +139,14 @@ TEST_F(HttpRequestTest, FormPostSendsFieldsInOrderAndStaysAPostOn301And302) {
       continue;
     }
     EXPECT_EQ(arrived.method, "POST") << status;
-    const FakeBackend::Fields expected{{"app", "org.videoapp.player"}, {"q", "a b&c=d"}, {"first", "1"}};
+    const FakeHttpServer::Fields expected{{"app", "org.videoapp.player"}, {"q", "a b&c=d"}, {"first", "1"}};
     EXPECT_EQ(arrived.form, expected) << status;
   }
 }
 
 TEST_F(HttpRequestTest, FinalUrlIsWhereTheRedirectsEnded) {
   server.setText("/a/target", "done");
-  FakeBackend::Reply redirect;
+  FakeHttpServer::Reply redirect;
   redirect.status = 302;
   redirect.headers = {{"Location", "/a/target"}};
   server.setReply("/moved", redirect);
@@ -257,7 +257,7 @@ TEST_F(HttpRequestTest, SynchronousGetReportsBeforeReturningWithoutRunningOtherM
 }
 
 TEST_F(HttpRequestTest, CancelGivesNoCallbacksAtAll) {
-  FakeBackend::Reply slow;
+  FakeHttpServer::Reply slow;
   slow.body = bytesOf(64 * 1024);
   slow.delaySeconds = 0.3;
   server.setReply("/slow", slow);
@@ -276,7 +276,7 @@ TEST_F(HttpRequestTest, CancelGivesNoCallbacksAtAll) {
 }
 
 TEST_F(HttpRequestTest, CancelInsideTheHeadersCallbackStopsTheBody) {
-  FakeBackend::Reply large;
+  FakeHttpServer::Reply large;
   large.body = bytesOf(4 * 1024 * 1024);
   large.chunkBytes = 16 * 1024;
   large.pauseSeconds = 0.01;
@@ -347,7 +347,7 @@ TEST_F(HttpRequestTest, ACancelledProbeNeverStopsALaterRequest) {
 }
 
 TEST_F(HttpRequestTest, ProgressAndBandwidthMoveWithTheBody) {
-  FakeBackend::Reply reply;
+  FakeHttpServer::Reply reply;
   reply.body = bytesOf(512 * 1024);
   reply.chunkBytes = 32 * 1024;
   server.setReply("/file", reply);
@@ -361,14 +361,14 @@ TEST_F(HttpRequestTest, ProgressAndBandwidthMoveWithTheBody) {
 }
 
 TEST_F(HttpRequestTest, TheTimeOutCountsTimeWithoutDataNotTheWholeTransfer) {
-  FakeBackend::Reply steady;
+  FakeHttpServer::Reply steady;
   steady.body = bytesOf(16 * 1024);
   steady.chunkBytes = 1024;
   // 3.2 s in all, longer than the time-out, yet never without data for more than a tenth of it,
   // which leaves room for a busy machine; the stalled one waits more than twice the time-out.
   steady.pauseSeconds = 0.2;
   server.setReply("/steady", steady);
-  FakeBackend::Reply stalled = steady;
+  FakeHttpServer::Reply stalled = steady;
   stalled.pauseSeconds = 5;
   server.setReply("/stalled", stalled);
 
@@ -407,7 +407,7 @@ TEST_F(HttpRequestTest, ABodyInMemoryEndsAtTheCallersLimitOrFailsPastTheCapAsABr
                             Case{"past the cap, the caller's limit above it", kCap + 300000, true, kCap * 2, std::nullopt},
                             Case{"exactly the cap", kCap, false, std::nullopt, kCap}}) {
     SCOPED_TRACE(check.name);
-    FakeBackend::Reply reply;
+    FakeHttpServer::Reply reply;
     reply.body = bytesOf(check.bodySize);
     reply.chunked = check.chunked;
     reply.chunkBytes = check.bodySize > kCap / 2 ? 1024 * 1024 : 16 * 1024;
@@ -433,7 +433,7 @@ TEST_F(HttpRequestTest, ABodyInMemoryEndsAtTheCallersLimitOrFailsPastTheCapAsABr
 }
 
 TEST_F(HttpRequestTest, ATotalTimeLimitEndsAReplyThatTricklesInEitherMode) {
-  FakeBackend::Reply trickle;
+  FakeHttpServer::Reply trickle;
   trickle.body = bytesOf(60);
   trickle.chunkBytes = 1;
   trickle.pauseSeconds = 0.1;  // 6 s in all, never silent for long: twice the total limit
@@ -463,7 +463,7 @@ TEST_F(HttpRequestTest, ATotalTimeLimitEndsAReplyThatTricklesInEitherMode) {
 
 TEST_F(HttpRequestTest, ResponseTextFollowsTheCharsetThenUtf8ThenLatin1) {
   const std::string gbk = "\xC4\xE3\xBA\xC3";  // 你好 in GBK
-  FakeBackend::Reply named;
+  FakeHttpServer::Reply named;
   named.body = gbk;
   named.headers = {{"Content-Type", "text/html; charset=GBK"}};
   server.setReply("/gbk", named);
@@ -505,7 +505,7 @@ class HttpDownloadTest : public HttpRequestTest {
 };
 
 TEST_F(HttpDownloadTest, ADownloadLandsInTheDestinationOnlyWhenComplete) {
-  FakeBackend::Reply reply;
+  FakeHttpServer::Reply reply;
   reply.body = bytesOf(300 * 1024);
   server.setReply("/movie.mp4", reply);
 
@@ -519,7 +519,7 @@ TEST_F(HttpDownloadTest, ADownloadLandsInTheDestinationOnlyWhenComplete) {
 }
 
 TEST_F(HttpDownloadTest, EveryByteReportedIsInTheFileAlreadyAndAFileIsNotHeldToTheMemoryCap) {
-  FakeBackend::Reply reply;
+  FakeHttpServer::Reply reply;
   reply.body = bytesOf(HttpRequest::kMaxBodyBytes + 1024 * 1024 + 7);
   // Odd pieces with a pause after each: the main loop looks at the file between them.
   reply.chunkBytes = 1024 * 1024 + 3;
@@ -557,7 +557,7 @@ TEST_F(HttpDownloadTest, AResumeAsksForTheRestAndYieldsTheExactBytesWhetherOrNot
   const std::string body = bytesOf(200 * 1024 + 17);
   const size_t partial = 70 * 1024 + 3;
   for (const bool honour : {true, false}) {
-    FakeBackend::Reply reply;
+    FakeHttpServer::Reply reply;
     reply.body = body;
     reply.honourRange = honour;
     server.setReply("/movie.mp4", reply);
@@ -586,7 +586,7 @@ TEST_F(HttpDownloadTest, AResumeAsksForTheRestAndYieldsTheExactBytesWhetherOrNot
 }
 
 TEST_F(HttpDownloadTest, AnErrorStatusFailsAndNeverLandsInEitherFile) {
-  FakeBackend::Reply missing;
+  FakeHttpServer::Reply missing;
   missing.status = 404;
   missing.body = "<html>not found</html>";
   server.setReply("/movie.mp4", missing);
@@ -603,7 +603,7 @@ TEST_F(HttpDownloadTest, AnErrorStatusFailsAndNeverLandsInEitherFile) {
 }
 
 TEST_F(HttpDownloadTest, ATruncatedBodyFailsAndKeepsWhatArrivedForTheNextResume) {
-  FakeBackend::Reply cut;
+  FakeHttpServer::Reply cut;
   cut.body = bytesOf(100 * 1024);
   cut.dropAfterBytes = 40 * 1024;
   cut.chunkBytes = 8 * 1024;

@@ -7,7 +7,7 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/UIImage.h"
-#include "support/FakeBackend.h"
+#include "support/FakeHttpServer.h"
 #include "support/HangGuard.h"
 #include "support/HeldImageDecoder.h"
 #include "support/LogCapture.h"
@@ -24,8 +24,8 @@ std::string starsPng() {
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-FakeBackend::Reply reply(int status, std::string body, double delaySeconds = 0) {
-  FakeBackend::Reply reply;
+FakeHttpServer::Reply reply(int status, std::string body, double delaySeconds = 0) {
+  FakeHttpServer::Reply reply;
   reply.status = status;
   reply.body = std::move(body);
   reply.delaySeconds = delaySeconds;
@@ -73,7 +73,7 @@ class ImageCacheTest : public ::testing::Test {
 
   TempHome home_;
   VirtualTime time_;
-  FakeBackend backend_;
+  FakeHttpServer backend_;
   HeldImageDecoder held_;
   std::string png_;
   int view1_ = 0;  // identities of two views

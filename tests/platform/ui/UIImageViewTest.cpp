@@ -8,7 +8,7 @@
 
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/UIImage.h"
-#include "support/FakeBackend.h"
+#include "support/FakeHttpServer.h"
 #include "support/HangGuard.h"
 #include "support/HeldImageDecoder.h"
 #include "support/TempHome.h"
@@ -58,8 +58,8 @@ class UIImageViewDownloadTest : public UIImageViewTest {
     UIImageViewTest::TearDown();
   }
 
-  static FakeBackend::Reply reply(std::string body) {
-    FakeBackend::Reply reply;
+  static FakeHttpServer::Reply reply(std::string body) {
+    FakeHttpServer::Reply reply;
     reply.status = 200;
     reply.body = std::move(body);
     return reply;
@@ -69,7 +69,7 @@ class UIImageViewDownloadTest : public UIImageViewTest {
   }
 
   TempHome home;
-  FakeBackend backend;
+  FakeHttpServer backend;
   HeldImageDecoder held;
 };
 

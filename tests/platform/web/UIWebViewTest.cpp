@@ -12,8 +12,8 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/ui/TouchScreen.h"
 #include "platform/ui/UIWindow.h"
-#include "support/AppSandbox.h"
 #include "support/FakeWebEngine.h"
+#include "support/PlatformSandbox.h"
 #include "support/WindowPicture.h"
 
 namespace {
@@ -29,7 +29,7 @@ class CallCounter : public UIWebViewDelegate {
 
 class UIWebViewTest : public ::testing::Test {
  protected:
-  AppSandbox sandbox;
+  PlatformSandbox sandbox;
   std::shared_ptr<UIWebView> view = UIWebView::create();
 };
 
@@ -157,7 +157,7 @@ class ShownWebViewTest : public ::testing::Test {
     return picture;
   }
 
-  AppSandbox sandbox;
+  PlatformSandbox sandbox;
   std::shared_ptr<FakeWebEngine> engine = FakeWebEngine::install();
   std::shared_ptr<UIWindow> window = UIWindow::create(CGRect::make(0, 0, 320, 480));
   std::shared_ptr<UIWebView> view = UIWebView::create(CGRect::make(0, 64, 320, 416));

@@ -1,6 +1,7 @@
 #include "platform/media/engine/FfmpegPlayerItem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <type_traits>
 
@@ -33,7 +34,9 @@ void FfmpegPlayerItem::start() {
   std::weak_ptr<FfmpegPlayerItem> weakSelf = std::static_pointer_cast<FfmpegPlayerItem>(shared_from_this());
   auto asset = sharedAsset();
   auto report = [weakSelf, asset](const FrameReader::Event& event) {
-    // The duration completes here, on the worker; everything else is handed to the main loop.
+    // The duration completes here, on the worker; everything else is handed to the main loop. A
+    // playlist's length is read before the stream opens, so the item has it by the time what the
+    // duration load's handlers post reaches the main loop.
     if (const auto* opened = std::get_if<FrameReader::Opened>(&event)) {
       asset->completeDuration(CMTime::fromSeconds(opened->duration));
     } else if (const auto* failed = std::get_if<FrameReader::OpenFailed>(&event)) {
@@ -45,7 +48,9 @@ void FfmpegPlayerItem::start() {
       std::visit(
           [&self](const auto& happened) {
             using Kind = std::decay_t<decltype(happened)>;
-            if constexpr (std::is_same_v<Kind, FrameReader::Opened>) self->opened(happened.frameDuration);
+            if constexpr (std::is_same_v<Kind, FrameReader::Opened>)
+              self->opened(happened.duration, happened.frameDuration);
+            if constexpr (std::is_same_v<Kind, FrameReader::LengthRead>) self->lengthRead(happened.seconds);
             if constexpr (std::is_same_v<Kind, FrameReader::FirstFrame>) self->firstFrameDecoded();
             if constexpr (std::is_same_v<Kind, FrameReader::OpenFailed>) self->openFailed(happened.reason);
             if constexpr (std::is_same_v<Kind, FrameReader::SeekLanded>) self->seekFinished(happened.seekNumber);
@@ -61,7 +66,15 @@ void FfmpegPlayerItem::start() {
   reader_ = std::make_unique<FrameReader>(url().address(), access, sink_ != nullptr, std::move(report));
 }
 
-void FfmpegPlayerItem::opened(double frameDuration) { frameDuration_ = frameDuration; }
+void FfmpegPlayerItem::opened(double duration, double frameDuration) {
+  frameDuration_ = frameDuration;
+  // A live stream's length is that of its playlist as it is read (lengthRead).
+  if (std::isfinite(duration)) setDuration(CMTime::fromSeconds(duration));
+}
+
+void FfmpegPlayerItem::lengthRead(double seconds) {
+  if (reader_) setDuration(CMTime::fromSeconds(seconds));
+}
 
 void FfmpegPlayerItem::firstFrameDecoded() {
   if (!reader_) return;

@@ -11,6 +11,8 @@ class SoundOutput;
 
 // An item of the real engine. Its FrameReader opens the stream on a worker thread as soon as the
 // item exists; the duration load completes there, and the rest reaches this item on the main loop.
+// Its duration is the stream's, or for a playlist still being written the length the reader last
+// read of it.
 // While the player shows the item its sound plays into the engine's sink (SoundOutput), and
 // playback time is where the listener is. Without sound, playback time runs with the player's
 // clock, only while a picture is waiting or the stream has ended, so a slow network stalls the
@@ -38,7 +40,8 @@ class FfmpegPlayerItem : public AVPlayerItem {
   FfmpegPlayerItem(MediaURL url, std::shared_ptr<AudioSink> sink);
 
   void start();
-  void opened(double frameDuration);
+  void opened(double duration, double frameDuration);
+  void lengthRead(double seconds);
   void firstFrameDecoded();
   void openFailed(const std::string& reason);
   void seekFinished(uint64_t seekNumber);

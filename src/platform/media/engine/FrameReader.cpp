@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <limits>
 #include <thread>
@@ -23,6 +24,12 @@ struct FreeFrame {
   void operator()(AVFrame* frame) const { av_frame_free(&frame); }
 };
 using FramePointer = std::unique_ptr<AVFrame, FreeFrame>;
+
+// When a playlist still being written is read next.
+std::chrono::steady_clock::time_point afterPlaylistPause() {
+  return std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                std::chrono::duration<double>(FrameReader::kPlaylistRereadSeconds));
+}
 
 // A decoded picture waiting, or the one shown last.
 struct Decoded {
@@ -76,6 +83,10 @@ class FrameReader::Worker {
   bool readOne() REQUIRES(workerThread_);
   void performSeek(const SeekRequest& request) REQUIRES(workerThread_);
   void endWith(const std::optional<std::string>& failure);
+  // Reports the length of a playlist still being written, and when to read it again.
+  void lengthRead(const HlsPlaylist& playlist) REQUIRES(workerThread_);
+  // Reads such a playlist again once kPlaylistRereadSeconds have passed since the last read.
+  void followPlaylist() REQUIRES(workerThread_);
   bool interrupted() const { return stopping_.load(); }
   // Queues the sound the stream decoded; the caller holds mutex_.
   void queueSound() REQUIRES(mutex_, workerThread_);
@@ -99,6 +110,9 @@ class FrameReader::Worker {
   std::unique_ptr<FfmpegStream> stream_ GUARDED_BY(workerThread_);
   PictureScaler scaler_ GUARDED_BY(workerThread_);
   uint64_t serials_ GUARDED_BY(workerThread_) = 0;
+  // Whether the playlist read last was still being written, and when to read it again.
+  bool playlistGrowing_ GUARDED_BY(workerThread_) = false;
+  std::chrono::steady_clock::time_point nextPlaylistRead_ GUARDED_BY(workerThread_);
   std::atomic<bool> stopping_{false};
   // Held by a report under way, so the destructor returns only once none can follow.
   Mutex reportMutex_;
@@ -216,6 +230,7 @@ void FrameReader::Worker::run() {
     report(OpenFailed{error});
     return;
   }
+  if (located_->playlist && !located_->playlist->isEnded()) lengthRead(*located_->playlist);
   report(Opened{stream_->duration(), stream_->frameDuration()});
   const bool first = readOne();
   // The first picture is ready to draw when it is shown, if the surface is known by now.
@@ -241,6 +256,7 @@ void FrameReader::Worker::run() {
     if (request) {
       performSeek(*request);
     } else if (!makeNext()) {
+      followPlaylist();
       readOne();
     }
   }
@@ -355,6 +371,19 @@ void FrameReader::Worker::endWith(const std::optional<std::string>& failure) {
   failure_ = failure;
 }
 
+void FrameReader::Worker::lengthRead(const HlsPlaylist& playlist) {
+  playlistGrowing_ = !playlist.isEnded();
+  nextPlaylistRead_ = afterPlaylistPause();
+  report(LengthRead{playlist.availableLength()});
+}
+
+void FrameReader::Worker::followPlaylist() {
+  if (!playlistGrowing_ || std::chrono::steady_clock::now() < nextPlaylistRead_) return;
+  // A playlist unreadable for now (a cache replacing its file) is tried again after the same pause.
+  nextPlaylistRead_ = afterPlaylistPause();
+  if (const auto now = locator_.reread(located_->address)) lengthRead(*now);
+}
+
 void FrameReader::Worker::performSeek(const SeekRequest& request) {
   {
     MutexLock lock(mutex_);
@@ -367,7 +396,10 @@ void FrameReader::Worker::performSeek(const SeekRequest& request) {
   const bool growing = located_->playlist && !located_->playlist->isEnded();
   if (growing || !stream_->seek(request.seconds)) {
     if (growing) {
-      if (auto now = locator_.reread(located_->address)) located_->playlist = std::move(now);
+      if (auto now = locator_.reread(located_->address)) {
+        located_->playlist = std::move(now);
+        lengthRead(*located_->playlist);
+      }
     }
     std::string error;
     auto reopened = openAt(request.seconds, error);

@@ -47,13 +47,20 @@ class FrameReader {
   };
   // The picture that fell due last was made for the surface after it fell due: picture() changed.
   struct PictureMade {};
-  using Event = std::variant<Opened, FirstFrame, OpenFailed, SeekLanded, PictureMade>;
+  // A media playlist still being written was read (before Opened, then again as the stream is
+  // read, at most every kPlaylistRereadSeconds, until it ends): the seconds it holds up to its
+  // first withheld segment (HlsPlaylist::availableLength).
+  struct LengthRead {
+    double seconds;
+  };
+  using Event = std::variant<Opened, FirstFrame, OpenFailed, SeekLanded, PictureMade, LengthRead>;
 
   // How far reading runs ahead of playback, in pictures.
   static constexpr size_t kReadAhead = 8;
   // Sound read ahead, in seconds, and the most pictures read ahead for it (they hold no pixels).
   static constexpr double kSoundAhead = 0.5;
   static constexpr size_t kMostAhead = 256;
+  static constexpr double kPlaylistRereadSeconds = 0.5;
 
   // Without `keepSound` the decoded sound is dropped (nothing will play it).
   FrameReader(std::string address, StreamAccess access, bool keepSound, std::function<void(const Event&)> report);

@@ -1,10 +1,11 @@
 #include "platform/media/engine/HlsPlaylist.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <regex>
 #include <string_view>
 
 #include "platform/foundation/UrlReference.h"
-#include "platform/media/HlsPlaylistReader.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ constexpr std::string_view kHeader = "#EXTM3U";
 constexpr std::string_view kStreamInf = "#EXT-X-STREAM-INF:";
 constexpr std::string_view kEndList = "#EXT-X-ENDLIST";
 constexpr std::string_view kDiscontinuity = "#EXT-X-DISCONTINUITY";
+constexpr std::string_view kSegmentTag = "#EXTINF:";
 
 std::string_view withoutByteOrderMark(std::string_view text) {
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
@@ -43,6 +45,22 @@ unsigned long long bandwidthOf(const std::string& attributes) {
 
 bool isUri(const std::string& line) { return !line.empty() && line[0] != '#'; }
 
+// The duration an EXTINF line gives its segment, 0 when it is no number (or not finite or below
+// 0); nothing for a line that is no EXTINF line.
+std::optional<double> segmentDuration(const std::string& line) {
+  if (!line.starts_with(kSegmentTag)) return std::nullopt;
+  // strtod stops at the comma before the title, or at the end of the line.
+  const char* value = line.c_str() + kSegmentTag.size();
+  char* end = nullptr;
+  const double duration = std::strtod(value, &end);
+  return end == value || !std::isfinite(duration) || duration < 0 ? 0 : duration;
+}
+
+// A comment standing for a segment that is listed but not there yet.
+bool isWithheldSegment(const std::string& line) {
+  return line.starts_with('#') && line.find(kSegmentTag, 1) != std::string::npos;
+}
+
 }  // namespace
 
 bool HlsPlaylist::isPlaylist(const std::string& text) { return withoutByteOrderMark(text).starts_with(kHeader); }
@@ -53,20 +71,24 @@ HlsPlaylist HlsPlaylist::parse(const std::string& text, const std::string& addre
   constexpr double kNoSegmentLine = -1;  // no EXTINF line waits for its address
   double pendingDuration = kNoSegmentLine;
   bool breakPending = false;
+  bool withheld = false;
   for (size_t index = 0; index < lines.size(); ++index) {
     const std::string& line = lines[index];
     if (line.starts_with(kStreamInf)) {
       // A stream's address is the line right after its stream-info line.
       if (index + 1 >= lines.size() || !isUri(lines[index + 1])) continue;
       playlist.variants_.push_back({bandwidthOf(line.substr(kStreamInf.size())), UrlReference::absolute(lines[++index], address)});
-    } else if (const auto duration = HlsPlaylistReader::segmentDuration(line)) {
+    } else if (const auto duration = segmentDuration(line)) {
       pendingDuration = *duration;
     } else if (line.starts_with(kDiscontinuity)) {
       breakPending = true;
     } else if (line.starts_with(kEndList)) {
       playlist.ended_ = true;
+    } else if (isWithheldSegment(line)) {
+      withheld = true;
     } else if (isUri(line) && pendingDuration != kNoSegmentLine) {
       playlist.segments_.push_back({pendingDuration, UrlReference::absolute(line, address)});
+      if (!withheld) playlist.availableLength_ += pendingDuration;
       // A break before the first segment changes nothing: there is no earlier timeline.
       playlist.discontinuity_ = playlist.discontinuity_ || (breakPending && playlist.segments_.size() > 1);
       pendingDuration = kNoSegmentLine;

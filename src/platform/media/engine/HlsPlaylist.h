@@ -27,6 +27,10 @@ class HlsPlaylist {
   std::optional<Variant> bestVariant() const;
 
   const std::vector<Segment>& segments() const { return segments_; }
+  // The seconds of the segments before the first one withheld: a segment listed as a comment that
+  // carries its EXTINF tag, as a cache lists one it has not written yet. Segments the playlist
+  // lists after a withheld one do not count.
+  double availableLength() const { return availableLength_; }
   // The playlist is complete (#EXT-X-ENDLIST); otherwise it may still grow.
   bool isEnded() const { return ended_; }
   // Some segment starts a new timeline (#EXT-X-DISCONTINUITY): timestamps may jump there.
@@ -41,6 +45,7 @@ class HlsPlaylist {
  private:
   std::vector<Variant> variants_;
   std::vector<Segment> segments_;
+  double availableLength_ = 0;
   bool ended_ = false;
   bool discontinuity_ = false;
 };

@@ -26,7 +26,7 @@
 #include "platform/net/LoopbackFileServer.h"
 #include "platform/ui/ScreenRefresher.h"
 #include "platform/ui/UIWindow.h"
-#include "support/FakeBackend.h"
+#include "support/FakeHttpServer.h"
 #include "support/FfmpegTool.h"
 #include "support/HangGuard.h"
 #include "support/LogCapture.h"
@@ -227,13 +227,13 @@ class FfmpegMediaEngineTest : public ::testing::Test {
     }
     return ended ? text + "#EXT-X-ENDLIST\n" : text;
   }
-  static BackendServer::Reply replyOf(std::string body) {
-    BackendServer::Reply reply;
+  static StubHttpServer::Reply replyOf(std::string body) {
+    StubHttpServer::Reply reply;
     reply.body = std::move(body);
     return reply;
   }
   // Every file of the folder, served by the backend at "/<folder>/<name>".
-  static void serve(FakeBackend& backend, const std::string& folder) {
+  static void serve(FakeHttpServer& backend, const std::string& folder) {
     for (const auto& entry : fs::directory_iterator(file(folder))) {
       const auto name = entry.path().filename().string();
       backend.setReply("/" + folder + "/" + name, replyOf(contents(folder + "/" + name)));
@@ -402,38 +402,52 @@ TEST_F(FfmpegMediaEngineTest, AMissingSegmentOrACutFileEndsInAFailureNotAnEnd) {
   }
 }
 
-TEST_F(FfmpegMediaEngineTest, APlaylistWithoutAnEndTagIsLiveAndPlaysAsItGrows) {
-  // The set's first segment alone, as a cache still writing it would serve it.
+TEST_F(FfmpegMediaEngineTest, APlaylistWithoutAnEndTagIsLiveAndPlaysAndIsLongAsItGrows) {
+  // The set's first segment alone, as a cache still writing it would serve it: the others are
+  // listed withheld, and the end tag comes with the last.
   const auto folder = file("growing");
   fs::create_directories(folder);
   for (const auto& entry : fs::directory_iterator(file("hls"))) {
     fs::copy_file(entry.path(), folder / entry.path().filename(), fs::copy_options::overwrite_existing);
   }
-  const auto writePlaylist = [&](int segments, bool ended) {
+  const auto writePlaylist = [&](int written) {
     std::ofstream out(folder / "index.m3u8.tmp");
     out << "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n";
-    for (int index = 0; index < segments; ++index) out << "#EXTINF:1.000000,\nseg" << index << ".ts\n";
-    if (ended) out << "#EXT-X-ENDLIST\n";
+    for (int index = 0; index < 3; ++index) {
+      if (index < written) {
+        out << "#EXTINF:1.000000,\nseg" << index << ".ts\n";
+      } else {
+        out << "#PENDING" << index << "#EXTINF:1.000000,\n#" << index << "\n";
+      }
+    }
+    if (written == 3) out << "#EXT-X-ENDLIST\n";
     out.close();
     fs::rename(folder / "index.m3u8.tmp", folder / "index.m3u8");
   };
-  writePlaylist(1, false);
+  writePlaylist(1);
 
   std::atomic<bool> heard{false};
   const auto item = open(MediaURL::URLWithString(address("growing/index.m3u8")));
   item->asset().loadValuesAsynchronouslyForKeys({"duration"}, [&] { heard = true; });
+  const auto lengths = std::make_shared<std::vector<double>>();
+  item->addDurationObserver(
+      lengths, [](std::vector<double>& told, AVPlayerItem& changed) { told.push_back(changed.duration().seconds()); });
   player->play();
   ASSERT_TRUE(until([&] { return heard && settled(*item); }));
   EXPECT_TRUE(std::isnan(item->asset().duration().seconds()));
+  EXPECT_EQ(item->duration().seconds(), 1) << "the segments there so far";
 
-  // Playback waits at the edge of what is there, then goes on as segments are added.
+  // Playback waits at the edge of what is there, then goes on as segments are added; the item's
+  // duration follows the playlist as the engine reads it again while it plays.
   ASSERT_TRUE(until([&] { return item->currentTime().seconds() > 0.5; }));
-  writePlaylist(2, false);
+  writePlaylist(2);
+  ASSERT_TRUE(until([&] { return item->duration().seconds() == 2; }));
   ASSERT_TRUE(until([&] { return item->currentTime().seconds() > 1.5; }));
-  writePlaylist(3, true);
+  writePlaylist(3);
   ASSERT_TRUE(until([&] { return ended(); }));
   EXPECT_EQ(watch->playedToEnd, 1);
   EXPECT_EQ(item->framesShown() + item->framesDropped(), kPictures);
+  EXPECT_EQ(*lengths, (std::vector<double>{1, 2, 3}));
 }
 
 TEST_F(FfmpegMediaEngineTest, TheLayerShowsTheLastPictureOfThePlayer) {
@@ -553,14 +567,14 @@ TEST_F(FfmpegMediaEngineTest, PicturesOverTheSizeLimitAreALoadFailure) {
 }
 
 TEST_F(FfmpegMediaEngineTest, AReplyCutShortIsResumedWhereItBrokeOff) {
-  FakeBackend backend;
+  FakeHttpServer backend;
   copyFolder("hls", "cut");
   serve(backend, "cut");
   // The middle segment's first reply stops half-way, as a server's write time-out cuts it.
   // Shared with the server's threads, which may still answer a request as the test body returns.
   const auto segment = std::make_shared<const std::string>(contents("cut/seg1.ts"));
   const auto replies = std::make_shared<std::atomic<int>>(0);
-  backend.setResponder("/cut/seg1.ts", [segment, replies](const BackendServer::RecordedRequest&) {
+  backend.setResponder("/cut/seg1.ts", [segment, replies](const StubHttpServer::RecordedRequest&) {
     auto reply = replyOf(*segment);
     if ((*replies)++ == 0) reply.dropAfterBytes = segment->size() / 2;
     return reply;
@@ -576,14 +590,14 @@ TEST_F(FfmpegMediaEngineTest, AReplyCutShortIsResumedWhereItBrokeOff) {
 }
 
 TEST_F(FfmpegMediaEngineTest, APlaylistWithoutSegmentsYetStaysLoadingUntilOneIsWritten) {
-  FakeBackend backend;
+  FakeHttpServer backend;
   serve(backend, "hls");
   // A cache that has not written its first segment for the first three reads.
   // Shared with the server's threads, which may still answer a read as the test body returns.
   const auto reads = std::make_shared<std::atomic<int>>(0);
   const std::string empty = playlist({}, false);
   const std::string written = playlist({"seg0.ts", "seg1.ts", "seg2.ts"}, true);
-  backend.setResponder("/hls/growing.m3u8", [reads, empty, written](const BackendServer::RecordedRequest&) {
+  backend.setResponder("/hls/growing.m3u8", [reads, empty, written](const StubHttpServer::RecordedRequest&) {
     return replyOf((*reads)++ >= 3 ? written : empty);
   });
   const auto item = open(MediaURL::URLWithString(backend.url("/hls/growing.m3u8")));
@@ -647,7 +661,7 @@ TEST_F(FfmpegMediaEngineTest, AStreamWithSoundOnlyPlaysItsSoundAndItsTimeRuns) {
 }
 
 TEST_F(FfmpegMediaEngineTest, AMasterPlaysItsHighestVariantAndFetchesNoOther) {
-  FakeBackend backend;
+  FakeHttpServer backend;
   serve(backend, "hls");
   serve(backend, "large");
   backend.setText("/master.m3u8",
@@ -663,7 +677,7 @@ TEST_F(FfmpegMediaEngineTest, AMasterPlaysItsHighestVariantAndFetchesNoOther) {
 }
 
 TEST_F(FfmpegMediaEngineTest, MastersNamingThemselvesFailAtOnce) {
-  FakeBackend backend;
+  FakeHttpServer backend;
   backend.setText("/self.m3u8", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\nself.m3u8\n");
   backend.setText("/a.m3u8", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\nb.m3u8\n");
   backend.setText("/b.m3u8", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\n/a.m3u8\n");
@@ -678,7 +692,7 @@ TEST_F(FfmpegMediaEngineTest, MastersNamingThemselvesFailAtOnce) {
 }
 
 TEST_F(FfmpegMediaEngineTest, ASeekInAPlaylistStillBeingWrittenStartsAtTheSegmentHoldingIt) {
-  FakeBackend backend;
+  FakeHttpServer backend;
   serve(backend, "hls");
   backend.setText("/hls/writing.m3u8", playlist({"seg0.ts", "seg1.ts", "seg2.ts"}, false));
   const auto item = open(MediaURL::URLWithString(backend.url("/hls/writing.m3u8")));
@@ -700,7 +714,7 @@ TEST_F(FfmpegMediaEngineTest, ASeekInAPlaylistStillBeingWrittenStartsAtTheSegmen
 
 TEST_F(FfmpegMediaEngineTest, EveryRequestOfTheStreamCarriesTheAppsUserAgent) {
   HttpRequest::setDefaultUserAgentString("VideoAppTest/1.0 (loopback)");
-  FakeBackend backend;
+  FakeHttpServer backend;
   serve(backend, "hls");
   const auto item = open(MediaURL::URLWithString(backend.url("/hls/index.m3u8")));
   player->play();

@@ -44,6 +44,26 @@ TEST(HlsPlaylistTest, AMediaPlaylistGivesItsSegmentsEndAndBreaks) {
   EXPECT_FALSE(HlsPlaylist::parse("#EXTM3U\n#EXT-X-DISCONTINUITY\n#EXTINF:4,\ns0.ts\n", kBase).hasDiscontinuity());
 }
 
+TEST(HlsPlaylistTest, TheAvailableLengthEndsAtTheFirstWithheldSegment) {
+  struct Case {
+    const char* name;
+    std::string text;
+    double length;
+  };
+  const std::string head = "#EXTM3U\r\n#EXT-X-TARGETDURATION:10\r\n";
+  const std::vector<Case> cases = {
+      {"every segment there", head + "#EXTINF:10.0,\r\na.ts\r\n#EXTINF:9.5,\r\nb.ts\r\n#EXT-X-ENDLIST\r\n", 19.5},
+      {"one withheld in between: those after it do not count",
+       head + "#EXTINF:10.0,\r\na.ts\r\n#PENDINGk1#EXTINF:10.0,\r\n#k1\r\n#EXTINF:9.5,\r\nc.ts\r\n", 10},
+      {"the first withheld", head + "#PENDINGk0#EXTINF:10.0,\r\n#k0\r\n#EXTINF:9.5,\r\nb.ts\r\n", 0},
+      {"a plain comment withholds nothing", head + "#a comment\r\n#EXTINF:4,\r\na.ts\r\n#EXT-X-PROGRAM-DATE-TIME:x\r\n",
+       4},
+      {"an EXTINF line without its address", head + "#EXTINF:4,\r\na.ts\r\n#EXTINF:6,\r\n", 4},
+      {"no segment yet", head, 0},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(HlsPlaylist::parse(c.text, kBase).availableLength(), c.length) << c.name;
+}
+
 TEST(HlsPlaylistTest, ASecondFallsInTheSegmentThatHoldsIt) {
   const auto media = HlsPlaylist::parse("#EXTM3U\n#EXTINF:4,\na.ts\n#EXTINF:4,\nb.ts\n#EXTINF:2,\nc.ts\n", kBase);
   const std::vector<std::tuple<double, size_t, double>> cases = {

@@ -1,0 +1,3 @@
+#include "support/FakeHttpServer.h"
+
+FakeHttpServer::FakeHttpServer() { start(); }
