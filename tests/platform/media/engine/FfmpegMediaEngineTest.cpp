@@ -261,6 +261,15 @@ class FfmpegMediaEngineTest : public ::testing::Test {
     return item;
   }
 
+  // The item of the path on the server, played from its start until it ends or fails.
+  std::shared_ptr<FfmpegPlayerItem> playThrough(const std::string& path) {
+    auto item = open(MediaURL::URLWithString(address(path)));
+    player->play();
+    EXPECT_TRUE(until([&] { return ended() || item->status() == AVPlayerItemStatus::Failed; }));
+    EXPECT_EQ(watch->playedToEnd, 1);
+    return item;
+  }
+
   // The clips' sound is lavfi's sine, 440 Hz. Returns its loudness.
   static double expectTone(const HeardSound& heard, double seconds) {
     EXPECT_TRUE(heard.sizesRight) << "the header's sizes";
@@ -656,10 +665,7 @@ TEST_F(FfmpegMediaEngineTest, AStreamWithSoundOnlyPlaysItsSoundAndItsTimeRuns) {
 
 TEST_F(FfmpegMediaEngineTest, SoundFarOnInTheFileIsReachedWithoutDecodingThePicturesOnTheWay) {
   const auto heardPath = listen("sound-later");
-  const auto item = open(MediaURL::URLWithString(address("soundlater.ts")));
-  player->play();
-  ASSERT_TRUE(until([&] { return ended() || item->status() == AVPlayerItemStatus::Failed; }));
-  EXPECT_EQ(watch->playedToEnd, 1);
+  const auto item = playThrough("soundlater.ts");
   EXPECT_EQ(item->framesShown() + item->framesDropped(), 100);
   const auto heard = HeardSound::read(heardPath);
   EXPECT_NEAR(heard.seconds(), 4, 0.1);
@@ -673,10 +679,7 @@ TEST_F(FfmpegMediaEngineTest, SoundFarOnInTheFileIsReachedWithoutDecodingThePict
 
 TEST_F(FfmpegMediaEngineTest, TheSoundIsHeardToItsLastSample) {
   const auto heardPath = listen("last-sample");
-  const auto item = open(MediaURL::URLWithString(address("pcm.mkv")));
-  player->play();
-  ASSERT_TRUE(until([&] { return ended() || item->status() == AVPlayerItemStatus::Failed; }));
-  EXPECT_EQ(watch->playedToEnd, 1);
+  playThrough("pcm.mkv");
   const auto heard = HeardSound::read(heardPath);
   EXPECT_TRUE(heard.sizesRight);
   EXPECT_NEAR(heard.seconds(), 2, 0.001) << "the resampler's last milliseconds are heard too";
