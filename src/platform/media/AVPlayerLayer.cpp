@@ -5,7 +5,6 @@
 
 #include "platform/media/AVQueuePlayer.h"
 #include "platform/ui/CGContext.h"
-#include "platform/ui/UIScreen.h"
 #include "platform/ui/UIView.h"
 
 std::shared_ptr<AVPlayerLayer> AVPlayerLayer::playerLayerWithPlayer(std::shared_ptr<AVQueuePlayer> player) {
@@ -27,10 +26,9 @@ AVPlayerLayer::~AVPlayerLayer() {
 std::optional<VideoFrame> AVPlayerLayer::lastFrame() const { return player_ ? player_->lastFrame() : std::nullopt; }
 
 PictureSurface AVPlayerLayer::surface() const {
-  const double scale = UIScreen::mainScreen().scale();
   const CGSize size = bounds().size;
-  PictureSurface surface{static_cast<int>(std::lround(size.width * scale)),
-                         static_cast<int>(std::lround(size.height * scale)), PictureSurface::Fit::Aspect};
+  PictureSurface surface{static_cast<int>(std::lround(size.width * paintedScale_)),
+                         static_cast<int>(std::lround(size.height * paintedScale_)), PictureSurface::Fit::Aspect};
   const std::string_view gravity = videoGravity_;
   if (gravity == AVLayerVideoGravityResizeAspectFill) surface.fit = PictureSurface::Fit::AspectFill;
   if (gravity == AVLayerVideoGravityResize) surface.fit = PictureSurface::Fit::Stretch;
@@ -39,6 +37,7 @@ PictureSurface AVPlayerLayer::surface() const {
 
 void AVPlayerLayer::drawInContext(CGContext& context) {
   if (!player_) return;
+  paintedScale_ = context.scale();
   player_->setPictureSurface(surface());
   const auto picture = player_->picture();
   if (!picture) return;

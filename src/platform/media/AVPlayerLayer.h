@@ -9,6 +9,7 @@
 #include "platform/media/VideoFrame.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/PixelBuffer.h"
+#include "platform/ui/render/WindowPainter.h"
 
 class AVQueuePlayer;
 
@@ -17,7 +18,8 @@ inline constexpr const char* AVLayerVideoGravityResizeAspectFill = "AVLayerVideo
 inline constexpr const char* AVLayerVideoGravityResize = "AVLayerVideoGravityResize";
 
 // The layer that shows a player's pictures. It gives the player the surface to make them for (its
-// bounds in pixels at the screen's scale, fitted by its video gravity) and draws the picture due
+// bounds in pixels at the scale it was last painted at, fitted by its video gravity, so that a
+// picture is drawn at its own pixels; the phone's two pixels a point until it is first painted) and draws the picture due
 // over its whole bounds. When the player's picture changes it asks its window to paint again, only
 // while it is seen: its view is in a window and neither it nor a view above it is hidden. A layer
 // that is never seen gets no pictures made. It holds its player, as its original did. Main thread
@@ -33,7 +35,7 @@ class AVPlayerLayer : public CALayer {
 
   // The player's last picture's size and time; it stays when the item goes.
   std::optional<VideoFrame> lastFrame() const;
-  // What pictures are made for: the bounds at the screen's scale, fitted by the gravity (an
+  // What pictures are made for: the bounds at the painted scale, fitted by the gravity (an
   // unknown gravity fits by aspect).
   PictureSurface surface() const;
 
@@ -46,5 +48,6 @@ class AVPlayerLayer : public CALayer {
   std::shared_ptr<AVQueuePlayer> player_;
   std::string videoGravity_ = AVLayerVideoGravityResizeAspect;
   uint64_t pictureObserver_ = 0;
+  double paintedScale_ = WindowPainter::kDefaultScale;
   std::shared_ptr<const PixelBuffer> lastDrawn_;
 };

@@ -14,6 +14,10 @@ class CGContext {
  public:
   enum class Mode { Fill, Stroke };
 
+  // `scale`: how many pixels of what the drawing is painted into a point covers.
+  explicit CGContext(CGFloat scale = 1) : scale_(scale) {}
+  CGFloat scale() const { return scale_; }
+
   struct Subpath {
     std::vector<CGPoint> points;
     bool closed = false;
@@ -54,6 +58,7 @@ class CGContext {
  private:
   void paint(Mode mode);
 
+  CGFloat scale_;
   UIColor strokeColor_ = UIColor::colorWithRed(0, 0, 0, 1);
   UIColor fillColor_ = UIColor::colorWithRed(0, 0, 0, 1);
   CGFloat lineWidth_ = 1;

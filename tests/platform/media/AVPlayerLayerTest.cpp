@@ -115,4 +115,17 @@ TEST_F(AVPlayerLayerTest, TheSurfaceFollowsTheBoundsAndTheGravityAndIsEmptyWitho
       << "a drawing tells the player the surface it now has";
 }
 
+TEST_F(AVPlayerLayerTest, PicturesAreAskedForAtThePixelsTheLayerIsPaintedAt) {
+  // The screen stays at two pixels a point; the window is painted at other scales.
+  for (const int scale : {1, 3}) {
+    SCOPED_TRACE(scale);
+    const PictureSurface painted{200 * scale, 100 * scale, PictureSurface::Fit::Aspect};
+    const WindowPicture picture(window, scale);
+    EXPECT_EQ(item->pictureSurface(), painted) << "told as it was painted";
+    item->showSolidPicture(0, 0, 200);
+    EXPECT_EQ(item->pictureSurface(), painted) << "a new picture is made for the scale painted last";
+    EXPECT_EQ(layer->surface(), painted);
+  }
+}
+
 }  // namespace

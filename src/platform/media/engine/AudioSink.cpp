@@ -1,6 +1,7 @@
 #include "platform/media/engine/AudioSink.h"
 
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/foundation/NSLog.h"
 #include "platform/media/engine/AlsaSink.h"
@@ -9,6 +10,7 @@
 
 std::shared_ptr<AudioSink> AudioSink::open() {
   if (const char* path = std::getenv("VIDEOAPP_AUDIO_OUT"); path && *path) {
+    if (std::string_view(path) == kNowhere) return nullptr;
     if (auto wav = WavSink::create(path)) return wav;
     NSLog("sound: cannot write %@; playing without sound", path);
     return nullptr;

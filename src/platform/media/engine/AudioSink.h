@@ -22,7 +22,11 @@ class AudioSink {
   // Frames heard since the sink opened: the sink's own time line.
   virtual int64_t framesHeard() = 0;
 
-  // The sink chosen at start: the WAV file VIDEOAPP_AUDIO_OUT names, else the PulseAudio server,
-  // else the ALSA default device, else none (null, after one log line).
+  // VIDEOAPP_AUDIO_OUT's value that plays the sound nowhere.
+  static constexpr const char* kNowhere = "none";
+
+  // The sink chosen at start: none (null) when VIDEOAPP_AUDIO_OUT is kNowhere, else the WAV file
+  // it names, else the PulseAudio server, else the ALSA default device, else none (null, after one
+  // log line).
   static std::shared_ptr<AudioSink> open();
 };

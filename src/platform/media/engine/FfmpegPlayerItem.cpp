@@ -141,7 +141,12 @@ void FfmpegPlayerItem::startSeek(double seconds, uint64_t seekNumber) {
 void FfmpegPlayerItem::detached() {
   // The worker is told to stop; it finishes a read or decode under way on its own.
   sound_.reset();
+  if (reader_) mostPictureBytesHeld_ = reader_->mostPictureBytesHeld();
   reader_.reset();
+}
+
+size_t FfmpegPlayerItem::mostPictureBytesHeld() const {
+  return reader_ ? reader_->mostPictureBytesHeld() : mostPictureBytesHeld_;
 }
 
 void FfmpegPlayerItem::showDue() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,9 @@ class FfmpegPlayerItem : public AVPlayerItem {
   long framesShown() const { return framesShown_; }
   // How many pictures fell due late, behind a newer one, and were never shown.
   long framesDropped() const { return framesDropped_; }
+  // The most bytes of pictures its reader held at once, decoded and compressed (kept once the
+  // player lets the item go).
+  size_t mostPictureBytesHeld() const;
 
  private:
   FfmpegPlayerItem(MediaURL url, std::shared_ptr<AudioSink> sink);
@@ -70,6 +74,7 @@ class FfmpegPlayerItem : public AVPlayerItem {
   std::optional<VideoFrame> lastFrame_;
   long framesShown_ = 0;
   long framesDropped_ = 0;
+  size_t mostPictureBytesHeld_ = 0;
   bool ended_ = false;
   bool playing_ = false;  // as the player last said
 };

@@ -51,6 +51,7 @@ std::unique_ptr<FfmpegStream> FfmpegStream::open(const std::string& input, const
 }
 
 FfmpegStream::~FfmpegStream() {
+  clearQueue();
   av_frame_free(&soundFrame_);
   swr_free(&resampler_);
   avcodec_free_context(&soundCodec_);
@@ -216,32 +217,55 @@ void FfmpegStream::openSoundDecoder(int stream) {
   soundTimeBase_ = av_q2d(sound.time_base);
 }
 
-void FfmpegStream::decodeSound() {
-  if (avcodec_send_packet(soundCodec_, packet_) < 0) return;  // a damaged packet is a gap in the sound
+void FfmpegStream::decodeSound(const AVPacket* packet) {
+  if (avcodec_send_packet(soundCodec_, packet) < 0) return;  // a damaged packet is a gap in the sound
   while (avcodec_receive_frame(soundCodec_, soundFrame_) == 0) {
     const int64_t stamp = soundFrame_->best_effort_timestamp;
-    const int room = swr_get_out_samples(resampler_, soundFrame_->nb_samples);
-    SoundChunk chunk;
-    chunk.samples.resize(static_cast<size_t>(std::max(room, 0)) * SoundChunk::kChannels);
-    auto* out = reinterpret_cast<uint8_t*>(chunk.samples.data());
-    const int made = swr_convert(resampler_, &out, room, const_cast<const uint8_t**>(soundFrame_->extended_data),
-                                 soundFrame_->nb_samples);
+    auto chunk = resample(soundFrame_->extended_data, soundFrame_->nb_samples);
     av_frame_unref(soundFrame_);
-    if (made <= 0) continue;
-    chunk.samples.resize(static_cast<size_t>(made) * SoundChunk::kChannels);
-    chunk.time = stamp == AV_NOPTS_VALUE ? (sound_.empty() ? std::max(soundSkipBefore_, 0.0) : sound_.back().time + sound_.back().seconds())
-                                         : stamp * soundTimeBase_ - startTime_ + timeline_.offset;
-    // Sound before a seek's target is cut off at it, as its pictures are dropped.
-    if (chunk.time + chunk.seconds() <= soundSkipBefore_) continue;
-    if (chunk.time < soundSkipBefore_) {
-      const auto cut = static_cast<size_t>((soundSkipBefore_ - chunk.time) * SoundChunk::kRate) * SoundChunk::kChannels;
-      chunk.samples.erase(chunk.samples.begin(), chunk.samples.begin() + static_cast<std::ptrdiff_t>(std::min(cut, chunk.samples.size())));
-      chunk.time = soundSkipBefore_;
-    }
-    soundSkipBefore_ = kNoSkip;
-    sound_.push_back(std::move(chunk));
+    if (!chunk) continue;
+    chunk->time = stamp == AV_NOPTS_VALUE ? nextSoundTime() : stamp * soundTimeBase_ - startTime_ + timeline_.offset;
+    keepSound(std::move(*chunk));
   }
 }
+
+void FfmpegStream::drainSound() {
+  if (soundStream_ < 0 || soundDrained_) return;
+  soundDrained_ = true;
+  decodeSound(nullptr);
+  // The resampler's filter holds the last few milliseconds until told there is no more.
+  if (auto tail = resample(nullptr, 0)) {
+    tail->time = nextSoundTime();
+    keepSound(std::move(*tail));
+  }
+}
+
+std::optional<SoundChunk> FfmpegStream::resample(const uint8_t* const* input, int count) {
+  const int room = swr_get_out_samples(resampler_, count);
+  if (room <= 0) return std::nullopt;
+  SoundChunk chunk;
+  chunk.samples.resize(static_cast<size_t>(room) * SoundChunk::kChannels);
+  auto* out = reinterpret_cast<uint8_t*>(chunk.samples.data());
+  const int made = swr_convert(resampler_, &out, room, const_cast<const uint8_t**>(input), count);
+  if (made <= 0) return std::nullopt;
+  chunk.samples.resize(static_cast<size_t>(made) * SoundChunk::kChannels);
+  return chunk;
+}
+
+void FfmpegStream::keepSound(SoundChunk chunk) {
+  soundEnd_ = chunk.time + chunk.seconds();
+  // Sound before a seek's target is cut off at it, as its pictures are dropped.
+  if (*soundEnd_ <= soundSkipBefore_) return;
+  if (chunk.time < soundSkipBefore_) {
+    const auto cut = static_cast<size_t>((soundSkipBefore_ - chunk.time) * SoundChunk::kRate) * SoundChunk::kChannels;
+    chunk.samples.erase(chunk.samples.begin(), chunk.samples.begin() + static_cast<std::ptrdiff_t>(std::min(cut, chunk.samples.size())));
+    chunk.time = soundSkipBefore_;
+  }
+  soundSkipBefore_ = kNoSkip;
+  sound_.push_back(std::move(chunk));
+}
+
+double FfmpegStream::nextSoundTime() const { return soundEnd_.value_or(std::max(soundSkipBefore_, 0.0)); }
 
 FfmpegStream::Result FfmpegStream::next(VideoFrame& frame, std::string& error, AVFrame* pixels) {
   if (!hasPictures_) {
@@ -288,6 +312,22 @@ FfmpegStream::Result FfmpegStream::next(VideoFrame& frame, std::string& error, A
 }
 
 FfmpegStream::Result FfmpegStream::readPacket(std::string& error) {
+  if (!queued_.empty()) {
+    AVPacket* first = queued_.front();
+    queued_.pop_front();
+    queuedBytes_ -= static_cast<size_t>(first->size);
+    av_packet_move_ref(packet_, first);
+    av_packet_free(&first);
+    return Result::Frame;
+  }
+  if (inputEnd_) {
+    error = inputEnd_->second;
+    return inputEnd_->first;
+  }
+  return demux(error);
+}
+
+FfmpegStream::Result FfmpegStream::demux(std::string& error) {
   for (;;) {
     const int read = av_read_frame(format_, packet_);
     // A segment that could not be read ends the stream there, whatever the HLS reader does next.
@@ -296,15 +336,44 @@ FfmpegStream::Result FfmpegStream::readPacket(std::string& error) {
       error = *nestedFailure_;
       return Result::Error;
     }
-    if (read == AVERROR_EOF) return Result::End;
+    if (read == AVERROR_EOF) {
+      drainSound();
+      return Result::End;
+    }
     if (read < 0) {
       error = "reading failed: " + errorText(read);
       return Result::Error;
     }
-    if (packet_->stream_index == soundStream_) decodeSound();
+    if (packet_->stream_index == soundStream_) decodeSound(packet_);
     if (packet_->stream_index == playedStream_) return Result::Frame;
     av_packet_unref(packet_);
   }
+}
+
+void FfmpegStream::readAhead() {
+  if (!canReadAhead()) return;
+  std::string error;
+  const auto read = demux(error);
+  if (read != Result::Frame) {
+    inputEnd_.emplace(read, std::move(error));
+    return;
+  }
+  AVPacket* kept = av_packet_alloc();
+  if (!kept) {
+    av_packet_unref(packet_);
+    inputEnd_.emplace(Result::Error, "out of memory");
+    return;
+  }
+  av_packet_move_ref(kept, packet_);
+  queuedBytes_ += static_cast<size_t>(kept->size);
+  queued_.push_back(kept);
+}
+
+void FfmpegStream::clearQueue() {
+  for (AVPacket* packet : queued_) av_packet_free(&packet);
+  queued_.clear();
+  queuedBytes_ = 0;
+  inputEnd_.reset();
 }
 
 FfmpegStream::Result FfmpegStream::feed(std::string& error) {
@@ -346,7 +415,12 @@ bool FfmpegStream::seek(double seconds) {
   if (av_seek_frame(format_, -1, target, AVSEEK_FLAG_BACKWARD) < 0) return false;
   if (codec_) avcodec_flush_buffers(codec_);
   if (soundCodec_) avcodec_flush_buffers(soundCodec_);
+  // What the resampler holds belongs before the jump.
+  if (resampler_) swr_init(resampler_);
+  clearQueue();
   sound_.clear();
+  soundEnd_.reset();
+  soundDrained_ = false;
   drained_ = false;
   lastRaw_.reset();
   skipBefore_ = soundSkipBefore_ = seconds;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -24,13 +26,17 @@ struct SwrContext;
 // on I/O and belongs to one worker thread; `interrupted` is polled during blocking reads and between
 // decoded pictures so that the owner can end them. A stream without pictures is timed by its sound
 // packets. The sound is decoded as it is read, resampled to SoundChunk's format, and kept until
-// taken; other streams are read and dropped.
+// taken; other streams are read and dropped. At the end of the input the sound decoder and the
+// resampler give up what they still hold. Sound can be read ahead of the pictures (readAhead()):
+// the pictures' packets on the way wait compressed, at most kMostQueuedBytes of them.
 class FfmpegStream {
  public:
   enum class Result { Frame, End, Error };
 
   // The most pixels a picture may have: a larger one is refused before anything is allocated for it.
   static constexpr long long kMaxPicturePixels = 16'000'000;
+  // The most bytes of compressed pictures held while sound is read ahead of them.
+  static constexpr size_t kMostQueuedBytes = 4 << 20;
 
   // Where in a timeline reading starts.
   struct Timeline {
@@ -67,6 +73,15 @@ class FfmpegStream {
   // Reading goes on from the last key frame at or before the second, and next() gives the first
   // picture at or after it. False when the container cannot seek (a live playlist).
   bool seek(double seconds);
+  // Whether readAhead() can read: the stream has pictures, the input has not ended or failed
+  // (next() tells how it did, once the pictures before have been given) and the queue has room.
+  bool canReadAhead() const { return hasPictures_ && !inputEnd_ && queuedBytes_ < kMostQueuedBytes; }
+  // Reads the input on to the next picture's packet, which waits compressed for next(), decoding
+  // the sound on the way.
+  void readAhead();
+  // The compressed pictures waiting, in bytes.
+  size_t queuedBytes() const { return queuedBytes_; }
+  bool hasPictures() const { return hasPictures_; }
   // Without seeking: pictures before the second are dropped as reading goes forward.
   void skipTo(double seconds) { skipBefore_ = soundSkipBefore_ = seconds; }
   // The sound decoded since the last call, oldest first; none when the stream has no sound or it
@@ -79,7 +94,17 @@ class FfmpegStream {
   bool openDecoder(std::string& error);
   // Without a decoder for it the sound is left out and the pictures play on.
   void openSoundDecoder(int stream);
-  void decodeSound();
+  // Decodes a sound packet; null drains the decoder.
+  void decodeSound(const AVPacket* packet);
+  // What the decoder and the resampler still hold, once, at the end of the input.
+  void drainSound();
+  // The samples resampled from the input given (none: what the resampler holds); nothing when
+  // it made none.
+  std::optional<SoundChunk> resample(const uint8_t* const* input, int count);
+  // Keeps a chunk that starts at its time, cut at a seek's target.
+  void keepSound(SoundChunk chunk);
+  // Where sound without a timestamp starts: after the last chunk made.
+  double nextSoundTime() const;
   // Every open FFmpeg makes for the stream (playlists, segments, keys) gets the access options, and
   // a failed one is noted: the HLS reader would skip the segment and play on.
   static int openNested(AVFormatContext* format, AVIOContext** io, const char* url, int flags, AVDictionary** options);
@@ -88,8 +113,11 @@ class FfmpegStream {
   void noteNestedFailure(const std::string& what, int code);
   // Feeds the decoder one packet of the video stream; Frame means "fed", End after the last one.
   Result feed(std::string& error);
-  // The next packet of the stream played (sound only); End after the last.
+  // The next packet of the stream played into packet_: a queued one first. End after the last.
   Result readPacket(std::string& error);
+  // The next packet of the stream played read from the input into packet_.
+  Result demux(std::string& error);
+  void clearQueue();
   // The time on the timeline of a timestamp of the stream played.
   double timeOf(int64_t timestamp);
   bool isInterrupted() const { return interrupted_ && interrupted_(); }
@@ -113,12 +141,18 @@ class FfmpegStream {
   double skipBefore_ = 0;
   std::optional<double> lastRaw_;  // the last time read, before the timeline's offset
   bool drained_ = false;           // the decoder was told the stream ended
+  std::deque<AVPacket*> queued_;   // pictures' packets read ahead
+  size_t queuedBytes_ = 0;
+  // How reading the input ended while packets were read ahead, told once the queue is empty.
+  std::optional<std::pair<Result, std::string>> inputEnd_;
   int soundStream_ = -1;
   AVCodecContext* soundCodec_ = nullptr;
   SwrContext* resampler_ = nullptr;
   AVFrame* soundFrame_ = nullptr;
   double soundTimeBase_ = 0;
   double soundSkipBefore_ = kNoSkip;  // sound before it is dropped
+  std::optional<double> soundEnd_;    // where the last chunk made ends
+  bool soundDrained_ = false;
   std::vector<SoundChunk> sound_;
 
   static constexpr double kNoSkip = -std::numeric_limits<double>::infinity();

@@ -71,6 +71,9 @@ class FrameReader::Worker {
     uint64_t seekNumber;
   };
   std::optional<SeekRequest> seekRequest_ GUARDED_BY(mutex_);
+  size_t mostBytesHeld_ GUARDED_BY(mutex_) = 0;
+  // The decoded pictures' bytes when last counted (after a read; less once some are taken).
+  size_t decodedBytes_ GUARDED_BY(mutex_) = 0;
   bool ended_ GUARDED_BY(mutex_) = false;
   std::optional<std::string> failure_ GUARDED_BY(mutex_);
 
@@ -90,11 +93,15 @@ class FrameReader::Worker {
   bool interrupted() const { return stopping_.load(); }
   // Queues the sound the stream decoded; the caller holds mutex_.
   void queueSound() REQUIRES(mutex_, workerThread_);
-  // Read on: pictures short of the read-ahead, or sound short of its own while the pictures stay
-  // within the most that may wait.
-  bool wantsMore() const REQUIRES(mutex_) {
-    return frames_.size() < kReadAhead || (keepSound_ && soundSeconds_ < kSoundAhead && frames_.size() < kMostAhead);
-  }
+  enum class Want { Nothing, Picture, Packet };
+  // What to read next: a picture short of the read-ahead; else, while the sound is short of its
+  // own, a packet ahead of the pictures, or a sizeless picture of a stream with sound only.
+  Want wanted() const REQUIRES(mutex_, workerThread_);
+  // Reads on to the next picture's packet for the sound on the way.
+  void readAhead() REQUIRES(workerThread_);
+  // Counts the bytes of pictures held now.
+  void noteBytesHeld() REQUIRES(mutex_, workerThread_);
+  bool isGrowing() const REQUIRES(workerThread_) { return located_->playlist && !located_->playlist->isEnded(); }
   // The picture whose pixels to make next, if any: the one shown when its pixels are not for the
   // surface, else the next to show. The decoded data of pictures overtaken on the way is let go.
   Decoded* nextToMake() REQUIRES(mutex_);
@@ -195,6 +202,11 @@ std::optional<std::string> FrameReader::failure() const {
   return worker_->failure_;
 }
 
+size_t FrameReader::mostPictureBytesHeld() const {
+  MutexLock lock(worker_->mutex_);
+  return worker_->mostBytesHeld_;
+}
+
 void FrameReader::seek(double seconds, uint64_t seekNumber) {
   {
     MutexLock lock(worker_->mutex_);
@@ -247,17 +259,23 @@ void FrameReader::Worker::run() {
 
   for (;;) {
     std::optional<SeekRequest> request;
+    Want want = Want::Nothing;
     {
       MutexLock lock(mutex_);
-      while (!stopping_ && !seekRequest_ && !nextToMake() && (ended_ || !wantsMore())) mutex_.wait(wake_);
+      while (!stopping_ && !seekRequest_ && !nextToMake() && wanted() == Want::Nothing) mutex_.wait(wake_);
       if (stopping_) return;
       request = std::exchange(seekRequest_, std::nullopt);
+      want = wanted();
     }
     if (request) {
       performSeek(*request);
-    } else if (!makeNext()) {
+    } else if (makeNext()) {
+      continue;
+    } else if (want == Want::Picture) {
       followPlaylist();
       readOne();
+    } else if (want == Want::Packet) {
+      readAhead();
     }
   }
 }
@@ -290,11 +308,45 @@ bool FrameReader::Worker::readOne() {
   if (result == FfmpegStream::Result::Frame) {
     if (decoded.frame.width == 0) decoded.data.reset();
     frames_.push_back(std::move(decoded));
+    noteBytesHeld();
     return true;
   }
   ended_ = true;
   if (result == FfmpegStream::Result::Error && !stopping_) failure_ = error;
   return false;
+}
+
+FrameReader::Worker::Want FrameReader::Worker::wanted() const {
+  if (ended_) return Want::Nothing;
+  if (frames_.size() < kReadAhead) return Want::Picture;
+  if (!keepSound_ || soundSeconds_ >= kSoundAhead) return Want::Nothing;
+  if (!stream_->hasPictures()) return frames_.size() < kMostAhead ? Want::Picture : Want::Nothing;
+  // At the live edge of a playlist still being written a read waits for the next segment: the
+  // pictures read meanwhile wait decoded, to be shown while it waits, up to kMostDecodedBytes.
+  if (isGrowing()) return decodedBytes_ < kMostDecodedBytes ? Want::Picture : Want::Nothing;
+  return stream_->canReadAhead() ? Want::Packet : Want::Nothing;
+}
+
+void FrameReader::Worker::readAhead() {
+  stream_->readAhead();
+  MutexLock lock(mutex_);
+  if (seekRequest_) return;
+  queueSound();
+  noteBytesHeld();
+}
+
+void FrameReader::Worker::noteBytesHeld() {
+  const auto decodedBytes = [](const Decoded& decoded) {
+    size_t bytes = 0;
+    if (decoded.data) {
+      for (const AVBufferRef* buffer : decoded.data->buf) bytes += buffer ? buffer->size : 0;
+    }
+    return bytes;
+  };
+  decodedBytes_ = 0;
+  for (const auto& queued : frames_) decodedBytes_ += decodedBytes(queued);
+  if (shown_) decodedBytes_ += decodedBytes(*shown_);
+  mostBytesHeld_ = std::max(mostBytesHeld_, stream_->queuedBytes() + decodedBytes_);
 }
 
 Decoded* FrameReader::Worker::nextToMake() {
@@ -393,7 +445,7 @@ void FrameReader::Worker::performSeek(const SeekRequest& request) {
   // A playlist still being written is never sought in FFmpeg, whose HLS reader would wait at its
   // live edge: it is opened again at the segment holding the second, by the lengths its lines give
   // now. A stream that cannot seek otherwise is read again from its start.
-  const bool growing = located_->playlist && !located_->playlist->isEnded();
+  const bool growing = isGrowing();
   if (growing || !stream_->seek(request.seconds)) {
     if (growing) {
       if (auto now = locator_.reread(located_->address)) {
@@ -405,8 +457,7 @@ void FrameReader::Worker::performSeek(const SeekRequest& request) {
     auto reopened = openAt(request.seconds, error);
     if (reopened) {
       stream_ = std::move(reopened);
-      const bool opensAtSegment = located_->playlist && !located_->playlist->isEnded();
-      if (opensAtSegment || !stream_->seek(request.seconds)) stream_->skipTo(request.seconds);
+      if (isGrowing() || !stream_->seek(request.seconds)) stream_->skipTo(request.seconds);
       readOne();
     } else {
       endWith(error);

@@ -21,7 +21,12 @@
 // overtaken, nor of any while the surface has no area. The picture that fell due last keeps its
 // decoded data, so a new surface gets it made again. A stream with sound only gives sizeless pictures, one a
 // sound packet, so that its time runs all the same. The decoded sound is queued beside the pictures
-// for the sound's own thread; reading runs on while it holds less than kSoundAhead seconds.
+// for the sound's own thread; reading runs on while it holds less than kSoundAhead seconds. Sound
+// that lies further on in the input than the pictures read ahead is reached by reading packets
+// ahead, the pictures' kept compressed (FfmpegStream::kMostQueuedBytes at most): decoded pictures,
+// megabytes each, never number more than kReadAhead waiting. Beyond that bound the sound runs short
+// rather than memory growing. A playlist still being written, whose reads wait at its live edge,
+// reads pictures ahead decoded instead, to be shown while a read waits, up to kMostDecodedBytes.
 //
 // Threads: the constructor starts the worker; the events below are delivered on the worker thread
 // (the owner passes them on to the main loop); every other member may be called from any thread.
@@ -57,10 +62,13 @@ class FrameReader {
 
   // How far reading runs ahead of playback, in pictures.
   static constexpr size_t kReadAhead = 8;
-  // Sound read ahead, in seconds, and the most pictures read ahead for it (they hold no pixels).
+  // Sound read ahead, in seconds, and the most sizeless pictures of a stream with sound only read
+  // ahead for it.
   static constexpr double kSoundAhead = 0.5;
   static constexpr size_t kMostAhead = 256;
   static constexpr double kPlaylistRereadSeconds = 0.5;
+  // The most bytes of decoded pictures read ahead for the sound of a playlist still being written.
+  static constexpr size_t kMostDecodedBytes = 32 << 20;
 
   // Without `keepSound` the decoded sound is dropped (nothing will play it).
   FrameReader(std::string address, StreamAccess access, bool keepSound, std::function<void(const Event&)> report);
@@ -82,6 +90,8 @@ class FrameReader {
   // No picture is waiting and none will come; the reason when reading broke off.
   bool isExhausted() const;
   std::optional<std::string> failure() const;
+  // The most bytes of pictures, decoded and compressed, held at once since the reader started.
+  size_t mostPictureBytesHeld() const;
 
   // Drops the pictures and sound queued and makes reading go on from the second; SeekLanded follows unless a
   // later seek comes first.

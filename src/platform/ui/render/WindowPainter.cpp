@@ -21,7 +21,7 @@ void paintLayerContent(CALayer& layer, Canvas& canvas) {
   const CGRect bounds = layer.bounds();
   if (const auto color = layer.backgroundColor()) canvas.fillRoundedRect(bounds, layer.cornerRadius(), *color);
   // A recording context replays the layer's drawing; the layer's own marks are left alone.
-  CGContext recording;
+  CGContext recording(canvas.pixelScale());
   layer.drawInContext(recording);
   canvas.drawPictures(recording.drawnPictures());
   canvas.drawPaths(recording.drawnPaths());

@@ -22,6 +22,8 @@
 #include "platform/media/AVQueuePlayer.h"
 #include "platform/media/engine/FfmpegMediaEngine.h"
 #include "platform/media/engine/FfmpegPlayerItem.h"
+#include "platform/media/engine/FfmpegStream.h"
+#include "platform/media/engine/FrameReader.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/LoopbackFileServer.h"
 #include "platform/ui/ScreenRefresher.h"
@@ -168,6 +170,12 @@ class FfmpegMediaEngineTest : public ::testing::Test {
     make({{"-f", "lavfi", "-i", "color=c=red:size=160x120:rate=25:duration=4,drawbox=c=blue:t=fill:enable=gte(t\\,2)"},
           sound(4), h264, aac, {(root / "colours.mp4").string()}});
     make({flashes, {"-itsoffset", "1"}, beeps(3), h264, aac, {(root / "latebeeps.mp4").string()}});
+    // Sound that starts three seconds into larger pictures, so that it lies seconds of pictures on
+    // in the file.
+    make({pictures(4, "640x360"), {"-itsoffset", "3"}, sound(1), h264, aac, {(root / "soundlater.ts").string()}});
+    // Uncompressed sound at a low rate, whose resampling to 48 kHz holds back milliseconds.
+    make({pictures(2), {"-f", "lavfi", "-i", "sine=sample_rate=4000:duration=2"}, h264, {"-c:a", "pcm_s16le"},
+          {(root / "pcm.mkv").string()}});
     // Two PNG pictures of 16x16, a second each: a picture-size bomb once its sizes are rewritten.
     make({{"-f", "lavfi", "-i", "color=c=red:size=16x16:rate=1:duration=2", "-c:v", "png"},
           {(root / "pictures.mov").string()}});
@@ -250,6 +258,15 @@ class FfmpegMediaEngineTest : public ::testing::Test {
     center.addObserver(watch, AVPlayerItemFailedToPlayToEndTimeNotification, ObjectId(item.get()),
                        [](Watch& heard, const NSNotification&) { ++heard.failedToPlayToEnd; });
     player = AVQueuePlayer::queuePlayerWithItems({item});
+    return item;
+  }
+
+  // The item of the path on the server, played from its start until it ends or fails.
+  std::shared_ptr<FfmpegPlayerItem> playThrough(const std::string& path) {
+    auto item = open(MediaURL::URLWithString(address(path)));
+    player->play();
+    EXPECT_TRUE(until([&] { return ended() || item->status() == AVPlayerItemStatus::Failed; }));
+    EXPECT_EQ(watch->playedToEnd, 1);
     return item;
   }
 
@@ -658,6 +675,28 @@ TEST_F(FfmpegMediaEngineTest, AStreamWithSoundOnlyPlaysItsSoundAndItsTimeRuns) {
     EXPECT_EQ(item->framesShown(), 0);
     expectTone(HeardSound::read(heard), kSeconds);
   }
+}
+
+TEST_F(FfmpegMediaEngineTest, SoundFarOnInTheFileIsReachedWithoutDecodingThePicturesOnTheWay) {
+  const auto heardPath = listen("sound-later");
+  const auto item = playThrough("soundlater.ts");
+  EXPECT_EQ(item->framesShown() + item->framesDropped(), 100);
+  const auto heard = HeardSound::read(heardPath);
+  EXPECT_NEAR(heard.seconds(), 4, 0.1);
+  EXPECT_LT(HeardSound::peak(heard.between(0.2, 2.8)), 0.01) << "silence until the sound starts";
+  EXPECT_NEAR(HeardSound::pitch(heard.between(3.2, 3.8)), 440, 5);
+  // Decoded, only the pictures read ahead and the one shown (twice their size: room for the
+  // decoder's padding); the rest of the way to the sound stays compressed.
+  const size_t picture = 640 * 360 * 3;
+  EXPECT_LE(item->mostPictureBytesHeld(), (FrameReader::kReadAhead + 1) * picture + FfmpegStream::kMostQueuedBytes);
+}
+
+TEST_F(FfmpegMediaEngineTest, TheSoundIsHeardToItsLastSample) {
+  const auto heardPath = listen("last-sample");
+  playThrough("pcm.mkv");
+  const auto heard = HeardSound::read(heardPath);
+  EXPECT_TRUE(heard.sizesRight);
+  EXPECT_NEAR(heard.seconds(), 2, 0.001) << "the resampler's last milliseconds are heard too";
 }
 
 TEST_F(FfmpegMediaEngineTest, AMasterPlaysItsHighestVariantAndFetchesNoOther) {
