@@ -35,10 +35,10 @@ class HttpEngine {
   // posted to the main loop. At 0 no reply is on its way to the app.
   size_t transfersInFlight() const { return inFlight_.load(); }
   // Hands an event of a request to the main loop. Those raised on the network thread go over
-  // together, in order, after any raised earlier: at the end of a pass once no transfer runs, or
-  // kEndsPerReport transfers have ended, or the first event has waited kReportDelay. A reply that
-  // arrives whole wakes the main loop once at most, for its headers and for its end, and a queue
-  // fetching one file after another wakes it once for several.
+  // together, in order, after any raised earlier: at the end of a pass once no other transfer runs
+  // or waits to start, kEndsPerReport transfers have ended, or the first has waited kReportDelay.
+  // A reply that arrives whole wakes the main loop once at most, for its headers and for its end,
+  // and a queue fetching one file after another wakes it once for several.
   void deliver(std::function<void()> event);
 
   // Below HttpRequestQueue::kMaxReportsWaiting, so a queue never stops for reports held here.
