@@ -1,6 +1,8 @@
 #include "download/CacheFolder.h"
 
 #include <algorithm>
+#include <string_view>
+#include <system_error>
 
 #include "core/context/AppSettings.h"
 #include "core/crypto/NSString_MD5.h"
@@ -12,6 +14,8 @@
 namespace {
 
 constexpr const char* kCacheRootName = "http";
+constexpr std::string_view kSegmentSuffix = ".ts";
+constexpr std::string_view kPartialSuffix = ".download";
 
 bool allSafe(const std::string& site, const std::string& videoid, const std::string& number) {
   return CacheFolder::isSafeComponent(site) && CacheFolder::isSafeComponent(videoid) &&
@@ -48,12 +52,26 @@ std::string CacheFolder::segmentKey(const std::string& absoluteAddress) {
 }
 
 std::filesystem::path CacheFolder::segmentPath(const std::filesystem::path& folder, const std::string& segmentKey) {
-  return folder / (segmentKey + ".ts");
+  return folder / (segmentKey + std::string(kSegmentSuffix));
 }
 
 std::filesystem::path CacheFolder::segmentTemporaryPath(const std::filesystem::path& folder,
                                                        const std::string& segmentKey) {
-  return segmentPath(folder, segmentKey).string() + ".download";
+  return segmentPath(folder, segmentKey).string() + std::string(kPartialSuffix);
+}
+
+std::set<std::string> CacheFolder::partialSegmentKeys(const std::filesystem::path& folder) {
+  const size_t suffixLength = kSegmentSuffix.size() + kPartialSuffix.size();
+  std::set<std::string> keys;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (name.size() == kSegmentKeyLength + suffixLength &&
+        name.compare(kSegmentKeyLength, kSegmentSuffix.size(), kSegmentSuffix) == 0 && name.ends_with(kPartialSuffix)) {
+      keys.insert(name.substr(0, kSegmentKeyLength));
+    }
+  }
+  return keys;
 }
 
 std::filesystem::path CacheFolder::playlistPath(const std::filesystem::path& folder) { return folder / kPlaylistFile; }

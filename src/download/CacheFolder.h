@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 // Where the video cache lives: the cache root "http" in the documents folder, served by the
@@ -31,6 +32,8 @@ class CacheFolder {
   static std::filesystem::path segmentPath(const std::filesystem::path& folder, const std::string& segmentKey);
   // <segment key>.ts.download: the partial file the HTTP client fills while the segment arrives.
   static std::filesystem::path segmentTemporaryPath(const std::filesystem::path& folder, const std::string& segmentKey);
+  // The keys of the segments whose partial files are in the folder, found with one listing.
+  static std::set<std::string> partialSegmentKeys(const std::filesystem::path& folder);
   static std::filesystem::path playlistPath(const std::filesystem::path& folder);
   // <video key>.mp4 and the partial file the HTTP client fills, <video key>.mp4.download.mp4.
   static std::filesystem::path mp4Path(const std::filesystem::path& folder, const std::string& videoKey);

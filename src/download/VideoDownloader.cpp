@@ -174,48 +174,60 @@ VideoDownloader::StartResult VideoDownloader::download(const std::string& m3u8Md
 
 void VideoDownloader::queueRequests(const std::string& m3u8Md5) {
   auto video = videoCached();
-  std::vector<std::shared_ptr<HttpRequest>> requests;
-  const auto self = shared_from_this();
+  const auto folder = fileSavePath();
+  if (!folder) return;
+  std::shared_ptr<HttpRequest> mp4Request;
   if (video->isMp4) {
-    const auto folder = fileSavePath();
-    if (!folder) return;
-    auto request = makeRequest(textOf(video->m3u8Url));
-    request->setDownloadDestinationPath(CacheFolder::mp4Path(*folder, m3u8Md5));
-    request->setTemporaryFileDownloadPath(CacheFolder::mp4TemporaryPath(*folder, m3u8Md5));
-    request->setAllowResumeForFileDownloads(true);
-    request->setFinishedHandler(self, &VideoDownloader::requestMp4Done);
-    request->setFailedHandler(self, &VideoDownloader::requestMp4Error);
-    requests.push_back(std::move(request));
-  } else {
-    const auto folder = fileSavePath();
-    if (!folder) return;
-    for (const auto& entry : tsUrlArray()) {
-      if (entry.done) continue;
-      auto request = makeRequest(entry.url);
-      // Straight to its file as it arrives, whatever its size: the client renames it into place
-      // once complete, and a partial file a pause or a kill left is continued with a Range.
-      const std::string key = CacheFolder::segmentKey(entry.url);
-      request->setDownloadDestinationPath(CacheFolder::segmentPath(*folder, key));
-      request->setTemporaryFileDownloadPath(CacheFolder::segmentTemporaryPath(*folder, key));
-      request->setAllowResumeForFileDownloads(true);
-      request->setFinishedHandler(
-          [weak = weak_from_this(), check = checkMediaAsItArrives(*request)](HttpRequest& done) {
-            MainThread::assertCurrent();
-            if (auto downloader = weak.lock()) downloader->requestDone(done, *check);
-          });
-      request->setFailedHandler(self, &VideoDownloader::requestFailed);
-      requests.push_back(std::move(request));
-    }
+    mp4Request = makeRequest(textOf(video->m3u8Url));
+    mp4Request->setDownloadDestinationPath(CacheFolder::mp4Path(*folder, m3u8Md5));
+    mp4Request->setTemporaryFileDownloadPath(CacheFolder::mp4TemporaryPath(*folder, m3u8Md5));
+    mp4Request->setAllowResumeForFileDownloads(true);
+    mp4Request->setFinishedHandler(shared_from_this(), &VideoDownloader::requestMp4Done);
+    mp4Request->setFailedHandler(shared_from_this(), &VideoDownloader::requestMp4Error);
   }
+  auto partials = video->isMp4 ? std::set<std::string>() : CacheFolder::partialSegmentKeys(*folder);
 
   // Under the lock, so a pause on the main thread either comes first (nothing is queued) or
   // finds the queue and cancels it; the count is set before any request can report.
   MutexLock lock(mutex_);
   if (stopped_) return;
   if (!queue_) queue_ = HttpRequestQueue::queue();
-  downloadingCount_ = video->isMp4 ? 0 : requests.size();
+  if (mp4Request) {
+    downloadingCount_ = 0;
+    segmentsToFetch_ = 0;
+    queue_->addOperation(std::move(mp4Request));
+    return;
+  }
+  downloadingCount_ = static_cast<size_t>(
+      std::count_if(tsUrlArray_.begin(), tsUrlArray_.end(), [](const TsEntry& entry) { return !entry.done; }));
   segmentsToFetch_ = downloadingCount_;
-  for (auto& request : requests) queue_->addOperation(std::move(request));
+  nextToRequest_ = 0;
+  segmentFolder_ = *folder;
+  partialSegments_ = std::move(partials);
+  requestSegments(kRequestsAhead);
+}
+
+void VideoDownloader::requestSegments(size_t count) {
+  if (stopped_ || !queue_) return;
+  for (; count > 0 && nextToRequest_ < tsUrlArray_.size(); ++nextToRequest_) {
+    const TsEntry& entry = tsUrlArray_[nextToRequest_];
+    if (entry.done) continue;
+    auto request = makeRequest(entry.url);
+    // Straight to its file as it arrives, whatever its size: the client renames it into place
+    // once complete, and a partial file a pause or a kill left is continued with a Range.
+    const std::string key = CacheFolder::segmentKey(entry.url);
+    request->setDownloadDestinationPath(CacheFolder::segmentPath(segmentFolder_, key));
+    request->setTemporaryFileDownloadPath(CacheFolder::segmentTemporaryPath(segmentFolder_, key));
+    request->setAllowResumeForFileDownloads(partialSegments_.contains(key));
+    request->setFinishedHandler(
+        [weak = weak_from_this(), check = checkMediaAsItArrives(*request)](HttpRequest& done) {
+          MainThread::assertCurrent();
+          if (auto downloader = weak.lock()) downloader->requestDone(done, *check);
+        });
+    request->setFailedHandler(shared_from_this(), &VideoDownloader::requestFailed);
+    queue_->addOperation(std::move(request));
+    --count;
+  }
 }
 
 std::shared_ptr<HttpRequest> VideoDownloader::makeRequest(const std::string& url) {
@@ -496,6 +508,7 @@ bool VideoDownloader::markDone(const std::vector<std::string>& urls) {
 void VideoDownloader::segmentEnded() {
   {
     MutexLock lock(mutex_);
+    requestSegments(1);
     if (downloadingCount_ > 0) --downloadingCount_;
     if (downloadingCount_ > 0) return;
   }

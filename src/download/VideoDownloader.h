@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   // An mp4 file's writeback is started each time this much more of it has arrived, so the sync
   // before its row says done has little left to wait for.
   static constexpr int64_t kMp4WritebackBytes = 8 * 1024 * 1024;
+  // Segment requests are made this many ahead, one more as each ends, not all at the start: a
+  // thousand made at once cost as much fresh memory. The queue never waits for one, as its network
+  // thread runs at most HttpRequestQueue::kMaxReportsWaiting requests ahead of the main loop.
+  static constexpr size_t kRequestsAhead = 2 * HttpRequestQueue::kMaxReportsWaiting;
 
   // Where a start step left the video. Skipped: nothing to fetch, not allowed, or already
   // finished; Busy: another downloader holds the key; Taken: registered with something to fetch,
@@ -130,6 +135,8 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   void finishAddDownload(const std::weak_ptr<AddDownloadDelegate>& delegate, StartResult started) REQUIRES(mainThread);
   std::string videoKey() const;
   void queueRequests(const std::string& m3u8Md5);
+  // Queues requests for the next `count` segments not yet asked for, fewer when fewer are left.
+  void requestSegments(size_t count) REQUIRES(mutex_);
   std::shared_ptr<HttpRequest> makeRequest(const std::string& url);
   // A segment's file, which the HTTP client wrote as it arrived and renamed into place, goes to the
   // writer when the reply was whole, to be checked as media and committed with its batch; anything
@@ -191,6 +198,12 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   size_t downloadingCount_ GUARDED_BY(mutex_) = 0;
   // Set with the requests: how many segments they fetch.
   size_t segmentsToFetch_ GUARDED_BY(mutex_) = 0;
+  // Where the next segment request starts looking in tsUrlArray_, the folder the segments go to,
+  // and the segments whose partial files were there when the requests began (only those are
+  // continued, so no request looks for a file that is not there).
+  size_t nextToRequest_ GUARDED_BY(mutex_) = 0;
+  std::filesystem::path segmentFolder_ GUARDED_BY(mutex_);
+  std::set<std::string> partialSegments_ GUARDED_BY(mutex_);
   std::atomic<bool> reportingAdd_{false};
   std::atomic<bool> discarded_{false};
 };

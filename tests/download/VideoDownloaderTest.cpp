@@ -142,6 +142,41 @@ TEST_F(DownloadEngineTest, ASegmentIsWrittenToItsFileAsItArrives) {
   EXPECT_FALSE(std::filesystem::exists(partial));
 }
 
+// An episode longer than the requests made ahead is fetched whole, each segment asked for once; a
+// segment cut short leaves its partial file, which the next start continues with a Range while
+// the segments that had none are asked for whole.
+TEST_F(DownloadEngineTest, ALongEpisodeIsFetchedOnceWholeAndOnlyAPartialFileIsContinued) {
+  const size_t count = 2 * VideoDownloader::kRequestsAhead + 3;
+  const size_t cut = VideoDownloader::kRequestsAhead + 1;
+  const auto video = episode("270", serveEpisode("long", count));
+  const std::string cutPath = "/long/" + std::to_string(cut) + ".ts";
+  FakeBackend::Reply cutReply = replyOf(segmentBody("long", cut));
+  cutReply.dropAfterBytes = 188 * 3;
+  server.setReply(cutPath, cutReply);
+
+  ASSERT_FALSE(addAndWait(video).error);
+  ASSERT_TRUE(pumpUntil([&] { return manager()->downloadVideos().empty(); }));
+  EXPECT_FALSE(isFinished(*video));
+  const std::string cutKey = CacheFolder::segmentKey(server.url(cutPath));
+  std::error_code error;
+  const auto partial = std::filesystem::file_size(folderOf(*video) / (cutKey + ".ts.download"), error);
+  ASSERT_FALSE(error);
+  ASSERT_GT(partial, 0u);
+
+  server.setReply(cutPath, replyOf(segmentBody("long", cut)));
+  manager()->addDownloadWithM3u8Md5(keyOf(*video));
+  ASSERT_TRUE(pumpUntil([&] { return isFinished(*video); }));
+  for (size_t i = 0; i < count; ++i) {
+    const std::string path = "/long/" + std::to_string(i) + ".ts";
+    const auto requests = server.requestsFor(path);
+    ASSERT_EQ(requests.size(), i == cut ? 2u : 1u) << i;
+    EXPECT_FALSE(requests.front().header("range")) << i;
+    EXPECT_EQ(readFile(folderOf(*video) / (CacheFolder::segmentKey(server.url(path)) + ".ts")), segmentBody("long", i))
+        << i;
+  }
+  EXPECT_EQ(server.requestsFor(cutPath).back().header("range"), "bytes=" + std::to_string(partial) + "-");
+}
+
 // Two episodes whose playlists name the same segment addresses (the demo's episodes share one
 // set) are each cached whole into their own folder; neither takes the other's rows.
 TEST_F(DownloadEngineTest, EpisodesSharingSegmentAddressesAreEachCachedWhole) {

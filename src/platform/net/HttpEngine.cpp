@@ -55,11 +55,8 @@ void HttpEngine::run() {
     int running = 0;
     curl_multi_perform(multi_, &running);
     acknowledgeReads();
-    const size_t ended = collectFinished();
-    postDelivered();
-    // Only now are the ended transfers' reports on their way.
-    inFlight_ -= ended;
-    if (!hasInbox()) curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    const auto wait = postDelivered(collectFinished());
+    if (!hasInbox()) curl_multi_poll(multi_, nullptr, 0, static_cast<int>(wait.count()), nullptr);
   }
 }
 
@@ -140,9 +137,24 @@ void HttpEngine::deliver(std::function<void()> event) {
   delivered_.push_back(std::move(event));
 }
 
-void HttpEngine::postDelivered() {
-  if (delivered_.empty()) return;
+std::chrono::milliseconds HttpEngine::postDelivered(size_t ended) {
+  constexpr std::chrono::milliseconds kIdleWait{1000};
+  if (delivered_.empty()) {
+    inFlight_ -= ended;
+    return kIdleWait;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (firstHeld_ == std::chrono::steady_clock::time_point()) firstHeld_ = now;
+  endsHeld_ += ended;
+  const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(now - firstHeld_);
+  // A queue starts its next request as one ends: in the inbox, not yet running.
+  const bool busy = !running_.empty() || hasInbox();
+  if (busy && endsHeld_ < kEndsPerReport && held < kReportDelay) return kReportDelay - held;
   RunLoop::main().post([events = std::exchange(delivered_, {})] {
     for (const auto& event : events) event();
   });
+  // Only now are the ended transfers' reports on their way.
+  inFlight_ -= std::exchange(endsHeld_, 0);
+  firstHeld_ = {};
+  return kIdleWait;
 }

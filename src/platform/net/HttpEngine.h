@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -33,10 +34,16 @@ class HttpEngine {
   // Transfers handed over and not yet over: waiting, running, or ended with their report not yet
   // posted to the main loop. At 0 no reply is on its way to the app.
   size_t transfersInFlight() const { return inFlight_.load(); }
-  // Hands an event of a request to the main loop. Those raised on the network thread during one
-  // pass go over together, in order, after any raised earlier: a reply that arrives whole in one
-  // pass wakes the main loop once, not once per chunk, for its headers and for its end.
+  // Hands an event of a request to the main loop. Those raised on the network thread go over
+  // together, in order, after any raised earlier: at the end of a pass once no other transfer runs
+  // or waits to start, kEndsPerReport transfers have ended, or the first has waited kReportDelay.
+  // A reply that arrives whole wakes the main loop once at most, for its headers and for its end,
+  // and a queue fetching one file after another wakes it once for several.
   void deliver(std::function<void()> event);
+
+  // Below HttpRequestQueue::kMaxReportsWaiting, so a queue never stops for reports held here.
+  static constexpr size_t kEndsPerReport = 4;
+  static constexpr std::chrono::milliseconds kReportDelay{20};
 
  private:
   HttpEngine();
@@ -45,7 +52,9 @@ class HttpEngine {
   void takeInbox() REQUIRES(networkThread_);
   // Ends the finished transfers, their reports left for postDelivered(); how many ended.
   size_t collectFinished() REQUIRES(networkThread_);
-  void postDelivered() REQUIRES(networkThread_);
+  // Posts the events delivered so far when one of deliver()'s conditions holds; how long the
+  // network thread may wait for its sockets before it must look again.
+  std::chrono::milliseconds postDelivered(size_t ended) REQUIRES(networkThread_);
   bool hasInbox();
   // Has each connection acknowledge at once the data this pass read. Once requests follow replies
   // closely, the kernel delays acknowledgements to join them to the next request; a server that
@@ -64,6 +73,9 @@ class HttpEngine {
   ThreadRole networkThread_;
   std::map<CURL*, std::shared_ptr<HttpTransfer>> running_ GUARDED_BY(networkThread_);
   std::vector<std::function<void()>> delivered_ GUARDED_BY(networkThread_);
+  // Of the delivered events: how many transfers they end, and when the first was held.
+  size_t endsHeld_ GUARDED_BY(networkThread_) = 0;
+  std::chrono::steady_clock::time_point firstHeld_ GUARDED_BY(networkThread_);
   // Open sockets of the engine's transfers.
   std::set<curl_socket_t> connections_ GUARDED_BY(networkThread_);
   std::thread thread_;

@@ -115,9 +115,10 @@ bool HttpTransfer::prepare() {
 
   if (!request.destination_.empty()) {
     if (request.temporary_.empty()) request.temporary_ = request.destination_.string() + ".download";
+    // Looked for only when it may be continued: a missing file costs a search of its folder.
     std::error_code error;
-    const auto partial = std::filesystem::file_size(request.temporary_, error);
-    if (request.allowResume_ && !error && partial > 0) {
+    const auto partial = request.allowResume_ ? std::filesystem::file_size(request.temporary_, error) : 0;
+    if (!error && partial > 0) {
       resumeFrom_ = static_cast<long>(partial);
       request.resumeOffset_ = static_cast<int64_t>(partial);
       curl_easy_setopt(easy_, CURLOPT_RANGE, (std::to_string(partial) + "-").c_str());
