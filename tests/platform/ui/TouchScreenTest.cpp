@@ -35,12 +35,22 @@ class Rows : public UITableViewDataSource {
   std::vector<std::string> texts{"first", "second"};
 };
 
-TEST(TouchScreenTest, ASidewaysSwipeAcrossARowBringsOutItsDeleteButton) {
+// A key window showing one screen, on the virtual clock.
+struct ShownScreen {
+  ShownScreen() {
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+  }
+
   VirtualTime time;
-  auto window = UIWindow::create(CGRect::make(0, 0, 320, 480));
-  auto screen = UIViewController::create();
-  window->setRootViewController(screen);
-  window->makeKeyAndVisible();
+  std::shared_ptr<UIWindow> window = UIWindow::create(CGRect::make(0, 0, 320, 480));
+  std::shared_ptr<UIViewController> screen = UIViewController::create();
+};
+
+TEST(TouchScreenTest, ASidewaysSwipeAcrossARowBringsOutItsDeleteButton) {
+  ShownScreen shown;
+  const auto& window = shown.window;
+  const auto& screen = shown.screen;
   auto rows = std::make_shared<Rows>();
   auto table = UITableView::create(CGRect::make(0, 0, 320, 480));
   table->setDataSource(rows);
@@ -139,11 +149,9 @@ namespace {
 // A finger moving up a slider turned three quarters (its minimum at the bottom) raises its value,
 // and the dump gives the slider's upright frame on the screen.
 TEST(TouchScreenTest, AFingerMovingUpATurnedSliderRaisesItsValue) {
-  VirtualTime time;
-  auto window = UIWindow::create(CGRect::make(0, 0, 320, 480));
-  auto screen = UIViewController::create();
-  window->setRootViewController(screen);
-  window->makeKeyAndVisible();
+  ShownScreen shown;
+  const auto& window = shown.window;
+  const auto& screen = shown.screen;
   auto panel = UIView::create(CGRect::make(-4, 94, 44, 150));
   auto slider = UISlider::create();
   slider->setTransform(CGAffineTransform::makeRotation(M_PI * 1.5));
