@@ -38,6 +38,8 @@ std::shared_ptr<VolumePanel> VolumePanel::create() {
 CGRect VolumePanel::frameBelow(CGFloat top) { return {{-4, top + 30}, {44, panelHeight()}}; }
 
 void VolumePanel::layoutContent() {
+  // The turned slider's frame is the upright box it stands in; its bounds run lengthwise, from the
+  // minimum at the bottom to the maximum at the top.
   slider_->setFrame({{7, 8}, {30, panelHeight() - 45}});
   image_->setFrame({{5, panelHeight() - 8 - 24}, {34, 24}});
 }

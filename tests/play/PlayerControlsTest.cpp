@@ -164,6 +164,24 @@ TEST_F(PlayerControlsTest, TheVolumeSliderSetsTheSystemVolumeAndTheIconFollows) 
   EXPECT_TRUE(find("image=volume"));
 }
 
+TEST_F(PlayerControlsTest, AFingerMovingUpTheUprightVolumeSliderRaisesTheVolume) {
+  MPMusicPlayerController::applicationMusicPlayer().setVolume(0.2f);
+  harness.time().loop().runUntilIdle();
+  const auto slider = volumeSlider();
+  ASSERT_FALSE(slider->superview()->isHidden());
+  EXPECT_GT(slider->bounds().size.width, slider->bounds().size.height) << "laid out lengthwise in its own coordinates";
+  const CGRect onScreen = slider->convertRectToView(slider->bounds(), nullptr);
+  ASSERT_GT(onScreen.height(), onScreen.width()) << "standing on the screen";
+
+  const CGFloat x = onScreen.midX();
+  EXPECT_EQ(harness.touchScreen().drag({x, onScreen.maxY() - 2}, {x, onScreen.minY() + 2}, 0.3), std::nullopt);
+  EXPECT_GT(AVAudioSession::sharedInstance().outputVolume(), 0.9f);
+  EXPECT_TRUE(find("image=volume"));
+  EXPECT_EQ(harness.touchScreen().drag({x, onScreen.minY() + 2}, {x, onScreen.maxY() + 20}, 0.3), std::nullopt);
+  EXPECT_EQ(AVAudioSession::sharedInstance().outputVolume(), 0.0f);
+  EXPECT_TRUE(find("image=volume_mute"));
+}
+
 TEST_F(PlayerControlsTest, ComingBackToTheAppPauses) {
   NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationDidBecomeActiveNotification);
   EXPECT_FALSE(session().isPlaying());

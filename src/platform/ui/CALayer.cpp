@@ -1,6 +1,7 @@
 #include "platform/ui/CALayer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/UIView.h"
 
@@ -46,6 +47,19 @@ void CALayer::removeFromSuperlayer() {
   // What it covered, while it is still there.
   parent->changed();
   std::erase_if(parent->sublayers_, [this](const auto& layer) { return layer.get() == this; });
+}
+
+bool CALayer::castsShadow() const {
+  return shadowOpacity_ > 0 && !masksToBounds_ && (backgroundColor_ || borderWidth_ > 0) && !bounds().isEmpty();
+}
+
+CGFloat CALayer::shadowSpread() const { return std::ceil(std::max<CGFloat>(0, shadowRadius_)) + 1; }
+
+CGRect CALayer::shadowExtent() const {
+  if (!castsShadow()) return {};
+  const CGFloat spread = shadowSpread();
+  return CGRect::make(shadowOffset_.width - spread, shadowOffset_.height - spread, frame_.size.width + 2 * spread,
+                      frame_.size.height + 2 * spread);
 }
 
 const UIView* CALayer::hostView() const { return dynamic_cast<const UIView*>(root().owner_); }

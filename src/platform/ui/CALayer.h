@@ -57,13 +57,22 @@ class CALayer : public std::enable_shared_from_this<CALayer> {
   void setContentsScale(CGFloat scale) { contentsScale_ = scale; }
 
   std::optional<UIColor> shadowColor() const { return shadowColor_; }
-  void setShadowColor(std::optional<UIColor> color) { shadowColor_ = color; }
+  void setShadowColor(std::optional<UIColor> color) { setDrawn(shadowColor_, color); }
   float shadowOpacity() const { return shadowOpacity_; }
-  void setShadowOpacity(float opacity) { shadowOpacity_ = opacity; }
+  void setShadowOpacity(float opacity) { setDrawn(shadowOpacity_, opacity); }
   CGSize shadowOffset() const { return shadowOffset_; }
-  void setShadowOffset(CGSize offset) { shadowOffset_ = offset; }
+  void setShadowOffset(CGSize offset) { setDrawn(shadowOffset_, offset); }
   CGFloat shadowRadius() const { return shadowRadius_; }
-  void setShadowRadius(CGFloat radius) { shadowRadius_ = radius; }
+  void setShadowRadius(CGFloat radius) { setDrawn(shadowRadius_, radius); }
+  // Whether a shadow is cast: a shadow opacity above 0, a shape (a background or a border) and
+  // no clipping to the bounds, which would cut the shadow away.
+  bool castsShadow() const;
+  // How far the softened edge reaches past the shape on every side.
+  CGFloat shadowSpread() const;
+  // Where the shadow may fall, in the layer's own coordinates: the bounds moved by the offset and
+  // grown by the spread; empty when no shadow is cast. It lies partly outside the frame, so what
+  // the layer covers on the screen is its bounds and this together.
+  CGRect shadowExtent() const;
 
   // Back to front. Adding a sublayer that already has a superlayer moves it here, on top.
   const std::vector<std::shared_ptr<CALayer>>& sublayers() const { return sublayers_; }
@@ -86,6 +95,9 @@ class CALayer : public std::enable_shared_from_this<CALayer> {
   template <class T, class V>
   void setDrawn(T& member, const V& value) {
     if (member == value) return;
+    // What it covered and what it covers now: a shadow, a sublayer shown or hidden, reach past
+    // the bounds by how they are set.
+    changed();
     member = value;
     changed();
   }

@@ -115,10 +115,9 @@ TouchScreen::TouchScreen(std::shared_ptr<UIWindow> window) : window_(std::move(w
 
 std::string TouchScreen::dump() const {
   const auto note = [this](const UIView& view) {
-    const CGRect bounds = view.bounds();
-    const CGPoint origin = view.convertPointToView(bounds.origin, window_.get());
-    std::string text = "(" + coordinate(origin.x) + "," + coordinate(origin.y) + " " + coordinate(bounds.size.width) + "x" +
-                       coordinate(bounds.size.height) + ")";
+    const CGRect frame = view.convertRectToView(view.bounds(), window_.get());
+    std::string text = "(" + coordinate(frame.minX()) + "," + coordinate(frame.minY()) + " " +
+                       coordinate(frame.width()) + "x" + coordinate(frame.height()) + ")";
     if (!isVisible(view)) text += " [off-screen]";
     return text;
   };

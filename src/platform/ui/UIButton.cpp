@@ -45,6 +45,8 @@ void UIButton::store(PerState<T>& values, T value, UIControlState state) {
 void UIButton::setTitle(std::optional<std::string> title, UIControlState state) {
   store(titles_, std::move(title), state);
   updateContent();
+  // The label is placed by the text's size.
+  setNeedsLayout();
 }
 
 std::optional<std::string> UIButton::titleForState(UIControlState state) const { return lookUp(titles_, state); }
@@ -68,6 +70,8 @@ std::optional<UIColor> UIButton::titleShadowColorForState(UIControlState state) 
 void UIButton::setImage(std::shared_ptr<UIImage> image, UIControlState state) {
   store(images_, std::move(image), state);
   updateContent();
+  // The image view is sized to the image.
+  setNeedsLayout();
 }
 
 std::shared_ptr<UIImage> UIButton::imageForState(UIControlState state) const { return lookUp(images_, state); }

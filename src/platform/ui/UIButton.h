@@ -16,7 +16,9 @@ enum class UIButtonType { Custom, System, DetailDisclosure, InfoLight, InfoDark,
 // A control with a title and an image per state. A state without a value of its own shows the
 // normal state's value. The title label and image view are subviews made on first use; the base
 // layout sizes the image view to its image and the label to its text, and centres both side by
-// side (subclasses move them after calling the base layoutSubviews).
+// side (subclasses move them after calling the base layoutSubviews). Setting a title or an image
+// asks for a layout pass (setNeedsLayout), so content given after the button was placed is placed
+// too.
 class UIButton : public UIControl {
  public:
   // A detail-disclosure button without a title or image of its own shows the system's round glyph.

@@ -26,17 +26,42 @@ UIView::~UIView() {
 }
 
 void UIView::setFrame(const CGRect& frame) {
+  const CGPoint center{frame.midX(), frame.midY()};
+  if (!transform_.isIdentity()) {
+    place(center, transform_.inverted().boundingBox({{}, frame.size}).size);
+    return;
+  }
   // Where it was and where it is now.
   setNeedsDisplay();
-  frame_ = frame;
-  layer_->setFrame(frame);
+  storeGeometry(frame, frame.size, center);
   setNeedsDisplay();
+}
+
+void UIView::place(CGPoint center, CGSize size) {
+  setNeedsDisplay();
+  storeGeometry(frameAround(center, size), size, center);
+  setNeedsDisplay();
+}
+
+void UIView::storeGeometry(const CGRect& frame, CGSize size, CGPoint center) {
+  frame_ = frame;
+  boundsSize_ = size;
+  center_ = center;
+  layer_->setFrame(transform_.isIdentity() ? frame
+                                           : CGRect::make(center.x - size.width / 2, center.y - size.height / 2,
+                                                          size.width, size.height));
+}
+
+CGRect UIView::frameAround(CGPoint center, CGSize size) const {
+  const CGRect box = transform_.boundingBox(CGRect::make(-size.width / 2, -size.height / 2, size.width, size.height));
+  return CGRect::make(center.x + box.minX(), center.y + box.minY(), box.width(), box.height());
 }
 
 void UIView::setTransform(const CGAffineTransform& transform) {
   if (transform == transform_) return;
   setNeedsDisplay();
   transform_ = transform;
+  storeGeometry(frameAround(center_, boundsSize_), boundsSize_, center_);
   setNeedsDisplay();
 }
 
@@ -72,15 +97,16 @@ void UIView::setNeedsDisplay() const {
     const CGPoint offset = parent->boundsOrigin_;
     rect = view->extentInSuperview(rect);
     rect.origin = {rect.origin.x - offset.x, rect.origin.y - offset.y};
-    if (parent->clipsToBounds()) rect = rect.intersection({{}, parent->frame_.size});
+    if (parent->clipsToBounds()) rect = rect.intersection({{}, parent->boundsSize_});
     view = parent.get();
   }
   window->noteDamage(rect);
 }
 
 CGRect UIView::drawnExtent() const {
-  CGRect extent{{}, frame_.size};
+  CGRect extent{{}, boundsSize_};
   if (clipsToBounds()) return extent;
+  extent = extent.unionWith(layer_->shadowExtent());
   // Sublayers and subviews are drawn in the bounds' coordinates, moved by the offset.
   const auto moved = [this](CGRect rect) {
     rect.origin = {rect.origin.x - boundsOrigin_.x, rect.origin.y - boundsOrigin_.y};
@@ -88,7 +114,7 @@ CGRect UIView::drawnExtent() const {
   };
   const auto layerExtent = [](const CALayer& layer, const auto& self) -> CGRect {
     if (layer.isHidden()) return {};
-    CGRect inLayer = layer.bounds();
+    CGRect inLayer = layer.bounds().unionWith(layer.shadowExtent());
     if (!layer.masksToBounds()) {
       for (const auto& sublayer : layer.sublayers()) inLayer = inLayer.unionWith(self(*sublayer, self));
     }
@@ -104,37 +130,33 @@ CGRect UIView::drawnExtent() const {
 }
 
 CGRect UIView::extentInSuperview(const CGRect& extent) const {
-  CGRect rect = extent;
-  if (!transform_.isIdentity()) {
-    // The box around the extent turned about the view's centre.
-    const CGFloat centerX = frame_.width() / 2, centerY = frame_.height() / 2;
-    const CGFloat cosine = std::cos(transform_.rotation), sine = std::sin(transform_.rotation);
-    CGFloat left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-    for (const CGPoint corner : {CGPoint{extent.minX(), extent.minY()}, CGPoint{extent.maxX(), extent.minY()},
-                                 CGPoint{extent.minX(), extent.maxY()}, CGPoint{extent.maxX(), extent.maxY()}}) {
-      const CGFloat x = centerX + (corner.x - centerX) * cosine - (corner.y - centerY) * sine;
-      const CGFloat y = centerY + (corner.x - centerX) * sine + (corner.y - centerY) * cosine;
-      left = std::min(left, x);
-      top = std::min(top, y);
-      right = std::max(right, x);
-      bottom = std::max(bottom, y);
-    }
-    rect = CGRect::make(left, top, right - left, bottom - top);
+  if (transform_.isIdentity()) {
+    return {{extent.origin.x + frame_.origin.x, extent.origin.y + frame_.origin.y}, extent.size};
   }
-  rect.origin = {rect.origin.x + frame_.origin.x, rect.origin.y + frame_.origin.y};
-  return rect;
+  const CGRect turned = transform_.boundingBox(CGRect::make(extent.minX() - boundsSize_.width / 2,
+                                                            extent.minY() - boundsSize_.height / 2,
+                                                            extent.width(), extent.height()));
+  return {{center_.x + turned.minX(), center_.y + turned.minY()}, turned.size};
 }
 
 void UIView::setBounds(const CGRect& bounds) {
-  const CGPoint keptCenter = center();
+  const CGPoint keptCenter = center_;
   // What the old offset showed.
   setNeedsDisplay();
   boundsOrigin_ = bounds.origin;
+  if (!transform_.isIdentity()) {
+    place(keptCenter, bounds.size);
+    return;
+  }
   setFrame(CGRect::make(keptCenter.x - bounds.width() / 2, keptCenter.y - bounds.height() / 2, bounds.width(),
                         bounds.height()));
 }
 
 void UIView::setCenter(CGPoint center) {
+  if (!transform_.isIdentity()) {
+    place(center, boundsSize_);
+    return;
+  }
   setFrame(CGRect::make(center.x - frame_.width() / 2, center.y - frame_.height() / 2, frame_.width(),
                         frame_.height()));
 }
@@ -302,10 +324,14 @@ void UIView::layoutTree() {
 
 void UIView::layoutSubviews() {}
 
-CGSize UIView::sizeThatFits(CGSize) const { return frame_.size; }
+CGSize UIView::sizeThatFits(CGSize) const { return boundsSize_; }
 
 void UIView::sizeToFit() {
-  const CGSize size = sizeThatFits(frame_.size);
+  const CGSize size = sizeThatFits(boundsSize_);
+  if (!transform_.isIdentity()) {
+    setBounds({boundsOrigin_, size});
+    return;
+  }
   setFrame({frame_.origin, size});
 }
 
@@ -331,30 +357,58 @@ bool UIView::pointInside(CGPoint point) const { return bounds().contains(point);
 std::shared_ptr<UIView> UIView::hitTest(CGPoint point) {
   if (isHidden() || alpha() < 0.01 || !userInteractionEnabled_ || !pointInside(point)) return nullptr;
   for (auto subview = subviews_.rbegin(); subview != subviews_.rend(); ++subview) {
-    const UIView& child = **subview;
-    const CGPoint local{point.x - child.frame_.origin.x + child.boundsOrigin_.x,
-                        point.y - child.frame_.origin.y + child.boundsOrigin_.y};
-    if (auto hit = (*subview)->hitTest(local)) return hit;
+    if (auto hit = (*subview)->hitTest((*subview)->pointFromSuperview(point))) return hit;
   }
   return shared_from_this();
 }
 
-// Where this view's bounds origin lies in the root's coordinates: a frame is given in the
-// superview's bounds coordinates, so each step up adds the frame's origin less the own offset.
-CGPoint UIView::originInRoot() const {
-  CGPoint origin;
-  std::shared_ptr<const UIView> parent = superview();
-  for (const UIView* view = this; parent; view = parent.get(), parent = parent->superview()) {
-    origin.x += view->frame_.origin.x - view->boundsOrigin_.x;
-    origin.y += view->frame_.origin.y - view->boundsOrigin_.y;
+// A frame is given in the superview's bounds coordinates, so a step down takes the frame's origin
+// away and adds the own offset; a turned view turns the point back about its centre first.
+CGPoint UIView::pointFromSuperview(CGPoint point) const {
+  if (transform_.isIdentity()) {
+    return {point.x - frame_.origin.x + boundsOrigin_.x, point.y - frame_.origin.y + boundsOrigin_.y};
   }
-  return origin;
+  const CGPoint turned = transform_.inverted().apply({point.x - center_.x, point.y - center_.y});
+  return {turned.x + boundsSize_.width / 2 + boundsOrigin_.x, turned.y + boundsSize_.height / 2 + boundsOrigin_.y};
+}
+
+CGPoint UIView::pointToSuperview(CGPoint point) const {
+  if (transform_.isIdentity()) {
+    return {point.x + frame_.origin.x - boundsOrigin_.x, point.y + frame_.origin.y - boundsOrigin_.y};
+  }
+  const CGPoint turned = transform_.apply({point.x - boundsOrigin_.x - boundsSize_.width / 2,
+                                           point.y - boundsOrigin_.y - boundsSize_.height / 2});
+  return {center_.x + turned.x, center_.y + turned.y};
 }
 
 CGPoint UIView::convertPointToView(CGPoint point, const UIView* view) const {
-  const CGPoint from = originInRoot();
-  const CGPoint to = view ? view->originInRoot() : CGPoint{};
-  return {point.x + from.x - to.x, point.y + from.y - to.y};
+  // Up to the root, then down to the view.
+  std::shared_ptr<const UIView> parent = superview();
+  for (const UIView* step = this; parent; step = parent.get(), parent = parent->superview()) {
+    point = step->pointToSuperview(point);
+  }
+  if (!view) return point;
+  // Each view of the way down is held by its superview, which the tree keeps.
+  std::vector<const UIView*> down;
+  parent = view->superview();
+  for (const UIView* step = view; parent; step = parent.get(), parent = parent->superview()) down.push_back(step);
+  for (auto step = down.rbegin(); step != down.rend(); ++step) point = (*step)->pointFromSuperview(point);
+  return point;
+}
+
+CGRect UIView::convertRectToView(const CGRect& rect, const UIView* view) const {
+  const CGPoint corners[] = {convertPointToView({rect.minX(), rect.minY()}, view),
+                             convertPointToView({rect.maxX(), rect.minY()}, view),
+                             convertPointToView({rect.minX(), rect.maxY()}, view),
+                             convertPointToView({rect.maxX(), rect.maxY()}, view)};
+  CGFloat left = corners[0].x, top = corners[0].y, right = left, bottom = top;
+  for (const CGPoint corner : corners) {
+    left = std::min(left, corner.x);
+    top = std::min(top, corner.y);
+    right = std::max(right, corner.x);
+    bottom = std::max(bottom, corner.y);
+  }
+  return CGRect::make(left, top, right - left, bottom - top);
 }
 
 // First responder ---------------------------------------------------------------------------------

@@ -58,16 +58,22 @@ class UIView : public LayoutItem, public CALayerOwner, public std::enable_shared
   UIView(const UIView&) = delete;
   UIView& operator=(const UIView&) = delete;
 
-  // Geometry, in the superview's coordinates. The bounds keep their own origin (a scroll view's
-  // offset) and share the frame's size.
+  // Geometry. The bounds are the view's own coordinates: their origin is a scroll view's offset,
+  // their size what the view lays out and draws in. The centre (in the superview's bounds
+  // coordinates) is where the middle of the bounds lies, and the transform turns the bounds about
+  // it. The frame is the box around the turned bounds in the superview: an untransformed view's
+  // frame is exactly what was set, and its bounds share its size. Setting a turned view's frame
+  // keeps the frame's centre and gives the bounds the size of the box around the frame turned
+  // back (a quarter-turned frame of 30 x 105 gives bounds of 105 x 30, and reads back as set).
   CGRect frame() const { return frame_; }
   virtual void setFrame(const CGRect& frame);
-  CGRect bounds() const { return {boundsOrigin_, frame_.size}; }
+  CGRect bounds() const { return {boundsOrigin_, boundsSize_}; }
   // A new size keeps the centre where it is.
   void setBounds(const CGRect& bounds);
-  CGPoint center() const { return {frame_.midX(), frame_.midY()}; }
+  CGPoint center() const { return center_; }
   void setCenter(CGPoint center);
   CGAffineTransform transform() const { return transform_; }
+  // Keeps the centre and the bounds; the frame becomes the box around the bounds turned.
   void setTransform(const CGAffineTransform& transform);
 
   // Both kept on the view's layer.
@@ -95,7 +101,8 @@ class UIView : public LayoutItem, public CALayerOwner, public std::enable_shared
   void setTranslatesAutoresizingMaskIntoConstraints(bool translates) { translatesAutoresizingMask_ = translates; }
   UIViewAutoresizing autoresizingMask() const { return autoresizingMask_; }
   void setAutoresizingMask(UIViewAutoresizing mask) { autoresizingMask_ = mask; }
-  // The view's own layer; its frame follows the view's.
+  // The view's own layer; its frame is the view's bounds about its centre, as if not turned
+  // (the frame itself when the view is not).
   const std::shared_ptr<CALayer>& layer() const { return layer_; }
 
   // The tree.
@@ -166,11 +173,14 @@ class UIView : public LayoutItem, public CALayerOwner, public std::enable_shared
   virtual bool pointInside(CGPoint point) const;
   // The front-most deepest view under the point that takes touches: hidden views, views at alpha
   // below 0.01 and views with interaction off are skipped with their subtrees, and a point outside
-  // a view's bounds never reaches its subviews, clipping or not. Null when none.
+  // a view's bounds never reaches its subviews, clipping or not. A point reaches a turned subview
+  // turned back about its centre. Null when none.
   std::shared_ptr<UIView> hitTest(CGPoint point);
   // Converts a point in this view's coordinates to the coordinates of another view in the same
-  // tree (null: the root of this tree).
+  // tree (null: the root of this tree), through every turn on the way.
   CGPoint convertPointToView(CGPoint point, const UIView* view) const;
+  // The box around the rectangle's corners converted so: a turned view's bounds stand upright.
+  CGRect convertRectToView(const CGRect& rect, const UIView* view) const;
 
   // The first responder: the one view of a window that key input goes to (see UIKeyInput). A view
   // becomes it only when it can and sits in a window, and only once the window's current one has
@@ -205,14 +215,23 @@ class UIView : public LayoutItem, public CALayerOwner, public std::enable_shared
   CGRect drawnExtent() const;
   // The extent in the superview's bounds coordinates, a turned view's turned.
   CGRect extentInSuperview(const CGRect& extent) const;
+  // A point of the superview's bounds coordinates in this view's, and back.
+  CGPoint pointFromSuperview(CGPoint point) const;
+  CGPoint pointToSuperview(CGPoint point) const;
+  // The box around bounds of the size turned about the centre.
+  CGRect frameAround(CGPoint center, CGSize size) const;
+  // Stores a turned view's geometry, telling the window where it was and where it is.
+  void place(CGPoint center, CGSize size);
+  void storeGeometry(const CGRect& frame, CGSize size, CGPoint center);
   void layoutTree();
   void detachFromSuperview();
   void insertAt(const std::shared_ptr<UIView>& view, size_t index);
   std::optional<size_t> indexOfSubview(const UIView* view) const;
-  CGPoint originInRoot() const;
 
   CGRect frame_;
+  CGPoint center_;
   CGPoint boundsOrigin_;
+  CGSize boundsSize_;
   CGAffineTransform transform_;
   UIViewContentMode contentMode_ = UIViewContentMode::ScaleToFill;
   std::optional<UIColor> tintColor_;

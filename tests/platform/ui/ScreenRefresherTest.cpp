@@ -279,6 +279,57 @@ TEST_F(PartialRepaintTest, PicturesPaintedInPartsEqualTheWholeWindowPaintedAtOnc
   }
 }
 
+TEST_F(PartialRepaintTest, AShadowLeavesNothingBehindWhenItsViewOrTheShadowChanges) {
+  // A card whose soft shadow falls well below and beside it, and a shadowed layer on a plain view.
+  const auto card = UIView::create(CGRect::make(60, 200, 80, 40));
+  card->setBackgroundColor(UIColor::colorWithRed(1, 1, 0.8, 1));
+  card->layer()->setCornerRadius(6);
+  card->layer()->setShadowOpacity(0.9f);
+  card->layer()->setShadowRadius(6);
+  card->layer()->setShadowOffset({4, 12});
+  window->addSubview(card);
+  const auto holder = UIView::create(CGRect::make(200, 100, 60, 60));
+  const auto badge = CALayer::layer();
+  badge->setFrame(CGRect::make(10, 10, 30, 30));
+  badge->setBackgroundColor(UIColor::colorWithRed(0, 0.6, 0, 1));
+  badge->setShadowOpacity(1);
+  badge->setShadowRadius(4);
+  badge->setShadowOffset({0, 10});
+  holder->layer()->addSublayer(badge);
+  window->addSubview(holder);
+
+  const auto refresher = start(kScale);
+  time.loop().advance(kFrame);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } steps[] = {
+      {"moved", [&] { card->setFrame(CGRect::make(90, 260, 80, 40)); }},
+      {"moved a little", [&] { card->setCenter({131.3, 281.7}); }},
+      {"offset", [&] { card->layer()->setShadowOffset({-6, -10}); }},
+      {"radius", [&] { card->layer()->setShadowRadius(12); }},
+      {"colour", [&] { card->layer()->setShadowColor(UIColor::colorWithRed(0.8, 0, 0, 1)); }},
+      {"opacity", [&] { card->layer()->setShadowOpacity(0); }},
+      {"shown again and turned", [&] {
+         card->layer()->setShadowOpacity(0.9f);
+         card->setTransform(CGAffineTransform::makeRotation(0.4));
+       }},
+      {"hidden", [&] { card->setHidden(true); }},
+      {"sublayer moved", [&] { badge->setFrame(CGRect::make(25, 5, 30, 30)); }},
+      {"holder moved", [&] { holder->setFrame(CGRect::make(210, 130, 60, 60)); }},
+      {"sublayer's shadow gone", [&] { badge->setShadowOpacity(0); }},
+  };
+  for (const auto& [what, change] : steps) {
+    const size_t before = pictures.size();
+    change();
+    time.loop().advance(kFrame);
+    ASSERT_EQ(pictures.size(), before + 1) << what << ": no new picture";
+    EXPECT_LT(area(changes.back()), area(window->bounds()) / 2) << what << " was painted whole";
+    const auto whole = WindowPainter(window, kScale).paintSurface();
+    EXPECT_TRUE(bytesOf(pictures.back()) == bytesOf(whole)) << what << ": a stale shadow pixel is left";
+  }
+}
+
 TEST_F(PartialRepaintTest, APictureOnceHandedOverIsNeverWrittenAgain) {
   std::vector<std::vector<unsigned char>> handedOver;
   const auto refresher = ScreenRefresher::start(

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/ui/TouchScreen.h"
 #include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIAlertView.h"
+#include "platform/ui/UISlider.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
@@ -33,12 +35,22 @@ class Rows : public UITableViewDataSource {
   std::vector<std::string> texts{"first", "second"};
 };
 
-TEST(TouchScreenTest, ASidewaysSwipeAcrossARowBringsOutItsDeleteButton) {
+// A key window showing one screen, on the virtual clock.
+struct ShownScreen {
+  ShownScreen() {
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+  }
+
   VirtualTime time;
-  auto window = UIWindow::create(CGRect::make(0, 0, 320, 480));
-  auto screen = UIViewController::create();
-  window->setRootViewController(screen);
-  window->makeKeyAndVisible();
+  std::shared_ptr<UIWindow> window = UIWindow::create(CGRect::make(0, 0, 320, 480));
+  std::shared_ptr<UIViewController> screen = UIViewController::create();
+};
+
+TEST(TouchScreenTest, ASidewaysSwipeAcrossARowBringsOutItsDeleteButton) {
+  ShownScreen shown;
+  const auto& window = shown.window;
+  const auto& screen = shown.screen;
   auto rows = std::make_shared<Rows>();
   auto table = UITableView::create(CGRect::make(0, 0, 320, 480));
   table->setDataSource(rows);
@@ -128,6 +140,39 @@ TEST(TouchScreenTest, APointTapOnAShownAlertAnswersTheButtonDrawnThere) {
   EXPECT_EQ(touch.tapAt({160, 380}), std::nullopt);
   EXPECT_EQ(sheetListener->answers, (std::vector<std::string>{"取消", "播放"}));
   EXPECT_EQ(AlertStack::shared().top(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A finger moving up a slider turned three quarters (its minimum at the bottom) raises its value,
+// and the dump gives the slider's upright frame on the screen.
+TEST(TouchScreenTest, AFingerMovingUpATurnedSliderRaisesItsValue) {
+  ShownScreen shown;
+  const auto& window = shown.window;
+  const auto& screen = shown.screen;
+  auto panel = UIView::create(CGRect::make(-4, 94, 44, 150));
+  auto slider = UISlider::create();
+  slider->setTransform(CGAffineTransform::makeRotation(M_PI * 1.5));
+  slider->setFrame(CGRect::make(7, 8, 30, 105));
+  panel->addSubview(slider);
+  screen->view()->addSubview(panel);
+  std::vector<float> values;
+  slider->addTarget(UIControlEventValueChanged, [&values](UIControl&) { values.push_back(0); });
+  TouchScreen touch(window);
+
+  // The slider stands at x 3...33, y 102...207 of the window.
+  EXPECT_NE(touch.dump().find("UISlider value 0.00 (3,102 30x105)"), std::string::npos) << touch.dump();
+  EXPECT_EQ(touch.drag({18, 200}, {18, 110}, 0.2), std::nullopt);
+  EXPECT_GT(slider->value(), 0.85f);
+  EXPECT_FALSE(values.empty());
+  EXPECT_EQ(touch.drag({18, 110}, {18, 300}, 0.2), std::nullopt);
+  EXPECT_EQ(slider->value(), 0.0f) << "down past the end is the minimum";
+  // Sideways along the screen is across the slider: it keeps the value.
+  slider->setValue(0.5f);
+  EXPECT_EQ(touch.drag({10, 154.5}, {30, 154.5}, 0.2), std::nullopt);
+  EXPECT_FLOAT_EQ(slider->value(), 0.5f);
 }
 
 }  // namespace

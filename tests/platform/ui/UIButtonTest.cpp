@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/UIImage.h"
+#include "support/VirtualTime.h"
 
 namespace {
 
@@ -107,6 +108,29 @@ TEST_F(UIButtonTest, BaseLayoutSizesTheImageAndCentresTheContent) {
   EXPECT_DOUBLE_EQ(image.minX(), 100 - title.maxX());
   EXPECT_DOUBLE_EQ(title.midY(), 30);
   EXPECT_EQ(button->intrinsicContentSize(), (CGSize{image.width() + title.width(), 40}));
+}
+
+TEST_F(UIButtonTest, ContentGivenAfterTheButtonWasPlacedIsPlacedOnTheNextLayoutPass) {
+  VirtualTime time;
+  button->setFrame(CGRect::make(0, 0, 100, 60));
+  button->layoutIfNeeded();
+
+  button->setImage(UIImage::imageNamed("icon"), UIControlStateNormal);
+  EXPECT_TRUE(button->needsLayout());
+  time.loop().runUntilIdle();
+  EXPECT_EQ(button->imageView()->frame(), CGRect::make(30, 10, 40, 40));
+
+  button->setTitle("ab", UIControlStateNormal);
+  time.loop().runUntilIdle();
+  const CGRect image = button->imageView()->frame();
+  const CGRect title = button->titleLabel()->frame();
+  EXPECT_GT(title.width(), 0);
+  EXPECT_DOUBLE_EQ(title.minX(), image.maxX()) << "side by side";
+  EXPECT_DOUBLE_EQ(image.minX(), 100 - title.maxX()) << "centred together";
+
+  // A colour changes no size: it asks for no layout.
+  button->setTitleColor(UIColor::colorWithRed(1, 0, 0, 1), UIControlStateNormal);
+  EXPECT_FALSE(button->needsLayout());
 }
 
 TEST_F(UIButtonTest, AnAttachedValueRidesAlong) {

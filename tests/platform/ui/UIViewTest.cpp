@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,6 +155,56 @@ TEST(UIViewGeometry, BoundsAndCentreFollowTheFrame) {
   EXPECT_EQ(view->layer()->frame(), view->frame());
 }
 
+TEST(UIViewGeometry, AnUntransformedFrameIsKeptBitForBit) {
+  // Values whose halves and sums do not come back exactly in binary.
+  const CGRect frame = CGRect::make(0.1, 0.7, 0.3, 1.1);
+  auto view = UIView::create(frame);
+  EXPECT_EQ(view->frame(), frame);
+  EXPECT_EQ(view->bounds().size, frame.size);
+  EXPECT_EQ(view->layer()->frame(), frame);
+}
+
+TEST(UIViewGeometry, ATurnedViewsFrameIsTheBoxAroundItsBoundsTurnedAboutItsCentre) {
+  const struct {
+    const char* name;
+    CGFloat angle;
+    CGSize bounds;
+  } cases[] = {
+      {"three quarters", M_PI * 1.5, {105, 30}},
+      {"one quarter", M_PI / 2, {105, 30}},
+      {"back a quarter", -M_PI / 2, {105, 30}},
+      {"half", M_PI, {30, 105}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto view = UIView::create();
+    view->setTransform(CGAffineTransform::makeRotation(c.angle));
+    view->setFrame(CGRect::make(7, 8, 30, 105));
+    EXPECT_EQ(view->bounds(), (CGRect{{0, 0}, c.bounds}));
+    EXPECT_EQ(view->frame(), CGRect::make(7, 8, 30, 105)) << "a quarter turn reads back exactly";
+    EXPECT_EQ(view->center(), (CGPoint{22, 60.5}));
+    EXPECT_EQ(view->layer()->bounds().size, c.bounds) << "the layer draws the bounds";
+  }
+
+  // Turning keeps the centre and the bounds; turning back gives the frame back.
+  auto view = viewAt(10, 20, 100, 40);
+  view->setTransform(CGAffineTransform::makeRotation(M_PI / 2));
+  EXPECT_EQ(view->frame(), CGRect::make(40, -10, 40, 100));
+  EXPECT_EQ(view->bounds().size, (CGSize{100, 40}));
+  view->setCenter({100, 100});
+  EXPECT_EQ(view->frame(), CGRect::make(80, 50, 40, 100));
+  view->setBounds(CGRect::make(0, 0, 60, 20));
+  EXPECT_EQ(view->frame(), CGRect::make(90, 70, 20, 60));
+  view->setTransform(CGAffineTransform::identity());
+  EXPECT_EQ(view->frame(), CGRect::make(70, 90, 60, 20));
+
+  // Any angle: moving a turned view keeps its size, however often.
+  auto tilted = viewAt(0, 0, 100, 20);
+  tilted->setTransform(CGAffineTransform::makeRotation(0.6));
+  for (int step = 0; step < 50; ++step) tilted->setCenter({50.0 + step * 0.3, 10.0 + step * 0.7});
+  EXPECT_EQ(tilted->bounds().size, (CGSize{100, 20}));
+}
+
 // root 0,0 320x480 > panel 20,20 200x100 > (back to front) under, over
 struct HitTree {
   std::shared_ptr<UIView> root = viewAt(0, 0, 320, 480);
@@ -204,6 +255,64 @@ TEST(UIViewHitTest, ScrolledBoundsShiftTheSubviews) {
 
   EXPECT_EQ(tree.root->hitTest({30, 50}), tree.over);
   EXPECT_EQ(tree.over->convertPointToView({0, 0}, tree.root.get()), (CGPoint{20, 20}));
+}
+
+// root 0,0 320x480 > panel -4,94 44x150 > a bar turned three quarters at 7,8 30x105 (bounds
+// 105x30, its far end up), and a bar turned by 45 degrees about (100,100), 100x20.
+struct TurnedTree {
+  std::shared_ptr<UIView> root = viewAt(0, 0, 320, 480);
+  std::shared_ptr<UIView> panel = viewAt(-4, 94, 44, 150);
+  std::shared_ptr<UIView> upright = UIView::create();
+  std::shared_ptr<UIView> tilted = viewAt(50, 90, 100, 20);
+
+  TurnedTree() {
+    upright->setTransform(CGAffineTransform::makeRotation(M_PI * 1.5));
+    upright->setFrame(CGRect::make(7, 8, 30, 105));
+    tilted->setTransform(CGAffineTransform::makeRotation(M_PI / 4));
+    root->addSubview(panel);
+    panel->addSubview(upright);
+    root->addSubview(tilted);
+  }
+};
+
+TEST(UIViewHitTest, APointReachesATurnedViewTurnedBack) {
+  TurnedTree tree;
+  const struct {
+    const char* name;
+    CGPoint point;
+    std::shared_ptr<UIView> TurnedTree::*expected;
+  } cases[] = {
+      {"near the top of the upright bar", {18, 107}, &TurnedTree::upright},
+      {"near its bottom", {18, 205}, &TurnedTree::upright},
+      {"beside it in the panel", {0, 150}, &TurnedTree::panel},
+      {"along the tilted bar", {130, 130}, &TurnedTree::tilted},
+      {"in the tilted bar's box, off the bar", {60, 60}, &TurnedTree::root},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tree.root->hitTest(c.point), tree.*(c.expected)) << c.name;
+}
+
+TEST(UIViewHitTest, PointsConvertThroughTurnsBothWays) {
+  TurnedTree tree;
+  const struct {
+    const char* name;
+    CGPoint inUpright;
+    CGPoint inRoot;
+  } cases[] = {
+      {"the low end", {0, 15}, {18, 207}},
+      {"the high end", {105, 15}, {18, 102}},
+      {"the middle", {52.5, 15}, {18, 154.5}},
+      {"a corner", {0, 0}, {3, 207}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tree.upright->convertPointToView(c.inUpright, tree.root.get()), c.inRoot) << c.name;
+    EXPECT_EQ(tree.root->convertPointToView(c.inRoot, tree.upright.get()), c.inUpright) << c.name;
+    EXPECT_EQ(tree.upright->convertPointToView(c.inUpright, nullptr), c.inRoot) << c.name;
+  }
+  EXPECT_EQ(tree.upright->convertRectToView(tree.upright->bounds(), tree.root.get()), CGRect::make(3, 102, 30, 105));
+  // Between two views under different turns.
+  const CGPoint onTilted = tree.upright->convertPointToView({52.5, 15}, tree.tilted.get());
+  EXPECT_NEAR(tree.tilted->convertPointToView(onTilted, tree.panel.get()).x, 22, 1e-9);
+  EXPECT_NEAR(tree.tilted->convertPointToView(onTilted, tree.panel.get()).y, 60.5, 1e-9);
 }
 
 TEST(UIViewLayout, SetNeedsLayoutLaysOutOnALaterPassOnce) {

@@ -43,16 +43,15 @@ void boxBlur(cairo_surface_t* surface, int radius) {
 }  // namespace
 
 void LayerShadow::paint(const CALayer& layer, cairo_t* context) {
-  const bool hasShape = layer.backgroundColor() || layer.borderWidth() > 0;
-  if (layer.shadowOpacity() <= 0 || layer.masksToBounds() || !hasShape) return;
+  if (!layer.castsShadow()) return;
   const CGRect bounds = layer.bounds();
-  if (bounds.width() <= 0 || bounds.height() <= 0) return;
   // The mask is made at the target's pixel density, so the softening looks the same at any scale.
   double unitX = 1, unitY = 0;
   cairo_user_to_device_distance(context, &unitX, &unitY);
   const double scale = std::max(1.0, std::hypot(unitX, unitY));
   const CGFloat radius = std::max<CGFloat>(0, layer.shadowRadius());
-  const CGFloat margin = std::ceil(radius) + 1;
+  // The mask's room for the softened edge: what the layer tells as its shadow's extent.
+  const CGFloat margin = layer.shadowSpread();
   const int width = static_cast<int>(std::ceil((bounds.width() + 2 * margin) * scale));
   const int height = static_cast<int>(std::ceil((bounds.height() + 2 * margin) * scale));
   SurfacePointer mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height), cairo_surface_destroy);

@@ -66,14 +66,17 @@ void paintSublayer(CALayer& layer, cairo_t* context) {
 
 void paintView(const UIView& view, cairo_t* context) {
   if (view.isHidden() || view.alpha() <= 0) return;
-  const CGRect frame = view.frame();
   cairo_save(context);
-  cairo_translate(context, frame.origin.x, frame.origin.y);
-  // A turned view keeps its frame and turns about its centre.
-  if (!view.transform().isIdentity()) {
-    cairo_translate(context, frame.width() / 2, frame.height() / 2);
+  if (view.transform().isIdentity()) {
+    cairo_translate(context, view.frame().origin.x, view.frame().origin.y);
+  } else {
+    // Its bounds, upright in its own coordinates, turned about its centre; the frame is only the
+    // box around them.
+    const CGPoint center = view.center();
+    const CGSize size = view.bounds().size;
+    cairo_translate(context, center.x, center.y);
     cairo_rotate(context, view.transform().rotation);
-    cairo_translate(context, -frame.width() / 2, -frame.height() / 2);
+    cairo_translate(context, -size.width / 2, -size.height / 2);
   }
   CALayer& layer = *view.layer();
   // Outside the region being painted: its subviews may still reach into it, unless it clips.

@@ -22,11 +22,11 @@ using WindowSurface = std::shared_ptr<cairo_surface_t>;
 
 // Draws a window's view tree with Cairo as the screen shows it: back to front, each view in its
 // superview's coordinates moved by the superview's scroll offset, hidden views and their subtrees
-// left out, alpha applied to a whole subtree, a turned view turned about its centre. A view's layer
-// casts its shadow (see LayerShadow) and gives its background (with the layer's rounded corners, a
-// pattern colour tiled), its sublayers (each with what its drawInContext records, replayed; hidden
-// ones left out, faded ones faded) and its border, drawn inside its edge over the subviews; a view
-// that clips to its bounds clips its subviews to the rounded corners. The newest alert or action
+// left out, alpha applied to a whole subtree, a turned view drawn in its bounds turned about its
+// centre. A view's layer casts its shadow (see LayerShadow) and gives its background (with the
+// layer's rounded corners, a pattern colour tiled), its sublayers (each with what its
+// drawInContext records, replayed; hidden ones left out, faded ones faded) and its border, drawn
+// inside its edge over the subviews; a view that clips to its bounds clips its subviews to the rounded corners. The newest alert or action
 // sheet, which the phone shows in front of every window, is drawn last over the window dimmed.
 // A region of the picture can be painted alone: what lies outside it is left as it was, and what
 // is inside comes out as a whole paint would draw it; views wholly outside it are not drawn.

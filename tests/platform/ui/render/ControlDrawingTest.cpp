@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -91,6 +92,23 @@ TEST_F(ControlDrawingTest, ASliderFillsItsTrackUpToTheThumbWithTheMinimumTint) {
     }
     EXPECT_TRUE(screen.at(test.thumbX + 16, 66).near(PaintedWindow::background())) << "the track is thin";
   }
+}
+
+TEST_F(ControlDrawingTest, ASliderTurnedAQuarterDrawsItsTrackUpTheFrameFromTheMinimumAtTheBottom) {
+  // Turned, then given an upright frame (x 100...130, y 20...125): its bounds are 105 x 30.
+  auto turned = UISlider::create();
+  turned->setTransform(CGAffineTransform::makeRotation(M_PI * 1.5));
+  auto slider = place(turned, CGRect::make(100, 20, 30, 105));
+  slider->setMinimumTrackTintColor(kRed);
+  slider->setMaximumTrackTintColor(kGreen);
+  slider->setValue(0.5f);
+  screen.paint();
+  // The thumb's centre runs from y 111 (0) up to y 34 (1).
+  EXPECT_TRUE(screen.at(115, 72.5).near(kWhite)) << "thumb " << screen.at(115, 72.5);
+  for (const CGFloat y : {90.0, 110.0, 124.0}) EXPECT_TRUE(screen.at(115, y).near(kRed)) << y << " " << screen.at(115, y);
+  for (const CGFloat y : {21.0, 30.0, 55.0}) EXPECT_TRUE(screen.at(115, y).near(kGreen)) << y << " " << screen.at(115, y);
+  EXPECT_TRUE(screen.at(119, 110).near(PaintedWindow::background())) << "the track is thin across";
+  EXPECT_TRUE(screen.at(115, 127).near(PaintedWindow::background())) << "nothing past the frame";
 }
 
 TEST_F(ControlDrawingTest, ASliderDrawsTheThumbImageOfItsStateAndItsTrackImages) {
