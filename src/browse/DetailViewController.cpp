@@ -76,7 +76,6 @@ void DetailViewController::setupBarButtons() {
   const auto self = sharedFrom(this);
   btnFavorite_ = UIButton::buttonWithType(UIButtonType::Custom);
   btnFavorite_->setFrame(CGRect::make(0, 0, 22, 22));
-  // The bar places the button's image when it takes the item: the star is there from the start.
   btnFavorite_->setImage(UIImage::imageNamed("icon_favorite"), UIControlStateNormal);
   btnFavorite_->addTarget(self, &DetailViewController::btn_event_favorite, UIControlEventTouchUpInside);
   UINavigationItem::Items items{UIBarButtonItem::createWithCustomView(btnFavorite_)};
