@@ -37,6 +37,12 @@ DetailWebAdBar::DetailWebAdBar()
   btnClose_->setTitleColor(rgb(60, 118, 61), UIControlStateNormal);
 }
 
+void DetailWebAdBar::setFrame(const CGRect& frame) {
+  const bool resized = !(frame.size == this->frame().size);
+  UIView::setFrame(frame);
+  if (resized) setNeedsLayout();
+}
+
 void DetailWebAdBar::layoutSubviews() {
   UIView::layoutSubviews();
   const CGRect bounds = this->bounds();

@@ -21,6 +21,9 @@ class DetailWebAdBar : public UIView {
   const std::shared_ptr<UILabel>& lb_title() const { return lbTitle_; }
   const std::shared_ptr<UIButton>& btn_close() const { return btnClose_; }
 
+  // A new size places the parts again on the next layout pass: the screen sets the bar's frame by
+  // hand, and nothing else would lay it out.
+  void setFrame(const CGRect& frame) override;
   void layoutSubviews() override;
 
  private:

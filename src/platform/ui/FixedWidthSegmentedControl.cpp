@@ -72,8 +72,8 @@ void FixedWidthSegmentedControl::rebuildSegments() {
     insertSubviewBelowSubview(segment, indicator_);
     segments_.push_back(std::move(segment));
   }
-  setNeedsLayout();
-  layoutIfNeeded();
+  // New segments take the title attributes set before them.
+  showSelection();
 }
 
 void FixedWidthSegmentedControl::tapSegment(long index) {

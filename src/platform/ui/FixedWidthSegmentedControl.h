@@ -12,6 +12,8 @@
 // one. Each segment is a button, so a person taps it by its title; a tap on another segment than
 // the selected one selects it and sends ValueChanged. Setting the titles or the index from code is
 // silent; new titles keep the index while it is still in range and fall back to 0 otherwise.
+// Every title shows the title attributes, the selected one the selected attributes, whether they
+// were set before or after the titles.
 class FixedWidthSegmentedControl : public UIControl {
  public:
   static std::shared_ptr<FixedWidthSegmentedControl> create(const CGRect& frame = {});

@@ -8,6 +8,9 @@ namespace {
 
 constexpr CGFloat kDotSide = 7;
 constexpr CGFloat kDotPitch = 16;
+constexpr CGFloat kHeight = 37;
+
+CGFloat rowWidth(long pages) { return pages > 0 ? kDotPitch * static_cast<CGFloat>(pages - 1) + kDotSide : 0; }
 
 }  // namespace
 
@@ -20,7 +23,14 @@ UIPageControl::UIPageControl(const CGRect& frame) : UIControl(frame) {}
 void UIPageControl::setNumberOfPages(long pages) {
   numberOfPages_ = std::max(0L, pages);
   setCurrentPage(currentPage_);
+  // The width follows the dots: one placed by constraints is laid out again.
+  if (translatesAutoresizingMaskIntoConstraints()) return;
+  if (const auto parent = superview()) parent->setNeedsLayout();
 }
+
+CGSize UIPageControl::sizeForNumberOfPages(long pages) { return {rowWidth(pages), kHeight}; }
+
+CGSize UIPageControl::intrinsicContentSize() const { return sizeForNumberOfPages(numberOfPages_); }
 
 void UIPageControl::setCurrentPage(long page) {
   currentPage_ = std::clamp(page, 0L, std::max(0L, numberOfPages_ - 1));
@@ -50,8 +60,7 @@ std::string UIPageControl::dumpDescription() const {
 void UIPageControl::draw(Canvas& canvas) const {
   if (!showsDots()) return;
   const CGRect area = bounds();
-  const CGFloat rowWidth = kDotPitch * static_cast<CGFloat>(numberOfPages_ - 1) + kDotSide;
-  const CGFloat left = area.midX() - rowWidth / 2;
+  const CGFloat left = area.midX() - rowWidth(numberOfPages_) / 2;
   const UIColor current = currentTint_.value_or(UIColor::whiteColor());
   const UIColor other = tint_.value_or(UIColor::colorWithWhite(1, 0.2));
   for (long page = 0; page < numberOfPages_; ++page) {

@@ -9,7 +9,9 @@
 
 // A row of page dots. Setting the page from code is silent; the current page stays within
 // 0...numberOfPages - 1 (0 when there are none), also when the number of pages shrinks. Drawn as a
-// row of dots centred in the bounds, the current one in the current-page tint.
+// row of dots centred in the bounds, the current one in the current-page tint. Its own size is
+// the row of all its dots (sizeForNumberOfPages), which a control placed by constraints takes
+// where they leave its width open.
 class UIPageControl : public UIControl {
  public:
   static std::shared_ptr<UIPageControl> create(const CGRect& frame = {});
@@ -30,6 +32,10 @@ class UIPageControl : public UIControl {
   std::optional<UIColor> pageIndicatorTintColor() const { return tint_; }
   void setPageIndicatorTintColor(std::optional<UIColor> color);
 
+  // The dots of that many pages, side by side, at the control's usual height.
+  static CGSize sizeForNumberOfPages(long pages);
+
+  CGSize intrinsicContentSize() const override;
   std::string dumpDescription() const override;
   void draw(Canvas& canvas) const override;
 

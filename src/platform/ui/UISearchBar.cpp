@@ -6,13 +6,17 @@
 #include "platform/foundation/SharedFrom.h"
 #include "platform/foundation/Utf8.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIFont.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/render/Canvas.h"
 
 namespace {
 
+// The field's margin from the bar's edges and from the cancel button's title, and the room
+// either side of that title.
 constexpr CGFloat kFieldInset = 8;
+constexpr CGFloat kFieldHeight = 28;
 // The magnifier's room at the field's left, before the text.
 constexpr CGFloat kGlyphWidth = 24;
 const UIColor kHintColor = UIColor::colorWithWhite(0.56, 1);
@@ -30,6 +34,7 @@ UISearchBar::UISearchBar(const CGRect& frame)
       container_(UIView::create()),
       field_(UILabel::create()),
       cancelButton_(UIButton::buttonWithType(UIButtonType::System)) {
+  field_->setFont(UIFont::systemFontOfSize(14));
   cancelButton_->setTitle("Cancel", UIControlStateNormal);
   cancelButton_->setHidden(true);
 }
@@ -126,19 +131,25 @@ void UISearchBar::layoutSubviews() {
   UIView::layoutSubviews();
   const CGRect area = bounds();
   container_->setFrame(CGRect{{0, 0}, area.size});
-  const CGFloat cancel = showsCancelButton_ ? kCancelWidth : 0;
+  const CGFloat cancel = cancelWidth();
   const CGRect field = fieldRect();
   field_->setFrame(CGRect::make(field.minX() + kGlyphWidth, field.minY(), std::max<CGFloat>(0, field.width() - kGlyphWidth),
                                 field.height()));
   cancelButton_->setFrame(CGRect{{area.width() - cancel, 0}, {cancel, area.height()}});
 }
 
+CGFloat UISearchBar::cancelWidth() const {
+  if (!showsCancelButton_) return 0;
+  return cancelButton_->sizeThatFits({}).width + 2 * kFieldInset;
+}
+
 CGRect UISearchBar::fieldRect() const {
   const CGRect area = bounds();
-  const CGFloat cancel = showsCancelButton_ ? kCancelWidth : 0;
-  return CGRect::make(area.minX() + kFieldInset, area.minY() + kFieldInset,
-                      std::max<CGFloat>(0, area.width() - cancel - 2 * kFieldInset),
-                      std::max<CGFloat>(0, area.height() - 2 * kFieldInset));
+  // The field ends where the cancel button's room begins, or a margin before the bar's edge.
+  const CGFloat right = showsCancelButton_ ? cancelWidth() : kFieldInset;
+  const CGFloat height = std::clamp<CGFloat>(area.height() - 2 * kFieldInset, 0, kFieldHeight);
+  return CGRect::make(area.minX() + kFieldInset, area.midY() - height / 2,
+                      std::max<CGFloat>(0, area.width() - kFieldInset - right), height);
 }
 
 std::string UISearchBar::dumpDescription() const { return isFirstResponder() ? "[editing]" : ""; }

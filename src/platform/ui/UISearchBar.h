@@ -39,11 +39,12 @@ class UISearchBarDelegate {
 // editing; resigning ends it and disables the cancel button, as the phone does, which the
 // button's "enabled" observers hear of. The return key is the search key. The delegate is not
 // owned. Drawn as a rounded white field on the bar tint (a light grey unless set), a magnifier at
-// the field's left and the text, or the placeholder in grey, after it.
+// the field's left and the text, or the placeholder in grey, after it. The field is 28 points high
+// (less in a lower bar), centred, 8 points in from the bar's left edge and from its right edge or
+// the cancel button's title, which has 8 points either side of it.
 class UISearchBar : public UIView, public UIKeyInput {
  public:
   static constexpr CGFloat kHeight = 44;
-  static constexpr CGFloat kCancelWidth = 60;
 
   static std::shared_ptr<UISearchBar> create(const CGRect& frame = CGRect{{0, 0}, {320, kHeight}});
   explicit UISearchBar(const CGRect& frame = CGRect{{0, 0}, {320, kHeight}});
@@ -81,6 +82,8 @@ class UISearchBar : public UIView, public UIKeyInput {
  private:
   // The white field's rectangle in the bounds, left of the cancel button.
   CGRect fieldRect() const;
+  // The cancel button's title and the room either side of it; 0 while it is not shown.
+  CGFloat cancelWidth() const;
   // Puts the parts in and wires the bar's tap and the cancel button, once the bar has an owner.
   void connect();
   void cancelTapped();

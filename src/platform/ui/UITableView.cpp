@@ -5,7 +5,7 @@
 
 #include "platform/foundation/NSInternalInconsistencyException.h"
 #include "platform/ui/RefreshHeaderView.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/UITableViewHeaderFooterView.h"
 
 std::shared_ptr<UITableView> UITableView::create(const CGRect& frame, UITableViewStyle style) {
   return std::make_shared<UITableView>(frame, style);
@@ -71,9 +71,7 @@ void UITableView::buildGeometry(const std::vector<long>& rowCounts) {
     section.headerView = delegate ? delegate->viewForHeaderInSection(*this, index) : nullptr;
     if (!section.headerView && dataSource) {
       if (const auto title = dataSource->titleForHeaderInSection(*this, index)) {
-        auto label = UILabel::create();
-        label->setText(*title);
-        section.headerView = std::move(label);
+        section.headerView = UITableViewHeaderFooterView::create(style_, *title);
       }
     }
     const auto headerHeight = delegate ? delegate->heightForHeaderInSection(*this, index) : std::nullopt;
@@ -95,6 +93,8 @@ void UITableView::buildGeometry(const std::vector<long>& rowCounts) {
       if (!view) continue;
       view->setFrame(CGRect::make(0, top, width, height));
       addSubview(view);
+      // Drawn as placed, as a cell is, without waiting for a layout pass.
+      view->layoutIfNeeded();
     }
     sections_.push_back(std::move(section));
   }

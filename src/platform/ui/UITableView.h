@@ -62,7 +62,8 @@ enum class UITableViewRowAnimation { Fade, Right, Left, Top, Bottom, None, Middl
 // meet); a cell that leaves the view goes to the reuse pool of its identifier. reloadData asks the
 // counts and sizes again and builds the cells in view at once; the first layout pass reloads a
 // table that never loaded. The content runs: table header view, then per section its header, rows
-// and footer, then the table footer view.
+// and footer, then the table footer view. A section with a title and no header view of its own
+// gets the title's band in the table's style (UITableViewHeaderFooterView).
 // Batch updates (inserts and deletes, alone or between beginUpdates and endUpdates) must add up:
 // per section, new count == old count - deleted + inserted, and every path must exist; otherwise
 // NSInternalInconsistencyException is thrown and the table keeps what it showed. Cells of rows that

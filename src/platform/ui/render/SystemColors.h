@@ -10,6 +10,8 @@ inline UIColor byteColor(int red, int green, int blue) {
 }
 // Bars without a tint of their own.
 inline UIColor barBackground() { return byteColor(247, 247, 247); }
+// What the sections of a grouped table stand on.
+inline UIColor groupedBackground() { return byteColor(239, 239, 244); }
 // The line between a bar and the content.
 inline UIColor barHairline() { return byteColor(178, 178, 178); }
 // Tab items that are not selected.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -8,10 +9,12 @@
 
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/FixedWidthSegmentedControl.h"
+#include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/RefreshHeaderView.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UICollectionView.h"
+#include "platform/ui/UIFont.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIPageControl.h"
 #include "platform/ui/UIProgressView.h"
@@ -19,6 +22,7 @@
 #include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UISlider.h"
 #include "platform/ui/UISwitch.h"
+#include "platform/ui/UITableView.h"
 #include "platform/ui/render/PaintedWindow.h"
 #include "support/VirtualTime.h"
 
@@ -157,6 +161,29 @@ TEST_F(ControlDrawingTest, APageControlDrawsTheCurrentDotInItsTintAndTheOthersIn
   EXPECT_TRUE(screen.at(50, 110).near(PaintedWindow::background())) << "a single page hidden";
 }
 
+// A list heading pins its dots to its right edge only: a control without a width of its own sat
+// there 0 points wide and drew its dots centred on the edge, half of them past it.
+TEST_F(ControlDrawingTest, APageControlPinnedToAnEdgeKeepsAllItsDotsInside) {
+  auto heading = place(UIView::create(), CGRect::make(0, 100, 200, 25));
+  auto dots = UIPageControl::create();
+  dots->setTranslatesAutoresizingMaskIntoConstraints(false);
+  dots->setCurrentPageIndicatorTintColor(kRed);
+  dots->setPageIndicatorTintColor(kGreen);
+  heading->addSubview(dots);
+  heading->addConstraints(NSLayoutConstraint::constraintsWithVisualFormat("[dots]|", 0, {}, {{"dots", dots}}));
+  heading->addConstraint(NSLayoutConstraint::constraintWithItem(
+      dots, NSLayoutAttribute::CenterY, NSLayoutRelation::Equal, heading, NSLayoutAttribute::CenterY, 1, 0));
+  heading->layoutIfNeeded();
+  // The pages come with the list, after the heading was laid out.
+  dots->setNumberOfPages(3);
+  time.loop().runUntilIdle();
+  screen.paint();
+  // Three dots ending at the edge: centres at x 164.5, 180.5 and 196.5.
+  EXPECT_TRUE(screen.at(164.5, 112.5).near(kRed));
+  EXPECT_TRUE(screen.at(196.5, 112.5).near(kGreen));
+  EXPECT_EQ(screen.count(CGRect::make(200, 100, 120, 25), kGreen), 0u) << "nothing past the edge";
+}
+
 TEST_F(ControlDrawingTest, APageControlWithoutTintsDrawsTheCurrentDotBrighterThanTheOthers) {
   auto dots = place(UIPageControl::create(), CGRect::make(0, 100, 100, 20));
   dots->setNumberOfPages(2);
@@ -215,6 +242,25 @@ TEST_F(ControlDrawingTest, AFixedWidthSegmentedControlShowsItsIndicatorUnderTheS
   EXPECT_TRUE(screen.at(50, 38).near(PaintedWindow::background()));
 }
 
+// A screen sets the attributes once and the titles later, when it knows them: the segments made
+// then still draw in those attributes, not in a plain button's white.
+TEST_F(ControlDrawingTest, AFixedWidthSegmentedControlDrawsTitlesMadeAfterTheirAttributesInThem) {
+  auto control = place(FixedWidthSegmentedControl::create(), CGRect::make(0, 0, 300, 40));
+  control->setTitleTextAttributes({kGreen, UIFont::boldSystemFontOfSize(20)});
+  control->setSelectedTitleTextAttributes({kRed, UIFont::boldSystemFontOfSize(20)});
+  control->setSectionTitles({"1-50", "51-100"});
+  // Above the indicator bar.
+  const CGRect first = CGRect::make(0, 0, 100, 34), second = CGRect::make(100, 0, 100, 34);
+  for (const long selected : {0L, 1L}) {
+    SCOPED_TRACE(selected);
+    control->tapSegment(selected);
+    screen.paint();
+    EXPECT_GT(screen.count(selected == 0 ? first : second, kRed), 20u) << "the selected title";
+    EXPECT_GT(screen.count(selected == 0 ? second : first, kGreen), 20u) << "the other title";
+    EXPECT_EQ(screen.count(CGRect::make(0, 0, 200, 34), kWhite), 0u);
+  }
+}
+
 TEST_F(ControlDrawingTest, ASpinnerDrawsItsSpokesOnlyWhileItSpins) {
   struct Case {
     UIActivityIndicatorViewStyle style;
@@ -251,6 +297,82 @@ TEST_F(ControlDrawingTest, ASearchBarDrawsAWhiteFieldOnItsBarTint) {
   screen.paint();
   // Within the field's height, above the cancel button's title.
   EXPECT_TRUE(screen.at(300, 10).near(kRed)) << "the field leaves the cancel button its room";
+}
+
+// The field is 28 points high whatever the bar's height, 8 points in from the left edge; the
+// cancel title stands 8 points after the field and 8 before the bar's right edge.
+TEST_F(ControlDrawingTest, ASearchBarKeepsItsMarginsAroundTheFieldAndTheCancelTitle) {
+  auto bar = place(UISearchBar::create(), CGRect::make(0, 0, 320, 60));
+  bar->setBarTintColor(kRed);
+  bar->setShowsCancelButton(true);
+  bar->cancelButton()->setTitle("取消", UIControlStateNormal);
+  bar->cancelButton()->setTitleColor(kGreen, UIControlStateNormal);
+  bar->layoutIfNeeded();
+  screen.paint();
+  EXPECT_TRUE(screen.at(100, 15).near(kRed)) << "above the field";
+  EXPECT_TRUE(screen.at(100, 17).near(kWhite));
+  EXPECT_TRUE(screen.at(100, 43).near(kWhite));
+  EXPECT_TRUE(screen.at(100, 45).near(kRed)) << "below the field";
+  EXPECT_TRUE(screen.at(7, 30).near(kRed));
+  EXPECT_TRUE(screen.at(9, 30).near(kWhite));
+
+  // Across the bar's middle: where the field ends, and where the title's strokes begin and end.
+  CGFloat fieldEnd = 0, titleStart = 320, titleEnd = 0;
+  for (CGFloat x = 0.25; x < 320; x += 0.5) {
+    if (screen.at(x, 30).near(kWhite)) fieldEnd = x;
+    if (screen.count(CGRect::make(x - 0.25, 0, 0.5, 60), kGreen) > 0) {
+      titleStart = std::min(titleStart, x);
+      titleEnd = x;
+    }
+  }
+  // A glyph's strokes start a little inside its box.
+  EXPECT_NEAR(titleStart - fieldEnd, 8, 2.5);
+  EXPECT_NEAR(320 - titleEnd, 8, 2.5);
+}
+
+// Two sections of one row, each under a title.
+class TitledSections : public UITableViewDataSource {
+ public:
+  long numberOfSectionsInTableView(UITableView&) override { return 2; }
+  long numberOfRowsInSection(UITableView&, long) override { return 1; }
+  std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const NSIndexPath&) override {
+    return UITableViewCell::create(UITableViewCellStyle::Default, "ROW");
+  }
+  std::optional<std::string> titleForHeaderInSection(UITableView&, long section) override {
+    return section == 0 ? "设置" : "功能";
+  }
+};
+
+// A section's title stands on a band across the table in the style's grey, 15 points in, never
+// on the bare table at its left edge.
+TEST_F(ControlDrawingTest, ASectionTitleStandsOnABandOfItsTablesStyle) {
+  struct Case {
+    UITableViewStyle style;
+    UIColor band;
+  };
+  for (const Case& test :
+       {Case{UITableViewStyle::Plain, UIColor::colorWithRed(247 / 255.0, 247 / 255.0, 247 / 255.0, 1)},
+        Case{UITableViewStyle::Grouped, UIColor::colorWithRed(239 / 255.0, 239 / 255.0, 244 / 255.0, 1)}}) {
+    SCOPED_TRACE(test.style == UITableViewStyle::Plain ? "plain" : "grouped");
+    const auto rows = std::make_shared<TitledSections>();
+    auto table = place(UITableView::create(CGRect{}, test.style), CGRect::make(0, 0, 320, 200));
+    table->setBackgroundColor(kWhite);
+    table->setDataSource(rows);
+    table->reloadData();
+    screen.paint();
+    // The second title's band: 22 points under the first section's header and row.
+    for (const CGFloat top : {0.0, 66.0}) {
+      const CGRect band = CGRect::make(0, top, 320, UITableView::kDefaultSectionHeaderHeight);
+      EXPECT_TRUE(screen.at(2, top + 11).near(test.band)) << screen.at(2, top + 11);
+      EXPECT_TRUE(screen.at(300, top + 11).near(test.band));
+      EXPECT_EQ(screen.count(CGRect::make(0, top, 15, band.height()), test.band), 15u * 22 * 4)
+          << "no text before the inset";
+      // Pixels, two to a point each way.
+      EXPECT_GT(40u * 22 * 4 - screen.count(CGRect::make(15, top, 40, band.height()), test.band), 20u)
+          << "the title's strokes";
+    }
+    table->removeFromSuperview();
+  }
 }
 
 TEST_F(ControlDrawingTest, TheRefreshHeaderDrawsAnArrowAndASpinnerWhileRefreshing) {
