@@ -202,8 +202,11 @@ class DeviceConsoleSession : public DemoBackendProgramTest {
 // The series' last episode on its detail screen, once it has loaded: its range tab, then the grid
 // scrolled to its end.
 // A slow drag first brings the range tabs above the fold, which a top banner ad can push them under.
+// The screen sizes its episode grid a moment after each reload (the load, a range tab): the "wait 1"
+// after each lets that happen, or a busy machine swipes a page that has not grown yet.
 constexpr const char* kLastEpisodeOnTheDetail =
-    "drag 160 300 160 200 1; wait-for 51-60; tap 51-60; swipe up; swipe up; wait-for 第60集; tap 第60集";
+    "wait 1; drag 160 300 160 200 1; wait-for 51-60; tap 51-60; wait 1; swipe up; swipe up; wait-for 第60集; "
+    "tap 第60集";
 // The home screen's series to its last episode.
 const std::string kToTheLastEpisode =
     std::string("wait-for 青石桥; tap 青石桥; wait-for 更新至; ") + kLastEpisodeOnTheDetail;
