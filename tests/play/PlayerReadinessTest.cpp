@@ -4,8 +4,6 @@
 
 #include "PlayerFixture.h"
 #include "core/store/PListHandle.h"
-#include "core/store/SqliteHandle.h"
-#include "core/util/CommonFunction.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/ui/AlertStack.h"
 #include "platform/ui/UIAlertView.h"
@@ -14,6 +12,7 @@
 #include "platform/ui/UISlider.h"
 #include "play/PlayAddress.h"
 #include "play/WatchHistory.h"
+#include "support/CachingEpisodeRow.h"
 
 namespace {
 
@@ -178,13 +177,7 @@ class CachingEpisodeTest : public PlayerTest {
 
 TEST_F(CachingEpisodeTest, WhileCachingTheLengthIsTheEnginesReadTakenEverySyncInterval) {
   // A segment still pending in the database keeps the episode caching.
-  ASSERT_TRUE(SqliteHandle::initDatabase());
-  VideoCached caching;
-  caching.videoid = "t1";
-  caching.site = "siteA";
-  caching.number = "1";
-  ASSERT_TRUE(SqliteHandle::cachedVideo(caching));
-  ASSERT_TRUE(SqliteHandle::cachedTs({"http://127.0.0.1:1/c.ts"}, CommonFunction::m3u8MD5("t1", "siteA", "1")));
+  ASSERT_TRUE((CachingEpisodeRow{"t1", "siteA", "1", "http://127.0.0.1:1/c.ts"}.insert()));
   openCaching(19.5);
   EXPECT_DOUBLE_EQ(session().length(), 19.5);
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "core/store/PListHandle.h"
-#include "core/store/SqliteHandle.h"
 #include "core/util/CommonFunction.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/ui/AlertStack.h"
+#include "support/CachingEpisodeRow.h"
 #include "support/DetailInputRecorder.h"
 #include "support/PlayerInputRecorder.h"
 #include "support/ScreenHarness.h"
@@ -86,13 +86,7 @@ TEST_F(ViewHistoryViewControllerTest, ARowShowsItsLinesIn64Points) {
 }
 
 TEST_F(ViewHistoryViewControllerTest, ACacheEntryPlaysItsCopyAndAnOnlineOneOpensItsTitle) {
-  ASSERT_TRUE(SqliteHandle::initDatabase());
-  VideoCached caching;
-  caching.videoid = "7";
-  caching.site = "site";
-  caching.number = "3";
-  ASSERT_TRUE(SqliteHandle::cachedVideo(caching));
-  ASSERT_TRUE(SqliteHandle::cachedTs({"http://127.0.0.1:1/a.ts"}, CommonFunction::m3u8MD5("7", "site", "3")));
+  ASSERT_TRUE((CachingEpisodeRow{"7", "site", "3", "http://127.0.0.1:1/a.ts"}.insert()));
   store(Value::array({entry("7", "3", 3, true), entry("8", "1", 1, true), entry("9", "1", 1, false)}));
   screen = harness.show<ViewHistoryViewController>();
 
