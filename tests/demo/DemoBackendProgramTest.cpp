@@ -293,10 +293,12 @@ TEST_F(DeviceConsoleSession, PlaysAnEpisodeToItsEndThenCachesPlaysAndDeletesIt) 
   // A second between the first two dumps: the clock is seen to move.
   std::string script = kToTheLastEpisode + "; " + kPlayingTheLastEpisode +
                        "; dump; wait 1; dump; wait-gone view=PlayerSurfaceView; dump";
-  // Caches run only while the unfinished list is shown: its row is there at once, and the episode
-  // is cached once that list counts no video.
+  // Caches run only while the unfinished list is shown. The local tab's badge tells that the episode
+  // is registered, so the list shows its row at once; it is cached once that list counts no video (a
+  // short episode may finish before a busy machine has looked at its row).
   script += "; swipe down; swipe down; swipe down; wait-for 下 载; tap 下 载; " + std::string(kLastEpisodeOnTheDetail) +
-            "; tap 本地; wait-for 未完成; wait-for 第60集; wait-for 共0个视频; tap 已完成; wait-for 第60集; dump";
+            "; wait-for view=UITabBarButton \"本地\" image=local 25x25@2x badge=1; tap 本地; wait-for 未完成"
+            "; wait-for 共0个视频; tap 已完成; wait-for 第60集; dump";
   script += "; tap 第60集; " + std::string(kPlayingTheLastEpisode) +
             "; dump; tap 关闭; wait-gone view=PlayerSurfaceView; tap 删除; wait-for ⊖; tap ⊖; wait-for 删除; tap 删除"
             "; wait-for 共0个视频，已占用0.00KB; dump";
