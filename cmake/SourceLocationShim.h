@@ -1,8 +1,9 @@
 #pragma once
 
 // Clang before 15 lacks __builtin_source_location, so libstdc++'s <source_location> declares
-// nothing there. The fuzz build force-includes this header to give std::source_location the
-// members the app uses, from the older builtins. Other compilers get the real one.
+// nothing there. A build with such a compiler force-includes this header to give
+// std::source_location the members the app uses, from the older builtins. Other compilers get the
+// real one.
 #if __cplusplus > 201703L
 #include <source_location>
 #endif
