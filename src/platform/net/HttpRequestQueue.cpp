@@ -10,7 +10,7 @@ std::shared_ptr<HttpRequestQueue> HttpRequestQueue::queue() {
 
 void HttpRequestQueue::setMaxConcurrentOperationCount(size_t count) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     maxConcurrent_ = std::max<size_t>(1, count);
   }
   startWaiting();
@@ -24,14 +24,14 @@ void HttpRequestQueue::addOperation(std::shared_ptr<HttpRequest> request) {
       [transferEnded = weakBind(self, &HttpRequestQueue::transferEnded), identity] { transferEnded(identity); },
       [ended = weakBind(self, &HttpRequestQueue::ended), identity] { ended(identity); });
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     waiting_.push_back(std::move(request));
   }
   startWaiting();
 }
 
 std::vector<std::shared_ptr<HttpRequest>> HttpRequestQueue::operations() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   std::vector<std::shared_ptr<HttpRequest>> all(reporting_);
   all.insert(all.end(), running_.begin(), running_.end());
   all.insert(all.end(), waiting_.begin(), waiting_.end());
@@ -41,7 +41,7 @@ std::vector<std::shared_ptr<HttpRequest>> HttpRequestQueue::operations() const {
 void HttpRequestQueue::cancelAllOperations() {
   std::vector<std::shared_ptr<HttpRequest>> all;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     all.assign(reporting_.begin(), reporting_.end());
     all.insert(all.end(), running_.begin(), running_.end());
     all.insert(all.end(), waiting_.begin(), waiting_.end());
@@ -58,7 +58,7 @@ void HttpRequestQueue::cancelAllOperations() {
 void HttpRequestQueue::startWaiting() {
   std::vector<std::shared_ptr<HttpRequest>> starting;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     while (!waiting_.empty() && running_.size() < maxConcurrent_ && reporting_.size() < kMaxReportsWaiting) {
       running_.push_back(waiting_.front());
       starting.push_back(std::move(waiting_.front()));
@@ -70,7 +70,7 @@ void HttpRequestQueue::startWaiting() {
 
 void HttpRequestQueue::transferEnded(const HttpRequest* request) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     const auto found = std::find_if(running_.begin(), running_.end(),
                                     [request](const std::shared_ptr<HttpRequest>& item) { return item.get() == request; });
     if (found == running_.end()) return;
@@ -82,7 +82,7 @@ void HttpRequestQueue::transferEnded(const HttpRequest* request) {
 
 void HttpRequestQueue::ended(const HttpRequest* request) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     const auto matches = [request](const std::shared_ptr<HttpRequest>& item) { return item.get() == request; };
     std::erase_if(reporting_, matches);
     std::erase_if(running_, matches);

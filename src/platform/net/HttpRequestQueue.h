@@ -2,9 +2,9 @@
 
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "platform/foundation/Mutex.h"
 #include "platform/net/HttpRequest.h"
 
 // Runs its requests asynchronously, at most maxConcurrentOperationCount at a time (1 by default),
@@ -33,10 +33,10 @@ class HttpRequestQueue : public std::enable_shared_from_this<HttpRequestQueue> {
   void transferEnded(const HttpRequest* request);
   void ended(const HttpRequest* request);
 
-  mutable std::mutex mutex_;
-  size_t maxConcurrent_ = 1;
-  std::deque<std::shared_ptr<HttpRequest>> waiting_;
-  std::vector<std::shared_ptr<HttpRequest>> running_;
+  mutable Mutex mutex_;
+  size_t maxConcurrent_ GUARDED_BY(mutex_) = 1;
+  std::deque<std::shared_ptr<HttpRequest>> waiting_ GUARDED_BY(mutex_);
+  std::vector<std::shared_ptr<HttpRequest>> running_ GUARDED_BY(mutex_);
   // Transfers that have ended and wait for their report on the main loop.
-  std::vector<std::shared_ptr<HttpRequest>> reporting_;
+  std::vector<std::shared_ptr<HttpRequest>> reporting_ GUARDED_BY(mutex_);
 };

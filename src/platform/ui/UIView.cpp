@@ -163,10 +163,7 @@ void UIView::setCenter(CGPoint center) {
 
 // Tree --------------------------------------------------------------------------------------------
 
-void UIView::addSubview(const std::shared_ptr<UIView>& view) {
-  MainThread::assertCurrent();
-  insertAt(view, subviews_.size());
-}
+void UIView::addSubview(const std::shared_ptr<UIView>& view) { insertAt(view, subviews_.size()); }
 
 void UIView::insertSubviewAtIndex(const std::shared_ptr<UIView>& view, size_t index) { insertAt(view, index); }
 
@@ -198,6 +195,7 @@ void UIView::sendSubviewToBack(const std::shared_ptr<UIView>& view) {
 }
 
 void UIView::insertAt(const std::shared_ptr<UIView>& view, size_t index) {
+  MainThread::assertCurrent();
   if (!view || view.get() == this || isDescendantOfView(view.get())) return;
   // Keeps the view alive while it leaves its old place, which may be in this very list.
   const std::shared_ptr<UIView> keep = view;
