@@ -467,6 +467,22 @@ TEST_F(FfmpegMediaEngineTest, APlaylistWithoutAnEndTagIsLiveAndPlaysAndIsLongAsI
   EXPECT_EQ(*lengths, (std::vector<double>{1, 2, 3}));
 }
 
+TEST_F(FfmpegMediaEngineTest, APlaylistWhoseLinesGiveNoLengthIsAsLongAsItsMedia) {
+  // The set's own segments, each listed with a length of 0 or below.
+  copyFolder("hls", "nolength");
+  std::string text = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n";
+  for (const auto& [segment, length] : {std::pair{"seg0.ts", "0"}, {"seg1.ts", "-1"}, {"seg2.ts", "0.0"}}) {
+    text += std::string("#EXTINF:") + length + ",\n" + segment + "\n";
+  }
+  writeText("nolength/index.m3u8", text + "#EXT-X-ENDLIST\n");
+
+  const auto item = open(MediaURL::URLWithString(address("nolength/index.m3u8")));
+  ASSERT_TRUE(until([&] { return settled(*item); }));
+  ASSERT_EQ(item->status(), AVPlayerItemStatus::ReadyToPlay);
+  EXPECT_NEAR(item->duration().seconds(), kSeconds, 0.1);
+  EXPECT_NEAR(item->asset().duration().seconds(), kSeconds, 0.1);
+}
+
 TEST_F(FfmpegMediaEngineTest, TheLayerShowsTheLastPictureOfThePlayer) {
   const auto item = open(MediaURL::URLWithString(address("episode.mp4")));
   layer = AVPlayerLayer::playerLayerWithPlayer(player);
