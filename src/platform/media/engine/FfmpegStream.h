@@ -61,6 +61,8 @@ class FfmpegStream {
 
   // Seconds; not a number for a live stream or when the container does not say.
   double duration() const { return duration_; }
+  // Seconds on the container's clock at which the stream's times start.
+  double startTime() const { return startTime_; }
   // The length of one picture, from the stream's frame rate (1/25 s when it gives none).
   double frameDuration() const { return frameDuration_; }
 

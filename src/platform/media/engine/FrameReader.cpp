@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <limits>
 #include <thread>
@@ -86,6 +87,9 @@ class FrameReader::Worker {
   bool readOne() REQUIRES(workerThread_);
   void performSeek(const SeekRequest& request) REQUIRES(workerThread_);
   void endWith(const std::optional<std::string>& failure);
+  // The stream's length as the container gives it; for a complete playlist whose lines give its
+  // segments no length, the media's own.
+  double length() REQUIRES(workerThread_);
   // Reports the length of a playlist still being written, and when to read it again.
   void lengthRead(const HlsPlaylist& playlist) REQUIRES(workerThread_);
   // Reads such a playlist again once kPlaylistRereadSeconds have passed since the last read.
@@ -243,7 +247,7 @@ void FrameReader::Worker::run() {
     return;
   }
   if (located_->playlist && !located_->playlist->isEnded()) lengthRead(*located_->playlist);
-  report(Opened{stream_->duration(), stream_->frameDuration()});
+  report(Opened{length(), stream_->frameDuration()});
   const bool first = readOne();
   // The first picture is ready to draw when it is shown, if the surface is known by now.
   makeNext();
@@ -421,6 +425,20 @@ void FrameReader::Worker::endWith(const std::optional<std::string>& failure) {
   MutexLock lock(mutex_);
   ended_ = true;
   failure_ = failure;
+}
+
+double FrameReader::Worker::length() {
+  const auto& playlist = located_->playlist;
+  // Across a timestamp break the media's times say nothing of the length.
+  if (!playlist || !playlist->isEnded() || playlist->availableLength() > 0 || playlist->segments().empty() ||
+      playlist->hasDiscontinuity()) {
+    return stream_->duration();
+  }
+  // The times run on from the first segment to the end of the last, as the last one read alone tells.
+  std::string error;
+  const auto last = FfmpegStream::open(playlist->segments().back().address, access_, {}, [this] { return interrupted(); }, error);
+  if (!last || !std::isfinite(last->duration())) return stream_->duration();
+  return last->startTime() + last->duration() - stream_->startTime();
 }
 
 void FrameReader::Worker::lengthRead(const HlsPlaylist& playlist) {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <regex>
 #include <string_view>
 
 #include "platform/foundation/UrlReference.h"
+#include "platform/media/engine/HlsAttributeList.h"
 
 namespace {
 
@@ -15,6 +15,8 @@ constexpr std::string_view kStreamInf = "#EXT-X-STREAM-INF:";
 constexpr std::string_view kEndList = "#EXT-X-ENDLIST";
 constexpr std::string_view kDiscontinuity = "#EXT-X-DISCONTINUITY";
 constexpr std::string_view kSegmentTag = "#EXTINF:";
+// Far longer than any tag or address a real playlist writes.
+constexpr size_t kMaxLineBytes = 64 * 1024;
 
 std::string_view withoutByteOrderMark(std::string_view text) {
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
@@ -29,18 +31,11 @@ std::vector<std::string> linesOf(std::string_view text) {
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
     if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.emplace_back(line);
+    // A longer line is read as a blank one: neither a tag nor an address.
+    lines.emplace_back(line.size() > kMaxLineBytes ? std::string_view() : line);
     start = end + 1;
   }
   return lines;
-}
-
-// BANDWIDTH as an attribute of its own, not the tail of AVERAGE-BANDWIDTH.
-unsigned long long bandwidthOf(const std::string& attributes) {
-  static const std::regex pattern("(?:^|,)\\s*BANDWIDTH=(\\d{1,18})");
-  std::smatch match;
-  if (!std::regex_search(attributes, match, pattern)) return 0;
-  return std::stoull(match[1].str());
 }
 
 bool isUri(const std::string& line) { return !line.empty() && line[0] != '#'; }
@@ -77,7 +72,8 @@ HlsPlaylist HlsPlaylist::parse(const std::string& text, const std::string& addre
     if (line.starts_with(kStreamInf)) {
       // A stream's address is the line right after its stream-info line.
       if (index + 1 >= lines.size() || !isUri(lines[index + 1])) continue;
-      playlist.variants_.push_back({bandwidthOf(line.substr(kStreamInf.size())), UrlReference::absolute(lines[++index], address)});
+      const HlsAttributeList attributes(std::string_view(line).substr(kStreamInf.size()));
+      playlist.variants_.push_back({attributes.decimalInteger("BANDWIDTH").value_or(0), UrlReference::absolute(lines[++index], address)});
     } else if (const auto duration = segmentDuration(line)) {
       pendingDuration = *duration;
     } else if (line.starts_with(kDiscontinuity)) {

@@ -6,7 +6,8 @@
 
 // What the engine needs of an HLS playlist's text: a master playlist's variants, or a media
 // playlist's segments with their lengths and timestamp breaks. Relative addresses are made
-// absolute against the playlist's own address. Malformed lines are skipped; never throws.
+// absolute against the playlist's own address. Malformed lines are skipped, and so is a line too
+// long for any real playlist; never throws.
 class HlsPlaylist {
  public:
   struct Variant {

@@ -124,10 +124,16 @@ std::optional<std::string> StreamLocator::fetchPlaylist(const std::string& addre
   std::string text;
   bool readWhole = readInto(input, text, static_cast<int64_t>(kByteOrderMark.size() + kPlaylistHeader.size()));
   const bool isPlaylist = HlsPlaylist::isPlaylist(text);
-  if (isPlaylist && readWhole) readWhole = readInto(input, text, kMaxPlaylistBytes);
+  // One byte past the limit tells a cut playlist from one that just fits.
+  if (isPlaylist && readWhole) readWhole = readInto(input, text, kMaxPlaylistBytes + 1 - static_cast<int64_t>(text.size()));
   avio_closep(&input);
   if (!readWhole) {
     error = "cannot read " + address;
+    return std::nullopt;
+  }
+  // Its first part would play as a shorter, growing stream, read again and again.
+  if (static_cast<int64_t>(text.size()) > kMaxPlaylistBytes) {
+    error = "the playlist is larger than " + std::to_string(kMaxPlaylistBytes) + " bytes: " + address;
     return std::nullopt;
   }
   return isPlaylist ? text : std::string();

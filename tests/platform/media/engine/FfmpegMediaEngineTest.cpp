@@ -467,6 +467,22 @@ TEST_F(FfmpegMediaEngineTest, APlaylistWithoutAnEndTagIsLiveAndPlaysAndIsLongAsI
   EXPECT_EQ(*lengths, (std::vector<double>{1, 2, 3}));
 }
 
+TEST_F(FfmpegMediaEngineTest, APlaylistWhoseLinesGiveNoLengthIsAsLongAsItsMedia) {
+  // The set's own segments, each listed with a length of 0 or below.
+  copyFolder("hls", "nolength");
+  std::string text = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n";
+  for (const auto& [segment, length] : {std::pair{"seg0.ts", "0"}, {"seg1.ts", "-1"}, {"seg2.ts", "0.0"}}) {
+    text += std::string("#EXTINF:") + length + ",\n" + segment + "\n";
+  }
+  writeText("nolength/index.m3u8", text + "#EXT-X-ENDLIST\n");
+
+  const auto item = open(MediaURL::URLWithString(address("nolength/index.m3u8")));
+  ASSERT_TRUE(until([&] { return settled(*item); }));
+  ASSERT_EQ(item->status(), AVPlayerItemStatus::ReadyToPlay);
+  EXPECT_NEAR(item->duration().seconds(), kSeconds, 0.1);
+  EXPECT_NEAR(item->asset().duration().seconds(), kSeconds, 0.1);
+}
+
 TEST_F(FfmpegMediaEngineTest, TheLayerShowsTheLastPictureOfThePlayer) {
   const auto item = open(MediaURL::URLWithString(address("episode.mp4")));
   layer = AVPlayerLayer::playerLayerWithPlayer(player);
@@ -713,6 +729,40 @@ TEST_F(FfmpegMediaEngineTest, AMasterPlaysItsHighestVariantAndFetchesNoOther) {
   ASSERT_TRUE(item->lastFrame());
   EXPECT_EQ(item->lastFrame()->width, 320);
   for (const auto& request : backend.requests()) EXPECT_FALSE(request.path.starts_with("/hls/")) << request.path;
+}
+
+TEST_F(FfmpegMediaEngineTest, APlaylistPastTheSizeLimitFailsOnceAndOneAtTheLimitPlays) {
+  constexpr size_t kLimit = 8 << 20;
+  FakeHttpServer backend;
+  serve(backend, "hls");
+  // The set's own playlist padded with comment lines, up to the limit or a byte past it; its end
+  // tag comes last, so a reader that stops at the limit sees a growing stream.
+  const auto padded = [&](size_t size) {
+    std::string text = playlist({"seg0.ts", "seg1.ts", "seg2.ts"}, false);
+    const std::string end = "#EXT-X-ENDLIST\n";
+    while (text.size() + end.size() < size) {
+      const size_t line = std::min<size_t>(1000, size - end.size() - text.size());
+      text += std::string(line - 1, '#') + "\n";
+    }
+    return text + end;
+  };
+  backend.setText("/hls/fits.m3u8", padded(kLimit));
+  backend.setText("/hls/past.m3u8", padded(kLimit + 1));
+
+  const auto fits = open(MediaURL::URLWithString(backend.url("/hls/fits.m3u8")));
+  ASSERT_TRUE(until([&] { return settled(*fits); }));
+  EXPECT_EQ(fits->status(), AVPlayerItemStatus::ReadyToPlay);
+  EXPECT_EQ(fits->duration().seconds(), 3);
+
+  watch = std::make_shared<Watch>();
+  const auto past = open(MediaURL::URLWithString(backend.url("/hls/past.m3u8")));
+  player->play();
+  ASSERT_TRUE(until([&] { return settled(*past); }));
+  EXPECT_EQ(past->status(), AVPlayerItemStatus::Failed);
+  EXPECT_EQ(past->asset().statusOfValueForKey("duration"), AVKeyValueStatus::Failed);
+  const auto requests = backend.requests();
+  const auto reads = std::count_if(requests.begin(), requests.end(), [](const auto& request) { return request.path == "/hls/past.m3u8"; });
+  EXPECT_EQ(reads, 1);
 }
 
 TEST_F(FfmpegMediaEngineTest, MastersNamingThemselvesFailAtOnce) {

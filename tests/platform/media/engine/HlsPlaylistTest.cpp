@@ -25,6 +25,26 @@ TEST(HlsPlaylistTest, AMasterOffersItsHighestBandwidthTheFirstOfEquals) {
   EXPECT_EQ(unnamed.bestVariant()->address, "http://127.0.0.1:12345/cache/abc/a.m3u8");
 }
 
+TEST(HlsPlaylistTest, AStreamInfLineOfTensOfThousandsOfBlanksGivesItsBandwidth) {
+  const std::string blanks(40'000, ' ');
+  const auto master = HlsPlaylist::parse("#EXTM3U\n#EXT-X-STREAM-INF:RESOLUTION=1x1," + blanks +
+                                             "BANDWIDTH=900\nwide.m3u8\n#EXT-X-STREAM-INF:BANDWIDTH=800\nnarrow.m3u8\n",
+                                         kBase);
+  EXPECT_EQ(master.bestVariant()->address, "http://127.0.0.1:12345/cache/abc/wide.m3u8");
+}
+
+TEST(HlsPlaylistTest, ALineLongerThanAnyRealOneIsNeitherTagNorAddress) {
+  const std::string huge(100'000, 'x');
+  const auto master = HlsPlaylist::parse("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=9," + huge +
+                                             "=1\nhuge.m3u8\n#EXT-X-STREAM-INF:BANDWIDTH=1\n" + huge +
+                                             ".m3u8\n#EXT-X-STREAM-INF:BANDWIDTH=2\nfine.m3u8\n",
+                                         kBase);
+  EXPECT_EQ(master.bestVariant()->address, "http://127.0.0.1:12345/cache/abc/fine.m3u8");
+  const auto media = HlsPlaylist::parse("#EXTM3U\n#EXTINF:4," + huge + "\na.ts\n#EXTINF:5,\n" + huge + "\nb.ts\n", kBase);
+  ASSERT_EQ(media.segments().size(), 1u);
+  EXPECT_EQ(media.segments()[0].address, "http://127.0.0.1:12345/cache/abc/b.ts");
+}
+
 TEST(HlsPlaylistTest, AMediaPlaylistGivesItsSegmentsEndAndBreaks) {
   const auto growing = HlsPlaylist::parse("#EXTM3U\n#EXT-X-TARGETDURATION:4\n", kBase);
   EXPECT_FALSE(growing.isMaster());
