@@ -42,9 +42,12 @@ std::optional<std::string> PlayAddress::definitionName(const std::string& key) {
   return std::nullopt;
 }
 
-std::optional<std::string> PlayAddress::definitionKey(const std::string& name) {
-  for (const auto& [key, knownName] : kDefinitionNames) {
-    if (name == knownName) return key;
+std::string PlayAddress::definitionTitle(const std::string& key) { return definitionName(key).value_or(key); }
+
+std::optional<std::string> PlayAddress::definitionKey(const std::string& title, const Value& playUrls) {
+  if (!playUrls.is_object()) return std::nullopt;
+  for (const auto& [key, url] : playUrls.items()) {
+    if (definitionTitle(key) == title) return key;
   }
   return std::nullopt;
 }

@@ -26,7 +26,10 @@ class PlayAddress {
   static std::optional<Choice> chooseDefinition(const Value& playUrls);
   // "流畅", "高清", "原画" for "320", "720", "1080"; nothing for another key. And back.
   static std::optional<std::string> definitionName(const std::string& key);
-  static std::optional<std::string> definitionKey(const std::string& name);
+  // A choice's title: the key's name, else the key itself, so that every key can be chosen.
+  static std::string definitionTitle(const std::string& key);
+  // The key of the table that a choice's title stands for; nothing when the table has none.
+  static std::optional<std::string> definitionKey(const std::string& title, const Value& playUrls);
 
   // The cached mp4's path: the episode's folder, the video key, ".mp4", and ".download.mp4" while
   // it is still being written. Nothing when the folder's names are unsafe.

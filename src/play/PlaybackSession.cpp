@@ -30,6 +30,7 @@ namespace {
 
 constexpr const char* kReportKey = "report";
 constexpr const char* kNoticeKey = "vnotice";
+constexpr const char* kMp4SectionKey = "mp4Section";
 
 using Phase = PlaybackSession::Phase;
 
@@ -100,6 +101,7 @@ bool PlaybackSession::moveTo(Phase to) {
     return false;
   }
   phase_ = to;
+  tell([](PlaybackSessionObserver& observer) { observer.playbackPhaseChanged(); });
   return true;
 }
 
@@ -141,8 +143,7 @@ void PlaybackSession::start() {
       handItemOver();
       break;
     case 4:
-      // The sections' reply has no settled form to play: the episode fails at once.
-      fail(false);
+      fetchMp4Section();
       break;
     case 3:
       moveTo(Phase::Resolving);
@@ -154,13 +155,24 @@ void PlaybackSession::start() {
   }
 }
 
+// The sections' reply has no settled form to play: the episode fails at once rather than load for
+// ever, and the reply, when it comes, is let go.
+void PlaybackSession::fetchMp4Section() {
+  if (comm_) {
+    comm_->setNeedDecrypt(false);
+    comm_->startRequestGet(visit_.videoPlay->m3u8.value_or(""), kMp4SectionKey);
+  }
+  fail(false);
+}
+
 void PlaybackSession::chooseAddress() {
   const auto choice = PlayAddress::chooseDefinition(visit_.videoPlay->play_urls);
   if (!choice) {
     address_ = visit_.videoPlay->m3u8.value_or("");
     return;
   }
-  definitionName_ = PlayAddress::definitionName(choice->key);
+  // A key without a name still has its button, untitled, so that the others can be chosen.
+  definitionName_ = PlayAddress::definitionName(choice->key).value_or("");
   address_ = choice->url;
   tell([](PlaybackSessionObserver& observer) { observer.playbackDefinitionChanged(); });
 }
@@ -491,6 +503,8 @@ void PlaybackSession::moveToEpisode(size_t index) {
 
 void PlaybackSession::playOther() {
   visit_.videoPlay = episodes_[episodeIndex_];
+  // Until its own item ticks, the episode has played nothing: a close writes it from its start.
+  position_ = length_ = itemLength_ = 0;
   definitionName_.reset();
   tell([](PlaybackSessionObserver& observer) { observer.playbackDefinitionChanged(); });
   chooseAddress();
@@ -528,7 +542,7 @@ std::vector<std::string> PlaybackSession::definitionNames() const {
   std::vector<std::string> names;
   const auto& play = visit_.videoPlay;
   if (!play || !play->play_urls.is_object()) return names;
-  for (const auto& [key, url] : play->play_urls.items()) names.push_back(PlayAddress::definitionName(key).value_or(""));
+  for (const auto& [key, url] : play->play_urls.items()) names.push_back(PlayAddress::definitionTitle(key));
   return names;
 }
 
@@ -537,8 +551,8 @@ void PlaybackSession::switchDefinition(const std::string& name) {
   definitionName_ = name;
   tell([](PlaybackSessionObserver& observer) { observer.playbackDefinitionChanged(); });
   auto& play = *visit_.videoPlay;
-  const auto key = PlayAddress::definitionKey(name);
-  if (!key || !play.play_urls.contains(*key)) return;
+  const auto key = PlayAddress::definitionKey(name, play.play_urls);
+  if (!key) return;
   const auto defaults = NSUserDefaults::standardUserDefaults();
   if (defaults->stringForKey(PlayAddress::kDefinitionKey) == *key) return;
   address_ = describe(play.play_urls[*key]);

@@ -117,8 +117,10 @@ class PlaybackSession : public M3u8ParserDelegate,
   // engine's read of the cached segments) at once and every kSyncInterval until it is cached whole.
   double length() const { return length_; }
   double position() const { return position_; }
-  // The definition shown for the episode, none when it has one address.
+  // The definition shown for the episode, none when it has one address (empty: a key without a
+  // name plays).
   const std::optional<std::string>& definitionName() const { return definitionName_; }
+  // The alert's choices, one per key of the episode's table in its order.
   std::vector<std::string> definitionNames() const;
   // Null unless a cached HLS episode plays.
   const std::shared_ptr<LoopbackFileServer>& httpServer() const { return httpServer_; }
@@ -142,6 +144,7 @@ class PlaybackSession : public M3u8ParserDelegate,
 
   void buildEpisodes();
   void chooseAddress();
+  void fetchMp4Section();
   void startLocalHttpServer();
   void sniff();
   void stopSniffing();

@@ -11,6 +11,8 @@ class PlaybackSessionObserver {
  public:
   virtual ~PlaybackSessionObserver() = default;
 
+  // The session moved to another phase (the play button shows whether playback is wanted).
+  virtual void playbackPhaseChanged() = 0;
   // The visit's player exists (its first item was handed over): the picture can be shown.
   virtual void playbackPlayerCreated() = 0;
   // The item's length is known: the controls can come.

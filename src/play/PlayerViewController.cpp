@@ -174,6 +174,8 @@ void PlayerViewController::showLoadingView(const std::optional<std::string>& tex
   view()->bringSubviewToFront(bars_->top());
   if (episodePanel_) view()->bringSubviewToFront(episodePanel_->view());
   view()->bringSubviewToFront(volumePanel_->view());
+  // A native ad box stays above the controls: its close button and its area take the taps.
+  if (ads_) ads_->bringBoxToFront();
   loadingView_->show(true);
 }
 
@@ -184,6 +186,12 @@ void PlayerViewController::hideLoadingView() {
 }
 
 // ---- What the session tells ----------------------------------------------------------------------
+
+// Whichever move it was (the button, an episode, a definition, the next episode), the button shows
+// whether playback is wanted now.
+void PlayerViewController::playbackPhaseChanged() {
+  bars_->showPlaying(session_->phase() != PlaybackSession::Phase::Paused);
+}
 
 void PlayerViewController::playbackPlayerCreated() {
   showPlayerTip();
@@ -310,7 +318,6 @@ void PlayerViewController::controlBarDisplay(bool show) {
 void PlayerViewController::event_touch_vplay() {
   const auto playing = session_->togglePlay();
   if (!playing) return;
-  bars_->showPlaying(*playing);
   if (*playing) {
     ads_->playbackResumed();
   } else {
@@ -412,7 +419,6 @@ void PlayerViewController::event_touch_changeSite(size_t index) {
 
 void PlayerViewController::becomeActive() {
   session_->pause();
-  bars_->showPlaying(false);
   ads_->returnedToApp();
 }
 

@@ -95,6 +95,7 @@ class PlayerViewController : public BaseViewController,
   void touchesEnded(CGPoint point) override;
 
   // PlaybackSessionObserver
+  void playbackPhaseChanged() override;
   void playbackPlayerCreated() override;
   void playbackLengthKnown() override;
   void playbackPositionChanged() override;

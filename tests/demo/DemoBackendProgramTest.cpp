@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <chrono>
 #include <iterator>
 #include <memory>
@@ -31,6 +32,9 @@ using namespace std::chrono_literals;
 
 // A loopback port that was free a moment ago: the refusing port's, let go at once.
 int freePort() { return RefusingPort().port(); }
+
+// The loopback port of resources/Info.plist, on which the app serves its cached plays.
+constexpr int kAppsFixedLoopbackPort = 12345;
 
 class DemoBackendProgramTest : public ::testing::Test {
  protected:
@@ -177,12 +181,15 @@ class DeviceConsoleSession : public DemoBackendProgramTest {
     return "127.0.0.1:" + std::to_string(port);
   }
 
-  // The app's home in the test's folder, its backend at the host.
+  // The app's home in the test's folder, its backend at the host, and a loopback port of its own
+  // for every run of the test (its cached playlists name it): apps of other tests on the machine
+  // may hold the fixed one, which a cached play cannot then serve from.
   ChildProcess::Environment appEnvironment(const std::string& host) const {
     return {{"VIDEOAPP_HOME", (home.root() / "app").string()},
             {"VIDEOAPP_CONTENT_HOST", host},
             {"VIDEOAPP_REPORT_HOST", host},
-            {"VIDEOAPP_STREAM_HOST", host}};
+            {"VIDEOAPP_STREAM_HOST", host},
+            {AppSettings::kLoopbackPortVariable, std::to_string(loopbackPort)}};
   }
 
   // The demo's media, made by the run script's own maker; empty when that failed.
@@ -195,6 +202,7 @@ class DeviceConsoleSession : public DemoBackendProgramTest {
   }
 
   std::unique_ptr<ChildProcess> backendProgram;
+  const int loopbackPort = freePort();
 };
 
 // Each step waits for what the next one needs rather than for a time, so that a slow machine gets
@@ -290,6 +298,14 @@ TEST_F(DeviceConsoleSession, PlaysAnEpisodeToItsEndThenCachesPlaysAndDeletesIt) 
   if (!FfmpegTool::installed()) GTEST_SKIP() << "the demo's media need the ffmpeg program";
   const auto media = makeMedia();
   ASSERT_FALSE(media.empty());
+  // Another program holds the app's fixed loopback port, as another app of a busy test machine may:
+  // the cached play is served from the run's own port all the same.
+  std::optional<RefusingPort> fixedPortHeld;
+  try {
+    fixedPortHeld.emplace(kAppsFixedLoopbackPort);
+  } catch (const std::runtime_error&) {
+    // Some other program holds it already.
+  }
   // A second between the first two dumps: the clock is seen to move.
   std::string script = kToTheLastEpisode + "; " + kPlayingTheLastEpisode +
                        "; dump; wait 1; dump; wait-gone view=PlayerSurfaceView; dump";

@@ -21,6 +21,7 @@ using Phase = PlaybackSession::Phase;
 // Writes down what the session tells, by name; never closes on the last end, so Ended stays.
 class Recorder : public PlaybackSessionObserver {
  public:
+  void playbackPhaseChanged() override {}
   void playbackPlayerCreated() override { heard.push_back("created"); }
   void playbackLengthKnown() override { heard.push_back("length"); }
   void playbackPositionChanged() override {}

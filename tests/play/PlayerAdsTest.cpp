@@ -371,6 +371,34 @@ TEST_F(PlayerAdsTest, ANativeBoxComesUpAfterItsDelayUnlessClosedFirst) {
   }
 }
 
+// The resume's seek brings its loading overlay and the controls up: the box stays above them all,
+// so that its close button and its area, not an episode under it, take the finger.
+TEST_F(PlayerAdsTest, ANativeBoxStaysAboveTheControlsThroughTheResumeSeek) {
+  player->visit.siteInfo->skip = 90;
+  *lists = {{"vod", Value::array({adSource(32, "vod", true)})}};
+  openWithLists();
+  harness.advance(PlayerAds::kBoxDelay);
+  const auto box = player->ads()->customAdView();
+  ASSERT_TRUE(box && box->superview());
+  ready(600);
+  ASSERT_EQ(item()->seeks(), std::vector<double>{90});
+  ASSERT_TRUE(loadingView());
+  EXPECT_EQ(player->view()->subviews().back(), box);
+
+  const auto grid = episodeGrid();
+  const auto cell = grid->frameForItemAtIndexPath(NSIndexPath::indexPathForRow(1, 0));
+  ASSERT_TRUE(cell);
+  const CGRect onScreen = grid->convertRectToView(*cell, nullptr);
+  harness.touchScreen().tapAt({onScreen.midX(), onScreen.midY()});
+  EXPECT_EQ(session().episodeIndex(), 0u) << "the box takes a tap on its area";
+
+  const auto& close = *box->btn_close();
+  const CGRect closeOnScreen = close.convertRectToView(close.bounds(), nullptr);
+  harness.touchScreen().tapAt({closeOnScreen.midX(), closeOnScreen.midY()});
+  EXPECT_FALSE(box->superview());
+  EXPECT_FALSE(player->ads()->showInterstitial());
+}
+
 TEST_F(PlayerAdsTest, ANativeResultWithNothingToShowLeavesThePlayerFree) {
   struct Case {
     const char* name;

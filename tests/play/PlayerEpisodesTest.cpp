@@ -78,6 +78,46 @@ TEST_F(PlayerEpisodesTest, TappingAnEpisodeWritesTheHistoryAndPlaysIt) {
   EXPECT_EQ(item()->url().address(), "http://127.0.0.1:9/e3.m3u8");
 }
 
+TEST_F(PlayerEpisodesTest, AClosePromptlyAfterAnEpisodeMoveWritesTheNewEpisodeFromItsStart) {
+  open();
+  ready(600);
+  item()->setCurrentTime(102.5);
+  session().player()->pause();  // the clock hears every change of rate
+  session().player()->play();
+  tapEpisode(1);
+  player->event_touch_close();
+  const auto history = PListHandle::getAllValues(WatchHistory::kFile, -1).value_or(Value::array());
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history[0]["number"], 2);
+  EXPECT_EQ(history[0]["playtime"], 0.0) << "the second episode never played";
+  EXPECT_EQ(history[1]["number"], 1);
+  EXPECT_EQ(history[1]["playtime"], 102.5);
+}
+
+// Paused, then moved on by the panel and by the end of an item: playback is wanted again and the
+// button says so, and its next tap pauses.
+TEST_F(PlayerEpisodesTest, ThePlayButtonShowsWhetherPlaybackIsWantedAfterEveryEpisodeMove) {
+  open();
+  ready(600);
+  player->touchesBegan({1, 1});  // the first-run tip covers the screen until the first touch
+  harness.driver().tap(*find("image=pause_nor"));
+  ASSERT_EQ(session().phase(), PlaybackSession::Phase::Paused);
+  EXPECT_TRUE(find("image=play_nor"));
+  tapEpisode(1);
+  harness.advance(0.3);
+  EXPECT_TRUE(session().isPlaying());
+  EXPECT_TRUE(find("image=pause_nor"));
+  ready(600);
+  item()->playToEnd();
+  harness.advance(0.3);
+  ready(600);
+  EXPECT_EQ(session().phase(), PlaybackSession::Phase::Playing);
+  EXPECT_TRUE(find("image=pause_nor"));
+  harness.driver().tap(*find("image=pause_nor"));
+  EXPECT_EQ(session().phase(), PlaybackSession::Phase::Paused);
+  EXPECT_TRUE(find("image=play_nor"));
+}
+
 TEST_F(PlayerEpisodesTest, TheEndMidSeriesMovesOnAndTheEndOfTheLastClosesThenTellsTheOpener) {
   open();
   ready(600);

@@ -101,12 +101,19 @@ TEST_F(PlayerOpeningTest, ACachedEpisodeIsLookedForWhereItsCachingPutItWhateverI
   }
 }
 
-TEST_F(PlayerOpeningTest, PlayMethodFourGoesToTheFailureTipAtOnce) {
+// The sections' address is fetched, but its reply has nothing to play: the failure tip comes at once
+// rather than a load without end.
+TEST_F(PlayerOpeningTest, PlayMethodFourFetchesTheSectionsAndGoesToTheFailureTipAtOnce) {
+  harness.server().setText("/sections", "not an envelope");
   player->visit.videoPlay->playMethod = 4;
+  player->visit.videoPlay->m3u8 = harness.server().url("/sections");
   open();
   EXPECT_TRUE(engine->items().empty());
   EXPECT_TRUE(failed());
   EXPECT_TRUE(shows("本次加载失败，您可以重新尝试或告诉我们！"));
+  ASSERT_TRUE(harness.until([&] { return harness.server().requestsFor("/sections").size() == 1; }));
+  ASSERT_TRUE(harness.untilNoReplyIsOnItsWay());
+  EXPECT_TRUE(failed()) << "the reply changes nothing";
 }
 
 TEST_F(PlayerOpeningTest, OpeningRegistersThePlayerAndShowsTheFirstRunTipOnce) {

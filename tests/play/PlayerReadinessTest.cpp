@@ -158,6 +158,32 @@ TEST_F(PlayerReadinessTest, ADefinitionSwitchReloadsOnlyForAnotherDefinitionAndN
   }
 }
 
+// A key the player has no name for plays when the user's definition is not offered: its button is
+// there, untitled, and its alert offers every key, the nameless one by the key itself.
+TEST_F(PlayerReadinessTest, AKeyWithoutANameLeavesTheButtonUntitledAndEveryKeyCanBeChosen) {
+  NSUserDefaults::standardUserDefaults()->removeObjectForKey(PlayAddress::kDefinitionKey);
+  player->visit.videoPlay->play_urls = Value{{"480", "http://s/480.m3u8"}, {"1080", "http://s/1080.m3u8"}};
+  open();
+  EXPECT_EQ(item()->url().address(), "http://s/480.m3u8");
+  ASSERT_FALSE(definitionButton()->isHidden());
+  EXPECT_EQ(definitionButton()->titleForState(UIControlStateNormal).value_or(""), "");
+  ready(600);
+  definitionButton()->touchUpInside();
+  const auto alerts = AlertStack::shared().visibleAlerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  ASSERT_EQ(alerts[0]->numberOfButtons(), 3);
+  EXPECT_EQ(alerts[0]->buttonTitleAtIndex(1), "480");
+  EXPECT_EQ(alerts[0]->buttonTitleAtIndex(2), "原画");
+  ASSERT_TRUE(AlertStack::shared().answer("原画"));
+  harness.advance(0.3);
+  EXPECT_EQ(item()->url().address(), "http://s/1080.m3u8");
+  EXPECT_EQ(definitionButton()->titleForState(UIControlStateNormal), std::optional<std::string>("原画"));
+  definitionButton()->touchUpInside();
+  ASSERT_TRUE(AlertStack::shared().answer("480"));
+  harness.advance(0.3);
+  EXPECT_EQ(item()->url().address(), "http://s/480.m3u8");
+}
+
 // A cached episode still being cached, played through the player's own loopback server.
 class CachingEpisodeTest : public PlayerTest {
  protected:

@@ -4,7 +4,8 @@
 // listens, so no other server (of this test or of one running beside it) can take the port.
 class RefusingPort {
  public:
-  RefusingPort();
+  // Any free port, or this one; throws when it cannot be held (another socket has it).
+  explicit RefusingPort(int port = 0);
   ~RefusingPort();
   RefusingPort(const RefusingPort&) = delete;
   RefusingPort& operator=(const RefusingPort&) = delete;

@@ -90,6 +90,14 @@ void AppSettings::applyEnvironment() {
     }
     bundle = bundleWithSetting(*bundle, host.settingKey, text);
   }
+  // Apps on one machine would otherwise share the fixed port of their cached plays' server.
+  if (const char* text = std::getenv(kLoopbackPortVariable); text && *text) {
+    if (const auto port = parsePort(text)) {
+      bundle = bundleWithSetting(*bundle, kLoopbackPortKey, Value(*port));
+    } else {
+      NSLog("ignoring %@=%@: not a port number", kLoopbackPortVariable, text);
+    }
+  }
   NSBundle::setMainBundle(bundle);
 }
 

@@ -56,9 +56,11 @@ class AppSettings {
                                                      const Value& value);
   // Installs a main bundle whose backend hosts are those that VIDEOAPP_CONTENT_HOST,
   // VIDEOAPP_REPORT_HOST and VIDEOAPP_STREAM_HOST name ("host" on the backend port, or
-  // "host:port"), so that the demo and tests can point the app at loopback. Empty variables are
-  // skipped; a text that is no host is logged and left out.
+  // "host:port"), so that the demo and tests can point the app at loopback, and whose loopback
+  // port is VIDEOAPP_LOOPBACK_PORT's. Empty variables are skipped; a text that is no host or port
+  // is logged and left out.
   static void applyEnvironment();
+  static constexpr const char* kLoopbackPortVariable = "VIDEOAPP_LOOPBACK_PORT";
 
   Host host(Backend backend) const;
   // "http://host:port/script" on the backend's host.

@@ -110,7 +110,8 @@ class AppSettingsEnvironmentTest : public AppSettingsTest {
 TEST_F(AppSettingsEnvironmentTest, VariablesPointTheBackendHostsAtLoopback) {
   environment.set("VIDEOAPP_CONTENT_HOST", "127.0.0.1:18080")
       .set("VIDEOAPP_REPORT_HOST", "localhost")
-      .set("VIDEOAPP_STREAM_HOST", "[::1]:18082");
+      .set("VIDEOAPP_STREAM_HOST", "[::1]:18082")
+      .set("VIDEOAPP_LOOPBACK_PORT", "23456");
   AppSettings::applyEnvironment();
 
   const auto settings = AppSettings::current();
@@ -118,17 +119,25 @@ TEST_F(AppSettingsEnvironmentTest, VariablesPointTheBackendHostsAtLoopback) {
   EXPECT_EQ(settings.host(Backend::Report), (Host{"localhost", 8888}));
   EXPECT_EQ(settings.host(Backend::Stream), (Host{"[::1]", 18082}));
   EXPECT_EQ(settings.backendKey(), "k7%mq2Lr");
+  EXPECT_EQ(settings.loopbackPort(), 23456);
 }
 
 TEST_F(AppSettingsEnvironmentTest, EmptyOrMalformedVariablesChangeNothing) {
   environment.set("VIDEOAPP_CONTENT_HOST", "").set("VIDEOAPP_REPORT_HOST", "http://evil:80/x");
-  LogCapture log;
-  AppSettings::applyEnvironment();
+  const auto portBefore = AppSettings::current().loopbackPort();
+  for (const char* port : {"", "0", "65536", "12x", "-1"}) {
+    SCOPED_TRACE(port);
+    environment.set("VIDEOAPP_LOOPBACK_PORT", port);
+    LogCapture log;
+    AppSettings::applyEnvironment();
 
-  const auto settings = AppSettings::current();
-  EXPECT_EQ(settings.host(Backend::Content), (Host{"127.0.0.1", 8888}));
-  EXPECT_EQ(settings.host(Backend::Report), (Host{"127.0.0.1", 8888}));
-  EXPECT_TRUE(log.contains("ignoring VIDEOAPP_REPORT_HOST"));
+    const auto settings = AppSettings::current();
+    EXPECT_EQ(settings.host(Backend::Content), (Host{"127.0.0.1", 8888}));
+    EXPECT_EQ(settings.host(Backend::Report), (Host{"127.0.0.1", 8888}));
+    EXPECT_TRUE(log.contains("ignoring VIDEOAPP_REPORT_HOST"));
+    EXPECT_EQ(settings.loopbackPort(), portBefore);
+    EXPECT_EQ(log.contains("ignoring VIDEOAPP_LOOPBACK_PORT"), *port != '\0');
+  }
 }
 
 }  // namespace
