@@ -517,7 +517,7 @@ std::filesystem::path besideDatabase(const char* suffix) {
 // A database file that SQLite cannot read as one goes aside whole, and a fresh one takes its
 // place, so new caches are stored and the failure is worded by SQLite, not "not an error".
 TEST_F(SqliteHandleTest, ADamagedFileGoesAsideAndAFreshDatabaseStarts) {
-  const auto fill = [this] {
+  const auto fill = [] {
     for (int title = 0; title < 40; ++title) cache(episode(std::to_string(title), "1"), segmentUrls("t", 20));
   };
   struct Case {
