@@ -14,6 +14,7 @@
 #include "core/ui/DetailInput.h"
 #include "core/ui/UINavigationBar_CustomBackground.h"
 #include "core/util/CommonFunction.h"
+#include "download/CacheLeftovers.h"
 #include "download/DownloadControl.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSBundle.h"
@@ -110,7 +111,9 @@ void AppDelegate::createStores() {
   UsageAnalytics::shared().setAppVersion(NSBundle::mainBundle()->shortVersion());
   AdKits::shared().setServerAddress(AppSettings::current().adServerAddress());
   // A database that cannot open is logged by initDatabase; the app still runs, its cache empty.
-  static_cast<void>(SqliteHandle::initDatabase());
+  if (SqliteHandle::initDatabase()) {
+    if (const auto keys = SqliteHandle::videoKeys()) CacheLeftovers::removeUnknownEpisodes(*keys);
+  }
   DownloadControl::sharedInstance();
 }
 

@@ -378,6 +378,8 @@ void DetailViewController::btn_event_favorite() { state_->toggleFavorite(); }
 
 void DetailViewController::favoriteDidChange() { changeBtnImage(); }
 
+void DetailViewController::favoriteDidFail(const std::string& text) { showHud(text, view()); }
+
 void DetailViewController::changeBtnImage() {
   if (!btnFavorite_) return;
   const auto& btnFavorite2 = viewUpdate_->btn_favorite2();

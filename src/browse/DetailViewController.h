@@ -104,6 +104,7 @@ class DetailViewController : public BaseViewController,
   void sourceDidChange() override;
   void rangeDidChange() override;
   void favoriteDidChange() override;
+  void favoriteDidFail(const std::string& text) override;
   void cacheDidStart() override;
   void cacheDidFinish(const std::optional<std::string>& error) override;
 

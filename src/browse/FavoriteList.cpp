@@ -26,12 +26,12 @@ Value recordFor(const VideoInfo& title) {
 
 bool contains(const std::string& vid) { return PListHandle::getValueByBlock(kFavoritePlist, sameTitle(vid)).has_value(); }
 
-void add(const VideoInfo& title) {
-  if (!title.vid || title.vid->empty()) return;
-  PListHandle::addObjectToArray(kFavoritePlist, recordFor(title), sameTitle(*title.vid));
+bool add(const VideoInfo& title) {
+  if (!title.vid || title.vid->empty()) return false;
+  return PListHandle::addObjectToArray(kFavoritePlist, recordFor(title), sameTitle(*title.vid));
 }
 
-void remove(const std::string& vid) { PListHandle::removeValueWithBlock(kFavoritePlist, sameTitle(vid)); }
+bool remove(const std::string& vid) { return PListHandle::removeValueWithBlock(kFavoritePlist, sameTitle(vid)); }
 
 Value syncFields(bool added, const std::string& vid, const std::string& token) {
   const auto bundle = NSBundle::mainBundle();

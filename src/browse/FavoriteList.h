@@ -13,9 +13,9 @@ namespace FavoriteList {
 Value recordFor(const VideoInfo& title);
 bool contains(const std::string& vid);
 // The title's record goes first; an older one of the same id goes. A title without an id is not
-// stored.
-void add(const VideoInfo& title);
-void remove(const std::string& vid);
+// stored. Both answer whether the file holds the change.
+[[nodiscard]] bool add(const VideoInfo& title);
+[[nodiscard]] bool remove(const std::string& vid);
 // The fields of the backend sync after a change ("app" comes first from the client).
 Value syncFields(bool added, const std::string& vid, const std::string& token);
 

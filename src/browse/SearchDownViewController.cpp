@@ -32,6 +32,7 @@ void SearchDownViewController::didSelectRowAtIndexPath(UITableView& /*tableView*
   const auto row = static_cast<size_t>(indexPath.row);
   if (!onCompletion_ || row >= dataArray_.size()) return;
   const std::string text = dataArray_[row];
-  SearchHistory::add(text);
+  // The search that follows adds the text again and tells the user when it cannot.
+  static_cast<void>(SearchHistory::add(text));
   onCompletion_(text, indexPath.row);
 }

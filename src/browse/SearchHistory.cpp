@@ -2,9 +2,11 @@
 
 #include "core/store/PListHandle.h"
 
-void SearchHistory::add(const std::string& text) {
-  PListHandle::addObjectToArray(kSearchHistoryPlist, text);
-  PListHandle::truncateArray(kSearchHistoryPlist, kMaxEntries);
+bool SearchHistory::add(const std::string& text) {
+  if (!PListHandle::addObjectToArray(kSearchHistoryPlist, text)) return false;
+  // The text is stored; an overlong file that stays so has been logged.
+  static_cast<void>(PListHandle::truncateArray(kSearchHistoryPlist, kMaxEntries));
+  return true;
 }
 
 std::vector<std::string> SearchHistory::recent() {
@@ -16,6 +18,6 @@ std::vector<std::string> SearchHistory::recent() {
   return texts;
 }
 
-void SearchHistory::removeAt(size_t index) { PListHandle::removeValueForIndex(kSearchHistoryPlist, index); }
+bool SearchHistory::removeAt(size_t index) { return PListHandle::removeValueForIndex(kSearchHistoryPlist, index); }
 
-void SearchHistory::clear() { PListHandle::cleanPlist(kSearchHistoryPlist, PListType::Array); }
+bool SearchHistory::clear() { return PListHandle::cleanPlist(kSearchHistoryPlist, PListType::Array); }

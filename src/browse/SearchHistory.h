@@ -12,12 +12,12 @@ class SearchHistory {
   static constexpr size_t kMaxEntries = 500;
   static constexpr size_t kShownEntries = 30;
 
-  // Moves the text to the front, or puts it there.
-  static void add(const std::string& text);
+  // Moves the text to the front, or puts it there. Each change answers whether the file holds it.
+  [[nodiscard]] static bool add(const std::string& text);
   // The first kShownEntries texts.
   static std::vector<std::string> recent();
   // The entry at the index of the file (as recent() lists it).
-  static void removeAt(size_t index);
+  [[nodiscard]] static bool removeAt(size_t index);
   // The file becomes an empty list.
-  static void clear();
+  [[nodiscard]] static bool clear();
 };

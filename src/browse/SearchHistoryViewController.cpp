@@ -48,7 +48,10 @@ void SearchHistoryViewController::prepareForSegue(UIStoryboardSegue& segue, cons
 }
 
 void SearchHistoryViewController::cleanHistory() {
-  SearchHistory::clear();
+  if (!SearchHistory::clear()) {
+    showHud(kCleanFailed, view());
+    return;
+  }
   listData_.clear();
   dataTable_->reloadData();
 }
@@ -70,8 +73,11 @@ void SearchHistoryViewController::commitEditingStyle(UITableView& tableView, UIT
                                                      const NSIndexPath& indexPath) {
   const auto row = static_cast<size_t>(indexPath.row);
   if (row >= listData_.size()) return;
+  if (!SearchHistory::removeAt(row)) {
+    showHud(kDeleteFailed, view());
+    return;
+  }
   listData_.erase(listData_.begin() + indexPath.row);
-  SearchHistory::removeAt(row);
   tableView.deleteRowsAtIndexPaths({indexPath}, UITableViewRowAnimation::Bottom);
 }
 

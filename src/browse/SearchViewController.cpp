@@ -201,7 +201,8 @@ void SearchViewController::searchBarSearchButtonClicked(UISearchBar& searchBar) 
   dataTable_->reloadData();
   tbEndLoading();
   tbLoading();
-  SearchHistory::add(text);
+  // The search runs all the same; only its entry in the history is missing.
+  if (!SearchHistory::add(text)) showHud(kHistoryNotSaved, view());
   // A new client for each search: the reply of an earlier one is dropped with its client.
   searchComm_ = Communication::init(sharedFrom(this));
   searchComm_->startRequestGet(searchAddress(), searchAddress(), {{"q", text}});

@@ -41,6 +41,7 @@ class SearchViewController : public BaseViewController,
   static constexpr const char* kSuggestScript = "ac.php";
   static constexpr const char* kSearchScript = "search.php";
   static constexpr const char* kPlaceholder = "输入关键字,你懂的!";
+  static constexpr const char* kHistoryNotSaved = "搜索记录保存失败";
   static constexpr double kSuggestDelay = 0.3;
   static constexpr double kPresetSearchDelay = 0.5;
   static constexpr CGFloat kLoadingHeight = 40;

@@ -14,6 +14,8 @@ class TitleDetailObserver {
   virtual void sourceDidChange() = 0;
   virtual void rangeDidChange() = 0;
   virtual void favoriteDidChange() = 0;
+  // A favourite tap whose change could not be saved: the state is as it was; the text says so.
+  virtual void favoriteDidFail(const std::string& text) = 0;
   // A cache job is starting: the episode's page is sniffed or the job goes to the download manager.
   virtual void cacheDidStart() = 0;
   // The job was queued (no error), or the text that says why not.

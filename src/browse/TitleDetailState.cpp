@@ -173,12 +173,16 @@ void TitleDetailState::toggleFavorite() {
   // Before the title has loaded there is no record to store and no id to report; a loaded title
   // always has its id.
   if (!videoInfo_) return;
-  isCollected_ = !isCollected_;
-  if (isCollected_) {
-    FavoriteList::add(*videoInfo_);
-  } else {
-    FavoriteList::remove(favoriteId());
+  const bool collect = !isCollected_;
+  const bool saved = collect ? FavoriteList::add(*videoInfo_) : FavoriteList::remove(favoriteId());
+  // The file is the truth for the screen: a change it does not hold is neither shown nor reported.
+  if (!saved) {
+    tell([collect](TitleDetailObserver& observer) {
+      observer.favoriteDidFail(collect ? kFavoriteAddFailed : kFavoriteRemoveFailed);
+    });
+    return;
   }
+  isCollected_ = collect;
   // Without a push token the backend has nobody to notify; the change stays local.
   const auto& token = AppContext::current()->appToken();
   if (!token.empty()) {

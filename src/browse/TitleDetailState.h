@@ -38,6 +38,8 @@ class TitleDetailState : public RequestDelegate,
   static constexpr const char* kFavoriteScript = "add_fav_kelpowin.php";
   static constexpr const char* kRatedKey = "videoHasRatingApp";
   static constexpr const char* kSniffFailed = "缓存失败，未能找到视频地址";
+  static constexpr const char* kFavoriteAddFailed = "收藏失败，无法保存";
+  static constexpr const char* kFavoriteRemoveFailed = "取消收藏失败，无法保存";
 
   // Failed: no title (no connection, an unreadable reply, data without an id); Deleted: the backend
   // answered with an envelope of another status than 200.

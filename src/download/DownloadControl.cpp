@@ -10,11 +10,13 @@
 #include "download/DiskSync.h"
 #include "download/LocalPlaylist.h"
 #include "download/VideoDownloader.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/NSLog.h"
 
 namespace {
 
 constexpr const char* kErrorBusy = "该资源正在缓存！";
+constexpr const char* kErrorUnwritable = "缓存失败，下载数据库无法写入（%@）";
 
 struct SharedSlot {
   Mutex mutex;
@@ -88,6 +90,12 @@ uint64_t DownloadControl::mp4CompletedSize(const std::string& site, const std::s
 void DownloadControl::addDownload(const std::shared_ptr<VideoCached>& video,
                                   const std::weak_ptr<AddDownloadDelegate>& delegate) {
   if (!video) return;
+  if (const auto reason = SqliteHandle::writeError()) {
+    if (auto receiver = delegate.lock()) {
+      receiver->addDownloadFinished(nullptr, NSError(kAppErrorDomain, 2, format(kErrorUnwritable, *reason)));
+    }
+    return;
+  }
   const std::string key =
       CommonFunction::m3u8MD5(video->videoid.value_or(""), video->site.value_or(""), video->number.value_or(""));
   const auto stored = SqliteHandle::selectCachedByM3u8Md5(key);

@@ -49,8 +49,13 @@ std::shared_ptr<UITableViewCell> CacheConfigViewController::cellForRowAtIndexPat
 
 void CacheConfigViewController::didSelectRowAtIndexPath(UITableView& /*tableView*/, const NSIndexPath& indexPath) {
   if (indexPath.row < 0) return;
-  selectIndex_ = static_cast<uint64_t>(indexPath.row);
-  const int64_t value = selectIndex_ == kUnlimitedRow ? kUnlimited : indexPath.row + 1;
-  PlistSetting::replaceFirst(kDownloadnumsPlist, Value(value));
+  const auto row = static_cast<uint64_t>(indexPath.row);
+  const int64_t value = row == kUnlimitedRow ? kUnlimited : indexPath.row + 1;
+  // The check mark stays on the stored choice when the new one cannot be stored.
+  if (PlistSetting::replaceFirst(kDownloadnumsPlist, Value(value))) {
+    selectIndex_ = row;
+  } else {
+    showHud(kSettingNotSaved, view());
+  }
   dataTable_->reloadData();
 }

@@ -61,7 +61,10 @@ void PlistListViewController<Record>::cleanData() {
 template <class Record>
 void PlistListViewController<Record>::alertViewClickedButtonAtIndex(UIAlertView& alertView, long buttonIndex) {
   if (buttonIndex == alertView.cancelButtonIndex()) return;
-  PListHandle::cleanPlist(file_, PListType::Array);
+  if (!PListHandle::cleanPlist(file_, PListType::Array)) {
+    showHud(kCleanFailed, view());
+    return;
+  }
   listData_.clear();
   dataTable_->reloadData();
 }
@@ -77,8 +80,11 @@ void PlistListViewController<Record>::commitEditingStyle(UITableView& tableView,
   if (style != UITableViewCellEditingStyle::Delete || indexPath.row < 0) return;
   const auto index = static_cast<size_t>(indexPath.row);
   if (index >= listData_.size()) return;
+  if (!PListHandle::removeValueForIndex(file_, index)) {
+    showHud(kDeleteFailed, view());
+    return;
+  }
   listData_.erase(listData_.begin() + static_cast<std::ptrdiff_t>(index));
-  PListHandle::removeValueForIndex(file_, index);
   tableView.deleteRowsAtIndexPaths({indexPath}, UITableViewRowAnimation::Bottom);
 }
 

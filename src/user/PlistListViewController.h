@@ -13,7 +13,8 @@
 
 // A screen that lists one of the user's plist files, one row per entry in file order, so a row's
 // index is its entry's index in the file. The list is read again on every appearance; a swipe
-// deletes a row from the list and the file together; "清空" asks, then empties both.
+// deletes a row from the list and the file together; "清空" asks, then empties both. A change the
+// file cannot take leaves the list as it was and says so in a toast.
 template <class Record>
 class PlistListViewController : public BaseViewController,
                                 public UITableViewDataSource,

@@ -8,6 +8,6 @@ std::optional<Value> PlistSetting::first(const std::string& file) {
   return values->front();
 }
 
-void PlistSetting::replaceFirst(const std::string& file, const Value& value) {
-  PListHandle::addObjectToArray(file, value, [](const Value&, size_t) { return true; });
+bool PlistSetting::replaceFirst(const std::string& file, const Value& value) {
+  return PListHandle::addObjectToArray(file, value, [](const Value&, size_t) { return true; });
 }

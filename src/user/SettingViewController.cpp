@@ -33,6 +33,17 @@ const char* plistOfRow(long row) {
   return nullptr;
 }
 
+// Sets the user-defaults boolean and writes the defaults out; when they cannot be written the
+// earlier value comes back, so a later write of the defaults does not store the change after all.
+bool storeDefault(const std::string& key, bool value) {
+  const auto defaults = NSUserDefaults::standardUserDefaults();
+  const bool previous = defaults->boolForKey(key);
+  defaults->setBool(value, key);
+  if (defaults->synchronize()) return true;
+  defaults->setBool(previous, key);
+  return false;
+}
+
 }  // namespace
 
 std::shared_ptr<SettingViewController> SettingViewController::create() {
@@ -98,22 +109,19 @@ bool SettingViewController::switchValueByRow(const NSIndexPath& indexPath) const
 
 void SettingViewController::didSwitchChanged(bool on, const NSIndexPath& cellIndexPath) {
   if (sectionOf(cellIndexPath.section) != Section::Config) return;
-  const auto defaults = NSUserDefaults::standardUserDefaults();
-  switch (cellIndexPath.row) {
-    case 0:
-      defaults->setBool(on, kBackgroundDownloadKey);
-      defaults->synchronize();
-      return;
-    case 1:
-      defaults->setBool(!on, kBackgroundDownloadAbortedKey);
-      defaults->synchronize();
-      return;
+  if (storeSwitch(cellIndexPath.row, on)) return;
+  // The rows show the stored states again.
+  dataTable_->reloadData();
+  showHud(kSettingNotSaved, view());
+}
+
+bool SettingViewController::storeSwitch(long row, bool on) {
+  switch (row) {
+    case 0: return storeDefault(kBackgroundDownloadKey, on);
+    case 1: return storeDefault(kBackgroundDownloadAbortedKey, !on);
     case 2:
-    case 3:
-      PlistSetting::replaceFirst(plistOfRow(cellIndexPath.row), Value(on));
-      return;
-    default:
-      return;
+    case 3: return PlistSetting::replaceFirst(plistOfRow(row), Value(on));
+    default: return true;
   }
 }
 

@@ -37,6 +37,7 @@ class SettingViewController : public BaseViewController,
 
   // What the switch of the row shows; false outside the switch rows.
   bool switchValueByRow(const NSIndexPath& indexPath) const;
+  // A change that cannot be stored puts the switch back and says so in a toast.
   void didSwitchChanged(bool on, const NSIndexPath& cellIndexPath) override;
   // The address of the app's review page in the store.
   static std::string reviewAddress();
@@ -58,6 +59,8 @@ class SettingViewController : public BaseViewController,
   void viewsetup();
   Section sectionOf(long section) const;
   std::string rowText(const NSIndexPath& indexPath) const;
+  // Stores the new state of a switch row; false when it could not be stored, which changes nothing.
+  static bool storeSwitch(long row, bool on);
 
   uint64_t sectionConfig_ = 0;
   uint64_t sectionFunction_ = 1;

@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "app/AppLaunchFixture.h"
 #include "browse/DetailViewController.h"
@@ -6,6 +8,7 @@
 #include "core/store/PListHandle.h"
 #include "core/store/SqliteHandle.h"
 #include "core/ui/UINavigationBar_CustomBackground.h"
+#include "download/CacheFolder.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/VendorIdentifier.h"
@@ -257,6 +260,34 @@ TEST_F(StartupTest, CreatesTheStoresOnAFreshHomeAndLeavesThemAloneLater) {
 
   EXPECT_EQ(PropertyList::read(PListHandle::plistPath("Favorite.plist")), Value({{{"vid", "7"}}}));
   EXPECT_EQ(PropertyList::read(PListHandle::plistPath("Wifi3GConfig.plist")), Value({true, false}));
+}
+
+// A damaged database no longer hides the cache: a fresh one starts, and the folders nothing knows
+// any more go, while those of the episodes it knows stay.
+TEST_F(StartupTest, ADamagedDatabaseStartsAfreshAndTheFoldersItNoLongerKnowsGo) {
+  launchWith(Value::object());
+  VideoCached video;
+  video.videoid = "7";
+  video.site = "a";
+  video.number = "1";
+  ASSERT_TRUE(SqliteHandle::cachedVideo(video));
+  const auto known = CacheFolder::createEpisodeFolder("a", "7", "1");
+  const auto orphan = CacheFolder::createEpisodeFolder("a", "7", "2");
+  ASSERT_TRUE(known && orphan);
+  restart();
+  launchWith(Value::object());
+  EXPECT_TRUE(std::filesystem::exists(*known));
+  EXPECT_FALSE(std::filesystem::exists(*orphan));
+
+  SqliteHandle::closeDatabase();
+  std::ofstream(SqliteHandle::dataFilePath(), std::ios::binary | std::ios::trunc) << std::string(4096, 'x');
+  restart();
+  launchWith(Value::object());
+  std::filesystem::path aside = SqliteHandle::dataFilePath();
+  aside += ".unreadable";
+  EXPECT_TRUE(std::filesystem::exists(aside));
+  EXPECT_EQ(SqliteHandle::writeError(), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(*known));
 }
 
 TEST_F(StartupTest, StartsAnalyticsAndRegistersForPushesBySystemVersion) {

@@ -29,6 +29,9 @@
 #include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/ViewDriver.h"
+#include "support/FullDisk.h"
+#include "support/LogCapture.h"
+#include "support/Toasts.h"
 
 namespace {
 
@@ -149,6 +152,34 @@ TEST_F(DetailActions, MarkUnmarkMarkLeavesOneRecordFirst) {
   ASSERT_EQ(stored->size(), 2u);
   EXPECT_EQ((*stored)[0]["videoId"], "7");
   EXPECT_EQ((*stored)[1]["videoId"], "other");
+}
+
+TEST_F(DetailActions, AFavouriteThatCannotBeSavedStaysAsItWasAndSaysSo) {
+  harness.context().token = "<abcd1234>";
+  const auto syncs = [&] { return harness.server().requestsFor("/add_fav_kelpowin.php").size(); };
+  {
+    const LogCapture log;
+    const FullDisk full;
+    detail->btn_event_favorite();
+    EXPECT_TRUE(log.contains("Favorite.plist"));
+  }
+  EXPECT_FALSE(state().isCollected());
+  EXPECT_EQ(harness.driver().findByText("加入收藏").size(), 1u);
+  EXPECT_EQ(shownToasts(*detail->view()), std::vector<std::string>{TitleDetailState::kFavoriteAddFailed});
+  EXPECT_FALSE(PListHandle::getValueByBlock(kFavoritePlist, [](const Value&, size_t) { return true; }));
+
+  detail->btn_event_favorite();
+  ASSERT_TRUE(harness.until([&] { return syncs() == 1; }));
+  {
+    const FullDisk full;
+    detail->btn_event_favorite();
+  }
+  harness.advance(0.5);
+  EXPECT_TRUE(state().isCollected());
+  EXPECT_EQ(harness.driver().findByText("取消收藏").size(), 1u);
+  EXPECT_EQ(shownToasts(*detail->view()), std::vector<std::string>{TitleDetailState::kFavoriteRemoveFailed});
+  EXPECT_EQ(PListHandle::getAllValues(kFavoritePlist, -1).value_or(Value::array()).size(), 1u);
+  EXPECT_EQ(syncs(), 1u);
 }
 
 TEST_F(DetailActions, TheSyncPostsItsFieldsInOrderOnlyWithAToken) {

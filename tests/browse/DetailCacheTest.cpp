@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/ui/UISegmentedControl.h"
 #include "sniff/M3u8Parser.h"
 #include "support/FakeWebEngine.h"
+#include "support/Toasts.h"
 
 namespace {
 
@@ -35,13 +37,7 @@ class DetailCache : public DetailFixture {
     ASSERT_TRUE(loaded());
     find<UISegmentedControl>()->tapSegment(1);
   }
-  std::vector<std::string> toasts() const {
-    std::vector<std::string> texts;
-    for (const auto& hud : ProgressHUD::allHUDsForView(*detail->view())) {
-      if (hud->isShowing() && hud != detail->hud_mask()) texts.push_back(hud->labelText());
-    }
-    return texts;
-  }
+  std::vector<std::string> toasts() const { return shownToasts(*detail->view()); }
   bool answered() {
     return harness.until([&] { return !detail->hud_mask(); });
   }
@@ -63,6 +59,22 @@ TEST_F(DetailCache, AQueuedEpisodeRaisesTheLocalBadgeAndASecondTapIsRefused) {
   EXPECT_EQ(toasts(), std::vector<std::string>{"该资源正在缓存！"});
   EXPECT_EQ(badges().size(), 1u);
   DownloadControl::sharedInstance()->cancelDownload(CommonFunction::m3u8MD5("7", "a", 1));
+}
+
+TEST_F(DetailCache, ADatabaseThatCannotStoreRefusesTheCacheWithItsReason) {
+  SqliteHandle::closeDatabase();
+  // The database's write-ahead log is a folder: the database cannot open, for root as well.
+  std::filesystem::path wal = SqliteHandle::dataFilePath();
+  wal += "-wal";
+  std::filesystem::create_directory(wal);
+  ASSERT_FALSE(SqliteHandle::initDatabase());
+  const auto reason = SqliteHandle::writeError();
+  ASSERT_TRUE(reason);
+  openWith(episode("e1", 1, {{"m3u8", serveEpisode("hls")}}));
+  ASSERT_TRUE(grid()->tapItem({0, 0}));
+  ASSERT_TRUE(answered());
+  EXPECT_EQ(toasts(), std::vector<std::string>{"缓存失败，下载数据库无法写入（" + *reason + "）"});
+  EXPECT_TRUE(badges().empty());
 }
 
 TEST_F(DetailCache, ARedirectingSourceQueuesTheResolutionAddressAndAFailedSniffCachesNothing) {

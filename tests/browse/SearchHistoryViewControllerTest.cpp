@@ -10,8 +10,10 @@
 #include "core/store/PListHandle.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UINavigationItem.h"
+#include "support/FullDisk.h"
 #include "support/HangGuard.h"
 #include "support/ScreenHarness.h"
+#include "support/Toasts.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ class SearchHistoryViewControllerTest : public ::testing::Test {
   SearchHistoryViewControllerTest() {
     harness.segue<SearchViewController>("toSearch");
     // Oldest first, so that "entry 34" is the newest.
-    for (int entry = 0; entry < 35; ++entry) SearchHistory::add("entry " + std::to_string(entry));
+    for (int entry = 0; entry < 35; ++entry) EXPECT_TRUE(SearchHistory::add("entry " + std::to_string(entry)));
   }
 
   void launch() {
@@ -62,6 +64,21 @@ TEST_F(SearchHistoryViewControllerTest, ClearLeavesAnEmptyListFileAndNoRows) {
     ASSERT_TRUE(PListHandle::plistFileExist(kSearchHistoryPlist));
     EXPECT_EQ(file(), Value::array());
   }
+}
+
+TEST_F(SearchHistoryViewControllerTest, AChangeTheFileCannotTakeKeepsEveryRowAndSaysSo) {
+  launch();
+  const Value before = file();
+  const FullDisk full;
+  ASSERT_TRUE(screen->dataTable()->swipeToDelete({0, 3}));
+  EXPECT_EQ(screen->dataTable()->numberOfRowsInSection(0), 30);
+  EXPECT_EQ(screen->listData()[3], "entry 31");
+  EXPECT_EQ(shownToasts(*screen->view()), Texts{BaseViewController::kDeleteFailed});
+
+  ASSERT_TRUE(harness.driver().tapBarButtonItem(*screen->navigationItem()->rightBarButtonItem()));
+  EXPECT_EQ(screen->dataTable()->numberOfRowsInSection(0), 30);
+  EXPECT_EQ(shownToasts(*screen->view()), Texts{BaseViewController::kCleanFailed});
+  EXPECT_EQ(file(), before);
 }
 
 TEST_F(SearchHistoryViewControllerTest, ATapSearchesTheTextAgainAndMovesItToTheFront) {

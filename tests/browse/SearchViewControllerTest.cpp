@@ -12,8 +12,10 @@
 #include "browse/SearchViewController.h"
 #include "core/store/PListHandle.h"
 #include "platform/ui/UIButton.h"
+#include "support/FullDisk.h"
 #include "support/HangGuard.h"
 #include "support/ScreenHarness.h"
+#include "support/Toasts.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -119,7 +121,7 @@ class SearchViewControllerTest : public ::testing::Test {
 };
 
 TEST_F(SearchViewControllerTest, TypingAsksForSuggestionsOnTheNextPassAndAfter300msUntilASearch) {
-  SearchHistory::add("older");
+  EXPECT_TRUE(SearchHistory::add("older"));
   launch(true);
   ASSERT_TRUE(screen->bar_searchBar()->isFirstResponder()) << "opened from home, the keyboard is up";
   EXPECT_EQ(overlay(), Texts{"older"});
@@ -191,7 +193,7 @@ TEST_F(SearchViewControllerTest, TypingAsksForSuggestionsOnTheNextPassAndAfter30
 }
 
 TEST_F(SearchViewControllerTest, TheEmptyBarShowsTheHistoryAgainAfterSuggestions) {
-  SearchHistory::add("older");
+  EXPECT_TRUE(SearchHistory::add("older"));
   launch(true);
   auto touch = harness.touchScreen();
   touch.type("q");
@@ -204,7 +206,7 @@ TEST_F(SearchViewControllerTest, TheEmptyBarShowsTheHistoryAgainAfterSuggestions
 }
 
 TEST_F(SearchViewControllerTest, ATextDeletedBeforeItsStepsRanLeavesTheHistoryShowing) {
-  SearchHistory::add("older");
+  EXPECT_TRUE(SearchHistory::add("older"));
   // The next-pass step's suggestions for the text are still on their way when it is deleted.
   typeWithLateSuggestions("青");
   harness.advance(0.1);
@@ -235,8 +237,8 @@ TEST_F(SearchViewControllerTest, OnlySuggestionsThatAreTextsAreOfferedAndChosen)
 }
 
 TEST_F(SearchViewControllerTest, AHistoryTextSearchesHalfASecondAfterLoadWithTheOverlayHidden) {
-  SearchHistory::add("abc");
-  SearchHistory::add("newer");
+  EXPECT_TRUE(SearchHistory::add("abc"));
+  EXPECT_TRUE(SearchHistory::add("newer"));
   launch(false, "abc");
   EXPECT_EQ(screen->bar_searchBar()->text(), "abc");
   EXPECT_TRUE(screen->searchControllerView()->isHidden());
@@ -321,8 +323,21 @@ TEST_F(SearchViewControllerTest, ReservedCharactersReachTheServerAsTyped) {
   }
 }
 
+TEST_F(SearchViewControllerTest, ASearchTheHistoryCannotKeepStillRunsAndSaysSo) {
+  launch(true);
+  auto touch = harness.touchScreen();
+  touch.type("x");
+  {
+    const FullDisk full;
+    touch.pressReturn();
+  }
+  ASSERT_TRUE(harness.until([&] { return !asked().empty() && asked().back() == "search x"; }));
+  EXPECT_EQ(shownToasts(*screen->view()), Texts{SearchViewController::kHistoryNotSaved});
+  EXPECT_TRUE(historyFile().empty());
+}
+
 TEST_F(SearchViewControllerTest, TheOverlayListsThirtyOfTheHistoryAndAChosenRowSearchesIt) {
-  for (int entry = 0; entry < 35; ++entry) SearchHistory::add("entry " + std::to_string(entry));
+  for (int entry = 0; entry < 35; ++entry) EXPECT_TRUE(SearchHistory::add("entry " + std::to_string(entry)));
   launch(false);
   ASSERT_EQ(overlay().size(), 30u);
   EXPECT_EQ(overlay().front(), "entry 34");
@@ -364,8 +379,8 @@ TEST_F(SearchViewControllerTest, TheCancelButtonStaysUsableAndLeavesTheScreen) {
 
 TEST(SearchHistoryFile, KeepsTheNewest500OnceEach) {
   TempHome home;
-  for (int entry = 0; entry < 505; ++entry) SearchHistory::add("entry " + std::to_string(entry));
-  SearchHistory::add("entry 300");
+  for (int entry = 0; entry < 505; ++entry) EXPECT_TRUE(SearchHistory::add("entry " + std::to_string(entry)));
+  EXPECT_TRUE(SearchHistory::add("entry 300"));
   const auto file = PListHandle::getAllValues(kSearchHistoryPlist, -1).value_or(Value::array());
   ASSERT_EQ(file.size(), SearchHistory::kMaxEntries);
   EXPECT_EQ(file[0], "entry 300");

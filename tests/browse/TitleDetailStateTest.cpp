@@ -34,6 +34,7 @@ class HeardLog : public TitleDetailObserver {
   void sourceDidChange() override { heard.push_back("source"); }
   void rangeDidChange() override { heard.push_back("range"); }
   void favoriteDidChange() override { heard.push_back("favorite"); }
+  void favoriteDidFail(const std::string& text) override { heard.push_back("favorite failed: " + text); }
   void cacheDidStart() override { heard.push_back("start"); }
   void cacheDidFinish(const std::optional<std::string>& error) override {
     heard.push_back(error ? "finish " + *error : "queued");
@@ -191,7 +192,7 @@ TEST_F(TitleDetailStateTest, TheFavouriteWaitsForTheTitleAndFollowsTheFile) {
   EXPECT_TRUE(titleState->isCollected());
   EXPECT_TRUE(FavoriteList::contains("7"));
   // Unmarked on the favourites list meanwhile.
-  FavoriteList::remove("7");
+  ASSERT_TRUE(FavoriteList::remove("7"));
   titleState->refreshFavorite();
   EXPECT_EQ(log->take(), std::vector<std::string>{"favorite"});
   EXPECT_FALSE(titleState->isCollected());

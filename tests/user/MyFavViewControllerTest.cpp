@@ -2,12 +2,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/store/PListHandle.h"
 #include "core/ui/ListViewCell.h"
 #include "platform/ui/AlertStack.h"
 #include "support/DetailInputRecorder.h"
+#include "support/FullDisk.h"
 #include "support/ScreenHarness.h"
+#include "support/Toasts.h"
 #include "user/MyFavViewController.h"
 
 namespace {
@@ -48,6 +51,23 @@ TEST_F(MyFavViewControllerTest, ASwipeDeletesTheSameEntryFromTheFileAndTheTable)
   EXPECT_EQ(stored(), Value::array({favorite("1"), favorite("4")}));
   EXPECT_EQ(screen->dataTable()->numberOfRowsInSection(0), 2);
   EXPECT_EQ(rowTitle(1), "T4 (2015)");
+}
+
+TEST_F(MyFavViewControllerTest, AChangeTheFileCannotTakeKeepsEveryRowAndSaysSo) {
+  const Value favorites = Value::array({favorite("1"), favorite("2"), favorite("3")});
+  store(favorites);
+  launch();
+  const FullDisk full;
+  ASSERT_TRUE(screen->dataTable()->swipeToDelete({0, 1}));
+  EXPECT_EQ(screen->dataTable()->numberOfRowsInSection(0), 3);
+  EXPECT_EQ(rowTitle(1), "T2 (2015)");
+  EXPECT_EQ(shownToasts(*screen->view()), std::vector<std::string>{BaseViewController::kDeleteFailed});
+
+  ASSERT_TRUE(harness.driver().tap(*screen->btn_clean()));
+  ASSERT_TRUE(AlertStack::shared().answer(std::string("删除")));
+  EXPECT_EQ(screen->dataTable()->numberOfRowsInSection(0), 3);
+  EXPECT_EQ(shownToasts(*screen->view()), std::vector<std::string>{BaseViewController::kCleanFailed});
+  EXPECT_EQ(stored(), favorites);
 }
 
 TEST_F(MyFavViewControllerTest, CleaningAsksFirstAndOnlyTheDeleteButtonEmptiesTheFile) {

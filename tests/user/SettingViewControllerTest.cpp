@@ -8,7 +8,9 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/ui/UIApplication.h"
+#include "support/FullDisk.h"
 #include "support/ScreenHarness.h"
+#include "support/Toasts.h"
 #include "user/AboutUsViewController.h"
 #include "user/MyFavViewController.h"
 #include "user/SettingCell.h"
@@ -106,6 +108,24 @@ TEST_F(SettingViewControllerTest, TheMobileDataSwitchReplacesOnlyTheFirstElement
     toggle(2);
     EXPECT_EQ(stored(kWifi3GConfigPlist), c.after) << c.before.dump();
   }
+}
+
+TEST_F(SettingViewControllerTest, ASwitchWhoseStoreCannotTakeItGoesBackAndSaysSo) {
+  launch();
+  const std::vector<bool> before = switches();
+  const auto defaults = NSUserDefaults::standardUserDefaults();
+  for (long row = 0; row < 4; ++row) {
+    {
+      const FullDisk full;
+      toggle(row);
+    }
+    EXPECT_EQ(switches(), before) << row;
+    EXPECT_EQ(shownToasts(*screen->view()), std::vector<std::string>{BaseViewController::kSettingNotSaved}) << row;
+  }
+  EXPECT_FALSE(defaults->boolForKey(SettingViewController::kBackgroundDownloadKey));
+  EXPECT_FALSE(defaults->boolForKey(SettingViewController::kBackgroundDownloadAbortedKey));
+  EXPECT_EQ(stored(kWifi3GConfigPlist), Value::array({false}));
+  EXPECT_EQ(stored(kDownloadWhilePlayPlist), Value::array({false}));
 }
 
 TEST_F(SettingViewControllerTest, FillingAReusedSwitchCellWritesNothing) {

@@ -4,7 +4,9 @@
 #include <string>
 #include <system_error>
 
+#include "core/store/UnreadableFile.h"
 #include "platform/foundation/AppHome.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -56,27 +58,17 @@ std::optional<Value> readContainer(const fs::path& path, PListType type) {
   return value;
 }
 
-void writeContainer(const fs::path& path, const Value& value) {
-  if (!PropertyList::write(path, value)) NSLog("cannot write %@", path.string());
-}
-
-// Earlier unreadable copies are kept as well.
-fs::path asideName(const fs::path& path) {
-  const std::string stem = path.string() + ".unreadable";
-  fs::path aside = stem;
-  for (int number = 2; fileExists(aside); ++number) aside = stem + "." + std::to_string(number);
-  return aside;
-}
+// A failed write has been logged where it failed.
+bool writeContainer(const fs::path& path, const Value& value) { return PropertyList::write(path, value); }
 
 bool moveAside(const fs::path& path) {
-  const fs::path aside = asideName(path);
   std::error_code error;
-  fs::rename(path, aside, error);
-  if (error) {
+  const auto aside = UnreadableFile::moveAside(path, error);
+  if (!aside) {
     NSLog("%@ cannot be read and cannot be moved aside (%@); left unchanged", path.string(), error.message());
     return false;
   }
-  NSLog("%@ cannot be read; moved aside to %@", path.string(), aside.string());
+  NSLog("%@ cannot be read; moved aside to %@", path.string(), aside->string());
   return true;
 }
 
@@ -87,6 +79,14 @@ std::optional<Value> containerToChange(const fs::path& path, PListType type) {
   if (auto container = readContainer(path, type)) return container;
   if (!moveAside(path)) return std::nullopt;
   return emptyContainer(type);
+}
+
+// What a change by index or key starts from: the file's container; nothing when the file is missing
+// (`missing` then says so, and there is nothing to change) or cannot be read.
+std::optional<Value> existingContainer(const fs::path& path, PListType type, bool& missing) {
+  missing = !fileExists(path);
+  if (missing) return std::nullopt;
+  return readContainer(path, type);
 }
 
 std::optional<size_t> firstMatch(const Value& list, const PListHandle::Test& test) {
@@ -102,43 +102,43 @@ fs::path PListHandle::plistPath(const std::string& file) { return AppHome::docum
 
 bool PListHandle::plistFileExist(const std::string& file) { return fileExists(plistPath(file)); }
 
-void PListHandle::createPListFile(const std::string& file, PListType type) {
+bool PListHandle::createPListFile(const std::string& file, PListType type) {
   const auto path = plistPath(file);
-  if (fileExists(path)) return;
-  if (const auto empty = emptyContainer(type)) writeContainer(path, *empty);
+  if (fileExists(path)) return true;
+  const auto empty = emptyContainer(type);
+  return empty && writeContainer(path, *empty);
 }
 
-void PListHandle::createPListFileWithData(const std::string& file, PListType type, const Value& data) {
+bool PListHandle::createPListFileWithData(const std::string& file, PListType type, const Value& data) {
   const auto path = plistPath(file);
-  if (fileExists(path)) return;
+  if (fileExists(path)) return true;
   switch (type) {
     case PListType::Array: {
       Value list = Value::array();
       list.push_back(data);
-      writeContainer(path, list);
-      return;
+      return writeContainer(path, list);
     }
     case PListType::Dictionary:
       if (!data.is_object()) {
         NSLog("cannot create %@ as a dictionary from a value that is none", file);
-        return;
+        return false;
       }
-      writeContainer(path, data);
-      return;
+      return writeContainer(path, data);
   }
+  return false;
 }
 
-void PListHandle::addObjectToArray(const std::string& file, const Value& value) {
-  addObjectToArray(file, value, [&value](const Value& element, size_t) { return isEqualObject(element, value); });
+bool PListHandle::addObjectToArray(const std::string& file, const Value& value) {
+  return addObjectToArray(file, value, [&value](const Value& element, size_t) { return isEqualObject(element, value); });
 }
 
-void PListHandle::addObjectToArray(const std::string& file, const Value& value, const Test& test) {
+bool PListHandle::addObjectToArray(const std::string& file, const Value& value, const Test& test) {
   const auto path = plistPath(file);
   auto list = containerToChange(path, PListType::Array);
-  if (!list) return;
+  if (!list) return false;
   if (const auto index = firstMatch(*list, test)) list->erase(*index);
   list->insert(list->begin(), value);
-  writeContainer(path, *list);
+  return writeContainer(path, *list);
 }
 
 std::optional<Value> PListHandle::getAllValues(const std::string& file, int64_t limit) {
@@ -159,42 +159,47 @@ std::optional<Value> PListHandle::getValueByBlock(const std::string& file, const
   return (*list)[*index];
 }
 
-void PListHandle::removeValueForIndex(const std::string& file, size_t index) {
+bool PListHandle::removeValueForIndex(const std::string& file, size_t index) {
   const auto path = plistPath(file);
-  auto list = readContainer(path, PListType::Array);
-  if (!list || index >= list->size()) return;
+  bool missing = false;
+  auto list = existingContainer(path, PListType::Array, missing);
+  if (!list) return missing;
+  if (index >= list->size()) return true;
   list->erase(index);
-  writeContainer(path, *list);
+  return writeContainer(path, *list);
 }
 
-void PListHandle::removeValueWithBlock(const std::string& file, const Test& test) {
+bool PListHandle::removeValueWithBlock(const std::string& file, const Test& test) {
   const auto path = plistPath(file);
   auto list = containerToChange(path, PListType::Array);
-  if (!list) return;
+  if (!list) return false;
   if (const auto index = firstMatch(*list, test)) list->erase(*index);
-  writeContainer(path, *list);
+  return writeContainer(path, *list);
 }
 
-void PListHandle::truncateArray(const std::string& file, size_t count) {
+bool PListHandle::truncateArray(const std::string& file, size_t count) {
   const auto path = plistPath(file);
-  auto list = readContainer(path, PListType::Array);
-  if (!list || list->size() <= count) return;
+  bool missing = false;
+  auto list = existingContainer(path, PListType::Array, missing);
+  if (!list) return missing;
+  if (list->size() <= count) return true;
   list->erase(list->begin() + static_cast<std::ptrdiff_t>(count), list->end());
-  writeContainer(path, *list);
+  return writeContainer(path, *list);
 }
 
-void PListHandle::cleanPlist(const std::string& file, PListType type) {
+bool PListHandle::cleanPlist(const std::string& file, PListType type) {
   const auto path = plistPath(file);
-  if (!fileExists(path)) return;
-  if (const auto empty = emptyContainer(type)) writeContainer(path, *empty);
+  if (!fileExists(path)) return true;
+  const auto empty = emptyContainer(type);
+  return empty && writeContainer(path, *empty);
 }
 
-void PListHandle::addObjectForKey(const std::string& file, const std::string& key, const Value& value) {
+bool PListHandle::addObjectForKey(const std::string& file, const std::string& key, const Value& value) {
   const auto path = plistPath(file);
   auto dictionary = containerToChange(path, PListType::Dictionary);
-  if (!dictionary) return;
+  if (!dictionary) return false;
   (*dictionary)[key] = value;
-  writeContainer(path, *dictionary);
+  return writeContainer(path, *dictionary);
 }
 
 std::optional<Value> PListHandle::getValueForKey(const std::string& file, const std::string& key) {
@@ -205,14 +210,21 @@ std::optional<Value> PListHandle::getValueForKey(const std::string& file, const 
   return *entry;
 }
 
-void PListHandle::removeValueForKey(const std::string& file, const std::string& key) {
+bool PListHandle::removeValueForKey(const std::string& file, const std::string& key) {
   const auto path = plistPath(file);
-  auto dictionary = readContainer(path, PListType::Dictionary);
-  if (!dictionary || dictionary->erase(key) == 0) return;
-  writeContainer(path, *dictionary);
+  bool missing = false;
+  auto dictionary = existingContainer(path, PListType::Dictionary, missing);
+  if (!dictionary) return missing;
+  if (dictionary->erase(key) == 0) return true;
+  return writeContainer(path, *dictionary);
 }
 
 void PListHandle::createStartupFiles() {
+  // Nothing else writes the files yet: what a save left beside them was cut short by a kill.
+  for (const char* file : {kSearchHistoryPlist, kHistoryPlist, kFavoritePlist, kWifi3GConfigPlist,
+                           kDownloadWhilePlayPlist, kDownloadnumsPlist}) {
+    AtomicFile::removeLeftoversOf(plistPath(file));
+  }
   for (const char* file : {kSearchHistoryPlist, kHistoryPlist, kFavoritePlist}) {
     createPListFile(file, PListType::Array);
   }

@@ -8,6 +8,7 @@
 
 #include "core/crypto/NSString_MD5.h"
 #include "core/store/SqliteStatement.h"
+#include "core/store/UnreadableFile.h"
 #include "core/util/CommonFunction.h"
 #include "platform/foundation/AppHome.h"
 #include "platform/foundation/Mutex.h"
@@ -94,11 +95,16 @@ constexpr const char* kSelectSizesByStatus = "SELECT tsFileSize FROM TSFILES WHE
 constexpr const char* kCountVideos = "SELECT COUNT(1) AS count FROM VIDEOS WHERE status=?";
 constexpr const char* kGrowTs = "UPDATE TSFILES SET tsFileSize=tsFileSize+? WHERE m3u8UrlMd5=? AND tsUrlMd5=?";
 constexpr const char* kSelectIsMp4 = "SELECT VIDEO_IS_MP4 FROM VIDEOS WHERE m3u8UrlMd5=?;";
+constexpr const char* kSelectVideoKeys = "SELECT m3u8UrlMd5 FROM VIDEOS";
+
+constexpr const char* kNotOpen = "the download database is not open";
 
 // The one connection, and the lock that keeps each operation's statements together.
 struct Connection {
   Mutex mutex;
   sqlite3* database GUARDED_BY(mutex) = nullptr;
+  // Why no change can be stored; nothing while changes can be.
+  std::optional<std::string> writeError GUARDED_BY(mutex) = kNotOpen;
 };
 
 Connection& connection() {
@@ -202,12 +208,81 @@ bool executeEach(sqlite3* database, std::string_view sql, const Items& items, Bi
 }
 
 // The tables and their index, all or none: a kill during a fresh home's first start leaves no
-// half-made schema.
-bool createTables(sqlite3* database) {
-  return inTransaction(database, [database] {
-    return executeScript(database, kCreateVideos) && executeScript(database, kCreateTsFiles) &&
-           executeScript(database, kIndexTsFiles);
+// half-made schema. `error` takes the failure's text before the rollback replaces it.
+bool createTables(sqlite3* database, std::string& error) {
+  const bool made = inTransaction(database, [database, &error] {
+    const bool created = executeScript(database, kCreateVideos) && executeScript(database, kCreateTsFiles) &&
+                         executeScript(database, kIndexTsFiles);
+    if (!created) error = sqlite3_errmsg(database);
+    return created;
   });
+  if (!made && error.empty()) error = sqlite3_errmsg(database);
+  return made;
+}
+
+// What opening the file gave: the connection with its tables, or why there is none and whether the
+// file's content is to blame.
+struct Opened {
+  sqlite3* database = nullptr;
+  std::string error;
+  bool damaged = false;
+};
+
+bool isDamage(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+Opened notOpened(sqlite3* database, std::string error, bool damaged) {
+  sqlite3_close(database);
+  return Opened{nullptr, std::move(error), damaged};
+}
+
+int firstCheckRow(void* result, int columns, char** values, char** /*names*/) {
+  if (columns > 0 && values[0]) *static_cast<std::string*>(result) = values[0];
+  return 0;
+}
+
+// A quick check reads every page, so a file cut short or overwritten shows here rather than as
+// rows that are silently missing later.
+Opened openDatabase(const std::filesystem::path& path) {
+  sqlite3* database = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &database, kOpenFlags, nullptr) != SQLITE_OK) {
+    return notOpened(database, database ? sqlite3_errmsg(database) : "out of memory", false);
+  }
+  std::string check;
+  if (sqlite3_exec(database, "PRAGMA quick_check(1)", firstCheckRow, &check, nullptr) != SQLITE_OK) {
+    return notOpened(database, sqlite3_errmsg(database), isDamage(sqlite3_extended_errcode(database)));
+  }
+  if (check != "ok") return notOpened(database, check, true);
+  // Without write-ahead logging the database still serves, only with more syncs.
+  executeScript(database, kJournal);
+  std::string error;
+  if (!createTables(database, error)) return notOpened(database, error, isDamage(sqlite3_extended_errcode(database)));
+  return Opened{database, {}, false};
+}
+
+// A damaged file goes aside with what belongs to it, so that a fresh database starts in its place
+// and the old one is still there to look at.
+bool moveAside(const std::filesystem::path& path, const std::string& damage) {
+  std::error_code error;
+  const auto aside = UnreadableFile::moveAside(path, error);
+  if (!aside) {
+    NSLog("the download database %@ is damaged (%@) and cannot be moved aside (%@)", path.string(), damage,
+          error.message());
+    return false;
+  }
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::filesystem::path companion = path;
+    companion += suffix;
+    std::filesystem::path companionAside = *aside;
+    companionAside += suffix;
+    std::error_code ignored;
+    if (std::filesystem::exists(companion, ignored)) std::filesystem::rename(companion, companionAside, ignored);
+  }
+  NSLog("the download database %@ is damaged (%@); moved aside to %@, a fresh one starts", path.string(), damage,
+        aside->string());
+  return true;
 }
 
 // Adds each missing column and keys the file rows by episode, all in one transaction: a kill can
@@ -253,21 +328,27 @@ bool SqliteHandle::initDatabase() {
   MutexLock lock(shared.mutex);
   sqlite3_close(shared.database);
   shared.database = nullptr;
+  shared.writeError = kNotOpen;
 
   const auto path = dataFilePath();
-  sqlite3* database = nullptr;
-  const bool opened = sqlite3_open_v2(path.c_str(), &database, kOpenFlags, nullptr) == SQLITE_OK;
-  // Without write-ahead logging the database still serves, only with more syncs.
-  if (opened) executeScript(database, kJournal);
-  if (!opened || !createTables(database)) {
-    NSLog("cannot open the download database %@: %@", path.string(),
-          database ? sqlite3_errmsg(database) : "out of memory");
-    sqlite3_close(database);
+  auto opened = openDatabase(path);
+  if (opened.damaged && moveAside(path, opened.error)) opened = openDatabase(path);
+  if (!opened.database) {
+    NSLog("cannot open the download database %@: %@", path.string(), opened.error);
+    shared.writeError = opened.error;
     return false;
   }
+  sqlite3* database = opened.database;
   // Without the columns only the statements that add or read them fail; the rest still serve.
   if (!migrate(database)) NSLog("cannot migrate the download database %@", path.string());
   shared.database = database;
+  // A file the process may not write opens for reading: the cache shows, but nothing can be added.
+  if (sqlite3_db_readonly(database, "main") == 1) {
+    shared.writeError = sqlite3_errstr(SQLITE_READONLY);
+    NSLog("the download database %@ can only be read: no cache can be added", path.string());
+  } else {
+    shared.writeError.reset();
+  }
   return true;
 }
 
@@ -276,6 +357,24 @@ void SqliteHandle::closeDatabase() {
   MutexLock lock(shared.mutex);
   sqlite3_close(shared.database);
   shared.database = nullptr;
+  shared.writeError = kNotOpen;
+}
+
+std::optional<std::string> SqliteHandle::writeError() {
+  auto& shared = connection();
+  MutexLock lock(shared.mutex);
+  return shared.writeError;
+}
+
+std::optional<std::set<std::string>> SqliteHandle::videoKeys() {
+  return withDatabase(std::optional<std::set<std::string>>(), [](sqlite3* database) {
+    SqliteStatement select(database, kSelectVideoKeys);
+    std::set<std::string> keys;
+    while (select.step()) keys.insert(select.text(0));
+    // A query cut short by an error must not pass for the whole table.
+    if (!select.completed()) return std::optional<std::set<std::string>>();
+    return std::optional<std::set<std::string>>(std::move(keys));
+  });
 }
 
 std::filesystem::path SqliteHandle::dataFilePath() { return AppHome::documents() / kFileName; }

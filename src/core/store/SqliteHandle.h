@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,10 +40,17 @@ class SqliteHandle {
   };
 
   // Opens the database and creates or migrates its tables. False (after a log line) when the file
-  // cannot be opened or its tables cannot be made; the handle then stays closed.
+  // cannot be opened or its tables cannot be made; the handle then stays closed. A file that SQLite
+  // reads as damaged (overwritten, cut short) is moved aside to "database.sqlite3.unreadable" and a
+  // fresh database starts in its place. A file that opens only for reading serves the reads (logged).
   [[nodiscard]] static bool initDatabase();
   // Closes the connection; later calls fail cleanly until the next initDatabase.
   static void closeDatabase();
+  // Why no change can be stored (the database did not open, or only for reading), as SQLite words
+  // it; nothing while changes can be stored.
+  static std::optional<std::string> writeError();
+  // The video keys of every row of VIDEOS; nothing when they cannot be read.
+  static std::optional<std::set<std::string>> videoKeys();
   static std::filesystem::path dataFilePath();
 
   static void setMp4CompletedSizeProvider(Mp4CompletedSizeProvider provider);

@@ -43,7 +43,9 @@ SqliteStatement& SqliteStatement::bind(int index, const Value& value) {
 
 bool SqliteStatement::step() {
   if (!statement_ || failed_) return false;
-  return sqlite3_step(statement_) == SQLITE_ROW;
+  const int result = sqlite3_step(statement_);
+  completed_ = result == SQLITE_DONE;
+  return result == SQLITE_ROW;
 }
 
 bool SqliteStatement::execute() {
@@ -58,6 +60,7 @@ void SqliteStatement::reset() {
   sqlite3_reset(statement_);
   sqlite3_clear_bindings(statement_);
   failed_ = false;
+  completed_ = false;
 }
 
 std::string SqliteStatement::text(int column) const {

@@ -36,6 +36,8 @@ class SqliteStatement {
 
   // Moves to the next row: true while there is one; false at the end and on failure.
   bool step();
+  // True once step() has passed the last row; false while rows remain and after a failure.
+  bool completed() const { return completed_; }
   // Runs a statement that yields no rows: true when it completed.
   bool execute();
   // Makes the statement ready to run again with new values.
@@ -50,4 +52,5 @@ class SqliteStatement {
  private:
   sqlite3_stmt* statement_ = nullptr;
   bool failed_ = false;
+  bool completed_ = false;
 };

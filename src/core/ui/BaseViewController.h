@@ -18,6 +18,11 @@ class BaseViewController : public UIViewController {
  public:
   static constexpr double kToastDuration = 2.0;
   static constexpr const char* kBackImageName = "nav_icon_back";
+  // Toasts of the user's lists when their file cannot take a deletion or being emptied.
+  static constexpr const char* kDeleteFailed = "删除失败，无法保存";
+  static constexpr const char* kCleanFailed = "清空失败，无法保存";
+  // Toast of the settings screens when a setting cannot be stored.
+  static constexpr const char* kSettingNotSaved = "设置保存失败";
 
   // Subclasses call it first.
   void viewDidLoad() override;

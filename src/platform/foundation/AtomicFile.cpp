@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -19,10 +20,25 @@ namespace {
 constexpr std::string_view kTemporaryMarker = ".atomic-";
 constexpr size_t kUniqueLength = 6;
 
-bool isTemporaryName(const std::string& name) {
+// The target's name when the name is one of a write's temporary files, else nothing.
+std::optional<std::string> targetOfTemporary(const std::string& name) {
   const size_t marker = name.rfind(kTemporaryMarker);
-  return marker != std::string::npos && marker > 0 &&
-         name.size() == marker + kTemporaryMarker.size() + kUniqueLength;
+  if (marker == std::string::npos || marker == 0 || name.size() != marker + kTemporaryMarker.size() + kUniqueLength) {
+    return std::nullopt;
+  }
+  return name.substr(0, marker);
+}
+
+// Removes the temporary files in the folder whose target passes the test.
+template <class Test>
+void removeTemporaries(const std::filesystem::path& folder, Test&& isTarget) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    std::error_code ignored;
+    if (!entry->is_regular_file(ignored)) continue;
+    const auto target = targetOfTemporary(entry->path().filename().string());
+    if (target && isTarget(*target)) std::filesystem::remove(entry->path(), ignored);
+  }
 }
 
 bool writeAll(int descriptor, const std::string& bytes) {
@@ -93,11 +109,10 @@ bool AtomicFile::read(const std::filesystem::path& path, std::string& bytes) {
 }
 
 void AtomicFile::removeLeftovers(const std::filesystem::path& folder) {
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-    std::error_code ignored;
-    if (entry->is_regular_file(ignored) && isTemporaryName(entry->path().filename().string())) {
-      std::filesystem::remove(entry->path(), ignored);
-    }
-  }
+  removeTemporaries(folder, [](const std::string&) { return true; });
+}
+
+void AtomicFile::removeLeftoversOf(const std::filesystem::path& target) {
+  const std::string name = target.filename().string();
+  removeTemporaries(target.parent_path(), [&name](const std::string& targetName) { return targetName == name; });
 }

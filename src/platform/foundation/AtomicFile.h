@@ -23,4 +23,6 @@ class AtomicFile {
   // Deletes the temporary files that writes cut short by a crash left in the folder; the targets
   // they were meant for are untouched. Call it only while no write into the folder is under way.
   static void removeLeftovers(const std::filesystem::path& folder);
+  // The same for the temporary files of one target only.
+  static void removeLeftoversOf(const std::filesystem::path& target);
 };

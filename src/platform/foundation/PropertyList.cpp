@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/NSLog.h"
 #include "platform/foundation/PropertyListDepth.h"
 
 namespace {
@@ -124,13 +125,21 @@ std::optional<Value> toValue(plist_t node, int depth) {
   }
 }
 
+bool holdsNul(const std::string& text) { return text.find('\0') != std::string::npos; }
+
+// Nothing for what a property list cannot hold. libplist takes texts and keys up to their first NUL
+// only, so one that holds a NUL would be stored cut short, and its reader refuses it: it is refused
+// here instead.
 plist_t toNode(const Value& value) {
   switch (value.type()) {
     case Value::value_t::boolean: return plist_new_bool(value.get<bool>() ? 1 : 0);
     case Value::value_t::number_integer: return plist_new_uint(static_cast<uint64_t>(value.get<int64_t>()));
     case Value::value_t::number_unsigned: return plist_new_uint(value.get<uint64_t>());
     case Value::value_t::number_float: return plist_new_real(value.get<double>());
-    case Value::value_t::string: return plist_new_string(value.get_ref<const std::string&>().c_str());
+    case Value::value_t::string: {
+      const auto& text = value.get_ref<const std::string&>();
+      return holdsNul(text) ? nullptr : plist_new_string(text.c_str());
+    }
     case Value::value_t::binary: {
       const auto& data = value.get_binary();
       return plist_new_data(reinterpret_cast<const char*>(data.data()), data.size());
@@ -147,6 +156,7 @@ plist_t toNode(const Value& value) {
     case Value::value_t::object: {
       PlistPtr dictionary(plist_new_dict());
       for (const auto& [key, item] : value.items()) {
+        if (holdsNul(key)) return nullptr;
         plist_t child = toNode(item);
         if (!child) return nullptr;
         plist_dict_set_item(dictionary.get(), key.c_str(), child);
@@ -193,17 +203,26 @@ std::optional<std::string> PropertyList::serialize(const Value& value) {
 
 bool PropertyList::write(const std::filesystem::path& path, const Value& value) {
   const auto text = serialize(value);
-  return text && AtomicFile::write(path, *text);
+  if (!text) {
+    NSLog("cannot write %@: the value cannot be stored in a property list", path.string());
+    return false;
+  }
+  return AtomicFile::write(path, *text);
 }
 
 bool PropertyList::canStore(const Value& value) {
   switch (value.type()) {
     case Value::value_t::null:
     case Value::value_t::discarded: return false;
+    case Value::value_t::string: return !holdsNul(value.get_ref<const std::string&>());
     case Value::value_t::array:
-    case Value::value_t::object:
       for (const auto& item : value) {
         if (!canStore(item)) return false;
+      }
+      return true;
+    case Value::value_t::object:
+      for (const auto& [key, item] : value.items()) {
+        if (holdsNul(key) || !canStore(item)) return false;
       }
       return true;
     default: return true;

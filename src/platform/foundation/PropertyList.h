@@ -19,10 +19,12 @@ class PropertyList {
   static std::optional<Value> parse(const std::string& bytes);
 
   // Writes the value as an XML property list in one atomic step (AtomicFile), so a reader sees the
-  // old file or the new one, never a part. Null cannot be stored in a property list: false when the
-  // value holds one, or when the write fails.
+  // old file or the new one, never a part. Null cannot be stored in a property list, nor a text or
+  // key with a NUL inside (it would come back cut short): false when the value holds one, or when
+  // the write fails.
   [[nodiscard]] static bool write(const std::filesystem::path& path, const Value& value);
-  // Whether write() can store the value: true when it holds no null at any depth.
+  // Whether write() can store the value: true when it holds no null and no text or key with a NUL
+  // at any depth.
   static bool canStore(const Value& value);
   static std::optional<std::string> serialize(const Value& value);
 };

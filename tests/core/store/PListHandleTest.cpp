@@ -11,6 +11,7 @@
 
 #include "platform/foundation/PropertyList.h"
 #include "support/BinaryPlist.h"
+#include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/TempHome.h"
 
@@ -264,9 +265,42 @@ TEST_F(PListHandleTest, AnEarlierUnreadableCopyIsKept) {
 TEST_F(PListHandleTest, ReadsAndRemovalByIndexLeaveAnUnreadableFileAsItIs) {
   storeBytes(kList, kGarbage);
   EXPECT_EQ(PListHandle::getValueByBlock(kList, anyElement), std::nullopt);
-  PListHandle::removeValueForIndex(kList, 0);
+  EXPECT_FALSE(PListHandle::removeValueForIndex(kList, 0));
   EXPECT_EQ(storedBytes(kList), kGarbage);
   EXPECT_FALSE(exists("List.plist.unreadable"));
+}
+
+TEST_F(PListHandleTest, EveryChangeAnswersWhetherTheFileHoldsIt) {
+  struct Case {
+    const char* name;
+    std::function<bool()> change;
+  };
+  const std::vector<Case> changes{
+      {"add", [] { return PListHandle::addObjectToArray(kList, "c"); }},
+      {"add with a test", [] { return PListHandle::addObjectToArray(kList, "c", anyElement); }},
+      {"remove by index", [] { return PListHandle::removeValueForIndex(kList, 0); }},
+      {"remove with a test", [] { return PListHandle::removeValueWithBlock(kList, anyElement); }},
+      {"truncate", [] { return PListHandle::truncateArray(kList, 1); }},
+      {"clean", [] { return PListHandle::cleanPlist(kList, PListType::Array); }},
+  };
+  const Value list = Value::array({"a", "b"});
+  for (const Case& c : changes) {
+    store(kList, list);
+    {
+      const FullDisk full;
+      EXPECT_FALSE(c.change()) << c.name;
+    }
+    EXPECT_EQ(stored(kList), list) << c.name;
+    EXPECT_TRUE(c.change()) << c.name;
+    EXPECT_NE(stored(kList), list) << c.name;
+  }
+  // Nothing to change is no failure, however full the disk.
+  const FullDisk full;
+  EXPECT_TRUE(PListHandle::removeValueForIndex(kList, 5));
+  EXPECT_TRUE(PListHandle::removeValueForIndex("Missing.plist", 0));
+  EXPECT_TRUE(PListHandle::cleanPlist("Missing.plist", PListType::Array));
+  EXPECT_TRUE(PListHandle::createPListFile(kList, PListType::Array));
+  EXPECT_FALSE(PListHandle::createPListFile("Missing.plist", PListType::Array));
 }
 
 TEST_F(PListHandleTest, DictionaryFilesSetReadAndRemoveKeys) {
@@ -307,6 +341,39 @@ TEST_F(PListHandleTest, StartupFilesHoldTheirFirstContentsAndKeepTheUsersSetting
   PListHandle::addObjectToArray(kWifi3GConfigPlist, true, anyElement);
   PListHandle::createStartupFiles();
   EXPECT_EQ(stored(kWifi3GConfigPlist), json("[true]"));
+}
+
+}  // namespace
+
+namespace {
+
+// A kill during a save leaves the save's temporary file beside its target; the next start removes
+// those of the app's files and nothing else.
+TEST_F(PListHandleTest, StartupRemovesWhatSavesCutShortLeftBesideTheAppsFiles) {
+  const std::vector<std::string> leftovers{"History.plist.atomic-a1B2c3", "Favorite.plist.atomic-XXXXXX",
+                                           "Downloadnums.plist.atomic-zz9zz9"};
+  const std::vector<std::string> others{"Other.plist.atomic-a1B2c3", "History.plist.atomic-toolong",
+                                        "History.plist.unreadable"};
+  for (const auto& name : leftovers) storeBytes(name, "<?xml");
+  for (const auto& name : others) storeBytes(name, "kept");
+  PListHandle::createStartupFiles();
+  for (const auto& name : leftovers) EXPECT_FALSE(exists(name)) << name;
+  for (const auto& name : others) EXPECT_EQ(storedBytes(name), "kept") << name;
+}
+
+// A text or key with a NUL inside would be stored cut at the NUL: the change is refused whole, and
+// the file keeps what it had.
+TEST_F(PListHandleTest, ATextWithANulIsRefusedAndTheFileKeepsWhatItHad) {
+  const std::string withNul("T\0itle", 6);
+  store(kList, Value::array({"a"}));
+  for (const Value& value : {Value(withNul), Value{{"title", withNul}}, Value{{withNul, "x"}}}) {
+    EXPECT_FALSE(PListHandle::addObjectToArray(kList, value)) << value.dump();
+    EXPECT_EQ(stored(kList), Value::array({"a"})) << value.dump();
+    EXPECT_FALSE(PropertyList::canStore(value)) << value.dump();
+  }
+  const std::string plain = "Title";
+  EXPECT_TRUE(PListHandle::addObjectToArray(kList, Value{{"title", plain}}));
+  EXPECT_EQ(stored(kList), json(R"([{"title": "Title"}, "a"])"));
 }
 
 }  // namespace

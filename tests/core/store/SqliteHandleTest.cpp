@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -499,6 +502,89 @@ TEST_F(SqliteHandleTest, ADatabaseLeftInTheCachesIsAdoptedOnceAndNeverOverAnothe
   std::ofstream(current) << "current";
   SqliteHandle::qozDatabaseFileHandle();
   EXPECT_EQ(contentsOf(current), "current");
+}
+
+}  // namespace
+
+namespace {
+
+std::filesystem::path besideDatabase(const char* suffix) {
+  std::filesystem::path path = SqliteHandle::dataFilePath();
+  path += suffix;
+  return path;
+}
+
+// A database file that SQLite cannot read as one goes aside whole, and a fresh one takes its
+// place, so new caches are stored and the failure is worded by SQLite, not "not an error".
+TEST_F(SqliteHandleTest, ADamagedFileGoesAsideAndAFreshDatabaseStarts) {
+  const auto fill = [] {
+    for (int title = 0; title < 40; ++title) cache(episode(std::to_string(title), "1"), segmentUrls("t", 20));
+  };
+  struct Case {
+    const char* name;
+    std::function<std::string()> damage;  // the bytes the file holds afterwards
+  };
+  const std::vector<Case> cases{
+      {"garbage",
+       [] {
+         SqliteHandle::closeDatabase();
+         std::ofstream(SqliteHandle::dataFilePath(), std::ios::binary | std::ios::trunc) << std::string(8192, 'x');
+         return contentsOf(SqliteHandle::dataFilePath());
+       }},
+      {"cut short",
+       [fill] {
+         fill();
+         SqliteHandle::closeDatabase();
+         const auto path = SqliteHandle::dataFilePath();
+         std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+         return contentsOf(path);
+       }},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SqliteHandle::initDatabase()) << c.name;
+    const std::string damaged = c.damage();
+    const LogCapture log;
+    ASSERT_TRUE(SqliteHandle::initDatabase()) << c.name;
+    EXPECT_EQ(contentsOf(besideDatabase(".unreadable")), damaged) << c.name;
+    EXPECT_TRUE(log.contains("moved aside")) << c.name;
+    EXPECT_FALSE(log.contains("not an error")) << c.name;
+    EXPECT_EQ(SqliteHandle::writeError(), std::nullopt) << c.name;
+    EXPECT_EQ(SqliteHandle::videoKeys(), std::set<std::string>()) << c.name;
+    const auto key = cache(episode("new", "1"), segmentUrls("new", 2));
+    EXPECT_TRUE(SqliteHandle::selectCachedByM3u8Md5(key)) << c.name;
+    SqliteHandle::closeDatabase();
+    std::filesystem::remove(besideDatabase(".unreadable"));
+    std::filesystem::remove(SqliteHandle::dataFilePath());
+  }
+}
+
+// A database that cannot be opened for writing keeps its reason, which every add then reports.
+TEST_F(SqliteHandleTest, ADatabaseThatCannotBeOpenedSaysWhyAndStoresNothing) {
+  SqliteHandle::closeDatabase();
+  // The write-ahead log that the database needs is a folder: nothing opens, for root as well.
+  std::filesystem::create_directory(besideDatabase("-wal"));
+  const LogCapture log;
+  EXPECT_FALSE(SqliteHandle::initDatabase());
+  const auto reason = SqliteHandle::writeError();
+  ASSERT_TRUE(reason);
+  EXPECT_NE(*reason, "not an error");
+  EXPECT_TRUE(log.contains(*reason));
+  EXPECT_FALSE(SqliteHandle::cachedVideo(episode("1", "1")));
+  EXPECT_TRUE(std::filesystem::exists(SqliteHandle::dataFilePath())) << "a file that is not damaged stays";
+  EXPECT_FALSE(std::filesystem::exists(besideDatabase(".unreadable")));
+}
+
+TEST_F(SqliteHandleTest, AFileOnlyReadableServesItsRowsAndSaysNoChangeCanBeStored) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes a file without write permission";
+  const auto key = cache(episode("1", "1"), segmentUrls("a", 1));
+  SqliteHandle::closeDatabase();
+  std::filesystem::permissions(SqliteHandle::dataFilePath(), std::filesystem::perms::owner_read);
+  const LogCapture log;
+  ASSERT_TRUE(SqliteHandle::initDatabase());
+  EXPECT_TRUE(log.contains("can only be read"));
+  EXPECT_TRUE(SqliteHandle::writeError());
+  EXPECT_TRUE(SqliteHandle::selectCachedByM3u8Md5(key));
+  EXPECT_EQ(SqliteHandle::videoKeys(), std::set<std::string>{key});
 }
 
 }  // namespace

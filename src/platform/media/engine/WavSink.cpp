@@ -1,8 +1,16 @@
 #include "platform/media/engine/WavSink.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <thread>
+#include <utility>
+
+#include "platform/foundation/NSLog.h"
 
 #include "platform/media/engine/SoundChunk.h"
 
@@ -18,15 +26,28 @@ void putLittle(unsigned char* at, uint32_t value, int bytes) {
 }  // namespace
 
 std::shared_ptr<WavSink> WavSink::create(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return nullptr;
-  std::shared_ptr<WavSink> sink(new WavSink(file));
+  // Not blocking: a FIFO without a reader would hold the opening thread for ever.
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (descriptor < 0) return nullptr;
+  // Only a file can take a WAV whose header is written again at its start.
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || ::ftruncate(descriptor, 0) != 0) {
+    ::close(descriptor);
+    return nullptr;
+  }
+  ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(descriptor, "wb");
+  if (!file) {
+    ::close(descriptor);
+    return nullptr;
+  }
+  std::shared_ptr<WavSink> sink(new WavSink(file, path));
   std::lock_guard lock(sink->mutex_);
   sink->writeHeader();
   return sink;
 }
 
-WavSink::WavSink(std::FILE* file) : file_(file) {}
+WavSink::WavSink(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
 
 WavSink::~WavSink() {
   std::lock_guard lock(mutex_);
@@ -97,7 +118,7 @@ void WavSink::hear(size_t frames) {
   const size_t count = frames * SoundChunk::kChannels;
   std::vector<unsigned char> bytes(count * 2);
   for (size_t index = 0; index < count; ++index) putLittle(&bytes[index * 2], static_cast<uint16_t>(buffer_[index]), 2);
-  std::fwrite(bytes.data(), 1, bytes.size(), file_);
+  checkWritten(std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size());
   buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(count));
   framesHeard_ += static_cast<int64_t>(frames);
 }
@@ -117,8 +138,14 @@ void WavSink::writeHeader() {
   putLittle(header + 34, 16, 2);
   std::memcpy(header + 36, "data", 4);
   putLittle(header + 40, dataBytes, 4);
-  std::fseek(file_, 0, SEEK_SET);
-  std::fwrite(header, 1, sizeof header, file_);
+  const bool written = std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(header, 1, sizeof header, file_) == sizeof header;
   std::fseek(file_, 0, SEEK_END);
-  std::fflush(file_);
+  checkWritten(std::fflush(file_) == 0 && written);
+}
+
+void WavSink::checkWritten(bool written) {
+  if (written || writeFailed_) return;
+  // Once: a full disk fails every later write as well.
+  writeFailed_ = true;
+  NSLog("sound: cannot write %@: %@", path_, std::strerror(errno));
 }

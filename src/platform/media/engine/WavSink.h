@@ -15,7 +15,8 @@ class WavSink : public AudioSink {
  public:
   static constexpr double kBufferSeconds = 0.1;
 
-  // Null when the file cannot be made.
+  // Null when the file cannot be made, or when the path names something other than a file (a FIFO,
+  // a device), which is refused without waiting on it. The first failed write is logged.
   static std::shared_ptr<WavSink> create(const std::string& path);
   ~WavSink() override;
 
@@ -27,15 +28,19 @@ class WavSink : public AudioSink {
 
  private:
   using Clock = std::chrono::steady_clock;
-  explicit WavSink(std::FILE* file);
+  WavSink(std::FILE* file, std::string path);
 
   // Moves what has been heard by now from the buffer to the file. Holds mutex_.
   void play();
   void hear(size_t frames);
   void writeHeader();
+  // Logs the first write that failed.
+  void checkWritten(bool written);
 
   std::mutex mutex_;
   std::FILE* file_;
+  std::string path_;
+  bool writeFailed_ = false;
   std::vector<int16_t> buffer_;  // written, not yet heard
   Clock::time_point playedUntil_{};
   int64_t framesHeard_ = 0;
