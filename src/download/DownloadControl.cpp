@@ -205,9 +205,12 @@ std::shared_ptr<VideoDownloader> DownloadControl::downloaderForKey(const std::st
 }
 
 bool DownloadControl::claim(const std::string& m3u8Md5, const std::shared_ptr<VideoDownloader>& downloader) {
-  MutexLock lock(mutex_);
-  if (find(m3u8Md5) != downloadVideos_.end()) return false;
-  downloadVideos_.push_back({m3u8Md5, downloader, EntryState::Starting});
+  {
+    MutexLock lock(mutex_);
+    if (find(m3u8Md5) != downloadVideos_.end()) return false;
+    downloadVideos_.push_back({m3u8Md5, downloader, EntryState::Starting});
+  }
+  downloader->claimed();
   return true;
 }
 
@@ -221,10 +224,6 @@ std::optional<DownloadControl::EntryState> DownloadControl::enter(const std::str
   entry->state = anotherActive ? EntryState::Waiting : EntryState::Active;
   entry->downloader->setIsWaiting(anotherActive);
   return entry->state;
-}
-
-void DownloadControl::leave(const std::string& m3u8Md5, const VideoDownloader* downloader) {
-  if (auto taken = take(m3u8Md5, downloader)) taken->cancelDownload();
 }
 
 void DownloadControl::release(const std::string& m3u8Md5, const VideoDownloader* downloader) {

@@ -80,9 +80,8 @@ class DownloadControl : public std::enable_shared_from_this<DownloadControl> {
   // Moves a claimed key to active, or to waiting while another video is active; nothing when the
   // claim was lost to a pause meanwhile.
   std::optional<EntryState> enter(const std::string& m3u8Md5, const VideoDownloader* downloader);
-  // Drops the key's entry when it is still this downloader's and stops the downloader (leave), or
-  // only drops it (release: a start step that found nothing to do gives its claim back).
-  void leave(const std::string& m3u8Md5, const VideoDownloader* downloader);
+  // Drops the key's entry when it is still this downloader's: a start step that found nothing to do
+  // gives its claim back, a run that ended leaves.
   void release(const std::string& m3u8Md5, const VideoDownloader* downloader);
 
   DownloadControl();

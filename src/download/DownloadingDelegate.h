@@ -9,7 +9,8 @@
 class VideoDownloader;
 
 // What a running download reports, on the main thread: progress at most once every 2 s, the
-// finished video, and a failed mp4 request.
+// finished video, and a run that ended otherwise (incomplete or failed; the downloader's outcome()
+// tells which, the error carries the text a person reads).
 class DownloadingDelegate {
  public:
   virtual ~DownloadingDelegate() = default;

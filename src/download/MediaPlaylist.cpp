@@ -35,6 +35,26 @@ bool isEncrypting(std::string_view keyTag) {
 
 }  // namespace
 
+const char* MediaPlaylist::name(Refusal refusal) {
+  switch (refusal) {
+    case Refusal::None:
+      return "none";
+    case Refusal::Unended:
+      return "no end tag (live or event playlist)";
+    case Refusal::Encrypted:
+      return "encrypted segments";
+    case Refusal::InitialisationSection:
+      return "an initialisation section (fragmented MP4)";
+    case Refusal::ByteRanges:
+      return "byte-range segments";
+    case Refusal::Unrequestable:
+      return "a segment address that cannot be requested";
+    case Refusal::SeparateRenditions:
+      return "renditions apart from the variant (separate audio)";
+  }
+  return "unknown";
+}
+
 MediaPlaylist::MediaPlaylist(const std::string& text, const std::string& base) {
   std::string_view rest = text;
   if (rest.starts_with(kByteOrderMark)) rest.remove_prefix(kByteOrderMark.size());

@@ -11,7 +11,12 @@ class MediaPlaylist {
  public:
   // What keeps the cache from copying the playlist faithfully; None when nothing does.
   // Unrequestable: a segment address the HTTP client cannot ask for, so the copy could never end.
-  enum class Refusal { None, Unended, Encrypted, InitialisationSection, ByteRanges, Unrequestable };
+  // SeparateRenditions: a master whose variants play with renditions of their own (told by
+  // MasterPlaylist, as no media playlist shows it).
+  enum class Refusal { None, Unended, Encrypted, InitialisationSection, ByteRanges, Unrequestable, SeparateRenditions };
+
+  // The refusal in a few words, for the log.
+  static const char* name(Refusal refusal);
 
   struct Segment {
     std::string extinf;   // the EXTINF line, with a CR that ended it

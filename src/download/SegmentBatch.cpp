@@ -1,5 +1,7 @@
 #include "download/SegmentBatch.h"
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "core/store/SqliteHandle.h"
@@ -8,7 +10,7 @@
 #include "download/LocalPlaylist.h"
 #include "platform/foundation/NSLog.h"
 
-std::vector<std::string> SegmentBatch::commit(const Episode& episode, bool finishes) {
+SegmentBatch::Result SegmentBatch::commit(const Episode& episode, bool finishes) {
   const std::vector<Segment> segments = std::move(segments_);
   segments_.clear();
 
@@ -18,8 +20,7 @@ std::vector<std::string> SegmentBatch::commit(const Episode& episode, bool finis
   const auto playlist = LocalPlaylist::read(episode.folder);
   if (!playlist) {
     if (sync({})) return markDone(episode, segments);
-    NSLog("cannot sync the segments of video %@", episode.videoKey);
-    return {};
+    return failure("cannot sync the segments", episode);
   }
   LocalPlaylist::DoneAddresses done;
   for (const auto& segment : segments) {
@@ -28,20 +29,22 @@ std::vector<std::string> SegmentBatch::commit(const Episode& episode, bool finis
   auto text = LocalPlaylist::doneRewrite(*playlist, done);
   if (finishes) text = LocalPlaylist::finishRewrite(std::move(text));
   if (!LocalPlaylist::write(episode.folder, text, sync)) {
-    NSLog("cannot sync the segments or rewrite the playlist of video %@", episode.videoKey);
-    return {};
+    return failure("cannot sync the segments or rewrite the playlist", episode);
   }
   return markDone(episode, segments);
 }
 
-std::vector<std::string> SegmentBatch::markDone(const Episode& episode, const std::vector<Segment>& segments) {
+SegmentBatch::Result SegmentBatch::markDone(const Episode& episode, const std::vector<Segment>& segments) {
   std::vector<std::pair<std::string, int64_t>> rows;
   for (const auto& segment : segments) rows.emplace_back(segment.key, segment.size);
-  if (!SqliteHandle::updateTs(episode.videoKey, rows)) {
-    NSLog("cannot mark %lu segments of video %@ done", rows.size(), episode.videoKey);
-    return {};
-  }
-  std::vector<std::string> urls;
-  for (const auto& segment : segments) urls.push_back(segment.url);
-  return urls;
+  if (!SqliteHandle::updateTs(episode.videoKey, rows)) return failure("cannot mark the segments done", episode);
+  Result result;
+  for (const auto& segment : segments) result.urls.push_back(segment.url);
+  return result;
+}
+
+SegmentBatch::Result SegmentBatch::failure(const std::string& step, const Episode& episode) {
+  std::string reason = step + ": " + std::strerror(errno);
+  NSLog("%@ of video %@", reason, episode.videoKey);
+  return {{}, std::move(reason)};
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,18 +31,26 @@ class SegmentBatch {
     std::string number;
   };
 
+  // What a commit did: the addresses of the segments now done, or why there are none.
+  struct Result {
+    std::vector<std::string> urls;
+    std::optional<std::string> failure;
+  };
+
   void add(Segment segment) { segments_.push_back(std::move(segment)); }
   bool empty() const { return segments_.empty(); }
 
-  // Commits and empties the batch; the addresses of the segments now done, none when a step failed
+  // Commits and empties the batch; the addresses of the segments now done, or the step that failed
   // (their rows then stay pending and the next start fetches them again). With `finishes` the batch
   // holds the last segments the episode lacked, and the same playlist rewrite gives it its end tag:
   // the end tag still precedes the rows, and the episode's finish need not write the playlist again.
-  [[nodiscard]] std::vector<std::string> commit(const Episode& episode, bool finishes = false);
+  [[nodiscard]] Result commit(const Episode& episode, bool finishes = false);
 
  private:
-  // The rows of the segments, now on disk, marked done; their addresses, none when that failed.
-  static std::vector<std::string> markDone(const Episode& episode, const std::vector<Segment>& segments);
+  // The rows of the segments, now on disk, marked done.
+  static Result markDone(const Episode& episode, const std::vector<Segment>& segments);
+  // Logs the failure with the system's reason and says so.
+  static Result failure(const std::string& step, const Episode& episode);
 
   std::vector<Segment> segments_;
 };

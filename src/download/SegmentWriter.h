@@ -24,8 +24,8 @@
 // time as fetching the file.
 class SegmentWriter {
  public:
-  // Told on the commit thread the addresses of the segments the commit marked done.
-  using Committed = std::function<void(std::vector<std::string> urls)>;
+  // Told on the commit thread what the commit did: the segments it marked done, or why none.
+  using Committed = std::function<void(SegmentBatch::Result result)>;
 
   SegmentWriter() = default;
   // Drops what is queued and waits for what runs.

@@ -1,9 +1,13 @@
 #include "download/VideoDownloader.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
 #include <set>
 #include <system_error>
 #include <utility>
+#include <variant>
 
 #include "core/store/SqliteHandle.h"
 #include "core/util/CommonFunction.h"
@@ -30,7 +34,39 @@ constexpr const char* kProbeUserAgent = "AppleCoreMedia/1.0.0.11A501 (iPhone; U;
 
 constexpr const char* kErrorBusy = "该资源正在缓存！";
 constexpr const char* kErrorExists = "本地已完成中已存在该资源！";
-constexpr const char* kErrorInvalid = "缓存失败，该资源可能已失效！";
+
+using Phase = VideoDownloader::Phase;
+using Cause = DownloadOutcome::Cause;
+
+struct Move {
+  Phase to;
+  std::initializer_list<Phase> from;
+};
+
+// The table of the header, by target phase.
+const Move kMoves[] = {
+    {Phase::Starting, {Phase::Made}},
+    {Phase::Waiting, {Phase::Starting}},
+    {Phase::Active, {Phase::Starting}},
+    {Phase::Ended, {Phase::Made, Phase::Starting, Phase::Active}},
+    {Phase::Stopped, {Phase::Made, Phase::Starting, Phase::Waiting, Phase::Active, Phase::Ended}},
+    {Phase::Discarded,
+     {Phase::Made, Phase::Starting, Phase::Waiting, Phase::Active, Phase::Ended, Phase::Stopped}},
+};
+
+// Why a request failed, for the log and the delegate: the disk when the client could not write
+// what arrived, else the network with the client's words or the reply's status.
+DownloadOutcome failureOf(const HttpRequest& request) {
+  const auto& error = request.error();
+  if (error && error->domain() == HttpRequest::kErrorDomain && error->code() == HttpRequest::FileError) {
+    return DownloadOutcome::failed(Cause::Disk, error->localizedDescription());
+  }
+  if (error) return DownloadOutcome::failed(Cause::Network, error->localizedDescription());
+  return DownloadOutcome::failed(Cause::Network, "status " + std::to_string(request.responseStatusCode()));
+}
+
+// The system's words for the last error, after the step that met it.
+std::string systemFailure(const std::string& step) { return step + ": " + std::strerror(errno); }
 
 std::string textOf(const std::optional<std::string>& text) { return text.value_or(""); }
 
@@ -49,13 +85,14 @@ struct FetchedPlaylist {
   std::string address;
 };
 
-std::optional<FetchedPlaylist> fetchPlaylist(const std::string& url) {
+// The reply whatever its status, as the add takes it; a request that failed is an outcome.
+std::variant<FetchedPlaylist, DownloadOutcome> fetchPlaylist(const std::string& url) {
   auto request = HttpRequest::requestWithURL(url);
   request->setTimeOutSeconds(VideoDownloader::kPlaylistTimeOut);
   // One byte past the limit is enough to refuse it: a larger reply is never held whole.
   request->setMaxBodyBytes(VideoDownloader::kMaxPlaylistBytes + 1);
   request->startSynchronous();
-  if (request->error()) return std::nullopt;
+  if (request->error()) return failureOf(*request);
   return FetchedPlaylist{request->responseString(), request->finalURL()};
 }
 
@@ -119,6 +156,80 @@ void VideoDownloader::main() {
   reportingAdd_ = false;
 }
 
+bool VideoDownloader::allowed(Phase from, Phase to) {
+  for (const auto& move : kMoves) {
+    if (move.to == to) return std::ranges::find(move.from, from) != move.from.end();
+  }
+  return false;
+}
+
+const char* VideoDownloader::name(Phase phase) {
+  switch (phase) {
+    case Phase::Made:
+      return "made";
+    case Phase::Starting:
+      return "starting";
+    case Phase::Waiting:
+      return "waiting";
+    case Phase::Active:
+      return "active";
+    case Phase::Ended:
+      return "ended";
+    case Phase::Stopped:
+      return "stopped";
+    case Phase::Discarded:
+      return "discarded";
+  }
+  return "unknown";
+}
+
+bool VideoDownloader::moveTo(Phase to) {
+  Phase from;
+  {
+    MutexLock lock(mutex_);
+    from = phase_;
+    if (from == to) return false;
+    if (allowed(from, to)) {
+      phase_ = to;
+      return true;
+    }
+  }
+  // After a stop, late events (a reply, a commit's answer) find nothing left to move.
+  if (from != Phase::Stopped && from != Phase::Discarded) {
+    NSLog("video %@: no move from %@ to %@", videoKey(), std::string(name(from)), std::string(name(to)));
+  }
+  return false;
+}
+
+bool VideoDownloader::end(const DownloadOutcome& outcome) {
+  if (!moveTo(Phase::Ended)) return false;
+  {
+    MutexLock lock(mutex_);
+    outcome_ = outcome;
+  }
+  NSLog("video %@ %@", videoKey(), outcome.description());
+  return true;
+}
+
+void VideoDownloader::endRun(const DownloadOutcome& outcome) {
+  auto self = shared_from_this();
+  auto delegate = this->delegate();
+  if (!end(outcome)) return;
+  leaveManager();
+  if (outcome.kind() == DownloadOutcome::Kind::Failed && outcome.cause() == Cause::Disk) removePartialSegments();
+  if (!delegate) return;
+  if (outcome.kind() == DownloadOutcome::Kind::Finished) {
+    delegate->downloadFinished(self);
+  } else {
+    delegate->downloadFailed(self, outcome.error());
+  }
+}
+
+VideoDownloader::StartResult VideoDownloader::skip(const DownloadOutcome& outcome) {
+  end(outcome);
+  return StartResult::Skipped;
+}
+
 VideoDownloader::StartResult VideoDownloader::download(const std::string& m3u8Md5) {
   auto video = videoCached();
   auto manager = manager_.lock();
@@ -130,32 +241,31 @@ VideoDownloader::StartResult VideoDownloader::download(const std::string& m3u8Md
     video = std::move(keyed);
   }
   const auto folder = CacheFolder::episodeFolder(textOf(video->site), textOf(video->videoid), textOf(video->number));
-  if (!folder) return StartResult::Skipped;
+  if (!folder) return skip(DownloadOutcome::failed(Cause::Disk, "no safe folder for the episode"));
   if (!manager->claim(m3u8Md5, shared_from_this())) return StartResult::Busy;
   ClaimGuard claim(manager, m3u8Md5, this);
-  if (discarded_) return StartResult::Skipped;
+  // Deleted or paused before its claim.
+  if (phase() != Phase::Starting) return StartResult::Skipped;
   // The claim makes this the folder's only writer, so what a killed run's writes left is garbage.
   AtomicFile::removeLeftovers(*folder);
 
   // A whole video needs no network: it is only finished, or its end tag restored. Rows that say
-  // done for a segment the folder lacks are pending again first, so such a video is fetched.
-  if (!video->isMp4) repairMissingSegments(*folder);
-  if (isCompleted() && finishVideo()) return StartResult::Skipped;
-  if (!DownloadControl::canPlayDownloadByNetworkConfigure()) return StartResult::Skipped;
-  if (video->isMp4) {
-    fetchMp4();
-    if (mp4FileSize() < 1) return StartResult::Skipped;
-  } else {
-    fetchTsFiles();
-    const auto entries = tsUrlArray();
-    if (std::none_of(entries.begin(), entries.end(), [](const TsEntry& entry) { return !entry.done; })) {
-      return StartResult::Skipped;
-    }
+  // done for a segment the folder lacks are pending again first, so such a video is fetched;
+  // segments on disk whose rows a kill left pending are taken as they are.
+  if (!video->isMp4) {
+    repairMissingSegments(*folder);
+    adoptStoredSegments(*folder);
   }
+  if (isCompleted() && finishVideo()) return skip(DownloadOutcome::finished());
+  if (!DownloadControl::canPlayDownloadByNetworkConfigure()) {
+    return skip(DownloadOutcome::failed(Cause::Network, "the network settings allow no caching now"));
+  }
+  const auto nothingToFetch = video->isMp4 ? fetchMp4() : fetchTsFiles();
+  if (nothingToFetch) return skip(*nothingToFetch);
 
   // A delete that came while the rows and the folder were made: they are its to remove, or
   // the registration would bring back what it deleted.
-  if (discarded_) {
+  if (phase() == Phase::Discarded) {
     DownloadControl::eraseEpisode(textOf(video->site), textOf(video->videoid), textOf(video->number));
     return StartResult::Skipped;
   }
@@ -190,7 +300,7 @@ void VideoDownloader::queueRequests(const std::string& m3u8Md5) {
   // Under the lock, so a pause on the main thread either comes first (nothing is queued) or
   // finds the queue and cancels it; the count is set before any request can report.
   MutexLock lock(mutex_);
-  if (stopped_) return;
+  if (phase_ != Phase::Active) return;
   if (!queue_) queue_ = HttpRequestQueue::queue();
   if (mp4Request) {
     downloadingCount_ = 0;
@@ -208,7 +318,7 @@ void VideoDownloader::queueRequests(const std::string& m3u8Md5) {
 }
 
 void VideoDownloader::requestSegments(size_t count) {
-  if (stopped_ || !queue_) return;
+  if (phase_ != Phase::Active || !queue_) return;
   for (; count > 0 && nextToRequest_ < tsUrlArray_.size(); ++nextToRequest_) {
     const TsEntry& entry = tsUrlArray_[nextToRequest_];
     if (entry.done) continue;
@@ -258,7 +368,7 @@ bool VideoDownloader::cachesKey(const std::string& m3u8Md5) const {
 }
 
 void VideoDownloader::discard() {
-  discarded_ = true;
+  moveTo(Phase::Discarded);
   cancelDownload();
 }
 
@@ -268,12 +378,12 @@ void VideoDownloader::cancelDownload() {
     MainThread::assertCurrent();  // what the test found, for the compiler
     commitSegments();
   }
-  settleCommits(discarded_);
+  settleCommits(phase() == Phase::Discarded);
   Operation::cancel();
+  moveTo(Phase::Stopped);
   std::shared_ptr<HttpRequestQueue> queue;
   {
     MutexLock lock(mutex_);
-    stopped_ = true;
     queue = std::move(queue_);
     addDelegate_.reset();
     delegate_.reset();
@@ -304,102 +414,127 @@ std::optional<std::filesystem::path> VideoDownloader::fileSavePath() const {
   return CacheFolder::createEpisodeFolder(textOf(video->site), textOf(video->videoid), textOf(video->number));
 }
 
-void VideoDownloader::fetchTsFiles() {
+std::optional<DownloadOutcome> VideoDownloader::fetchTsFiles() {
   std::vector<TsEntry> entries;
   for (const auto& row : SqliteHandle::tsByM3u8Md5(videoKey())) {
     entries.push_back({valueForKey(row, "url").get<std::string>(), integerValue(valueForKey(row, "status")) == 1});
   }
   if (!entries.empty()) {
+    // Every row done and still not finished: its playlist could not take the end tag.
+    const bool pending = std::any_of(entries.begin(), entries.end(), [](const TsEntry& entry) { return !entry.done; });
     MutexLock lock(mutex_);
     tsUrlArray_ = std::move(entries);
-    return;
+    if (pending) return std::nullopt;
+    return DownloadOutcome::failed(Cause::Disk, "every segment is done and the playlist cannot be finished");
   }
-  if (const auto playlist = fetchPlaylist(textOf(videoCached()->m3u8Url))) {
-    fetchTsFilesFromM3u8Contents(playlist->text, playlist->address);
-  }
+  auto playlist = fetchPlaylist(textOf(videoCached()->m3u8Url));
+  if (auto* failed = std::get_if<DownloadOutcome>(&playlist)) return *failed;
+  const auto& fetched = std::get<FetchedPlaylist>(playlist);
+  return fetchTsFilesFromM3u8Contents(fetched.text, fetched.address);
 }
 
-void VideoDownloader::fetchTsFilesFromM3u8Contents(const std::string& contents, const std::string& playlistAddress) {
+std::optional<DownloadOutcome> VideoDownloader::fetchTsFilesFromM3u8Contents(const std::string& contents,
+                                                                            const std::string& playlistAddress) {
   auto video = videoCached();
   const std::string key = videoKey();
-  if (contents.size() > kMaxPlaylistBytes) return;
+  const auto oversized = DownloadOutcome::failed(Cause::Network, "the playlist is over its size limit");
+  if (contents.size() > kMaxPlaylistBytes) return oversized;
   std::string text = contents;
   std::string base = playlistAddress;
   const auto master = MasterPlaylist::choose(text, base);
-  if (master.separateRenditions) return;
+  if (master.separateRenditions) return DownloadOutcome::refused(MediaPlaylist::Refusal::SeparateRenditions);
   if (master.isMaster) {
-    const auto variant = master.variant ? fetchPlaylist(*master.variant) : std::nullopt;
-    text = variant ? variant->text : "";
-    base = variant ? variant->address : base;
+    if (!master.variant) return DownloadOutcome::failed(Cause::Network, "the master playlist names no variant");
+    auto variant = fetchPlaylist(*master.variant);
+    if (auto* failed = std::get_if<DownloadOutcome>(&variant)) return *failed;
+    text = std::move(std::get<FetchedPlaylist>(variant).text);
+    base = std::get<FetchedPlaylist>(variant).address;
   }
-  if (text.size() > kMaxPlaylistBytes) return;
+  if (text.size() > kMaxPlaylistBytes) return oversized;
   const MediaPlaylist playlist(text, base);
+  // Nothing to fetch (an error page holds no segment either): no rows, and no playlist left
+  // behind for an episode that is not cached.
+  if (playlist.segments().empty()) return DownloadOutcome::failed(Cause::Network, "the playlist holds no segment");
   // A copy that would not play as the original does is not begun: no rows, no folder.
-  if (playlist.refusal() != MediaPlaylist::Refusal::None) return;
+  if (playlist.refusal() != MediaPlaylist::Refusal::None) return DownloadOutcome::refused(playlist.refusal());
 
   std::vector<std::string> addresses;
   std::set<std::string> seen;
   for (const auto& segment : playlist.segments()) {
     if (seen.insert(segment.address).second) addresses.push_back(segment.address);
   }
-  // Nothing to fetch: no rows, and no playlist left behind for an episode that is not cached.
-  if (addresses.empty()) return;
 
   const auto folder = fileSavePath();
-  if (!folder || !LocalPlaylist::write(*folder, LocalPlaylist::pendingForm(playlist))) return;
-  if (!SqliteHandle::cachedVideo(*video) || !SqliteHandle::cachedTs(addresses, key)) return;
+  if (!folder) return DownloadOutcome::failed(Cause::Disk, systemFailure("cannot make the episode folder"));
+  if (!LocalPlaylist::write(*folder, LocalPlaylist::pendingForm(playlist))) {
+    return DownloadOutcome::failed(Cause::Disk, systemFailure("cannot write the local playlist"));
+  }
+  if (!SqliteHandle::cachedVideo(*video) || !SqliteHandle::cachedTs(addresses, key)) {
+    return DownloadOutcome::failed(Cause::Disk, "cannot register the episode's rows");
+  }
 
   std::vector<TsEntry> entries;
   for (auto& address : addresses) entries.push_back({std::move(address), false});
   MutexLock lock(mutex_);
   tsUrlArray_ = std::move(entries);
+  return std::nullopt;
 }
 
-void VideoDownloader::fetchMp4() {
+std::optional<DownloadOutcome> VideoDownloader::fetchMp4() {
   auto video = videoCached();
   const std::string key = videoKey();
   if (auto stored = SqliteHandle::selectCachedByM3u8Md5(key)) {
     MutexLock lock(mutex_);
     mp4FileSize_ = stored->filesize.value_or(0);
-    return;
+    if (mp4FileSize_ > 0) return std::nullopt;
+    return DownloadOutcome::failed(Cause::Disk, "the stored video has no size");
   }
 
   int64_t size = 0;
+  int status = 0;
   auto probe = HttpRequest::requestWithURL(textOf(video->m3u8Url));
   probe->setTimeOutSeconds(kMp4ProbeTimeOut);
   probe->addRequestHeader("User-Agent", kProbeUserAgent);
   probe->addRequestHeader("Accept", "*/*");
   // The size is all the probe is for: its body is never read.
   // A page in the movie's place (an error or a login page) is no movie, whatever its length.
-  probe->setResponseHeadersHandler([&size](HttpRequest& request, const Value&) {
-    if (request.responseStatusCode() == 200 && !SegmentMedia::isPageType(request.responseHeader("Content-Type"))) {
+  probe->setResponseHeadersHandler([&size, &status](HttpRequest& request, const Value&) {
+    status = request.responseStatusCode();
+    if (status == 200 && !SegmentMedia::isPageType(request.responseHeader("Content-Type"))) {
       size = contentLengthOf(request);
     }
     request.cancel();
   });
   probe->startSynchronous();
-  if (size < 1) return;
+  if (size < 1) {
+    if (status == 0) return failureOf(*probe);
+    return DownloadOutcome::failed(Cause::Network, "the probe found no movie (status " + std::to_string(status) + ")");
+  }
 
   auto sized = std::make_shared<VideoCached>(*video);
   sized->filesize = size;
   setVideoCached(sized);
-  if (!SqliteHandle::cachedVideo(*sized) || !SqliteHandle::cachedTs({textOf(sized->m3u8Url)}, key)) return;
+  if (!SqliteHandle::cachedVideo(*sized) || !SqliteHandle::cachedTs({textOf(sized->m3u8Url)}, key)) {
+    return DownloadOutcome::failed(Cause::Disk, "cannot register the episode's rows");
+  }
   MutexLock lock(mutex_);
   mp4FileSize_ = size;
+  return std::nullopt;
 }
 
 void VideoDownloader::finishAddDownload(const std::weak_ptr<AddDownloadDelegate>& delegate, StartResult started) {
   std::optional<NSError> error;
+  const auto ended = outcome();
   // A video taken answers no error whatever its rows say now: its own requests may have finished it.
-  if (discarded_) {
-    error = NSError(kAppErrorDomain, 2, kErrorInvalid);
+  if (phase() == Phase::Discarded) {
+    error = NSError(kAppErrorDomain, DownloadOutcome::kErrorCode, DownloadOutcome::kDeadLinkText);
   } else if (started != StartResult::Taken) {
     if (isCompleted()) {
       error = NSError(kAppErrorDomain, 1, kErrorExists);
     } else if (started == StartResult::Busy) {
       error = NSError(kAppErrorDomain, 1, kErrorBusy);
     } else {
-      error = NSError(kAppErrorDomain, 2, kErrorInvalid);
+      error = ended ? ended->error() : DownloadOutcome::failed(Cause::Network, "not started").error();
     }
   }
   if (auto receiver = delegate.lock()) receiver->addDownloadFinished(shared_from_this(), error);
@@ -410,7 +545,15 @@ void VideoDownloader::requestDone(HttpRequest& request, const std::optional<Medi
   segmentEnded();
 }
 
-void VideoDownloader::requestFailed(HttpRequest&) { segmentEnded(); }
+void VideoDownloader::requestFailed(HttpRequest& request) {
+  // A disk that takes no more ends the run at once: every later segment would fail the same way.
+  const auto failure = failureOf(request);
+  if (failure.cause() == Cause::Disk) {
+    endRun(failure);
+    return;
+  }
+  segmentEnded();
+}
 
 void VideoDownloader::storeSegment(HttpRequest& request, const std::optional<MediaCheck>& check) {
   // The folder holds the file the client just put there: it needs no creating.
@@ -441,7 +584,7 @@ void VideoDownloader::storeSegment(HttpRequest& request, const std::optional<Med
 void VideoDownloader::commitSegments() {
   auto video = videoCached();
   // A delete removed the folder and the rows: nothing is left to commit to.
-  if (!video || discarded_ || segmentsUncommitted_ == 0) return;
+  if (!video || phase() == Phase::Discarded || segmentsUncommitted_ == 0) return;
   const auto folder = episodeFolder();
   if (!folder) return;
   segmentsUncommitted_ = 0;
@@ -454,7 +597,7 @@ void VideoDownloader::commitSegments() {
   ++commitsUnanswered_;
   segmentWriter()->commit({videoKey(), *folder, textOf(video->site), textOf(video->videoid), textOf(video->number)},
                           finishes,
-                          [weak = weak_from_this()](std::vector<std::string> done) {
+                          [weak = weak_from_this()](SegmentBatch::Result done) {
                             RunLoop::main().post([weak, done = std::move(done)] {
                               MainThread::assertCurrent();
                               if (auto self = weak.lock()) self->segmentsCommitted(done);
@@ -468,20 +611,30 @@ std::shared_ptr<SegmentWriter> VideoDownloader::segmentWriter() {
   return writer_;
 }
 
-void VideoDownloader::segmentsCommitted(const std::vector<std::string>& urls) {
+void VideoDownloader::segmentsCommitted(const SegmentBatch::Result& result) {
   if (commitsUnanswered_ > 0) --commitsUnanswered_;
-  if (bytesUncommitted_ >= kCommitBytes && commitsUnanswered_ == 0) commitSegments();
-  if (markDone(urls)) {
-    auto self = shared_from_this();
-    auto delegate = this->delegate();
-    const bool finished = finishVideo(true);
-    leaveManager();
-    if (finished && delegate) delegate->downloadFinished(self);
+  if (result.failure) {
+    endRun(DownloadOutcome::failed(Cause::Disk, *result.failure));
     return;
   }
-  // Every request has ended and its segments are committed: rows not done stay pending for the
-  // next start.
-  if (requestsEnded_ && commitsUnanswered_ == 0) leaveManager();
+  if (bytesUncommitted_ >= kCommitBytes && commitsUnanswered_ == 0) commitSegments();
+  if (markDone(result.urls)) {
+    endRun(finishVideo(true) ? DownloadOutcome::finished()
+                             : DownloadOutcome::failed(Cause::Disk, "the playlist cannot be finished"));
+    return;
+  }
+  if (requestsEnded_ && commitsUnanswered_ == 0) endWithPendingRows();
+}
+
+void VideoDownloader::endWithPendingRows() {
+  // Rows not done stay pending for the next start.
+  size_t pending = 0;
+  {
+    MutexLock lock(mutex_);
+    pending = static_cast<size_t>(
+        std::count_if(tsUrlArray_.begin(), tsUrlArray_.end(), [](const TsEntry& entry) { return !entry.done; }));
+  }
+  endRun(DownloadOutcome::incomplete(pending));
 }
 
 void VideoDownloader::settleCommits(bool dropQueued) {
@@ -514,7 +667,7 @@ void VideoDownloader::segmentEnded() {
   }
   requestsEnded_ = true;
   commitSegments();
-  if (commitsUnanswered_ == 0) leaveManager();
+  if (commitsUnanswered_ == 0) endWithPendingRows();
 }
 
 bool VideoDownloader::finishVideo(bool filesKnown) {
@@ -549,13 +702,35 @@ void VideoDownloader::repairMissingSegments(const std::filesystem::path& folder)
   }
 }
 
+void VideoDownloader::adoptStoredSegments(const std::filesystem::path& folder) {
+  auto video = videoCached();
+  SegmentBatch batch;
+  for (const auto& row : SqliteHandle::tsByM3u8Md5(videoKey())) {
+    if (integerValue(valueForKey(row, "status")) == 1) continue;
+    std::string url = valueForKey(row, "url").get<std::string>();
+    std::string key = CacheFolder::segmentKey(url);
+    // The client renames a segment's file into place only once it arrived whole; what is no media
+    // (a page, a body cut short) is fetched again.
+    const auto path = CacheFolder::segmentPath(folder, key);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) continue;
+    if (!SegmentMedia::isMedia(path, SegmentMedia::isTransportStream(url, std::nullopt))) {
+      std::filesystem::remove(path, error);
+      continue;
+    }
+    batch.add({std::move(url), std::move(key), static_cast<int64_t>(size)});
+  }
+  if (batch.empty()) return;
+  // A failed commit leaves the rows pending: they are fetched, as they would have been.
+  (void)batch.commit({videoKey(), folder, textOf(video->site), textOf(video->videoid), textOf(video->number)});
+}
+
 void VideoDownloader::requestMp4Done(HttpRequest& request) {
-  auto self = shared_from_this();
-  auto delegate = this->delegate();
   auto video = videoCached();
   const auto folder = fileSavePath();
   if (!folder) {
-    requestMp4Error(request);
+    endRun(DownloadOutcome::failed(Cause::Disk, systemFailure("cannot make the episode folder")));
     return;
   }
   // A movie of another size than probed, or one a resumed reply did not continue where its
@@ -564,12 +739,12 @@ void VideoDownloader::requestMp4Done(HttpRequest& request) {
   if (!DownloadedFile::isWhole(request, mp4FileSize())) {
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
-    requestMp4Error(request);
+    endRun(DownloadOutcome::failed(Cause::Network, "the reply was not the whole movie"));
     return;
   }
   // The row may say done only once the file is on disk under its final name.
   if (!DiskSync::syncFile(file) || !DiskSync::syncFolder(*folder)) {
-    requestMp4Error(request);
+    endRun(DownloadOutcome::failed(Cause::Disk, systemFailure("cannot sync the movie")));
     return;
   }
   // The file row first: should the process die before the video row, the next start finds the
@@ -577,18 +752,12 @@ void VideoDownloader::requestMp4Done(HttpRequest& request) {
   if (!SqliteHandle::updateTs(videoKey(), CacheFolder::segmentKey(textOf(video->m3u8Url)), mp4FileSize())) {
     NSLog("cannot mark the file of mp4 video %@ done", videoKey());
   }
-  finishVideo();
-  leaveManager();
-  if (delegate) delegate->downloadFinished(self);
+  endRun(finishVideo() ? DownloadOutcome::finished()
+                       : DownloadOutcome::failed(Cause::Disk, "cannot mark the video finished"));
 }
 
-void VideoDownloader::requestMp4Error(HttpRequest&) {
-  auto self = shared_from_this();
-  auto delegate = this->delegate();
-  // Leaves the table whoever the delegate is, so that the videos waiting are not held up.
-  leaveManager();
-  if (delegate) delegate->downloadFailed(self, std::nullopt);
-}
+// Leaves the table whoever the delegate is, so that the videos waiting are not held up.
+void VideoDownloader::requestMp4Error(HttpRequest& request) { endRun(failureOf(request)); }
 
 void VideoDownloader::didReceiveBytes(HttpRequest&, int64_t bytes) {
   startMp4Writeback(bytes);
@@ -613,7 +782,17 @@ void VideoDownloader::startMp4Writeback(int64_t bytes) {
 }
 
 void VideoDownloader::leaveManager() {
-  if (auto manager = manager_.lock()) manager->leave(videoKey(), this);
+  if (auto manager = manager_.lock()) manager->release(videoKey(), this);
+  cancelDownload();
+}
+
+void VideoDownloader::removePartialSegments() {
+  const auto folder = episodeFolder();
+  if (!folder) return;
+  for (const auto& key : CacheFolder::partialSegmentKeys(*folder)) {
+    std::error_code ignored;
+    std::filesystem::remove(CacheFolder::segmentTemporaryPath(*folder, key), ignored);
+  }
 }
 
 std::string VideoDownloader::videoKey() const {
@@ -655,14 +834,18 @@ void VideoDownloader::setDelegate(std::weak_ptr<DownloadingDelegate> delegate) {
   delegate_ = std::move(delegate);
 }
 
-bool VideoDownloader::isWaiting() const {
+bool VideoDownloader::isWaiting() const { return phase() == Phase::Waiting; }
+
+void VideoDownloader::setIsWaiting(bool waiting) { moveTo(waiting ? Phase::Waiting : Phase::Active); }
+
+VideoDownloader::Phase VideoDownloader::phase() const {
   MutexLock lock(mutex_);
-  return isWaiting_;
+  return phase_;
 }
 
-void VideoDownloader::setIsWaiting(bool waiting) {
+std::optional<DownloadOutcome> VideoDownloader::outcome() const {
   MutexLock lock(mutex_);
-  isWaiting_ = waiting;
+  return outcome_;
 }
 
 std::vector<VideoDownloader::TsEntry> VideoDownloader::tsUrlArray() const {

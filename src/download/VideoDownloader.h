@@ -11,6 +11,7 @@
 
 #include "core/model/VideoCached.h"
 #include "download/AddDownloadDelegate.h"
+#include "download/DownloadOutcome.h"
 #include "download/DownloadingDelegate.h"
 #include "download/MediaCheck.h"
 #include "download/SegmentWriter.h"
@@ -30,6 +31,24 @@ class DownloadControl;
 //
 // Its record is shared with the main thread while the add queue works on it, so a record once set
 // is never changed: a change is a new copy, set under the lock (records are read as const).
+//
+// Phases, and the one function that makes each move (any other move is refused, and logged unless
+// it comes after the downloader was stopped or discarded; a move to the phase it is in is none):
+//
+//   from                                   to          made by
+//   Made                                   Starting    claimed()       the manager's table holds its key
+//   Starting                               Waiting     setIsWaiting()  another video is active
+//   Starting                               Active      setIsWaiting()  its requests are queued next
+//   Made, Starting, Active                 Ended       end()           with its outcome: a start that
+//                                                                      finds nothing to fetch, or the run's
+//                                                                      last request, commit or failure
+//   Made, Starting, Waiting, Active,       Stopped     cancelDownload() a pause, or leaving the table
+//     Ended
+//   any but Discarded                      Discarded   discard(),      a delete of the video
+//                                                      discardBeforeClaim()
+//
+// Only Active holds requests. Ended keeps its outcome through the stop that follows it. A waiting
+// downloader is never made active: its video is started again by a new one.
 class VideoDownloader : public Operation, public std::enable_shared_from_this<VideoDownloader> {
  public:
   // One row of the episode's files: the absolute address and whether it is on disk.
@@ -62,9 +81,14 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   static constexpr size_t kRequestsAhead = 2 * HttpRequestQueue::kMaxReportsWaiting;
 
   // Where a start step left the video. Skipped: nothing to fetch, not allowed, or already
-  // finished; Busy: another downloader holds the key; Taken: registered with something to fetch,
-  // and active or waiting (unless paused meanwhile).
+  // finished (the outcome says which); Busy: another downloader holds the key; Taken: registered
+  // with something to fetch, and active or waiting (unless paused meanwhile).
   enum class StartResult { Skipped, Busy, Taken };
+  enum class Phase { Made, Starting, Waiting, Active, Ended, Stopped, Discarded };
+
+  // Whether the table above allows the move.
+  static bool allowed(Phase from, Phase to);
+  static const char* name(Phase phase);
 
   explicit VideoDownloader(std::weak_ptr<DownloadControl> manager);
   // A downloader for a cached video, its record read from the download database; none when the
@@ -85,7 +109,9 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   void discard();
   // The same for an add still waiting on the add queue or not yet holding its key: it runs, finds
   // the video deleted and answers so, once.
-  void discardBeforeClaim() { discarded_ = true; }
+  void discardBeforeClaim() { moveTo(Phase::Discarded); }
+  // The manager's table holds the key for this downloader now.
+  void claimed() { moveTo(Phase::Starting); }
   // Whether this downloader caches the video of the key (known from the start, before any claim).
   bool cachesKey(const std::string& m3u8Md5) const;
   // No pending row and at least one done row.
@@ -95,10 +121,12 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   // The same, not created.
   std::optional<std::filesystem::path> episodeFolder() const;
 
-  void fetchTsFiles();
+  // Each finds what is left to fetch; an outcome when that is nothing, and why.
+  std::optional<DownloadOutcome> fetchTsFiles();
   // Relative lines resolve against the address the contents came from, after any redirect.
-  void fetchTsFilesFromM3u8Contents(const std::string& contents, const std::string& playlistAddress);
-  void fetchMp4();
+  std::optional<DownloadOutcome> fetchTsFilesFromM3u8Contents(const std::string& contents,
+                                                              const std::string& playlistAddress);
+  std::optional<DownloadOutcome> fetchMp4();
 
   // Request callbacks, on the main thread.
   // `check` followed the body as it arrived; empty when the reply continued a partial file.
@@ -116,7 +144,11 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   std::shared_ptr<DownloadingDelegate> delegate() const;
   void setDelegate(std::weak_ptr<DownloadingDelegate> delegate);
   bool isWaiting() const;
+  // Enters the table's live state: waiting, or active.
   void setIsWaiting(bool waiting);
+  Phase phase() const;
+  // How the work ended, once it has.
+  std::optional<DownloadOutcome> outcome() const;
 
   std::vector<TsEntry> tsUrlArray() const;
   int64_t mp4FileSize() const;
@@ -131,6 +163,19 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   void main() override;
 
  private:
+  // Makes the move when the table allows it; whether it was made.
+  bool moveTo(Phase to);
+  // The end of the work with its outcome, logged; false when the downloader had stopped already.
+  bool end(const DownloadOutcome& outcome);
+  // Main thread: the end of the run, then the downloader leaves the table and its delegate hears.
+  void endRun(const DownloadOutcome& outcome) REQUIRES(mainThread);
+  // A start step that found nothing to fetch, or could not begin.
+  StartResult skip(const DownloadOutcome& outcome);
+  // Pending rows whose segment file is already in the folder, whole (a kill came between the
+  // file and its commit), are committed as done, so the start does not fetch them again.
+  void adoptStoredSegments(const std::filesystem::path& folder);
+  // Removes the partial segment files a failed run left.
+  void removePartialSegments();
   // Main thread: sends the add's outcome to its delegate.
   void finishAddDownload(const std::weak_ptr<AddDownloadDelegate>& delegate, StartResult started) REQUIRES(mainThread);
   std::string videoKey() const;
@@ -151,16 +196,18 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   void commitSegments() REQUIRES(mainThread);
   // Made at the first segment.
   std::shared_ptr<SegmentWriter> segmentWriter();
-  // Main thread, after a commit: when the video is whole now, finishes it, leaves the manager's
-  // table and says so to the delegate; after the last request's end and commit, leaves the table.
-  void segmentsCommitted(const std::vector<std::string>& urls) REQUIRES(mainThread);
+  // Main thread, after a commit: when the video is whole now, finishes it; after the last
+  // request's end and commit, the run ends incomplete; a commit that failed ends it at once.
+  void segmentsCommitted(const SegmentBatch::Result& result) REQUIRES(mainThread);
   // Waits until no write or commit is queued or running; a delete drops the queued ones.
   void settleCommits(bool dropQueued);
   // Marks the segments' entries done; whether every entry of the episode is done now. The entries
   // mirror the episode's rows, so this answers isCompleted() without two counts over all rows.
   bool markDone(const std::vector<std::string>& urls);
-  // Counts a segment request as ended; after the last one, commits and then leaves the table.
+  // Counts a segment request as ended; after the last one, commits and then the run ends.
   void segmentEnded() REQUIRES(mainThread);
+  // The run's end once every request has ended and every commit is answered: incomplete.
+  void endWithPendingRows() REQUIRES(mainThread);
   // The video is whole: its playlist takes the end tag and its row is marked finished. False, and
   // nothing marked, when its playlist still lacks a segment or a file its lines name. With
   // `filesKnown` the files are not looked for: each done row's file was synced before its commit in
@@ -179,8 +226,8 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   std::shared_ptr<const VideoCached> videoCached_ GUARDED_BY(mutex_);
   std::weak_ptr<AddDownloadDelegate> addDelegate_ GUARDED_BY(mutex_);
   std::weak_ptr<DownloadingDelegate> delegate_ GUARDED_BY(mutex_);
-  bool isWaiting_ GUARDED_BY(mutex_) = false;
-  bool stopped_ GUARDED_BY(mutex_) = false;
+  Phase phase_ GUARDED_BY(mutex_) = Phase::Made;
+  std::optional<DownloadOutcome> outcome_ GUARDED_BY(mutex_);
   std::shared_ptr<HttpRequestQueue> queue_ GUARDED_BY(mutex_);
   std::vector<TsEntry> tsUrlArray_ GUARDED_BY(mutex_);
   // The segments (and their bytes) handed to the writer since its last commit and in all, the
@@ -205,5 +252,4 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   std::filesystem::path segmentFolder_ GUARDED_BY(mutex_);
   std::set<std::string> partialSegments_ GUARDED_BY(mutex_);
   std::atomic<bool> reportingAdd_{false};
-  std::atomic<bool> discarded_{false};
 };

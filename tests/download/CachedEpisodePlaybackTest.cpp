@@ -191,7 +191,7 @@ TEST_F(CachedEpisodePlaybackTest, EachHlsSetCachesAndPlaysOrIsRefusedLeavingNoth
     if (!set.plays) {
       ASSERT_TRUE(added.error);
       EXPECT_EQ(added.error->code(), 2);
-      EXPECT_EQ(added.error->localizedDescription(), "缓存失败，该资源可能已失效！");
+      EXPECT_EQ(added.error->localizedDescription(), "该资源格式暂不支持缓存");
       EXPECT_FALSE(SqliteHandle::selectCachedByM3u8Md5(keyOf(*video)));
       EXPECT_TRUE(SqliteHandle::tsByM3u8Md5(keyOf(*video)).empty());
       EXPECT_FALSE(std::filesystem::exists(folderOf(*video)));

@@ -236,4 +236,26 @@ TEST_F(CrashSafetyTest, ResumeClearsWhatAKilledWriteLeftBehind) {
   EXPECT_EQ(filesIn(folderOf(*video)).size(), 4u);
 }
 
+// A kill between a segment's file and its commit leaves the file whole and its row pending: the
+// next start takes the file as done instead of asking for it again, and asks again only for a
+// file that is no media.
+TEST_F(CrashSafetyTest, AStartTakesWholeSegmentFilesAKillLeftUncommitted) {
+  const auto video = episode("6", serveEpisode("kept", 3));
+  server.setReply("/kept/2.ts", replyOf("missing", 404));
+  ASSERT_FALSE(addAndWait(video).error);
+  ASSERT_TRUE(pumpUntil([&] { return !manager()->downloaderForKey(keyOf(*video)); }));
+  std::vector<std::string> keys;
+  for (size_t i = 0; i < 3; ++i) keys.push_back(CacheFolder::segmentKey(server.url("/kept/" + std::to_string(i) + ".ts")));
+  ASSERT_TRUE(SqliteHandle::resetTs(keyOf(*video), {keys[0], keys[1]}));
+  std::ofstream(CacheFolder::segmentPath(folderOf(*video), keys[2])) << "<html>gone</html>";
+
+  serveEpisode("kept", 3);
+  manager()->addDownloadWithM3u8Md5(keyOf(*video));
+  ASSERT_TRUE(pumpUntil([&] { return isFinished(*video); }));
+  EXPECT_EQ(server.requestsFor("/kept/0.ts").size(), 1u);
+  EXPECT_EQ(server.requestsFor("/kept/1.ts").size(), 1u);
+  EXPECT_EQ(server.requestsFor("/kept/2.ts").size(), 2u);
+  expectRowsMatchFiles(*video, "kept");
+}
+
 }  // namespace

@@ -18,7 +18,28 @@
 #include "support/ProcessReset.h"
 #include "support/TempHome.h"
 
-// What an add delegate heard.
+// What a downloading delegate heard.
+class ProgressRecorder : public DownloadingDelegate {
+ public:
+  void downloadDidReceiveBytes(const std::shared_ptr<VideoDownloader>&, int64_t receiveBytes) override {
+    chunks.push_back(receiveBytes);
+  }
+  void downloadFinished(const std::shared_ptr<VideoDownloader>&) override { ++finished; }
+  void downloadFailed(const std::shared_ptr<VideoDownloader>& downloader,
+                      const std::optional<NSError>& errorInfo) override {
+    ++failed;
+    errors.push_back(errorInfo);
+    outcomes.push_back(downloader->outcome());
+  }
+  std::vector<int64_t> chunks;
+  int finished = 0;
+  int failed = 0;
+  std::vector<std::optional<NSError>> errors;
+  std::vector<std::optional<DownloadOutcome>> outcomes;
+};
+
+// What an add delegate heard. With a listener, each downloader answered reports to it from the
+// answer on, before any of its requests can.
 class AddRecorder : public AddDownloadDelegate {
  public:
   struct Call {
@@ -27,22 +48,11 @@ class AddRecorder : public AddDownloadDelegate {
   };
   void addDownloadFinished(const std::shared_ptr<VideoDownloader>& downloader,
                            const std::optional<NSError>& errorInfo) override {
+    if (downloader && listener) downloader->setDelegate(listener);
     calls.push_back({downloader, errorInfo});
   }
   std::vector<Call> calls;
-};
-
-// What a downloading delegate heard.
-class ProgressRecorder : public DownloadingDelegate {
- public:
-  void downloadDidReceiveBytes(const std::shared_ptr<VideoDownloader>&, int64_t receiveBytes) override {
-    chunks.push_back(receiveBytes);
-  }
-  void downloadFinished(const std::shared_ptr<VideoDownloader>&) override { ++finished; }
-  void downloadFailed(const std::shared_ptr<VideoDownloader>&, const std::optional<NSError>&) override { ++failed; }
-  std::vector<int64_t> chunks;
-  int finished = 0;
-  int failed = 0;
+  std::shared_ptr<ProgressRecorder> listener;
 };
 
 // A temporary app home with the download database, Wi-Fi, the real manager and a fake site

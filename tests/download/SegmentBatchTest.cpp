@@ -25,7 +25,9 @@ TEST_F(SegmentBatchTest, ACommitMarksItsRowsAndNamesItsSegmentsInThePlaylist) {
   SegmentBatch batch;
   batch.add(segments[0]);
   batch.add(segments[1]);
-  EXPECT_EQ(batch.commit(episode), (std::vector<std::string>{segments[0].url, segments[1].url}));
+  const auto committed = batch.commit(episode);
+  EXPECT_EQ(committed.urls, (std::vector<std::string>{segments[0].url, segments[1].url}));
+  EXPECT_FALSE(committed.failure);
   EXPECT_TRUE(batch.empty());
   EXPECT_EQ(statuses(), (std::vector<int64_t>{1, 1, 0}));
 
@@ -36,8 +38,10 @@ TEST_F(SegmentBatchTest, ACommitMarksItsRowsAndNamesItsSegmentsInThePlaylist) {
     const auto address = CacheFolder::loopbackAddress("site", "42", "1", segments[i].key);
     EXPECT_EQ(playlist.find(address) != std::string::npos, done) << i;
   }
-  // Nothing left: a second commit changes nothing.
-  EXPECT_TRUE(batch.commit(episode).empty());
+  // Nothing left: a second commit changes nothing, and that is no failure.
+  const auto again = batch.commit(episode);
+  EXPECT_TRUE(again.urls.empty());
+  EXPECT_FALSE(again.failure);
   EXPECT_EQ(readFile(CacheFolder::playlistPath(episode.folder)), playlist);
 }
 
@@ -46,7 +50,10 @@ TEST_F(SegmentBatchTest, ACommitThatCannotReachTheFolderMarksNothing) {
   SegmentBatch batch;
   batch.add(segments[0]);
   std::filesystem::remove_all(episode.folder);
-  EXPECT_TRUE(batch.commit(episode).empty());
+  const auto committed = batch.commit(episode);
+  EXPECT_TRUE(committed.urls.empty());
+  ASSERT_TRUE(committed.failure) << "a failed commit is told apart from an empty one";
+  EXPECT_NE(committed.failure->find("No such file or directory"), std::string::npos) << *committed.failure;
   EXPECT_TRUE(batch.empty());
   EXPECT_EQ(statuses(), (std::vector<int64_t>{0, 0, 0}));
   EXPECT_FALSE(std::filesystem::exists(episode.folder));

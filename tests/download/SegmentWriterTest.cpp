@@ -30,9 +30,9 @@ class SegmentWriterTest : public RegisteredEpisodeFixture {
   static std::string packets(size_t index) { return std::string(188 * (index + 1), static_cast<char>(0x47)); }
   void store(size_t index) { store(index, packets(index)); }
   void commit(bool finishes) {
-    writer.commit(episode, finishes, [this](std::vector<std::string> urls) {
+    writer.commit(episode, finishes, [this](SegmentBatch::Result result) {
       std::lock_guard lock(mutex);
-      answers.push_back(std::move(urls));
+      answers.push_back(std::move(result.urls));
     });
   }
   std::mutex mutex;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
-#include <system_error>
 #include <iterator>
+#include <system_error>
+#include <tuple>
 
 #include "DownloadEngineFixture.h"
 #include "core/store/SqliteHandle.h"
@@ -12,6 +14,7 @@
 #include "platform/dispatch/MainThread.h"
 #include "support/FileText.h"
 #include "support/HeldReply.h"
+#include "support/LogCapture.h"
 #include "support/VirtualTime.h"
 
 namespace {
@@ -62,7 +65,7 @@ TEST_F(DownloadEngineTest, HlsEpisodeIsCachedWithAPlainLocalPlaylist) {
 }
 
 // Whatever a server answers in a segment's place, with a 200 or not, is not stored: the row stays
-// pending, to be fetched at the next start, and the episode unfinished.
+// pending, to be fetched at the next start, and the episode unfinished. The delegate hears so.
 TEST_F(DownloadEngineTest, AFailedLastSegmentLeavesTheEpisodeUnfinishedAndTheTable) {
   struct Case {
     const char* name;
@@ -88,6 +91,7 @@ TEST_F(DownloadEngineTest, AFailedLastSegmentLeavesTheEpisodeUnfinishedAndTheTab
                         {"empty", replyOf(""), false},   {"typed", typedAsPage, false},
                         {"cut", cutShort, false},        {"garbage", notStream, false}};
 
+  const auto listener = addRecorder->listener = std::make_shared<ProgressRecorder>();
   int videoid = 200;
   for (const auto& c : cases) {
     const std::string name = std::string("f") + c.name;
@@ -98,9 +102,15 @@ TEST_F(DownloadEngineTest, AFailedLastSegmentLeavesTheEpisodeUnfinishedAndTheTab
                    "#EXTM3U\n#EXTINF:10,\n0.ts\n#EXTINF:10,\n" + lastUri + "\n#EXT-X-ENDLIST\n");
     const auto video = episode(std::to_string(videoid++), server.url("/" + name + "/index.m3u8"));
 
+    const int failedBefore = listener->failed;
     ASSERT_FALSE(addAndWait(video).error) << c.name;
     ASSERT_TRUE(pumpUntil([&] { return manager()->downloadVideos().empty(); })) << c.name;
     EXPECT_FALSE(isFinished(*video)) << c.name;
+    ASSERT_EQ(listener->failed, failedBefore + 1) << c.name;
+    EXPECT_EQ(listener->outcomes.back(), DownloadOutcome::incomplete(1)) << c.name;
+    ASSERT_TRUE(listener->errors.back()) << c.name;
+    EXPECT_EQ(listener->errors.back()->code(), 2);
+    EXPECT_EQ(listener->errors.back()->localizedDescription(), "缓存失败，该资源可能已失效！");
     EXPECT_EQ(SqliteHandle::tsCountByStatus(Value("1"), *video->videoid, *video->site, *video->number), 1) << c.name;
     EXPECT_EQ(SqliteHandle::tsCountByStatus(Value("0"), *video->videoid, *video->site, *video->number), 1) << c.name;
     const std::string playlist = readFile(folderOf(*video) / "playlist.m3u8");
@@ -116,6 +126,41 @@ TEST_F(DownloadEngineTest, AFailedLastSegmentLeavesTheEpisodeUnfinishedAndTheTab
     ASSERT_TRUE(pumpUntil([&] { return isFinished(*video); })) << c.name;
     EXPECT_EQ(readFile(folderOf(*video) / (lastKey + ".ts")), segmentBody(name, 1)) << c.name;
   }
+}
+
+// A disk that takes no more ends the run at once, as a failure with the system's reason: the
+// segments after it are not asked for, and no partial file is left behind. The third segment's
+// partial file is made /dev/full, where every write meets ENOSPC.
+TEST_F(DownloadEngineTest, AFullDiskEndsTheRunAtOnceAndLeavesNoPartialFile) {
+  constexpr size_t kSegments = 60;
+  const auto video = episode("250", serveEpisode("full", kSegments));
+  // Slow enough to put the full file in place before the third segment arrives.
+  server.setReply("/full/0.ts", replyOf(segmentBody("full", 0), 200, 0.5));
+  const auto listener = addRecorder->listener = std::make_shared<ProgressRecorder>();
+  ASSERT_FALSE(addAndWait(video).error);
+  const auto folder = folderOf(*video);
+  const auto third = CacheFolder::segmentKey(server.url("/full/2.ts"));
+  std::filesystem::create_symlink("/dev/full", CacheFolder::segmentTemporaryPath(folder, third));
+
+  ASSERT_TRUE(pumpUntil([&] { return manager()->downloadVideos().empty(); }));
+  ASSERT_EQ(listener->failed, 1);
+  const auto outcome = listener->outcomes.back();
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(outcome->kind(), DownloadOutcome::Kind::Failed);
+  EXPECT_EQ(outcome->cause(), DownloadOutcome::Cause::Disk);
+  EXPECT_NE(outcome->reason().find("No space left on device"), std::string::npos) << outcome->reason();
+  ASSERT_TRUE(listener->errors.back());
+  EXPECT_EQ(listener->errors.back()->localizedDescription(), DownloadOutcome::kDiskText);
+
+  size_t asked = 0;
+  for (size_t i = 0; i < kSegments; ++i) asked += server.requestsFor("/full/" + std::to_string(i) + ".ts").size();
+  // Those already on their way when the failure reached the main loop, and no more.
+  EXPECT_LE(asked, 3 + VideoDownloader::kRequestsAhead);
+  EXPECT_TRUE(CacheFolder::partialSegmentKeys(folder).empty());
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(CacheFolder::segmentTemporaryPath(folder, third))));
+  EXPECT_FALSE(isFinished(*video));
+  // What was stored before the failure is kept.
+  EXPECT_EQ(SqliteHandle::tsCountByStatus(Value("1"), *video->videoid, *video->site, *video->number), 2);
 }
 
 // A segment goes to its file as it arrives: while one is still coming, part of it is on disk and
@@ -273,49 +318,64 @@ TEST_F(DownloadEngineTest, StoredSegmentsAreCommittedWhileTheNextIsSlowAndAtAPau
   }
 }
 
+// A dead link blames the link; segments the HTTP client could never ask for blame the format.
 TEST_F(DownloadEngineTest, AddsThatFindNothingToCacheAnswerCode2) {
-  // Segments the HTTP client could never ask for: the copy could never end.
   server.setText("/unrequestable/index.m3u8", "#EXTM3U\n#EXTINF:10,\na b.ts\n#EXTINF:10,\nftp://h/b.ts\n#EXT-X-ENDLIST\n");
   server.setText("/empty/index.m3u8", "#EXTM3U\n#EXT-X-ENDLIST\n");
   server.setText("/master/index.m3u8", "#EXT-X-STREAM-INF:BANDWIDTH=900000\nmissing.m3u8\n");
   server.setReply("/movie.mp4", replyOf("no", 404));
-  const std::pair<std::string, bool> sources[] = {{"/unrequestable/index.m3u8", false},
-                                                  {"/empty/index.m3u8", false},
-                                                  {"/master/index.m3u8", false},
-                                                  {"/movie.mp4", true}};
+  const std::string deadLink = "缓存失败，该资源可能已失效！";
+  const std::tuple<std::string, bool, std::string> sources[] = {{"/unrequestable/index.m3u8", false, "该资源格式暂不支持缓存"},
+                                                                {"/empty/index.m3u8", false, deadLink},
+                                                                {"/master/index.m3u8", false, deadLink},
+                                                                {"/movie.mp4", true, deadLink}};
   int videoid = 300;
-  for (const auto& [path, isMp4] : sources) {
+  for (const auto& [path, isMp4, text] : sources) {
     const auto video = episode(std::to_string(videoid++), server.url(path), isMp4);
     const auto added = addAndWait(video);
     ASSERT_TRUE(added.error) << path;
     EXPECT_EQ(added.error->code(), 2) << path;
-    EXPECT_EQ(added.error->localizedDescription(), "缓存失败，该资源可能已失效！");
+    EXPECT_EQ(added.error->localizedDescription(), text) << path;
     EXPECT_FALSE(SqliteHandle::selectCachedByM3u8Md5(keyOf(*video))) << path;
   }
   EXPECT_TRUE(manager()->downloadVideos().empty());
 }
 
+// The answer blames the format, and the log says once what in it was refused.
 TEST_F(DownloadEngineTest, PlaylistsACopyCannotPlayFaithfullyAreRefusedAtTheAdd) {
   const std::string segment = "#EXTINF:10,\n0.ts\n";
   server.setReply("/r/0.ts", replyOf(segmentBody("r", 0)));
   server.setText("/r/variant.m3u8", "#EXTM3U\n" + segment + "#EXT-X-ENDLIST\n");
-  const std::pair<std::string, std::string> playlists[] = {
-      {"live", "#EXTM3U\n" + segment},
-      {"encrypted", "#EXTM3U\n#EXT-X-KEY:METHOD=AES-128,URI=\"k.key\"\n" + segment + "#EXT-X-ENDLIST\n"},
-      {"initialised", "#EXTM3U\n#EXT-X-MAP:URI=\"init.mp4\"\n" + segment + "#EXT-X-ENDLIST\n"},
-      {"ranged", "#EXTM3U\n#EXTINF:10,\n#EXT-X-BYTERANGE:1000@0\n0.ts\n#EXT-X-ENDLIST\n"},
+  struct Case {
+    std::string name;
+    std::string text;
+    MediaPlaylist::Refusal refusal;
+  };
+  using Refusal = MediaPlaylist::Refusal;
+  const Case playlists[] = {
+      {"live", "#EXTM3U\n" + segment, Refusal::Unended},
+      {"encrypted", "#EXTM3U\n#EXT-X-KEY:METHOD=AES-128,URI=\"k.key\"\n" + segment + "#EXT-X-ENDLIST\n",
+       Refusal::Encrypted},
+      {"initialised", "#EXTM3U\n#EXT-X-MAP:URI=\"init.mp4\"\n" + segment + "#EXT-X-ENDLIST\n",
+       Refusal::InitialisationSection},
+      {"ranged", "#EXTM3U\n#EXTINF:10,\n#EXT-X-BYTERANGE:1000@0\n0.ts\n#EXT-X-ENDLIST\n", Refusal::ByteRanges},
       {"renditions",
        "#EXTM3U\n#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"a\",NAME=\"en\",URI=\"audio.m3u8\"\n"
-       "#EXT-X-STREAM-INF:BANDWIDTH=800000,AUDIO=\"a\"\nvariant.m3u8\n"},
+       "#EXT-X-STREAM-INF:BANDWIDTH=800000,AUDIO=\"a\"\nvariant.m3u8\n",
+       Refusal::SeparateRenditions},
   };
   int videoid = 700;
-  for (const auto& [name, text] : playlists) {
+  for (const auto& [name, text, refusal] : playlists) {
     server.setText("/r/" + name + ".m3u8", text);
     const auto video = episode(std::to_string(videoid++), server.url("/r/" + name + ".m3u8"));
+    const LogCapture console;
     const auto added = addAndWait(video);
     ASSERT_TRUE(added.error) << name;
     EXPECT_EQ(added.error->code(), 2) << name;
-    EXPECT_EQ(added.error->localizedDescription(), "缓存失败，该资源可能已失效！") << name;
+    EXPECT_EQ(added.error->localizedDescription(), "该资源格式暂不支持缓存") << name;
+    const auto logged = console.lines();
+    const std::string said = "video " + keyOf(*video) + " refused: " + MediaPlaylist::name(refusal);
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), said), 1) << name;
     EXPECT_FALSE(SqliteHandle::selectCachedByM3u8Md5(keyOf(*video))) << name;
     EXPECT_TRUE(SqliteHandle::tsByM3u8Md5(keyOf(*video)).empty()) << name;
     EXPECT_FALSE(std::filesystem::exists(folderOf(*video))) << name;

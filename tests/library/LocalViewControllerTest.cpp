@@ -95,6 +95,31 @@ class LocalViewControllerTest : public ::testing::Test {
     EXPECT_TRUE(manager()->enter(keyOf(video), downloader.get()));
     return downloader;
   }
+  // An HLS episode of `count` segments on the fake site at /<id>/index.m3u8.
+  void serve(const std::string& id, size_t count, double delay) {
+    auto& server = harness.server();
+    std::string playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXT-X-PLAYLIST-TYPE:VOD\n";
+    for (size_t index = 0; index < count; ++index) {
+      playlist += "#EXTINF:10.0,\n" + std::to_string(index) + ".ts\n";
+      BackendServer::Reply segment;
+      // Whole MPEG-TS packets: 188 bytes each, every one opening with the sync byte.
+      segment.body = std::string((5 + index) * 188, '\x47');
+      segment.delaySeconds = delay;
+      server.setReply("/" + id + "/" + std::to_string(index) + ".ts", segment);
+    }
+    server.setText("/" + id + "/index.m3u8", playlist + "#EXT-X-ENDLIST\n");
+  }
+  // Adds the two served episodes: the first caches, the second waits its turn.
+  void addActiveAndWaiting(const std::string& active, const std::string& waiting) {
+    const auto listener = std::make_shared<AddListener>();
+    manager()->addDownload(record(active), listener);
+    ASSERT_TRUE(harness.until([&] { return listener->answers == 1; }));
+    manager()->addDownload(record(waiting), listener);
+    ASSERT_TRUE(harness.until([&] { return listener->answers == 2; }));
+    ASSERT_EQ(listener->failed, 0);
+    const auto queued = manager()->downloaderForKey(keyOf(*record(waiting)));
+    ASSERT_TRUE(queued && queued->isWaiting());
+  }
   // The episode's local playlist, which a move to finished closes.
   static void writePlaylist(const VideoCached& video) {
     const auto folder = DownloadControl::videoDocFilePathforSite(*video.site, *video.videoid, *video.number);
@@ -455,30 +480,9 @@ TEST(LocalDownloadingCellTest, ShowsTheRecord) {
 
 // Real downloads from the fake site: waiting videos start only through this screen.
 TEST_F(LocalViewControllerTest, AFinishStartsTheNextWaitingVideoWithThisScreenAsItsDelegate) {
-  auto& server = harness.server();
-  const auto serve = [&server](const std::string& id, size_t count, double delay) {
-    std::string playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXT-X-PLAYLIST-TYPE:VOD\n";
-    for (size_t index = 0; index < count; ++index) {
-      playlist += "#EXTINF:10.0,\n" + std::to_string(index) + ".ts\n";
-      BackendServer::Reply segment;
-      // Whole MPEG-TS packets: 188 bytes each, every one opening with the sync byte.
-      segment.body = std::string((5 + index) * 188, '\x47');
-      segment.delaySeconds = delay;
-      server.setReply("/" + id + "/" + std::to_string(index) + ".ts", segment);
-    }
-    server.setText("/" + id + "/index.m3u8", playlist + "#EXT-X-ENDLIST\n");
-  };
   serve("A", 3, 0.2);
   serve("B", 2, 0);
-  const auto listener = std::make_shared<AddListener>();
-  manager()->addDownload(record("A"), listener);
-  ASSERT_TRUE(harness.until([&] { return listener->answers == 1; }));
-  manager()->addDownload(record("B"), listener);
-  ASSERT_TRUE(harness.until([&] { return listener->answers == 2; }));
-  ASSERT_EQ(listener->failed, 0);
-  const auto waiting = manager()->downloaderForKey(keyOf(*record("B")));
-  ASSERT_TRUE(waiting && waiting->isWaiting());
-
+  addActiveAndWaiting("A", "B");
   launch();
   ASSERT_EQ(shownTitles().size(), 2u);
   const auto finished = [] { return SqliteHandle::allDownloadVideosCount(true); };
@@ -488,6 +492,26 @@ TEST_F(LocalViewControllerTest, AFinishStartsTheNextWaitingVideoWithThisScreenAs
   EXPECT_EQ(screen->tb_local()->numberOfRowsInSection(0), 0);
   screen->segCtl()->tapSegment(LocalViewController::kFinishedList);
   EXPECT_EQ(shownTitles().size(), 2u);
+}
+
+// A run whose last segment the server refuses ends incomplete: the screen hears it, shows the row
+// paused and starts the waiting video, which then finishes.
+TEST_F(LocalViewControllerTest, ARunEndingWithSegmentsMissingStartsTheNextWaitingVideo) {
+  serve("A", 3, 0.2);
+  BackendServer::Reply gone;
+  gone.status = 404;
+  harness.server().setReply("/A/2.ts", gone);
+  serve("B", 2, 0);
+  addActiveAndWaiting("A", "B");
+  launch();
+
+  const auto b = record("B");
+  ASSERT_TRUE(harness.until([&] { return manager()->downloadVideos().empty() && SqliteHandle::allDownloadVideosCount(true) == 1; }));
+  const auto finished = SqliteHandle::selectCachedByM3u8Md5(keyOf(*b));
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(finished->status.value_or(0), 1);
+  ASSERT_EQ(shownTitles(), (std::vector<std::string>{"片名A"}));
+  EXPECT_EQ(cell(0)->btn_action()->currentTitle(), "已暂停");
 }
 
 }  // namespace

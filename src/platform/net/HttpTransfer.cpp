@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
+#include <string>
 #include <system_error>
 
 #include "platform/foundation/UrlReference.h"
@@ -235,7 +237,8 @@ bool HttpTransfer::writeToFile(const char* data, size_t length) {
     if (request.pieceHandler_) request.pieceHandler_(request, std::string_view(data, length), request.totalBytesRead_);
     return true;
   }
-  request.error_ = NSError(HttpRequest::kErrorDomain, HttpRequest::FileError, "Unable to write the download file");
+  request.error_ = NSError(HttpRequest::kErrorDomain, HttpRequest::FileError,
+                           std::string("Unable to write the download file: ") + std::strerror(errno));
   return false;
 }
 
@@ -268,7 +271,8 @@ bool HttpTransfer::openDownloadFile(bool append) {
     file_ = ::open(request_->temporary_.c_str(), flags, 0666);
   } while (file_ < 0 && errno == EINTR);
   if (file_ < 0) {
-    request_->error_ = NSError(HttpRequest::kErrorDomain, HttpRequest::FileError, "Unable to write the download file");
+    request_->error_ = NSError(HttpRequest::kErrorDomain, HttpRequest::FileError,
+                               std::string("Unable to write the download file: ") + std::strerror(errno));
   }
   return file_ >= 0;
 }
