@@ -23,16 +23,18 @@ void ScreenRefresher::refresh() {
   const std::shared_ptr<const UIWindow> window = source_();
   if (!window) return;
   const bool sameWindow = !painted_.owner_before(window) && !window.owner_before(painted_);
-  const bool whole = !sameWindow || scale_ != paintedScale_ || !picture_;
+  const CGSize size = window->bounds().size;
+  const bool whole = !sameWindow || scale_ != paintedScale_ || size != paintedSize_ || !picture_;
   if (!whole && window->displayGeneration() == paintedGeneration_) return;
   painted_ = window;
   paintedGeneration_ = window->displayGeneration();
   paintedScale_ = scale_;
+  paintedSize_ = size;
   const DisplayDamage damage = window->takeDamage();
   const WindowPainter painter(window, scale_);
   if (whole || damage.isWhole()) {
     picture_ = painter.paintSurface();
-    sink_({picture_, {{0, 0}, window->bounds().size}});
+    sink_({picture_, {{0, 0}, size}, size});
     return;
   }
   const auto region = painter.pixelRegion(damage.rects());
@@ -41,6 +43,8 @@ void ScreenRefresher::refresh() {
   picture_ = painter.paintSurface(picture_, region);
   CGRect changed;
   for (const auto& rect : region) changed = changed.unionWith(CGRect::make(rect.x, rect.y, rect.width, rect.height));
-  sink_({picture_, CGRect::make(changed.minX() / scale_, changed.minY() / scale_, changed.width() / scale_,
-                                changed.height() / scale_)});
+  sink_({picture_,
+         CGRect::make(changed.minX() / scale_, changed.minY() / scale_, changed.width() / scale_,
+                      changed.height() / scale_),
+         size});
 }
