@@ -24,12 +24,11 @@ void ScreenRefresher::refresh() {
   if (!window) return;
   const bool sameWindow = !painted_.owner_before(window) && !window.owner_before(painted_);
   const CGSize size = window->bounds().size;
-  const bool whole = !sameWindow || scale_ != paintedScale_ || size != paintedSize_ || !picture_;
+  const bool whole = !sameWindow || scale_ != paintedScale_ || !picture_;
   if (!whole && window->displayGeneration() == paintedGeneration_) return;
   painted_ = window;
   paintedGeneration_ = window->displayGeneration();
   paintedScale_ = scale_;
-  paintedSize_ = size;
   const DisplayDamage damage = window->takeDamage();
   const WindowPainter painter(window, scale_);
   if (whole || damage.isWhole()) {
@@ -40,6 +39,7 @@ void ScreenRefresher::refresh() {
   const auto region = painter.pixelRegion(damage.rects());
   // A change nothing of which shows (a view outside the window) needs no new picture.
   if (region.empty()) return;
+  // The painter paints whole where the last picture is of another size (the window has turned).
   picture_ = painter.paintSurface(picture_, region);
   CGRect changed;
   for (const auto& rect : region) changed = changed.unionWith(CGRect::make(rect.x, rect.y, rect.width, rect.height));

@@ -56,6 +56,5 @@ class ScreenRefresher : public std::enable_shared_from_this<ScreenRefresher> {
   std::weak_ptr<const UIWindow> painted_;
   uint64_t paintedGeneration_ = 0;
   double paintedScale_ = 0;
-  CGSize paintedSize_;
   Surface picture_;
 };
