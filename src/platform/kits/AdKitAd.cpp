@@ -190,15 +190,15 @@ void AdKitAd::drawInto(UIView& view, const AdCreative& creative) const {
   title->setTextColor(UIColor::whiteColor());
   title->setBackgroundColor(UIColor::colorWithWhite(0, 0.6));
   view.addSubview(title);
-  const auto place = [image = image.get(), title = std::weak_ptr<UILabel>(title)](const CGRect& box) {
-    image->setFrame(box);
-    if (const auto shown = title.lock()) shown->setFrame(CGRect::make(box.minX(), box.minY(), box.width(), kTitleHeight));
+  const auto place = [picture = image.get(), caption = std::weak_ptr<UILabel>(title)](const CGRect& box) {
+    picture->setFrame(box);
+    if (const auto shown = caption.lock()) shown->setFrame(CGRect::make(box.minX(), box.minY(), box.width(), kTitleHeight));
   };
   place(bounds);
   // The completion runs only while the image view lives.
   image->setImageWithURL(creative.imageURL, nullptr,
-                         [place, bounds](const std::shared_ptr<UIImage>& picture, const std::optional<NSError>&) {
-                           if (!picture) return;
-                           place(UIImageView::rectForImage(picture->size(), bounds, UIViewContentMode::ScaleAspectFit));
+                         [place, bounds](const std::shared_ptr<UIImage>& loaded, const std::optional<NSError>&) {
+                           if (!loaded) return;
+                           place(UIImageView::rectForImage(loaded->size(), bounds, UIViewContentMode::ScaleAspectFit));
                          });
 }
