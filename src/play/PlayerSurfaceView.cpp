@@ -3,8 +3,14 @@
 #include "platform/foundation/Format.h"
 #include "platform/media/AVPlayerLayer.h"
 
-std::shared_ptr<PlayerSurfaceView> PlayerSurfaceView::create(const CGRect& frame) {
-  return std::make_shared<PlayerSurfaceView>(frame);
+std::shared_ptr<PlayerSurfaceView> PlayerSurfaceView::create(const CGRect& frame, Resized resized) {
+  return std::make_shared<PlayerSurfaceView>(frame, std::move(resized));
+}
+
+void PlayerSurfaceView::setFrame(const CGRect& frame) {
+  const CGSize before = bounds().size;
+  UIView::setFrame(frame);
+  if (bounds().size != before && resized_) resized_();
 }
 
 std::string PlayerSurfaceView::dumpDescription() const {

@@ -65,7 +65,12 @@ void PlayerViewController::cancelDelayedCalls() { RunLoop::main().cancelPrevious
 
 // ---- Opening -------------------------------------------------------------------------------------
 
-void PlayerViewController::loadView() { setView(PlayerSurfaceView::create(UIScreen::mainScreen().bounds())); }
+void PlayerViewController::loadView() {
+  std::weak_ptr<PlayerViewController> weakSelf = sharedFrom(this);
+  setView(PlayerSurfaceView::create(UIScreen::mainScreen().bounds(), [weakSelf] {
+    if (const auto player = weakSelf.lock()) player->viewResized();
+  }));
+}
 
 void PlayerViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
@@ -153,6 +158,21 @@ void PlayerViewController::layoutBars() {
     episodePanel_->layout({{width - panelWidth, kNavHeight},
                            {panelWidth, std::max<CGFloat>(0, height - kNavHeight - kBottomHeight)}});
   }
+}
+
+void PlayerViewController::viewResized() {
+  // Built in viewDidLoad, so a resize before it has nothing to move.
+  if (!bars_) return;
+  layoutBars();
+  if (loadingView_) loadingView_->setFrame(view()->bounds());
+  if (playerLayer_) playerLayer_->setFrame(UIScreen::mainScreen().bounds());
+  layoutPlayerTip();
+}
+
+void PlayerViewController::layoutPlayerTip() {
+  if (!playerTip_) return;
+  playerTip_->setFrame(view()->bounds());
+  for (const auto& image : playerTip_->subviews()) image->setFrame(playerTip_->bounds());
 }
 
 void PlayerViewController::viewValues() {
@@ -351,9 +371,10 @@ void PlayerViewController::updateProfressTimeLable() {
 void PlayerViewController::showPlayerTip() {
   const auto defaults = NSUserDefaults::standardUserDefaults();
   if (defaults->boolForKey(kFirstOpenKey)) return;
-  playerTip_ = UIView::create(view()->bounds());
+  playerTip_ = UIView::create();
   playerTip_->setBackgroundColor(UIColor::colorWithRed(5 / 255.0, 5 / 255.0, 5 / 255.0, 0.8));
   playerTip_->addSubview(UIImageView::createWithImage(UIImage::imageNamed("video_player_tips")));
+  layoutPlayerTip();
   // Where taps go through the view tree (the device console) the screen's touches never reach the
   // player: a tap on the tip takes it away there.
   playerTip_->addGestureRecognizer(UITapGestureRecognizer::create(sharedFrom(this), &PlayerViewController::hidePlayerTip));

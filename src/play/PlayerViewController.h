@@ -123,6 +123,9 @@ class PlayerViewController : public BaseViewController,
   void showEpisodePanel(bool shown);
   void scrollToCurrentEpisode();
   void layoutBars();
+  // Everything on the view follows its new size.
+  void viewResized();
+  void layoutPlayerTip();
   void viewValues();
   void showLoadingView(const std::optional<std::string>& text, bool background);
   void hideLoadingView();

@@ -374,7 +374,7 @@ TEST_F(DeviceConsoleSession, TogglesASettingKeptAcrossARestartAndTapsThePlayersP
   // Paused at once (the first tap takes the first-run tip away), the bars hide after 5 s: that wait
   // is the time under test.
   std::string script = kToTheLastEpisode + "; wait-for image=pause_nor; tap image=pause_nor; tap image=pause_nor; wait 6; dump";
-  script += "; tap 160 284; wait-for 关闭; dump; tap 关闭; wait-gone view=PlayerSurfaceView; dump";
+  script += "; tap 284 160; wait-for 关闭; dump; tap 关闭; wait-gone view=PlayerSurfaceView; dump";
   const std::string output = run(script, Ads::Off, media);
   dumps = dumpsIn(output);
   ASSERT_EQ(dumps.size(), 3u) << output;
@@ -534,6 +534,31 @@ class WindowSession : public DeviceConsoleSession {
     return false;
   }
 
+  // The window's size in pixels, as "WIDTHxHEIGHT"; nothing when xdotool could not tell.
+  std::optional<std::string> sizeOf(const std::string& window) {
+    const auto geometry = tool({kXdotool, "getwindowgeometry", "--shell", window});
+    if (!geometry) return std::nullopt;
+    const std::regex size(R"(WIDTH=(\d+)\nHEIGHT=(\d+)\n)");
+    std::smatch found;
+    if (!std::regex_search(*geometry, found, size)) return std::nullopt;
+    return found[1].str() + "x" + found[2].str();
+  }
+
+  // The app's window, once it shows.
+  std::optional<std::string> findWindow(ChildProcess& app) {
+    return poll(app, [this]() -> std::optional<std::string> {
+      const auto found = tool({kXdotool, "search", "--onlyvisible", "--name", "^videoapp$"});
+      if (!found || found->empty()) return std::nullopt;
+      return found->substr(0, found->find('\n'));
+    });
+  }
+
+  // A click at a point of the window, in pixels.
+  bool click(const std::string& window, int x, int y) {
+    return tool({kXdotool, "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"})
+        .has_value();
+  }
+
   // An X tool run on the display to its end: what it printed, or nothing when it failed.
   std::optional<std::string> tool(const std::vector<std::string>& arguments) {
     const auto output = home.root() / "tool.log";
@@ -575,16 +600,10 @@ TEST_F(WindowSession, AClickOnATabChangesWhatTheWindowShows) {
   const auto output = home.root() / "videoapp.log";
   ChildProcess app({VIDEOAPP_PATH, "--window"}, output, environment);
 
-  const auto window = poll(app, [this]() -> std::optional<std::string> {
-    const auto found = tool({kXdotool, "search", "--onlyvisible", "--name", "^videoapp$"});
-    if (!found || found->empty()) return std::nullopt;
-    return found->substr(0, found->find('\n'));
-  });
+  const auto window = findWindow(app);
   ASSERT_TRUE(window) << readFile(output);
   // The phone's 320x568 points at two pixels a point.
-  const auto geometry = tool({kXdotool, "getwindowgeometry", "--shell", *window});
-  ASSERT_TRUE(geometry);
-  EXPECT_NE(geometry->find("WIDTH=640\nHEIGHT=1136\n"), std::string::npos) << *geometry;
+  EXPECT_EQ(sizeOf(*window), "640x1136");
 
   // Below the navigation bar and above the tab bar, in pixels.
   const int top = 64 * kScale;
@@ -603,8 +622,7 @@ TEST_F(WindowSession, AClickOnATabChangesWhatTheWindowShows) {
   ASSERT_TRUE(before) << readFile(output);
 
   // The middle of the second tab, on the tab bar at the foot of the window.
-  ASSERT_TRUE(tool({kXdotool, "mousemove", "--window", *window, std::to_string(120 * kScale),
-                    std::to_string(544 * kScale), "click", "1"}));
+  ASSERT_TRUE(click(*window, 120 * kScale, 544 * kScale));
   const auto after = poll(app, [&]() -> std::optional<std::string> {
     const auto shot = shoot(*window);
     if (!shot || shot->rows(top, bottom) == *before) return std::nullopt;
@@ -612,4 +630,36 @@ TEST_F(WindowSession, AClickOnATabChangesWhatTheWindowShows) {
   });
   EXPECT_TRUE(after) << "the window still shows the home screen\n" << readFile(output);
   EXPECT_NE(readFile(output).find("page end Home"), std::string::npos) << readFile(output);
+}
+
+// The player turns the window to landscape; a click on its close button, at a point of the turned
+// screen, closes it, and the window turns back.
+TEST_F(WindowSession, ThePlayerTurnsTheWindowToLandscapeAndBackAsItCloses) {
+  if (!FfmpegTool::installed()) GTEST_SKIP() << "the demo's media need the ffmpeg program";
+  const auto media = makeMedia();
+  ASSERT_FALSE(media.empty());
+  ASSERT_TRUE(startDisplay()) << readFile(home.root() / "xvfb.log");
+  const auto host = startBackend(Ads::Off, media);
+  ASSERT_TRUE(host);
+  auto environment = appEnvironment(*host);
+  environment.insert({{"DISPLAY", display}, {"GDK_BACKEND", "x11"}, {"GDK_SCALE", std::to_string(kScale)}});
+  const auto output = home.root() / "videoapp.log";
+  // Paused at once (the first tap takes the first-run tip away), so that the episode's end does not
+  // close the player; the last wait keeps the app up while the turned-back window is looked at.
+  const std::string script = kToTheLastEpisode +
+                             "; wait-for image=pause_nor; tap image=pause_nor; tap image=pause_nor"
+                             "; wait-gone view=PlayerSurfaceView; wait 20";
+  ChildProcess app({VIDEOAPP_PATH, "--window", "--do", script}, output, environment);
+  const auto window = findWindow(app);
+  ASSERT_TRUE(window) << readFile(output);
+
+  const auto turned = poll(app, [&] { return sizeOf(*window) == "1136x640" ? std::optional(true) : std::nullopt; });
+  ASSERT_TRUE(turned) << "the window never turned\n" << readFile(output);
+  // "关闭" at the top bar's left: a click shows the bars when they have hidden, the next closes.
+  const auto back = poll(app, [&]() -> std::optional<bool> {
+    if (sizeOf(*window) == "640x1136") return true;
+    click(*window, 25 * kScale, 39 * kScale);
+    return std::nullopt;
+  });
+  EXPECT_TRUE(back) << "the window never turned back\n" << readFile(output);
 }

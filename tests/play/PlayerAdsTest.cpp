@@ -358,6 +358,12 @@ TEST_F(PlayerAdsTest, ANativeBoxComesUpAfterItsDelayUnlessClosedFirst) {
     EXPECT_EQ(box->superview() == player->view(), shown);
     EXPECT_EQ(player->ads()->showInterstitial(), shown);
     if (shown) {
+      // Centred on the landscape screen at the ratio of its width.
+      const CGRect content = box->view_ad_content()->convertRectToView(box->view_ad_content()->bounds(), nullptr);
+      EXPECT_NEAR(content.origin.x, 139, 1e-4);
+      EXPECT_NEAR(content.origin.y, 78.8, 1e-4);
+      EXPECT_NEAR(content.width(), 290, 1e-4);
+      EXPECT_NEAR(content.height(), 162.4, 1e-4);
       // Another native result while the box is up is let go.
       player->ads()->adVod()->loadAd();
       ASSERT_EQ(kitAds.size(), 2u);

@@ -9,6 +9,20 @@
 
 namespace {
 
+// The app's window rule: landscape right while the player is on screen, portrait otherwise.
+class HarnessDelegate : public UIApplicationDelegate {
+ public:
+  explicit HarnessDelegate(std::shared_ptr<StubAppContext> context) : context_(std::move(context)) {}
+
+  std::optional<UIInterfaceOrientationMask> applicationSupportedInterfaceOrientations(UIApplication&,
+                                                                                      const UIWindow&) override {
+    return context_->inPlayer() ? UIInterfaceOrientationMaskLandscapeRight : UIInterfaceOrientationMaskPortrait;
+  }
+
+ private:
+  std::shared_ptr<StubAppContext> context_;
+};
+
 std::shared_ptr<UIViewController> rootFor(const std::shared_ptr<UIViewController>& screen, ScreenHarness::Host host) {
   if (host == ScreenHarness::Host::Window) return screen;
   auto navigation = UINavigationController::create(screen);
@@ -24,7 +38,7 @@ std::shared_ptr<UIViewController> rootFor(const std::shared_ptr<UIViewController
 ScreenHarness::ScreenHarness()
     : context_(StubAppContext::create()),
       storyboard_(UIStoryboard::create(kStoryboardName)),
-      delegate_(std::make_shared<UIApplicationDelegate>()) {
+      delegate_(std::make_shared<HarnessDelegate>(context_)) {
   UIStoryboard::registerStoryboard(storyboard_);
 }
 

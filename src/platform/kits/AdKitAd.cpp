@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr CGFloat kTitleHeight = 20;
+
 const Value& nullValue() {
   static const Value none;
   return none;
@@ -172,16 +174,31 @@ AdKitCallback AdKitAd::failedCallback() const {
   return reportsByShowing() ? AdKitCallback::DidFailToShow : AdKitCallback::DidFailToLoad;
 }
 
-// The kit's own drawing: the ad's picture under its title, across the view. The picture lies on a
-// plain light box, so that an ad whose picture never came still shows its place.
+// The kit's own drawing: the ad's picture, whole at its own aspect and centred in the view, with
+// its title on a dark band across the picture's top, readable over any picture. The picture's
+// place is a plain light box, so that an ad whose picture never came still shows it; the box
+// takes the picture's shape when it comes.
 void AdKitAd::drawInto(UIView& view, const AdCreative& creative) const {
   for (const auto& subview : std::vector(view.subviews())) subview->removeFromSuperview();
   const CGRect bounds = view.bounds();
-  auto image = UIImageView::create(bounds);
+  auto image = UIImageView::create();
   image->setBackgroundColor(UIColor::colorWithWhite(0.9, 1));
-  image->setImageWithURL(creative.imageURL);
+  image->setContentMode(UIViewContentMode::ScaleAspectFit);
   view.addSubview(image);
-  auto title = UILabel::create(CGRect::make(8, 0, bounds.size.width - 16, 20));
+  auto title = UILabel::create();
   title->setText("广告 " + creative.title);
+  title->setTextColor(UIColor::whiteColor());
+  title->setBackgroundColor(UIColor::colorWithWhite(0, 0.6));
   view.addSubview(title);
+  const auto place = [picture = image.get(), caption = std::weak_ptr<UILabel>(title)](const CGRect& box) {
+    picture->setFrame(box);
+    if (const auto shown = caption.lock()) shown->setFrame(CGRect::make(box.minX(), box.minY(), box.width(), kTitleHeight));
+  };
+  place(bounds);
+  // The completion runs only while the image view lives.
+  image->setImageWithURL(creative.imageURL, nullptr,
+                         [place, bounds](const std::shared_ptr<UIImage>& loaded, const std::optional<NSError>&) {
+                           if (!loaded) return;
+                           place(UIImageView::rectForImage(loaded->size(), bounds, UIViewContentMode::ScaleAspectFit));
+                         });
 }

@@ -23,6 +23,7 @@ void ScreenRefresher::refresh() {
   const std::shared_ptr<const UIWindow> window = source_();
   if (!window) return;
   const bool sameWindow = !painted_.owner_before(window) && !window.owner_before(painted_);
+  const CGSize size = window->bounds().size;
   const bool whole = !sameWindow || scale_ != paintedScale_ || !picture_;
   if (!whole && window->displayGeneration() == paintedGeneration_) return;
   painted_ = window;
@@ -32,15 +33,18 @@ void ScreenRefresher::refresh() {
   const WindowPainter painter(window, scale_);
   if (whole || damage.isWhole()) {
     picture_ = painter.paintSurface();
-    sink_({picture_, {{0, 0}, window->bounds().size}});
+    sink_({picture_, {{0, 0}, size}, size});
     return;
   }
   const auto region = painter.pixelRegion(damage.rects());
   // A change nothing of which shows (a view outside the window) needs no new picture.
   if (region.empty()) return;
+  // The painter paints whole where the last picture is of another size (the window has turned).
   picture_ = painter.paintSurface(picture_, region);
   CGRect changed;
   for (const auto& rect : region) changed = changed.unionWith(CGRect::make(rect.x, rect.y, rect.width, rect.height));
-  sink_({picture_, CGRect::make(changed.minX() / scale_, changed.minY() / scale_, changed.width() / scale_,
-                                changed.height() / scale_)});
+  sink_({picture_,
+         CGRect::make(changed.minX() / scale_, changed.minY() / scale_, changed.width() / scale_,
+                      changed.height() / scale_),
+         size});
 }

@@ -24,6 +24,8 @@ class ScreenRefresher : public std::enable_shared_from_this<ScreenRefresher> {
     // What differs from the picture before, in window points on whole pixels: the bounding box of
     // the painted region, the whole window when painted whole.
     CGRect changed;
+    // The window's size in points (a turned screen's window is of another size).
+    CGSize points;
   };
   using Sink = std::function<void(const Frame&)>;
   // The window to show now, or null while there is none.

@@ -8,6 +8,11 @@
 namespace {
 std::map<std::string, bool> defaultOpenableSchemes() { return {{"http", true}, {"https", true}, {"itms-apps", true}}; }
 
+// Where a presentation turns to when the preferred orientation is not allowed.
+constexpr UIInterfaceOrientation kTurnOrder[] = {UIInterfaceOrientation::Portrait, UIInterfaceOrientation::LandscapeRight,
+                                                 UIInterfaceOrientation::LandscapeLeft,
+                                                 UIInterfaceOrientation::PortraitUpsideDown};
+
 std::string schemeOf(const std::string& url) {
   const auto colon = url.find(':');
   return colon == std::string::npos ? std::string() : url.substr(0, colon);
@@ -26,6 +31,34 @@ std::shared_ptr<UIWindow> UIApplication::keyWindow() const { return delegate_ ? 
 void UIApplication::setStatusBarHidden(bool hidden, UIStatusBarAnimation /*animation*/) { statusBar_.hidden = hidden; }
 
 UIInterfaceOrientation UIApplication::statusBarOrientation() const { return UIScreen::mainScreen().interfaceOrientation(); }
+
+bool UIApplication::turnForPresentation(const UIWindow& window, const UIViewController& top) {
+  if (&window != keyWindow().get()) return false;
+  UIInterfaceOrientationMask mask = top.supportedInterfaceOrientations();
+  if (const auto rule = windowRule(window)) mask &= *rule;
+  auto& screen = UIScreen::mainScreen();
+  if (mask == 0 || (mask & UIScreen::maskFor(screen.interfaceOrientation())) != 0) return false;
+  auto target = top.preferredInterfaceOrientationForPresentation();
+  if ((mask & UIScreen::maskFor(target)) == 0) {
+    for (const auto orientation : kTurnOrder) {
+      if ((mask & UIScreen::maskFor(orientation)) == 0) continue;
+      target = orientation;
+      break;
+    }
+  }
+  screen.turnTo(target);
+  return true;
+}
+
+void UIApplication::fitWindowToScreen() {
+  const auto window = keyWindow();
+  if (!window) return;
+  const CGRect bounds = UIScreen::mainScreen().bounds();
+  window->setFrame(bounds);
+  const auto top = window->topViewController();
+  const auto& view = top ? top->viewIfLoaded() : nullptr;
+  if (view && view->superview() == window && view->frame() != bounds) view->setFrame(bounds);
+}
 
 void UIApplication::registerUserNotificationSettings(unsigned long types) {
   registrations_.push_back({RegistrationKind::UserNotificationSettings, types});
@@ -56,6 +89,7 @@ void UIApplication::launch(std::shared_ptr<UIApplicationDelegate> delegate, std:
   window->setRootViewController(std::move(root));
   delegate_->setWindow(window);
   UIScreen::mainScreen().setOrientationRule([this] { return supportedOrientations(); });
+  UIScreen::mainScreen().setTurnListener([this] { fitWindowToScreen(); });
 
   // Held for the whole call: the delegate may drop or replace its window meanwhile.
   auto delegateHeld = delegate_;
@@ -125,12 +159,14 @@ UIInterfaceOrientationMask UIApplication::supportedOrientations() {
     if (!top->shouldAutorotate()) return 0;
     mask &= top->supportedInterfaceOrientations();
   }
-  if (delegate_) {
-    if (const auto rule = delegate_->applicationSupportedInterfaceOrientations(*this, *window)) {
-      mask &= *rule;
-    }
-  }
+  if (const auto rule = windowRule(*window)) mask &= *rule;
   return mask;
+}
+
+std::optional<UIInterfaceOrientationMask> UIApplication::windowRule(const UIWindow& window) {
+  // Held for the call, as everywhere the delegate is asked.
+  const auto delegate = delegate_;
+  return delegate ? delegate->applicationSupportedInterfaceOrientations(*this, window) : std::nullopt;
 }
 
 void UIApplication::reset() {
@@ -145,4 +181,5 @@ void UIApplication::reset() {
   openableSchemes_ = defaultOpenableSchemes();
   returnedURLs_.clear();
   UIScreen::mainScreen().setOrientationRule(nullptr);
+  UIScreen::mainScreen().setTurnListener(nullptr);
 }

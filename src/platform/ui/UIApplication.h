@@ -67,6 +67,11 @@ class UIApplication {
   const StatusBar& statusBar() const { return statusBar_; }
   bool isStatusBarHidden() const { return statusBar_.hidden; }
   UIInterfaceOrientation statusBarOrientation() const;
+  // A presentation in the window has changed what is on top of it: when the interface stands in an
+  // orientation that `top` or the delegate's window rule does not allow, it turns to the one `top`
+  // prefers, else to the first allowed (whether `top` autorotates does not matter here). Only the
+  // key window's presentations turn the screen. True when it turned.
+  bool turnForPresentation(const UIWindow& window, const UIViewController& top);
 
   // Recorded only.
   void registerUserNotificationSettings(unsigned long types);
@@ -110,6 +115,9 @@ class UIApplication {
   UIApplication();
   void becomeActive();
   UIInterfaceOrientationMask supportedOrientations();
+  std::optional<UIInterfaceOrientationMask> windowRule(const UIWindow& window);
+  // The key window, and the view of the controller on top of it, take the screen's bounds.
+  void fitWindowToScreen();
 
   std::shared_ptr<UIApplicationDelegate> delegate_;
   UIApplicationState state_ = UIApplicationState::Inactive;

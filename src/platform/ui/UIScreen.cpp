@@ -14,8 +14,15 @@ CGRect UIScreen::bounds() const {
 
 bool UIScreen::rotateTo(UIInterfaceOrientation orientation) {
   if ((supportedOrientations() & maskFor(orientation)) == 0) return false;
-  interfaceOrientation_ = orientation;
+  turnTo(orientation);
   return true;
+}
+
+void UIScreen::turnTo(UIInterfaceOrientation orientation) {
+  if (orientation == interfaceOrientation_ || orientation == UIInterfaceOrientation::Unknown) return;
+  interfaceOrientation_ = orientation;
+  // A copy: the listener may install another one.
+  if (const auto listener = listener_) listener();
 }
 
 UIInterfaceOrientationMask UIScreen::supportedOrientations() const {
@@ -27,6 +34,7 @@ void UIScreen::reset() {
   scale_ = kDefaultScale;
   interfaceOrientation_ = UIInterfaceOrientation::Portrait;
   rule_ = nullptr;
+  listener_ = nullptr;
 }
 
 UIInterfaceOrientationMask UIScreen::maskFor(UIInterfaceOrientation orientation) {

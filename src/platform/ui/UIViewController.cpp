@@ -4,6 +4,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/TypeName.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
@@ -12,6 +13,17 @@
 #include "platform/ui/UITabBarController.h"
 #include "platform/ui/UITabBarItem.h"
 #include "platform/ui/UIWindow.h"
+
+namespace {
+
+// The screen turns for what is now on top of the window `view` lies in; true when it turned.
+bool turnScreenForTop(const UIView& view) {
+  const auto window = view.window();
+  const auto top = window ? window->topViewController() : nullptr;
+  return top && UIApplication::sharedApplication().turnForPresentation(*window, *top);
+}
+
+}  // namespace
 
 std::shared_ptr<UIViewController> UIViewController::create() { return std::make_shared<UIViewController>(); }
 
@@ -183,10 +195,13 @@ bool UIViewController::presentViewController(std::shared_ptr<UIViewController> c
   controller->presenting_ = presenter;
   presenter->presentationInTransition_ = true;
 
+  // Loaded first: what the presented screen does on loading may change the window's rule.
   const auto& shown = controller->view();
   const auto covered = presenter->view_;
   if (covered && covered->superview()) {
-    shown->setFrame(covered->frame());
+    // The covered view keeps its size: it leaves the window when the presentation completes.
+    const bool turned = turnScreenForTop(*covered);
+    shown->setFrame(turned ? covered->superview()->bounds() : covered->frame());
     covered->superview()->insertSubviewAboveSubview(shown, covered);
   }
   const bool onScreen = presenter->isAppearing();
@@ -249,6 +264,8 @@ bool UIViewController::dismissViewControllerAnimated(bool animated, std::functio
     }
     presenter->presented_.reset();
     presenter->presentationInTransition_ = false;
+    // The screen turns back once the dismissed screens have gone, so they never lay out turned.
+    if (presenter->view_) turnScreenForTop(*presenter->view_);
     if (onScreen) {
       top->endAppearanceTransition();
       presenter->endAppearanceTransition();

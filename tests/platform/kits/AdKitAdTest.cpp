@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/kits/AdKitAd.h"
 #include "platform/kits/AdKits.h"
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/ImageCache.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/ViewDriver.h"
@@ -150,6 +154,41 @@ TEST_F(AdKitAdTest, ABannerWhosePictureHasNotComeShowsAPlainBoxInItsPlace) {
   screen.paint();
   EXPECT_TRUE(screen.at(160, 40).near(UIColor::colorWithWhite(0.9, 1))) << screen.at(160, 40);
   EXPECT_TRUE(screen.at(160, 60).near(PaintedWindow::background()));
+}
+
+// An interstitial's picture of 290x162, dark as ads' pictures often are.
+std::shared_ptr<UIImage> darkPicture() {
+  std::vector<uint8_t> rgba;
+  for (size_t pixel = 0; pixel < 290 * 162; ++pixel) rgba.insert(rgba.end(), {60, 20, 80, 255});
+  return UIImage::imageWithBitmap(Bitmap(290, 162, std::move(rgba)));
+}
+
+TEST_F(AdKitAdTest, AnInterstitialShowsItsPictureWholeAndCentredUnderAReadableTitleInEitherOrientation) {
+  const UIColor purple = UIColor::colorWithRed(60 / 255.0, 20 / 255.0, 80 / 255.0, 1);
+  const auto shown = creative("http://land.example/");
+  ImageCache::shared().preload(shown->imageURL, darkPicture());
+  for (const CGSize size : {CGSize{320, 568}, CGSize{568, 320}}) {
+    SCOPED_TRACE(size.width);
+    PaintedWindow screen(size);
+    root->view()->setFrame({{0, 0}, size});
+    screen.window()->addSubview(root->view());
+    auto ad = make(AdNetwork::Google, AdKind::Interstitial);
+    show(*ad, shown);
+    sandbox.time().loop().runUntilIdle();
+    screen.paint();
+    const CGFloat scale = std::min(size.width / 290, size.height / 162);
+    const CGRect picture = CGRect::make((size.width - 290 * scale) / 2, (size.height - 162 * scale) / 2, 290 * scale,
+                                        162 * scale);
+    EXPECT_TRUE(screen.at(picture.midX(), picture.midY()).near(purple)) << screen.at(picture.midX(), picture.midY());
+    // Beyond the picture's short side lies the dimmed screen, not a stretched picture.
+    const CGPoint outside = size.width < size.height ? CGPoint{size.width / 2, picture.minY() - 10}
+                                                      : CGPoint{size.width / 2, picture.maxY() + 1};
+    EXPECT_FALSE(screen.at(outside.x, outside.y).near(purple)) << screen.at(outside.x, outside.y);
+    // The title: bright letters across the picture's top.
+    const CGRect band = CGRect::make(picture.minX(), picture.minY() + 2, picture.width(), 16);
+    EXPECT_GT(screen.count(band, UIColor::whiteColor()), 20u);
+    root->view()->removeFromSuperview();
+  }
 }
 
 }  // namespace

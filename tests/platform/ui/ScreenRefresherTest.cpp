@@ -34,6 +34,7 @@ class ScreenRefresherTest : public ::testing::Test {
                                   [this](const ScreenRefresher::Frame& frame) {
                                     pictures.push_back(frame.picture);
                                     changes.push_back(frame.changed);
+                                    sizes.push_back(frame.points);
                                   },
                                   scale);
   }
@@ -53,6 +54,7 @@ class ScreenRefresherTest : public ::testing::Test {
   std::shared_ptr<UIWindow> shown = window;
   std::vector<ScreenRefresher::Surface> pictures;
   std::vector<CGRect> changes;
+  std::vector<CGSize> sizes;
 };
 
 TEST_F(ScreenRefresherTest, PaintsTheFirstFrameThenOnlyWhenWhatTheWindowShowsChanged) {
@@ -123,6 +125,19 @@ TEST_F(ScreenRefresherTest, AnotherWindowIsPaintedAtOnceAndNoWindowIsNotPainted)
   time.loop().advance(kFrame);
   ASSERT_EQ(pictures.size(), 2u);
   EXPECT_EQ(colourAt(pictures[1], 20, 20) & 0xffffff, 0u);
+}
+
+TEST_F(ScreenRefresherTest, ATurnedWindowIsPaintedWholeAtItsNewSize) {
+  const auto refresher = start();
+  time.loop().advance(kFrame);
+  window->setFrame(CGRect::make(0, 0, 568, 320));
+  time.loop().advance(kFrame);
+  ASSERT_EQ(pictures.size(), 2u);
+  EXPECT_EQ(sizes, (std::vector<CGSize>{{320, 568}, {568, 320}}));
+  EXPECT_EQ(changes.back(), CGRect::make(0, 0, 568, 320));
+  EXPECT_EQ(cairo_image_surface_get_width(pictures.back().get()), 568);
+  EXPECT_EQ(cairo_image_surface_get_height(pictures.back().get()), 320);
+  EXPECT_EQ(colourAt(pictures.back(), 500, 20), 0xffffffu) << "a place only the turned window has";
 }
 
 TEST_F(ScreenRefresherTest, PaintsNothingOnceGone) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +83,23 @@ class RecordingDelegate : public UIApplicationDelegate, public WeChatDelegate {
  private:
   void note(UIApplication& app, const std::string& what) { events_.push_back(what + " (" + stateName(app.applicationState()) + ")"); }
   Events& events_;
+};
+
+// A screen that allows only what it is given and turns itself no further, as the player does; it
+// tells the delegate it is on screen when it loads, as the player does.
+class OrientedScreen : public UIViewController {
+ public:
+  OrientedScreen(UIInterfaceOrientationMask supported, UIInterfaceOrientation preferred, std::function<void()> loaded)
+      : supported_(supported), preferred_(preferred), loaded_(std::move(loaded)) {}
+  void viewDidLoad() override { loaded_(); }
+  bool shouldAutorotate() const override { return false; }
+  UIInterfaceOrientationMask supportedInterfaceOrientations() const override { return supported_; }
+  UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const override { return preferred_; }
+
+ private:
+  UIInterfaceOrientationMask supported_;
+  UIInterfaceOrientation preferred_;
+  std::function<void()> loaded_;
 };
 
 class UIApplicationTest : public ::testing::Test {
@@ -196,6 +214,62 @@ TEST_F(UIApplicationTest, AForcedLandscapeTurnsTheScreenOnlyWhileTheDelegateAllo
   EXPECT_EQ(app.statusBarOrientation(), UIInterfaceOrientation::LandscapeRight);
   EXPECT_EQ(UIScreen::mainScreen().bounds(), CGRect::make(0, 0, 568, 320));
   EXPECT_EQ(UIDevice::currentDevice().forcedOrientations(), (std::vector<long>{3, 3}));
+}
+
+TEST_F(UIApplicationTest, APresentedLandscapeScreenTurnsTheWindowAndItsDismissalTurnsItBack) {
+  launch();
+  const auto window = app.keyWindow();
+  auto screen = std::make_shared<OrientedScreen>(UIInterfaceOrientationMaskLandscapeRight,
+                                                 UIInterfaceOrientation::LandscapeRight, [this] { delegate->inPlayer = true; });
+  ASSERT_TRUE(root->presentViewController(screen, false));
+  EXPECT_EQ(app.statusBarOrientation(), UIInterfaceOrientation::LandscapeRight);
+  EXPECT_EQ(window->bounds(), CGRect::make(0, 0, 568, 320));
+  EXPECT_EQ(screen->view()->frame(), CGRect::make(0, 0, 568, 320));
+  time.loop().runUntilIdle();
+  EXPECT_EQ(root->view()->frame(), CGRect::make(0, 0, 320, 568)) << "the covered screen never lays out turned";
+
+  delegate->inPlayer = false;
+  ASSERT_TRUE(screen->dismissViewControllerAnimated(false));
+  EXPECT_EQ(window->bounds(), CGRect::make(0, 0, 568, 320)) << "turned back once the screen has gone";
+  time.loop().runUntilIdle();
+  EXPECT_EQ(app.statusBarOrientation(), UIInterfaceOrientation::Portrait);
+  EXPECT_EQ(window->bounds(), CGRect::make(0, 0, 320, 568));
+  EXPECT_EQ(root->view()->frame(), window->bounds());
+  EXPECT_EQ(root->view()->superview(), window);
+}
+
+TEST_F(UIApplicationTest, APresentationTurnsToThePreferredOrientationElseTheFirstAllowedAndOnlyWhenItMust) {
+  struct Case {
+    const char* name;
+    UIInterfaceOrientationMask supported;
+    UIInterfaceOrientation preferred;
+    bool delegateAllowsLandscape;
+    UIInterfaceOrientation turnedTo;
+  };
+  const std::vector<Case> cases{
+      {"landscape right only", UIInterfaceOrientationMaskLandscapeRight, UIInterfaceOrientation::LandscapeRight, true,
+       UIInterfaceOrientation::LandscapeRight},
+      {"the preferred one not allowed", UIInterfaceOrientationMaskLandscape, UIInterfaceOrientation::Portrait, true,
+       UIInterfaceOrientation::LandscapeRight},
+      {"the current one allowed", UIInterfaceOrientationMaskAllButUpsideDown, UIInterfaceOrientation::LandscapeRight, false,
+       UIInterfaceOrientation::Portrait},
+      {"none that the window allows", UIInterfaceOrientationMaskLandscapeRight, UIInterfaceOrientation::LandscapeRight,
+       false, UIInterfaceOrientation::Portrait},
+  };
+  launch();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = std::make_shared<OrientedScreen>(c.supported, c.preferred,
+                                                   [this, &c] { delegate->inPlayer = c.delegateAllowsLandscape; });
+    ASSERT_TRUE(root->presentViewController(screen, false));
+    time.loop().runUntilIdle();
+    EXPECT_EQ(app.statusBarOrientation(), c.turnedTo);
+    EXPECT_EQ(screen->view()->frame(), app.keyWindow()->bounds());
+    delegate->inPlayer = false;
+    ASSERT_TRUE(screen->dismissViewControllerAnimated(false));
+    time.loop().runUntilIdle();
+    EXPECT_EQ(app.statusBarOrientation(), UIInterfaceOrientation::Portrait);
+  }
 }
 
 TEST_F(UIApplicationTest, SystemWideSettingsAndOpenedAddressesAreRecorded) {

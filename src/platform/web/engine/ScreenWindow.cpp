@@ -14,6 +14,7 @@ struct ScreenWindow::State {
   GtkWidget* window = nullptr;
   GtkWidget* area = nullptr;
   ScreenRefresher::Surface picture;
+  CGSize points;
 };
 
 namespace {
@@ -100,6 +101,7 @@ void build(const std::shared_ptr<State>& state, CGSize points, const std::string
   gtk_window_set_title(GTK_WINDOW(window), title.c_str());
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
   GtkWidget* area = gtk_drawing_area_new();
+  state->points = points;
   gtk_widget_set_size_request(area, static_cast<int>(points.width), static_cast<int>(points.height));
   gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_BUTTON1_MOTION_MASK |
                                   GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
@@ -142,6 +144,14 @@ void ScreenWindow::show(ScreenRefresher::Frame frame) {
   GtkThread::shared().post([state = state_, frame = std::move(frame)]() mutable {
     state->picture = std::move(frame.picture);
     if (!state->area) return;
+    if (frame.points != state->points) {
+      // The screen has turned: the window takes the new size (it is not resizable, so it follows
+      // its drawing area's request) and the whole picture is drawn.
+      state->points = frame.points;
+      const int width = static_cast<int>(frame.points.width), height = static_cast<int>(frame.points.height);
+      gtk_widget_set_size_request(state->area, width, height);
+      gtk_window_resize(GTK_WINDOW(state->window), width, height);
+    }
     // The widget's coordinates are the window's points.
     const CGRect& changed = frame.changed;
     const int left = static_cast<int>(std::floor(changed.minX())), top = static_cast<int>(std::floor(changed.minY()));

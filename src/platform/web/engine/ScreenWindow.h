@@ -17,9 +17,10 @@ struct KeyPress {
   bool operator==(const KeyPress&) const = default;
 };
 
-// The phone's screen as a window of the display: a GTK window of a fixed size in points that shows
-// the latest picture handed to it, and tells what its pointer's first button, its wheel and its
-// keys do, its scale (pixels to a point, GTK's scale factor) and a person's asking to close it.
+// The phone's screen as a window of the display: a GTK window of the screen's size in points (it
+// takes a turned screen's size with the first picture of it) that shows the latest picture handed
+// to it, and tells what its pointer's first button, its wheel and its keys do, its scale (pixels
+// to a point, GTK's scale factor) and a person's asking to close it.
 // Every GTK call happens on the GtkThread, and so do the handlers: they hand their work on to where
 // it belongs.
 // The window stays until this object goes away.
