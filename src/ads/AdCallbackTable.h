@@ -16,10 +16,11 @@ enum class AdOutcome {
   ConsoleLine,          // written to the console, nothing else
 };
 
-// The callback-to-outcome table of the four networks, as data. Its quirks are the networks' and
-// the backend counts on them: a Google interstitial closes twice (will and did dismiss), a GDT
-// banner's own close is a click, Google's banner counts leaving the app and presenting a screen as
-// clicks. A callback missing from the table means nothing.
+// The callback-to-outcome table of the four networks, as data, quirks included: a Google
+// interstitial closes twice (will and did dismiss), a GDT banner's own close is a click, Google's
+// banner counts leaving the app and presenting a screen as clicks. The handle folds the click
+// callbacks of one tap into one click report, so the backend hears one click per tap. A callback
+// missing from the table means nothing.
 class AdCallbackTable {
  public:
   static AdOutcome outcome(AdNetwork network, AdKind kind, AdKitCallback callback);

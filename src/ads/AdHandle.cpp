@@ -169,7 +169,7 @@ void AdHandle::adKitDidCallBack(AdKitAd& ad, AdKitCallback callback) {
     case AdOutcome::NativeSuccess: nativeSucceeded(ad); return;
     case AdOutcome::Failure:
       if (ad.kind() == AdKind::Interstitial) interstitialFinish_ = false;
-      if (ad.network() == AdNetwork::GDT && ad.kind() == AdKind::Native) NSLog("GDT native ads failed to load");
+      if (ad.network() == AdNetwork::GDT && ad.kind() == AdKind::Native) NSLog("%@", ad.failureDescription());
       loadFailed();
       return;
     case AdOutcome::Click:

@@ -64,6 +64,8 @@ std::shared_ptr<AdKitAd> AdLoaders::make(AdLoader loader, const AdConfig& config
       break;
     case AdLoader::BaiduBanner:
       ad = AdKitAd::make(AdNetwork::Baidu, AdKind::Banner);
+      // The Baidu clients of every kind ask their delegate for the publisher id: the record's appkey.
+      ad->set("publisherId", appkey);
       ad->set("placeid", placeid);
       ad->set("adType", 0);
       giveBannerFrame(*ad, bannerFrame);
@@ -81,6 +83,7 @@ std::shared_ptr<AdKitAd> AdLoaders::make(AdLoader loader, const AdConfig& config
       break;
     case AdLoader::BaiduInterstitial:
       ad = AdKitAd::make(AdNetwork::Baidu, AdKind::Interstitial);
+      ad->set("publisherId", appkey);
       ad->set("placeid", placeid);
       ad->set("interstitialType", 5);
       break;

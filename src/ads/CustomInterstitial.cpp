@@ -83,11 +83,18 @@ void CustomInterstitial::createAdContent(const Value& inMobiContent) {
 }
 
 void CustomInterstitial::presentAdView() {
-  if (native_) native_->attach(record_, nativeAdType_ == kGDT ? view_ad_content_ : sharedFrom<UIView>(this));
+  if (native_) native_->attach(record_, impressionView());
   const auto root = rootViewController_.lock();
   if (!root) return;
   root->view()->addSubview(sharedFrom(this));
   root->view()->bringSubviewToFront(sharedFrom(this));
+}
+
+// GDT's ad sits in the box, Baidu's in its own view (which then takes the taps), InMobi's overlay whole.
+std::shared_ptr<UIView> CustomInterstitial::impressionView() {
+  if (nativeAdType_ == kGDT) return view_ad_content_;
+  if (nativeAdType_ == kBaidu) return baiduNativeAdView_;
+  return sharedFrom<UIView>(this);
 }
 
 void CustomInterstitial::interstitialAdClick() {

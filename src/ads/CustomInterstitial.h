@@ -62,6 +62,7 @@ class CustomInterstitial : public UIView {
   CGFloat buttonSide() const { return btnSize_ == 0 ? kDefaultButtonSize : btnSize_; }
 
  private:
+  std::shared_ptr<UIView> impressionView();
   void addImage();
   void clearContent();
 

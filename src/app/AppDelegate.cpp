@@ -275,7 +275,7 @@ std::optional<UIInterfaceOrientationMask> AppDelegate::applicationSupportedInter
 bool AppDelegate::applicationOpenURL(UIApplication& /*application*/, const std::string& url,
                                      const std::string& sourceApplication, const Value& /*annotation*/) {
   NSLog("%@", sourceApplication);
-  if (sourceApplication == "com.tencent.xin") return WeChatClient::shared().handleOpenURL(url, shareManager_);
+  if (sourceApplication == WeChatClient::kSourceApplication) return WeChatClient::shared().handleOpenURL(url, shareManager_);
   if (sourceApplication == "com.sina.weibo") return WeiboClient::shared().handleOpenURL(url, shareManager_);
   return true;
 }

@@ -3,7 +3,8 @@
 // shown it; --exit-after SECONDS stops the loop after that long. --console takes device console
 // commands from standard input, --do "cmd; cmd" from its argument; either stops the app when its
 // commands are done. --window shows the app in a window of the display the environment names and
-// takes its pointer and keys as touches; closing the window stops the app.
+// takes its pointer and keys as touches, and web addresses the app opens go to the desktop's
+// browser; closing the window stops the app.
 // --shot PATH.png writes the key window as a picture when the app stops (after the last console
 // command, or at --exit-after).
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/AppHome.h"
 #include "platform/kits/SplashCacheKit.h"
+#include "platform/kits/WeChatClient.h"
 #include "platform/media/engine/FfmpegMediaEngine.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DeviceConsole.h"
@@ -29,6 +31,7 @@
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/render/WindowPainter.h"
 #include "platform/web/WebEngine.h"
+#include "platform/web/engine/DesktopURLOpener.h"
 #include "platform/web/engine/WebKitEngine.h"
 #include "platform/web/engine/WindowDisplay.h"
 
@@ -146,7 +149,11 @@ int main(int argc, char** argv) {
       std::cerr << "videoapp: --window needs a display (DISPLAY, or GDK_BACKEND=broadway and BROADWAY_DISPLAY)\n";
       return 1;
     }
+    // Web pages the app opens outside itself go to the desktop's browser beside the window.
+    UIApplication::sharedApplication().setURLOpener(&DesktopURLOpener::open);
   }
+  // The demo's WeChat app answers each shared title as sent.
+  WeChatClient::shared().setAnswersSends(true);
   const auto console = startConsole(*options);
   const int status = Application::run([] { return AppDelegate::create(); },
                                       [&storyboard] { return storyboard->instantiateInitialViewController(); });

@@ -48,6 +48,11 @@ void BannerSlot::loadAdCompleted(AdHandle& handle, const std::optional<NSError>&
   bannerDidLoad(handle.adView());
 }
 
+void BannerSlot::loadNativeAdCompleted(AdHandle& handle, const std::shared_ptr<AdKitAd>& adObject,
+                                       const NativeAdData& adData, const std::optional<NSError>& error) {
+  if (const auto receiver = nativeAdReceiver_.lock()) receiver->loadNativeAdCompleted(handle, adObject, adData, error);
+}
+
 void BannerSlot::adViewDidClose(AdHandle& /*handle*/) { bannerDidClose(); }
 
 void BannerSlot::bannerDidLoad(const std::shared_ptr<UIView>& adView) {

@@ -18,7 +18,8 @@ class UIViewController;
 // moves them down by its height, a failed or closed one gives the place back. The slot owns the
 // screen's "banner" placement and hears its handle; until a banner loads the place is empty and
 // takes no room. A screen that places its content by hand gives no constraints; it reads the
-// room from contentTop and hears each change.
+// room from contentTop and hears each change. Native ads the placement brings are handed on to the
+// screen's receiver, when it has one.
 class BannerSlot : public AdHandleDelegate, public std::enable_shared_from_this<BannerSlot> {
  public:
   BannerSlot(const std::shared_ptr<UIViewController>& screen, NSLayoutConstraints contentTops);
@@ -42,6 +43,11 @@ class BannerSlot : public AdHandleDelegate, public std::enable_shared_from_this<
   void loadAdConfigCompleted(AdHandle& handle, const std::optional<NSError>& error) override;
   void loadAdCompleted(AdHandle& handle, const std::optional<NSError>& error) override;
   void adViewDidClose(AdHandle& handle) override;
+  // A native source of the placement loaded: the screen's receiver takes it as its own native
+  // placement's, whichever handle brought it.
+  void loadNativeAdCompleted(AdHandle& handle, const std::shared_ptr<AdKitAd>& adObject, const NativeAdData& adData,
+                             const std::optional<NSError>& error) override;
+  void setNativeAdReceiver(const std::shared_ptr<AdHandleDelegate>& receiver) { nativeAdReceiver_ = receiver; }
 
   // A loaded banner: the view goes into the screen's view, pinned under the guide across the width.
   void bannerDidLoad(const std::shared_ptr<UIView>& adView);
@@ -62,6 +68,7 @@ class BannerSlot : public AdHandleDelegate, public std::enable_shared_from_this<
   NSLayoutConstraints contentTops_;
   std::shared_ptr<UIView> adView_;
   std::shared_ptr<AdHandle> ad_;
+  std::weak_ptr<AdHandleDelegate> nativeAdReceiver_;
   CGFloat contentTop_ = 0;
   std::function<void()> contentTopChanged_;
 };

@@ -34,6 +34,7 @@ void CategoryViewController::viewDidLoad() {
   view()->addSubview(tb_data_);
   constraintTop_ = BannerSlot::hangContent(*this, tb_data_, true);
   bannerSlot_ = std::make_shared<BannerSlot>(self, NSLayoutConstraints{constraintTop_});
+  bannerSlot_->setNativeAdReceiver(self);
 
   loadData();
   bannerSlot_->loadBanner(kBannerPosition);

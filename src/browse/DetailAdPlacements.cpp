@@ -33,6 +33,7 @@ void DetailAdPlacements::prepare() {
   const auto screen = screen_.lock();
   bannerSlot_ = std::make_shared<BannerSlot>(screen, NSLayoutConstraints{});
   bannerSlot_->setContentTopChanged(relayout_);
+  bannerSlot_->setNativeAdReceiver(self);
   row_ = DetailNativeAdRow::create(weakBind(self, &DetailAdPlacements::clickNativeAdView), relayout_);
   ad2_ = AdHandle::initWithConfig(kNativeType, 0);
   ad3_ = AdHandle::initWithConfig(kVodEndType, 0);

@@ -26,8 +26,8 @@ void SearchHistoryViewController::viewDidLoad() {
 void SearchHistoryViewController::viewsetup() {
   setTitle("搜索记录");
   const auto self = sharedFrom(this);
-  // The scene's table fills the screen's view.
-  dataTable_ = UITableView::create(view()->bounds());
+  // The table lies between the bars, so the newest search is not hidden under the navigation bar.
+  dataTable_ = UITableView::create(frameBetweenLayoutGuides());
   dataTable_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
   dataTable_->setDataSource(self);
   dataTable_->setDelegate(self);
@@ -36,6 +36,7 @@ void SearchHistoryViewController::viewsetup() {
 
 void SearchHistoryViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
+  dataTable_->setFrame(frameBetweenLayoutGuides());
   listData_ = SearchHistory::recent();
   dataTable_->reloadData();
 }

@@ -257,6 +257,8 @@ void SearchViewController::apiRequestDidSucceed(const std::shared_ptr<ApiRespons
 void SearchViewController::apiRequestDidFailed(const std::shared_ptr<ApiResponse>& /*response*/,
                                                Communication& communication) {
   NSLog("search request failed: %@", communication.urlStr());
+  // The spinner is for the search on its way: once that has failed, nothing more comes.
+  if (&communication == searchComm_.get()) tbEndLoading();
 }
 
 long SearchViewController::numberOfRowsInSection(UITableView& /*tableView*/, long /*section*/) {

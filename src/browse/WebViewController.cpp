@@ -38,7 +38,8 @@ void WebViewController::viewDidLoad() {
   url_ = NSURL::URLWithString(urlStr_);
   setupProgressView();
 
-  webview_ = UIWebView::create(view()->bounds());
+  // Below the navigation bar, so that the page's top is seen.
+  webview_ = UIWebView::create(frameBetweenLayoutGuides());
   webview_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
   view()->addSubview(webview_);
 

@@ -33,6 +33,7 @@ constexpr CGFloat kSegmentWidth = 100;
 constexpr CGFloat kBadgeSize = 20;
 constexpr CGFloat kSpeedWidth = 100;
 constexpr CGFloat kBarMargin = 10;
+constexpr CGFloat kLineHeight = 20;
 
 UIColor barColor() { return UIColor::colorWithRed(0.902, 0.902, 0.961, 1); }
 
@@ -145,14 +146,23 @@ void LocalViewController::layoutBands() {
   tbLocal_->setFrame(CGRect::make(0, tableTop, width, std::max<CGFloat>(0, bottom - tipHeight - tableTop)));
   viewTip2_->setFrame(CGRect::make(0, bottom - tipHeight, width, tipHeight));
 
-  // "|-10-[lb_speed(==100)]-20-[lb_mem]-10-|", centred; the tip "|-10-[lb_tips]-10-|", centred.
-  const CGFloat lineHeight = 20;
-  lbSpeed_->setFrame(CGRect::make(kBarMargin, (kTopBarHeight - lineHeight) / 2, kSpeedWidth, lineHeight));
-  const CGFloat memX = kBarMargin + kSpeedWidth + 2 * kBarMargin;
-  lbMem_->setFrame(
-      CGRect::make(memX, (kTopBarHeight - lineHeight) / 2, std::max<CGFloat>(0, width - memX - kBarMargin), lineHeight));
-  lbTips_->setFrame(CGRect::make(kBarMargin, (tipHeight - lineHeight) / 2, std::max<CGFloat>(0, width - 2 * kBarMargin),
-                                 std::min(lineHeight, tipHeight)));
+  layoutTopBar();
+  // The tip "|-10-[lb_tips]-10-|", centred.
+  lbTips_->setFrame(CGRect::make(kBarMargin, (tipHeight - kLineHeight) / 2,
+                                 std::max<CGFloat>(0, width - 2 * kBarMargin), std::min(kLineHeight, tipHeight)));
+}
+
+// "|-10-[lb_speed(==100)]-20-[lb_mem]-10-|", centred; but the size line also takes what the speed
+// leaves: the whole bar while no speed shows, else all after the speed's text. At 100 points the
+// speed's place would cut "共2个视频，已占用218.00KB" beside an empty left half.
+void LocalViewController::layoutTopBar() {
+  const CGFloat width = view()->bounds().size.width;
+  const CGFloat y = (kTopBarHeight - kLineHeight) / 2;
+  lbSpeed_->setFrame(CGRect::make(kBarMargin, y, kSpeedWidth, kLineHeight));
+  const CGFloat speed =
+      lbSpeed_->isHidden() ? 0 : std::min(kSpeedWidth, lbSpeed_->intrinsicContentSize().width) + 2 * kBarMargin;
+  const CGFloat memX = kBarMargin + speed;
+  lbMem_->setFrame(CGRect::make(memX, y, std::max<CGFloat>(0, width - memX - kBarMargin), kLineHeight));
 }
 
 void LocalViewController::viewWillAppear(bool animated) {
@@ -217,13 +227,12 @@ void LocalViewController::updateLocalDiscIntoLabel() {
                          CommonFunction::formartFileKBSize(static_cast<int32_t>(videofilesize_))));
   const bool downloading = std::any_of(downloadVideos_.begin(), downloadVideos_.end(),
                                        [](const auto& video) { return video->isDownloading; });
-  if (videocount_ == 0 || !downloading) {
-    lbSpeed_->setHidden(true);
-    return;
+  lbSpeed_->setHidden(videocount_ == 0 || !downloading);
+  if (!lbSpeed_->isHidden()) {
+    const auto average = HttpRequest::averageBandwidthUsedPerSecond();
+    if (const auto text = speedText(average > 0 ? static_cast<uint64_t>(average) : 0)) lbSpeed_->setText(*text);
   }
-  lbSpeed_->setHidden(false);
-  const auto average = HttpRequest::averageBandwidthUsedPerSecond();
-  if (const auto text = speedText(average > 0 ? static_cast<uint64_t>(average) : 0)) lbSpeed_->setText(*text);
+  layoutTopBar();
 }
 
 bool LocalViewController::downloadNext() {

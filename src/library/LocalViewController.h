@@ -120,6 +120,7 @@ class LocalViewController : public BaseViewController,
   void viewsetup();
   // Top bar, table and tip bar, top to bottom between the layout guides.
   void layoutBands();
+  void layoutTopBar();
   static std::shared_ptr<UILabel> createLB();
   // The row of the key among the rows read last, or nothing.
   std::optional<size_t> rowOfKey(const std::string& key) const;

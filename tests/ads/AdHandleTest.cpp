@@ -20,6 +20,7 @@
 #include "platform/ui/ViewDriver.h"
 #include "support/AppSandbox.h"
 #include "support/HangGuard.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -313,6 +314,24 @@ TEST_F(AdHandleTest, LoadersGiveTheKitsTheirSettings) {
   native->loadAd();
   EXPECT_EQ(AdKits::shared().inMobiStarts(), (std::vector<std::string>{"key12", "key61"}));
   EXPECT_EQ(loads[3]->setting("placeid"), 1061);
+}
+
+TEST_F(AdHandleTest, EveryBaiduKindIsToldItsPublisherIdFromTheRecordsAppkey) {
+  answer = nullptr;
+  for (const uint64_t id : {50, 51, 55}) {
+    auto placement = handle("banner", false);
+    deliver(*placement, Value::array({source(id, id == 55)}));
+    ASSERT_FALSE(loads.empty()) << id;
+    EXPECT_EQ(loads.back()->setting("publisherId"), "key" + std::to_string(id)) << id;
+  }
+}
+
+TEST_F(AdHandleTest, AFailedGDTNativeLogsTheKitsErrorDescription) {
+  answer = [](AdKitAd& ad) { ad.noFill("the ad server said no (code 5004)"); };
+  const LogCapture log;
+  auto native = handle("native_typelist", false);
+  deliver(*native, Value::array({source(32, true)}));
+  EXPECT_TRUE(log.contains("the ad server said no (code 5004)"));
 }
 
 TEST_F(AdHandleTest, BaiduClicksTurnTheDeviceBeforeTheReport) {

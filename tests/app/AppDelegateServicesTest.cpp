@@ -11,6 +11,7 @@
 #include "platform/kits/WeChatClient.h"
 #include "platform/net/NetworkState.h"
 #include "platform/ui/AlertStack.h"
+#include "platform/ui/InstallPushToken.h"
 #include "platform/ui/UINavigationController.h"
 #include "support/HangGuard.h"
 
@@ -181,13 +182,30 @@ TEST_F(ServicesTest, QuitAfterThePlayerIsGoneSendsNothing) {
   EXPECT_FALSE(delegate->player());
 }
 
+// The token a registration request carries, deciphered.
+std::string sentToken(const BackendServer::RecordedRequest& request) {
+  return NSString_DES::decryptUseDESWithkey(request.form.at(2).second, AppSettings::current().backendKey())
+      .value_or("");
+}
+
+TEST_F(ServicesTest, TheLaunchRegistersAndSendsTheInstallsOwnToken) {
+  ASSERT_TRUE(time.loop().runUntil([&] { return !server.requestsFor("/add_device_kelpowin.php").empty(); },
+                                   kHangGuard));
+  const std::string token = InstallPushToken::token().description();
+  EXPECT_EQ(delegate->appToken(), token);
+  EXPECT_EQ(sentToken(server.requestsFor("/add_device_kelpowin.php").front()), token);
+}
+
 TEST_F(ServicesTest, TheTokenIsRegisteredWithItsFieldsInOrderAndEnciphered) {
+  // The launch's own registration goes first.
+  ASSERT_TRUE(time.loop().runUntil([&] { return !server.requestsFor("/add_device_kelpowin.php").empty(); },
+                                   kHangGuard));
   UIApplication::sharedApplication().deliverDeviceToken(DeviceToken({0x01, 0xab, 0x02, 0xcd, 0xef}));
   EXPECT_EQ(delegate->appToken(), "<01ab02cd ef>");
 
-  ASSERT_TRUE(time.loop().runUntil([&] { return !server.requestsFor("/add_device_kelpowin.php").empty(); },
+  ASSERT_TRUE(time.loop().runUntil([&] { return server.requestsFor("/add_device_kelpowin.php").size() == 2; },
                                    kHangGuard));
-  const auto request = server.requestsFor("/add_device_kelpowin.php").front();
+  const auto request = server.requestsFor("/add_device_kelpowin.php").back();
   const auto bundle = NSBundle::mainBundle();
   EXPECT_EQ(request.method, "POST");
   ASSERT_EQ(request.form.size(), 4u);

@@ -181,6 +181,16 @@ TEST_F(CategoryViewControllerTest, NativeAdsBecomeRowsAtTheirPositionAndATapTake
   EXPECT_EQ(screen->ad2()->currentAdIndex(), 1u);
 }
 
+TEST_F(CategoryViewControllerTest, NativeAdsOfTheBannerPlacementBecomeRowsAndLeaveTheSlotEmpty) {
+  server.setEnvelope("/channel.php", Value::array({channel("c1", std::nullopt), channel("c2", std::nullopt)}));
+  serveAds(server, Value::array({{{"id", 32}, {"native", true}, {"position", 1}, {"count", 3}}}), Value::array());
+  screen = harness.show<CategoryViewController>();
+  ASSERT_TRUE(harness.until([&] { return screen->tb_data()->numberOfRowsInSection(0) == 5; }));
+  harness.layout();
+  EXPECT_EQ(screen->bannerSlot().contentTop(), 0);
+  EXPECT_FALSE(screen->bannerSlot().adView());
+}
+
 TEST_F(CategoryViewControllerTest, TheBannerPlacementFillsTheSlotAndItsCloseButtonEmptiesIt) {
   serveAds(server, Value::array({{{"id", 21}}}), Value::array());
   launch();

@@ -10,6 +10,7 @@
 #include "browse/DetailViewController.h"
 #include "browse/ListViewController.h"
 #include "core/ui/ListViewCell.h"
+#include "platform/ui/RefreshHeaderView.h"
 #include "support/ScreenHarness.h"
 
 namespace {
@@ -295,6 +296,29 @@ TEST_F(ListViewControllerTest, AnOrderTabRefreshesFromOffset0AndAChangeDuringARe
   ASSERT_TRUE(harness.untilNoReplyIsOnItsWay());
   ASSERT_TRUE(harness.until([&] { return !screen->tb_list()->isHeaderRefreshing(); }));
   EXPECT_EQ(screen->dataArray()[0]["title"], "id 0");
+}
+
+TEST_F(ListViewControllerTest, AnOrderTabShowsTheRefreshOnScreenWhileItsPageIsOnItsWay) {
+  script.set("rating", 0, {.delaySeconds = 0.3});
+  launch();
+  ASSERT_TRUE(rows(20));
+  const auto& table = screen->tb_list();
+  const auto& header = table->refreshHeader();
+  const auto onScreen = [](const UIView& view) { return view.convertRectToView(view.bounds(), nullptr); };
+  const auto shown = [&] { return onScreen(*table).intersection(onScreen(*header)) == onScreen(*header); };
+  EXPECT_FALSE(shown());
+
+  ASSERT_FALSE(harness.touchScreen().tap("按评分"));
+  harness.advance(0);
+  EXPECT_TRUE(table->isHeaderRefreshing());
+  EXPECT_TRUE(shown()) << "the spinner is seen while the page is on its way";
+  EXPECT_EQ(header->dumpDescription(), "[refreshing]");
+
+  ASSERT_TRUE(harness.until([&] { return !table->isHeaderRefreshing(); }));
+  harness.advance(1);
+  EXPECT_EQ(screen->dataArray()[0]["title"], "rating 0");
+  EXPECT_FALSE(shown());
+  EXPECT_EQ(table->contentOffset().y, 0);
 }
 
 TEST_F(ListViewControllerTest, AnAddressWithAQueryGetsTheParametersAfterItAndATapOpensTheTitle) {

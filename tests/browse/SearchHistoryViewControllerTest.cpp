@@ -103,4 +103,16 @@ TEST_F(SearchHistoryViewControllerTest, ATapSearchesTheTextAgainAndMovesItToTheF
   EXPECT_EQ(screen->listData().front(), "entry 30");
 }
 
+TEST_F(SearchHistoryViewControllerTest, TheNewestSearchLiesBelowTheNavigationBarAndTakesATap) {
+  launch();
+  const auto table = screen->dataTable();
+  EXPECT_EQ(table->convertRectToView(table->bounds(), nullptr),
+            CGRect::make(0, screen->topLayoutLength(), 320, 568 - screen->topLayoutLength()));
+  ASSERT_FALSE(harness.touchScreen().tap("entry 34"));
+  harness.advance(UIViewController::kTransitionDuration);
+  auto search = harness.top<SearchViewController>();
+  ASSERT_TRUE(search);
+  EXPECT_EQ(search->bar_searchBar()->text(), "entry 34");
+}
+
 }  // namespace

@@ -270,6 +270,34 @@ TEST_F(SearchViewControllerTest, ANewerSearchDropsTheLateReplyOfTheOneBefore) {
   EXPECT_EQ(screen->dataArray()[0]["title"], "fast found");
 }
 
+TEST_F(SearchViewControllerTest, AFailedSearchTakesItsSpinnerAway) {
+  const auto spinning = [&] {
+    const auto header = screen->dataTable()->tableHeaderView();
+    return header && header->frame().height() == SearchViewController::kLoadingHeight;
+  };
+  const struct {
+    const char* name;
+    BackendServer::Reply reply;
+  } cases[] = {
+      {"an envelope that is no success", server.envelopeReply(Value::array(), 500)},
+      {"an empty reply", [] {
+         BackendServer::Reply reply;
+         reply.status = 503;
+         return reply;
+       }()},
+  };
+  for (const auto& [name, reply] : cases) {
+    server.setResponder("/search.php", [reply](const BackendServer::RecordedRequest&) { return reply; });
+    launch(true);
+    auto touch = harness.touchScreen();
+    touch.type("gone");
+    touch.pressReturn();
+    EXPECT_TRUE(spinning()) << name;
+    ASSERT_TRUE(harness.until([&] { return !spinning(); })) << name;
+    EXPECT_TRUE(screen->dataArray().empty()) << name;
+  }
+}
+
 TEST_F(SearchViewControllerTest, ASuggestionStepNeitherCancelsASearchNorShowsOverItsResults) {
   scripts.setLateText("late");
   launch(true);

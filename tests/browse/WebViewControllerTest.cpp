@@ -52,6 +52,13 @@ TEST_F(WebViewControllerTest, LoadsTheAddressWithACloseButtonAndAHiddenBarOnTheN
   EXPECT_TRUE(page->progressView()->isHidden());
 }
 
+TEST_F(WebViewControllerTest, ThePageBeginsBelowTheNavigationBar) {
+  open(kAddress);
+  const auto web = page->webview();
+  const CGFloat barBottom = page->navigationController()->navigationBar()->frame().maxY();
+  EXPECT_EQ(web->convertRectToView(web->bounds(), nullptr), CGRect::make(0, barBottom, 320, 568 - barBottom));
+}
+
 TEST_F(WebViewControllerTest, TheBarShowsAtTheStartAndFollowsTheProgressToOne) {
   open(kAddress);
   auto bar = page->progressView();

@@ -188,6 +188,30 @@ TEST_F(LocalViewControllerTest, TheTopBarShowsTheSpeedOnlyWhileARowIsCaching) {
   EXPECT_EQ(screen->lb_speed()->text(), "6.7KB/s") << "below 1 KB/s the label keeps its text";
 }
 
+TEST_F(LocalViewControllerTest, TheSizeLineShowsWholeBesideTheSpeedOrWithout) {
+  const auto first = cached("1", 119572);
+  cached("2", 105441);
+  launch();
+  // Each video's whole kilobytes: 116 + 102.
+  ASSERT_EQ(screen->lb_mem()->text(), "共2个视频，已占用218.00KB");
+  const auto whole = [&] {
+    const auto& line = screen->lb_mem();
+    return line->frame().width() >= line->intrinsicContentSize().width &&
+           line->frame().maxX() <= screen->view()->bounds().width() - 10;
+  };
+  EXPECT_TRUE(whole()) << "no speed shows";
+
+  const auto downloader = track(*first);
+  BandwidthMeter::shared().record(200000 * 5);
+  screen->downloadDidReceiveBytes(downloader, 100);
+  ASSERT_FALSE(screen->lb_speed()->isHidden());
+  EXPECT_TRUE(whole()) << "beside " << screen->lb_speed()->text();
+  EXPECT_GE(screen->lb_mem()->frame().minX(), screen->lb_speed()->frame().minX() +
+                                                  screen->lb_speed()->intrinsicContentSize().width)
+      << "and clear of the speed";
+  BandwidthMeter::shared().reset();
+}
+
 TEST_F(LocalViewControllerTest, TheActionSheetOffersWhatTheRowsStateAllows) {
   const auto caching = cached("1");
   const auto pausedEmpty = cached("2");

@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(ScreenWindowTest, KeysBecomeTextDeleteAndReturnAndShortcutsTypeNothing) {
+TEST(ScreenWindowTest, KeysBecomeTextDeleteReturnAndBackAndShortcutsTypeNothing) {
   using Kind = KeyPress::Kind;
   const struct {
     unsigned keyval;
@@ -25,13 +25,26 @@ TEST(ScreenWindowTest, KeysBecomeTextDeleteAndReturnAndShortcutsTypeNothing) {
       {GDK_KEY_c, GDK_CONTROL_MASK, std::nullopt},
       {GDK_KEY_x, GDK_MOD1_MASK, std::nullopt},
       {GDK_KEY_Tab, 0, std::nullopt},
-      {GDK_KEY_Escape, 0, std::nullopt},
+      {GDK_KEY_Escape, 0, KeyPress{Kind::Back, {}}},
+      {GDK_KEY_Left, GDK_MOD1_MASK, KeyPress{Kind::Back, {}}},
+      {GDK_KEY_KP_Left, GDK_MOD1_MASK, KeyPress{Kind::Back, {}}},
+      {GDK_KEY_Escape, GDK_CONTROL_MASK, std::nullopt},
+      {GDK_KEY_Right, GDK_MOD1_MASK, std::nullopt},
       {GDK_KEY_Shift_L, GDK_SHIFT_MASK, std::nullopt},
       {GDK_KEY_Left, 0, std::nullopt},
   };
   for (const auto& [keyval, modifiers, press] : cases) {
     EXPECT_EQ(ScreenWindow::keyPressFor(keyval, modifiers), press) << gdk_keyval_name(keyval);
   }
+}
+
+TEST(ScreenWindowTest, AScreenLargerThanTheMonitorIsScaledDownToFitIt) {
+  const CGSize phone{320, 568};
+  // A 1280x1024 display at a scale of 2 has 640x512 points (less any panels).
+  EXPECT_NEAR(ScreenWindow::fitOnMonitor(phone, {640, 512}), 512.0 / 568, 1e-9);
+  EXPECT_NEAR(ScreenWindow::fitOnMonitor({568, 320}, {400, 800}), 400.0 / 568, 1e-9);
+  EXPECT_EQ(ScreenWindow::fitOnMonitor(phone, {1280, 1024}), 1);
+  EXPECT_EQ(ScreenWindow::fitOnMonitor(phone, {}), 1) << "an unknown monitor";
 }
 
 }  // namespace

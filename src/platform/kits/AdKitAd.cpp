@@ -86,6 +86,11 @@ void AdKitAd::attach(const std::shared_ptr<const AdCreative>& creative, const st
   const auto ad = shown(creative);
   if (!ad || !view) return;
   for (const auto& tracker : ad->trackers) AdKits::shared().pingTracker(tracker);
+  if (network_ != AdNetwork::Baidu || kind_ != AdKind::Native) return;
+  // Baidu's native view takes its own taps: the request's click callback, then the landing page.
+  view->addGestureRecognizer(UITapGestureRecognizer::create([weak = weak_from_this(), ad](UITapGestureRecognizer&) {
+    if (const auto request = weak.lock()) request->clickThrough(*ad);
+  }));
 }
 
 void AdKitAd::detach(const std::shared_ptr<UIView>& /*view*/) { record("detach"); }
@@ -112,7 +117,8 @@ void AdKitAd::fill(Creatives creatives) {
   });
 }
 
-void AdKitAd::noFill() {
+void AdKitAd::noFill(std::string reason) {
+  failureDescription_ = std::move(reason);
   creatives_.clear();
   ready_ = false;
   callBack(failedCallback());
@@ -128,8 +134,13 @@ void AdKitAd::callBack(AdKitCallback callback) {
 // callback.
 void AdKitAd::tapped() {
   if (creatives_.empty()) return;
+  const auto shownAd = creatives_.front();
+  clickThrough(*shownAd);
+}
+
+void AdKitAd::clickThrough(const AdCreative& creative) {
   const auto self = shared_from_this();
-  const std::string landing = creatives_.front()->landingURL;
+  const std::string landing = creative.landingURL;
   if (const auto callback = clickCallback()) callBack(*callback);
   if (landing.empty()) return;
   if (const auto callback = leaveCallback()) callBack(*callback);

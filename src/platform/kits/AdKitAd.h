@@ -52,7 +52,8 @@ class AdKitAd : public std::enable_shared_from_this<AdKitAd> {
   // dismisses it.
   void present(const std::shared_ptr<UIViewController>& controller);
   // A native ad's impression in a view (attach, bind, track) and its click. An InMobi native is
-  // one ad: its view is attached and clicked without a creative and stands for the first.
+  // one ad: its view is attached and clicked without a creative and stands for the first. A Baidu
+  // native's view takes its own taps from then on, each the network's click.
   void attach(const std::shared_ptr<const AdCreative>& creative, const std::shared_ptr<UIView>& view);
   void detach(const std::shared_ptr<UIView>& view);
   void click(const std::shared_ptr<const AdCreative>& creative);
@@ -60,7 +61,10 @@ class AdKitAd : public std::enable_shared_from_this<AdKitAd> {
   // The kit's answers (tests script them through AdKits): a fill makes the ad ready and sends the
   // network's loaded callback, a no-fill its failure callback.
   void fill(Creatives creatives);
-  void noFill();
+  // The reason is the kit's error description, kept for the failure's callback to read.
+  void noFill(std::string reason = kNoAdReason);
+  static constexpr const char* kNoAdReason = "no ad to show";
+  const std::string& failureDescription() const { return failureDescription_; }
   // Sends the callback to the delegate, when there is one; the ad lives through the call.
   void callBack(AdKitCallback callback);
 
@@ -75,6 +79,8 @@ class AdKitAd : public std::enable_shared_from_this<AdKitAd> {
   void drawInto(UIView& view, const AdCreative& creative) const;
   void dismiss();
   void tapped();
+  // A tap on a shown ad: the click callback, then the leave callback and the landing page.
+  void clickThrough(const AdCreative& creative);
   std::shared_ptr<const AdCreative> shown(const std::shared_ptr<const AdCreative>& creative) const;
   std::optional<AdKitCallback> clickCallback() const;
   std::optional<AdKitCallback> leaveCallback() const;
@@ -87,5 +93,6 @@ class AdKitAd : public std::enable_shared_from_this<AdKitAd> {
   std::weak_ptr<UIView> overlay_;
   Creatives creatives_;
   bool ready_ = false;
+  std::string failureDescription_;
   std::vector<std::string> operations_;
 };

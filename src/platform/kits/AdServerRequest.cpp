@@ -47,8 +47,10 @@ void AdServerRequest::start(const std::string& server, AdKitAd& ad) {
       kitAd->fill(std::move(creatives));
     }
   });
-  request->setFailedHandler([weak](HttpRequest&) {
-    if (const auto kitAd = weak.lock()) kitAd->noFill();
+  request->setFailedHandler([weak](HttpRequest& failed) {
+    const auto kitAd = weak.lock();
+    if (!kitAd) return;
+    kitAd->noFill(failed.error() ? failed.error()->localizedDescription() : std::string(AdKitAd::kNoAdReason));
   });
   request->startAsynchronous();
 }

@@ -1,6 +1,8 @@
 #include "platform/kits/WeChatClient.h"
 
+#include "platform/dispatch/RunLoop.h"
 #include "platform/kits/KitReturnAddress.h"
+#include "platform/ui/UIApplication.h"
 
 WeChatClient& WeChatClient::shared() {
   static WeChatClient client;
@@ -10,11 +12,18 @@ WeChatClient& WeChatClient::shared() {
 bool WeChatClient::registerApp(const std::string& appId) {
   if (appId.empty()) return false;
   appId_ = appId;
+  // Addresses of the registered scheme come back from the WeChat app.
+  UIApplication::sharedApplication().setSourceApplicationForScheme(appId, kSourceApplication);
   return true;
 }
 
 bool WeChatClient::sendReq(const WeChatSendRequest& request) {
   sent_.push_back(request);
+  if (!answersSends_ || !appId_) return true;
+  // The WeChat app takes the message and, once it is sent, hands control back with its answer.
+  RunLoop::main().post([returned = returnedURL(ReturnKind::SendMessageResponse, 0)] {
+    UIApplication::sharedApplication().openReturnedURL(returned, kSourceApplication);
+  });
   return true;
 }
 
@@ -46,4 +55,5 @@ void WeChatClient::reset() {
   appId_.reset();
   handled_.clear();
   sent_.clear();
+  answersSends_ = false;
 }

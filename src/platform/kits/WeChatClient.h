@@ -46,6 +46,11 @@ class WeChatClient {
   // Hands the message to the WeChat app and returns at once; its answer comes back later through
   // handleOpenURL. Recorded.
   bool sendReq(const WeChatSendRequest& request);
+  // The bundle id of the WeChat app, the source of the addresses it returns.
+  static constexpr const char* kSourceApplication = "com.tencent.xin";
+  // When set (the demo's WeChat app), each sent message is answered as sent: on a later pass of
+  // the main loop the app leaves for WeChat and comes back with the success address. Off by default.
+  void setAnswersSends(bool answers) { answersSends_ = answers; }
 
   // Test API.
   const std::optional<std::string>& registeredAppId() const { return appId_; }
@@ -63,4 +68,5 @@ class WeChatClient {
   std::optional<std::string> appId_;
   std::vector<ShareKitAnswer> handled_;
   std::vector<WeChatSendRequest> sent_;
+  bool answersSends_ = false;
 };

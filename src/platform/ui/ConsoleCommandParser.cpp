@@ -124,6 +124,12 @@ ConsoleCommandParser::Result ConsoleCommandParser::parse(std::string_view line) 
     if (argument.empty()) return failure("shot needs the path of a PNG file to write");
     return success({.verb = Verb::Shot, .text = std::string(argument)});
   }
+  if (verb == "open-url") {
+    if (argument.empty()) return failure("open-url needs an address, and perhaps the application returning it");
+    const size_t end = argument.find_first_of(kBlanks);
+    const std::string_view from = end == std::string_view::npos ? std::string_view{} : trimmed(argument.substr(end));
+    return success({.verb = Verb::OpenURL, .text = std::string(argument.substr(0, end)), .source = std::string(from)});
+  }
   if (verb == "wait") {
     const auto span = seconds(argument);
     if (!span) return failure("wait needs a number of seconds");
@@ -131,7 +137,7 @@ ConsoleCommandParser::Result ConsoleCommandParser::parse(std::string_view line) 
   }
   return failure("unknown command \"" + std::string(verb) +
                  "\" (commands: dump, tap, tap-tab, back, type, delete, return, swipe, drag, wait, wait-for, wait-gone, "
-                 "shot, quit)");
+                 "shot, open-url, quit)");
 }
 
 std::vector<std::string> ConsoleCommandParser::splitScript(std::string_view script) {

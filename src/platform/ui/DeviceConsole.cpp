@@ -137,6 +137,11 @@ double DeviceConsole::run(const ConsoleCommand& command) {
         failure = "cannot write " + command.text + ": " + error;
       }
       break;
+    case Verb::OpenURL:
+      if (!UIApplication::sharedApplication().openReturnedURL(command.text, command.source)) {
+        failure = "the app did not take " + command.text;
+      }
+      break;
     case Verb::Wait:
     case Verb::WaitFor:
     case Verb::WaitGone:

@@ -192,16 +192,30 @@ TouchScreen::Failure TouchScreen::beginDrag(CGPoint from, std::unique_ptr<Finger
 TouchScreen::Failure TouchScreen::scrollAt(CGPoint point, CGPoint delta) {
   if (auto failure = alertInFront()) return failure;
   if (!window_->bounds().contains(point)) return "the point " + pointText(point) + " is outside the window";
-  for (auto view = window_->hitTest(point); view; view = view->superview()) {
+  // A drag of one step that the finger leaves at rest, so that the delegate hears it as one.
+  const auto wheelDrag = [](UIScrollView& scrollView, CGPoint translation) {
+    ViewDriver::drag(scrollView, translation, 1);
+    ViewDriver::release(scrollView);
+  };
+  const auto hit = window_->hitTest(point);
+  for (auto view = hit; view; view = view->superview()) {
     const auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view);
     if (!scrollView || !scrollView->isScrollEnabled()) continue;
     const CGPoint offset = scrollView->contentOffset();
     const CGPoint target = withinContent(*scrollView, {offset.x + delta.x, offset.y + delta.y});
     // At its end along the wheel: the scroll view around it takes the turn.
     if (target == offset) continue;
-    // A drag of one step that the finger leaves at rest, so that the delegate hears it as one.
-    ViewDriver::drag(*scrollView, {offset.x - target.x, offset.y - target.y}, 1);
-    ViewDriver::release(*scrollView);
+    wheelDrag(*scrollView, {offset.x - target.x, offset.y - target.y});
+    return std::nullopt;
+  }
+  // Everything under the pointer is at its end: the innermost list is pulled past its end, as a
+  // finger would pull it, and springs back; that pull is what asks a list for its next page.
+  if (delta.y <= 0) return "nothing under " + pointText(point) + " scrolls that way";
+  for (auto view = hit; view; view = view->superview()) {
+    const auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view);
+    if (!scrollView || !scrollView->isScrollEnabled()) continue;
+    if (scrollView->contentSize().height <= scrollView->bounds().height()) continue;
+    wheelDrag(*scrollView, {0, -delta.y});
     return std::nullopt;
   }
   return "nothing under " + pointText(point) + " scrolls that way";

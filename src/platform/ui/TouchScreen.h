@@ -59,7 +59,8 @@ class TouchScreen {
   Failure beginDrag(CGPoint from, std::unique_ptr<FingerDrag>& finger);
   // A wheel's turn under the pointer: the innermost scroll view there that scrolls and is not at its
   // end along the delta moves its content by the delta (content-offset points), kept within the
-  // content, as a drag of one step released at rest.
+  // content, as a drag of one step released at rest. A turn down that finds every one at its end
+  // pulls the innermost one that scrolls down past its end instead, as a finger's drag would.
   Failure scrollAt(CGPoint point, CGPoint delta);
   // Taps the tab's button on the window's tab bar; number 1 is the leftmost tab.
   Failure tapTab(size_t number);

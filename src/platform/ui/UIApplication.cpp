@@ -1,6 +1,11 @@
 #include "platform/ui/UIApplication.h"
 
+#include <cctype>
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/ui/InstallPushToken.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
@@ -13,9 +18,12 @@ constexpr UIInterfaceOrientation kTurnOrder[] = {UIInterfaceOrientation::Portrai
                                                  UIInterfaceOrientation::LandscapeLeft,
                                                  UIInterfaceOrientation::PortraitUpsideDown};
 
+// Lowercase, as schemes compare.
 std::string schemeOf(const std::string& url) {
   const auto colon = url.find(':');
-  return colon == std::string::npos ? std::string() : url.substr(0, colon);
+  std::string scheme = colon == std::string::npos ? std::string() : url.substr(0, colon);
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme;
 }
 }  // namespace
 
@@ -64,14 +72,33 @@ void UIApplication::registerUserNotificationSettings(unsigned long types) {
   registrations_.push_back({RegistrationKind::UserNotificationSettings, types});
 }
 
-void UIApplication::registerForRemoteNotifications() { registrations_.push_back({RegistrationKind::RemoteNotifications}); }
+void UIApplication::registerForRemoteNotifications() {
+  registrations_.push_back({RegistrationKind::RemoteNotifications});
+  answerRegistration();
+}
 
 void UIApplication::registerForRemoteNotificationTypes(unsigned long types) {
   registrations_.push_back({RegistrationKind::RemoteNotificationTypes, types});
+  answerRegistration();
+}
+
+void UIApplication::answerRegistration() {
+  // The service answers later, never inside the call; an app reset meanwhile gets nothing.
+  RunLoop::main().post([this, generation = generation_] {
+    if (generation == generation_) deliverDeviceToken(InstallPushToken::token());
+  });
 }
 
 bool UIApplication::openURL(const std::string& url) {
   openedURLs_.push_back(url);
+  const std::string scheme = schemeOf(url);
+  if (scheme != "http" && scheme != "https") {
+    // No app of this desktop answers the phone's other schemes (the store, other apps).
+    NSLog("openURL refused: %@", url);
+    return false;
+  }
+  NSLog("openURL: %@", url);
+  if (urlOpener_) urlOpener_(url);
   return openURLAnswer_;
 }
 
@@ -122,6 +149,23 @@ void UIApplication::enterForeground(const Reopening& reopening) {
 
 void UIApplication::enterForeground() { enterForeground(Reopening()); }
 
+bool UIApplication::openReturnedURL(const std::string& url, const std::string& sourceApplication) {
+  if (!delegate_) return false;
+  std::string source = sourceApplication;
+  if (source.empty()) {
+    const auto found = sourceApplications_.find(schemeOf(url));
+    if (found != sourceApplications_.end()) source = found->second;
+  }
+  enterBackground();
+  const size_t answered = returnedURLs_.size();
+  enterForeground({.openURL = std::pair{url, source}});
+  return returnedURLs_.size() > answered && returnedURLs_.back().answer;
+}
+
+void UIApplication::setSourceApplicationForScheme(const std::string& scheme, std::string sourceApplication) {
+  sourceApplications_[schemeOf(scheme + ":")] = std::move(sourceApplication);
+}
+
 void UIApplication::becomeActive() {
   state_ = UIApplicationState::Active;
   auto delegate = delegate_;
@@ -170,6 +214,7 @@ std::optional<UIInterfaceOrientationMask> UIApplication::windowRule(const UIWind
 }
 
 void UIApplication::reset() {
+  ++generation_;
   if (delegate_) delegate_->setWindow(nullptr);
   delegate_.reset();
   state_ = UIApplicationState::Inactive;
@@ -177,9 +222,11 @@ void UIApplication::reset() {
   statusBar_ = {};
   registrations_.clear();
   openedURLs_.clear();
+  urlOpener_ = nullptr;
   openURLAnswer_ = true;
   openableSchemes_ = defaultOpenableSchemes();
   returnedURLs_.clear();
+  sourceApplications_.clear();
   UIScreen::mainScreen().setOrientationRule(nullptr);
   UIScreen::mainScreen().setTurnListener(nullptr);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Value.h"
@@ -73,14 +75,19 @@ class UIApplication {
   // key window's presentations turn the screen. True when it turned.
   bool turnForPresentation(const UIWindow& window, const UIViewController& top);
 
-  // Recorded only.
+  // Recorded. A registration for remote notifications is answered on a later pass of the main
+  // loop with the install's push token (InstallPushToken), delivered as deliverDeviceToken does.
   void registerUserNotificationSettings(unsigned long types);
   void registerForRemoteNotifications();
   void registerForRemoteNotificationTypes(unsigned long types);
   const std::vector<Registration>& notificationRegistrations() const { return registrations_; }
 
-  // Recorded; the answer is the test's (YES by default).
+  // Recorded and logged as one line. An http or https address goes to the opener when one is set
+  // (the desktop's browser, when the app has a window), and the answer is the test's (YES by
+  // default); any other scheme is refused (NO) and opens nothing.
   bool openURL(const std::string& url);
+  using URLOpener = std::function<void(const std::string& url)>;
+  void setURLOpener(URLOpener opener) { urlOpener_ = std::move(opener); }
   // YES for the schemes set so (http, https and itms-apps by default).
   bool canOpenURL(const std::string& url) const;
 
@@ -95,6 +102,13 @@ class UIApplication {
   // didBecomeActive (state active) and the notification.
   void enterForeground(const Reopening& reopening);
   void enterForeground();
+  // Another app opens an address of this one, as a share app does when it hands control back: the
+  // app goes to the background and comes back with the address (enterForeground). The source is
+  // the returning application's bundle id; empty, the application that registered the address's
+  // scheme. Answers the delegate's answer; NO without a delegate.
+  bool openReturnedURL(const std::string& url, const std::string& sourceApplication = {});
+  // The application whose scheme an address opening this app has (a share kit registers its own).
+  void setSourceApplicationForScheme(const std::string& scheme, std::string sourceApplication);
   // A push the system delivers now, in whatever state the app is.
   void receivePush(const Value& payload);
   void deliverDeviceToken(const DeviceToken& token);
@@ -114,6 +128,7 @@ class UIApplication {
  private:
   UIApplication();
   void becomeActive();
+  void answerRegistration();
   UIInterfaceOrientationMask supportedOrientations();
   std::optional<UIInterfaceOrientationMask> windowRule(const UIWindow& window);
   // The key window, and the view of the controller on top of it, take the screen's bounds.
@@ -125,7 +140,11 @@ class UIApplication {
   StatusBar statusBar_;
   std::vector<Registration> registrations_;
   std::vector<std::string> openedURLs_;
+  URLOpener urlOpener_;
   bool openURLAnswer_ = true;
   std::map<std::string, bool> openableSchemes_;
   std::vector<ReturnedURL> returnedURLs_;
+  std::map<std::string, std::string> sourceApplications_;
+  // Counts resets, so that an answer meant for an app before a reset is dropped.
+  uint64_t generation_ = 0;
 };

@@ -116,11 +116,23 @@ void UIScrollView::addHeader(std::function<void()> action, std::string dateKey) 
 }
 
 void UIScrollView::headerBeginRefreshing() {
-  if (header_) header_->beginRefreshing();
+  if (!startHeaderRefresh()) return;
+  moveContentOffset({contentOffset().x, -contentInset_.top});
+}
+
+bool UIScrollView::startHeaderRefresh() {
+  if (!header_ || header_->isRefreshing()) return false;
+  // The content moves down by the header while it refreshes, so that its spinner is seen.
+  contentInset_.top += RefreshHeaderView::kHeight;
+  header_->beginRefreshing();
+  return true;
 }
 
 void UIScrollView::headerEndRefreshing() {
-  if (header_) header_->endRefreshing();
+  if (!header_ || !header_->isRefreshing()) return;
+  header_->endRefreshing();
+  contentInset_.top -= RefreshHeaderView::kHeight;
+  if (!dragging_ && contentOffset().y < -contentInset_.top) setContentOffset({contentOffset().x, -contentInset_.top});
 }
 
 bool UIScrollView::isHeaderRefreshing() const { return header_ && header_->isRefreshing(); }
@@ -130,16 +142,19 @@ bool UIScrollView::isHeaderRefreshing() const { return header_ && header_->isRef
 CGPoint UIScrollView::clampedForDrag(CGPoint offset) const {
   const CGSize size = bounds().size;
   const CGFloat maxX = std::max<CGFloat>(0, contentSize_.width - size.width);
-  const CGFloat maxY = std::max<CGFloat>(0, contentSize_.height - size.height);
-  const CGFloat minY = header_ ? -std::numeric_limits<CGFloat>::infinity() : 0;
+  const CGFloat maxY = maxContentOffsetY();
+  const CGFloat minY = header_ ? -std::numeric_limits<CGFloat>::infinity() : -contentInset_.top;
   // Past the end the content follows the finger at half its pace, as a bounce does.
   const CGFloat y = offset.y > maxY ? maxY + (offset.y - maxY) * kBottomPullRatio : offset.y;
   return {std::clamp<CGFloat>(offset.x, 0, maxX), std::max<CGFloat>(y, minY)};
 }
 
+CGFloat UIScrollView::maxContentOffsetY() const {
+  return std::max<CGFloat>(-contentInset_.top, contentSize_.height + contentInset_.bottom - bounds().height());
+}
+
 CGPoint UIScrollView::clampedToContent(CGPoint offset) const {
-  const CGFloat maxY = std::max<CGFloat>(0, contentSize_.height - bounds().height());
-  return {offset.x, std::clamp<CGFloat>(offset.y, 0, maxY)};
+  return {offset.x, std::clamp<CGFloat>(offset.y, -contentInset_.top, maxContentOffsetY())};
 }
 
 CGPoint UIScrollView::restingOffset(const UIScrollViewRelease& release) const {
@@ -178,11 +193,12 @@ void UIScrollView::endDragging(const UIScrollViewRelease& release) {
   if (!dragging_) return;
   const auto keep = shared_from_this();
   dragging_ = false;
+  // A pull past the header rests with the header shown.
+  if (header_ && contentOffset().y <= -RefreshHeaderView::kHeight - contentInset_.top) startHeaderRefresh();
   CGPoint target = restingOffset(release);
   if (const auto delegate = this->delegate()) delegate->scrollViewWillEndDragging(*this, release.velocity, target);
   const bool decelerate = release.decelerate && target != contentOffset();
   if (const auto delegate = this->delegate()) delegate->scrollViewDidEndDragging(*this, decelerate);
-  if (header_ && contentOffset().y <= -RefreshHeaderView::kHeight) header_->beginRefreshing();
   if (!decelerate) return;
   if (const auto delegate = this->delegate()) delegate->scrollViewWillBeginDecelerating(*this);
   animateContentOffset(target, [](UIScrollView& view) {

@@ -97,6 +97,8 @@ class UIScrollView : public UIView {
     addHeader(weakBind(receiver, member), std::move(dateKey));
   }
   const std::shared_ptr<RefreshHeaderView>& refreshHeader() const { return header_; }
+  // While a refresh runs the top inset grows by the header's height; a begin from code scrolls the
+  // header into view, and the end gives the inset back and lets the content spring up.
   void headerBeginRefreshing();
   // Harmless when no refresh runs.
   void headerEndRefreshing();
@@ -128,6 +130,9 @@ class UIScrollView : public UIView {
   void stepAnimation(uint64_t token, CGPoint from, CGPoint to, int step, int steps,
                      const std::function<void(UIScrollView&)>& completion);
   void stopAnimation();
+  // Starts the header's refresh with its inset; false when there is none or one runs.
+  bool startHeaderRefresh();
+  CGFloat maxContentOffsetY() const;
   CGPoint clampedForDrag(CGPoint offset) const;
   CGPoint clampedToContent(CGPoint offset) const;
   void dismissKeyboard();

@@ -19,6 +19,8 @@ constexpr CGFloat kFieldInset = 8;
 constexpr CGFloat kFieldHeight = 28;
 // The magnifier's room at the field's left, before the text.
 constexpr CGFloat kGlyphWidth = 24;
+constexpr CGFloat kCaretWidth = 2;
+constexpr CGFloat kCaretInset = 6;
 const UIColor kHintColor = UIColor::colorWithWhite(0.56, 1);
 
 }  // namespace
@@ -72,6 +74,8 @@ void UISearchBar::setShowsCancelButton(bool shows) {
 void UISearchBar::showText() {
   field_->setText(text_.empty() ? placeholder_ : text_);
   field_->setTextColor(text_.empty() ? kHintColor : UIColor::colorWithWhite(0, 1));
+  // The caret follows the text.
+  setNeedsDisplay();
 }
 
 bool UISearchBar::replaceTextInRange(NSRange range, const std::string& replacement) {
@@ -112,6 +116,7 @@ void UISearchBar::cancelTapped() {
 bool UISearchBar::becomeFirstResponder() {
   if (isFirstResponder()) return true;
   if (!UIView::becomeFirstResponder()) return false;
+  setNeedsDisplay();
   cancelButton_->setEnabled(true);
   if (const auto delegate = this->delegate()) delegate->searchBarTextDidBeginEditing(*this);
   return true;
@@ -121,6 +126,7 @@ bool UISearchBar::resignFirstResponder() {
   const bool wasEditing = isFirstResponder();
   UIView::resignFirstResponder();
   if (!wasEditing) return true;
+  setNeedsDisplay();
   const auto keep = shared_from_this();
   cancelButton_->setEnabled(false);
   if (const auto delegate = this->delegate()) delegate->searchBarTextDidEndEditing(*this);
@@ -165,4 +171,11 @@ void UISearchBar::draw(Canvas& canvas) const {
                            kHintColor);
   const CGFloat reach = radius * 0.7071;
   canvas.strokeLine({centre.x + reach, centre.y + reach}, {centre.x + reach + 4, centre.y + reach + 4}, 1.5, kHintColor);
+  if (!isFirstResponder()) return;
+  // The caret, after the text (before the placeholder), in the tint colour.
+  const CGRect text = field_->frame();
+  const CGFloat typed = text_.empty() ? 0 : std::min(field_->intrinsicContentSize().width, text.width());
+  canvas.fillRect(CGRect::make(text.minX() + typed + 1, field.minY() + kCaretInset, kCaretWidth,
+                               std::max<CGFloat>(0, field.height() - 2 * kCaretInset)),
+                  tintColor());
 }

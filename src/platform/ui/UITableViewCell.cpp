@@ -144,8 +144,11 @@ void UITableViewCell::layoutSubviews() {
         CGRect::make(cell.width() - kDeleteConfirmationWidth, 0, kDeleteConfirmationWidth, cell.height()));
   }
   const CGFloat accessory = accessoryType_ == UITableViewCellAccessoryType::None ? 0 : kAccessoryWidth;
-  const CGRect content = CGRect::make(0, 0, std::max<CGFloat>(0, cell.width() - accessory), cell.height());
-  contentView()->setFrame(content);
+  // In editing mode the content moves over to make room for the delete control.
+  const CGFloat indent = showsDeleteControl() ? kEditingIndent : 0;
+  contentView()->setFrame(
+      CGRect::make(indent, 0, std::max<CGFloat>(0, cell.width() - accessory - indent), cell.height()));
+  const CGRect content = contentView()->bounds();
 
   CGFloat left = kMargin;
   if (imageView_ && imageView_->image()) {

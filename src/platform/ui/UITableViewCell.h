@@ -48,10 +48,13 @@ class UITableViewCell : public UIView {
 
   // The delete controls a table gives a row it can delete: the round control at the left in
   // editing mode, and the delete button at the right edge that a swipe or that control brings
-  // out. Their taps go to the table's handler.
+  // out. Their taps go to the table's handler. While the round control shows, the content view is
+  // indented past it.
   enum class EditingControl { DeleteControl, DeleteConfirmation };
   using EditingHandler = std::function<void(UITableViewCell& cell, EditingControl control)>;
   static constexpr CGFloat kDeleteControlSize = 22;
+  // How far the content view moves right while the delete control shows.
+  static constexpr CGFloat kEditingIndent = 38;
   static constexpr CGFloat kDeleteConfirmationWidth = 74;
   static constexpr const char* kDeleteControlTitle = "⊖";
   static constexpr const char* kDeleteConfirmationTitle = "删除";

@@ -98,6 +98,27 @@ TEST_F(AdKitAdTest, ATapOnADrawnAdIsTheNetworksClickAndOpensTheLandingPage) {
   }
 }
 
+TEST_F(AdKitAdTest, ABaiduNativeViewTakesItsOwnTapsAsTheRequestsClick) {
+  const auto request = make(AdNetwork::Baidu, AdKind::Native);
+  const auto shown = creative("http://127.0.0.1:1/landing");
+  show(*request, shown);
+  const auto view = UIView::create(CGRect::make(0, 0, 320, 50));
+  root->view()->addSubview(view);
+  request->attach(shown, view);
+  ASSERT_TRUE(ViewDriver(root->view()).tap(*view));
+  EXPECT_EQ(recorder->calls, Calls{"didClick"});
+  EXPECT_EQ(UIApplication::sharedApplication().openedURLs(), Calls{"http://127.0.0.1:1/landing"});
+
+  // Other networks' native views are the screen's to tap.
+  recorder->calls.clear();
+  const auto gdt = make(AdNetwork::GDT, AdKind::Native);
+  show(*gdt, shown);
+  const auto gdtView = UIView::create(CGRect::make(0, 100, 320, 50));
+  root->view()->addSubview(gdtView);
+  gdt->attach(shown, gdtView);
+  EXPECT_TRUE(gdtView->gestureRecognizers().empty());
+}
+
 TEST_F(AdKitAdTest, WithoutALandingPageATapIsOnlyAClickAndBeforeAFillNothing) {
   const auto banner = make(AdNetwork::InMobi, AdKind::Banner);
   tap(*banner);

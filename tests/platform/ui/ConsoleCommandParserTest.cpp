@@ -34,6 +34,9 @@ TEST(ConsoleCommandParserTest, ReadsEachCommandWithItsArgument) {
       {"wait-for 第 2 页", {.verb = Verb::WaitFor, .text = "第 2 页", .seconds = ConsoleCommandParser::kWaitForLimit}},
       {"wait-gone 跳过", {.verb = Verb::WaitGone, .text = "跳过", .seconds = ConsoleCommandParser::kWaitForLimit}},
       {"shot build/home shot.png", {.verb = Verb::Shot, .text = "build/home shot.png"}},
+      {"open-url wxdemo://resp?kind=sendmessage&code=0", {.verb = Verb::OpenURL, .text = "wxdemo://resp?kind=sendmessage&code=0"}},
+      {"open-url weibo-return://resp?code=-1 com.sina.weibo",
+       {.verb = Verb::OpenURL, .text = "weibo-return://resp?code=-1", .source = "com.sina.weibo"}},
       {"quit", {.verb = Verb::Quit}},
   };
   for (const auto& [line, expected] : cases) {
@@ -41,6 +44,7 @@ TEST(ConsoleCommandParserTest, ReadsEachCommandWithItsArgument) {
     ASSERT_TRUE(result.command) << line << ": " << result.error;
     EXPECT_EQ(result.command->verb, expected.verb) << line;
     EXPECT_EQ(result.command->text, expected.text) << line;
+    EXPECT_EQ(result.command->source, expected.source) << line;
     EXPECT_EQ(result.command->tab, expected.tab) << line;
     EXPECT_EQ(result.command->direction, expected.direction) << line;
     EXPECT_EQ(result.command->seconds, expected.seconds) << line;
@@ -64,7 +68,8 @@ TEST(ConsoleCommandParserTest, ABlankLineIsNoCommandAndNoError) {
 
 TEST(ConsoleCommandParserTest, RefusesWhatIsNoCommandWithALineThatSaysWhy) {
   const std::string commands =
-      " (commands: dump, tap, tap-tab, back, type, delete, return, swipe, drag, wait, wait-for, wait-gone, shot, quit)";
+      " (commands: dump, tap, tap-tab, back, type, delete, return, swipe, drag, wait, wait-for, wait-gone, shot, open-url, "
+      "quit)";
   const std::string dragNeeds = "drag needs X1 Y1 X2 Y2 in the window and, if given, a number of seconds above 0";
   const struct {
     std::string line;

@@ -290,7 +290,7 @@ TEST_F(DeviceConsoleTest, ErrorsLeaveTheSessionGoingAndQuitEndsIt) {
   time.loop().runUntilIdle();
   EXPECT_EQ(printed(),
             "error: unknown command \"bogus\" (commands: dump, tap, tap-tab, back, type, delete, return, swipe, drag, wait, "
-            "wait-for, wait-gone, shot, quit)\nerror: tap needs a text, or the x and y of a point in the window\n");
+            "wait-for, wait-gone, shot, open-url, quit)\nerror: tap needs a text, or the x and y of a point in the window\n");
   EXPECT_EQ(taps, Taps{"Play"});
   EXPECT_EQ(finishes, 1);
   EXPECT_TRUE(console->isFinished());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -176,6 +177,31 @@ TEST_F(PointerGestureTest, AWheelScrollsTheInnermostScrollViewThatCanGoThatWay) 
     EXPECT_FALSE(inner->isDragging() || scrollView->isDragging()) << name;
   }
   EXPECT_EQ(scrolled(), 40) << "a wheel leaves nothing gliding";
+}
+
+// The furthest the list went, and whether it heard the drag's end.
+class PullLog : public UIScrollViewDelegate {
+ public:
+  void scrollViewDidScroll(UIScrollView& view) override { furthest = std::max(furthest, view.contentOffset().y); }
+  void scrollViewDidEndDragging(UIScrollView&, bool) override { ++dragEnds; }
+  CGFloat furthest = 0;
+  int dragEnds = 0;
+};
+
+TEST_F(PointerGestureTest, AWheelTurnDownAtAListsEndPullsItPastTheEndAndItSpringsBack) {
+  const auto log = std::make_shared<PullLog>();
+  scrollView->setDelegate(log);
+  const CGFloat end = 4000 - 400;
+  scrollView->setContentOffset({0, end});
+  EXPECT_FALSE(run({{Phase::Scroll, {160, 300}, 1, {0, 40}}}));
+  EXPECT_GT(log->furthest, end + 10) << "pulled past the end, far enough to ask for more";
+  EXPECT_EQ(log->dragEnds, 1);
+  EXPECT_EQ(scrolled(), end) << "and back at the end";
+
+  // Up at the top there is nothing to pull.
+  scrollView->setContentOffset({0, 0});
+  EXPECT_TRUE(run({{Phase::Scroll, {160, 300}, 2, {0, -40}}}));
+  EXPECT_EQ(scrolled(), 0);
 }
 
 }  // namespace

@@ -2,18 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/AppHome.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/kits/WeChatClient.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/InstallPushToken.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
+#include "support/LogCapture.h"
+#include "support/TempHome.h"
 #include "support/VirtualTime.h"
 
 namespace {
@@ -197,6 +203,34 @@ TEST_F(UIApplicationTest, ReturnedAddressesReachTheDelegateBeforeItBecomesActive
                     "didBecomeActive (active)"}));
 }
 
+TEST_F(UIApplicationTest, AnAddressAnotherAppOpensComesFromTheAppOfItsScheme) {
+  launch();
+  WeChatClient::shared().registerApp("wxabc");
+  const auto returned = WeChatClient::shared().returnedURL(WeChatClient::ReturnKind::SendMessageResponse, -2);
+  EXPECT_TRUE(app.openReturnedURL(returned));
+  EXPECT_FALSE(app.openReturnedURL("wxother://resp?code=0", WeChatClient::kSourceApplication));
+  EXPECT_TRUE(app.openReturnedURL("foo://bar"));
+  EXPECT_EQ(app.returnedURLs(), (std::vector<UIApplication::ReturnedURL>{
+                                    {returned, "com.tencent.xin", true},
+                                    {"wxother://resp?code=0", "com.tencent.xin", false},
+                                    {"foo://bar", "", true},
+                                }));
+  EXPECT_EQ(app.applicationState(), UIApplicationState::Active);
+  EXPECT_NE(std::find(events.begin(), events.end(), "wechat answer -2"), events.end());
+}
+
+TEST_F(UIApplicationTest, TheDemosWeChatAppAnswersASentMessageAsSentOnALaterPass) {
+  launch();
+  WeChatClient::shared().registerApp("wxabc");
+  WeChatClient::shared().setAnswersSends(true);
+  events.clear();
+  WeChatClient::shared().sendReq({});
+  EXPECT_TRUE(events.empty());
+  time.loop().runOnce();
+  EXPECT_EQ(std::vector<std::string>(events.begin() + 2, events.begin() + 5),
+            (Events{"willEnterForeground (inactive)", "openURL from com.tencent.xin (inactive)", "wechat answer 0"}));
+}
+
 TEST_F(UIApplicationTest, TheTokenArrivesAsItsDescriptionText) {
   launch();
   events.clear();
@@ -293,6 +327,52 @@ TEST_F(UIApplicationTest, SystemWideSettingsAndOpenedAddressesAreRecorded) {
   app.setOpenURLAnswer(false);
   EXPECT_FALSE(app.openURL("http://b.example/"));
   EXPECT_EQ(app.openedURLs(), (std::vector<std::string>{"http://a.example/", "http://b.example/"}));
+}
+
+TEST_F(UIApplicationTest, ARegistrationIsAnsweredOnTheNextPassWithTheInstallsOwnToken) {
+  TempHome home;
+  launch();
+  const auto tokens = [this] {
+    Events found;
+    for (const auto& event : events) {
+      if (event.starts_with("token ")) found.push_back(event);
+    }
+    return found;
+  };
+  app.registerForRemoteNotifications();
+  EXPECT_TRUE(tokens().empty()) << "the service answers later";
+  time.loop().runOnce();
+  ASSERT_EQ(tokens().size(), 1u);
+  // 32 bytes: 64 digits in 8 groups of 4 bytes.
+  EXPECT_EQ(tokens()[0].size(), std::string("token <> (active)").size() + 64 + 7);
+  EXPECT_TRUE(std::filesystem::exists(AppHome::library() / InstallPushToken::kFileName));
+
+  // The same install gets the same token, whichever way it asks.
+  app.registerForRemoteNotificationTypes(7);
+  time.loop().runOnce();
+  ASSERT_EQ(tokens().size(), 2u);
+  EXPECT_EQ(tokens()[1], tokens()[0]);
+
+  // A registration of an app that has gone by the time the answer comes gets none.
+  app.registerForRemoteNotifications();
+  app.reset();
+  launch();
+  time.loop().runOnce();
+  EXPECT_EQ(tokens().size(), 2u);
+}
+
+TEST_F(UIApplicationTest, WebAddressesGoToTheOpenerAndOtherSchemesAreRefused) {
+  launch();
+  std::vector<std::string> handed;
+  app.setURLOpener([&handed](const std::string& url) { handed.push_back(url); });
+  const LogCapture log;
+  EXPECT_TRUE(app.openURL("http://a.example/"));
+  EXPECT_TRUE(app.openURL("HTTPS://b.example/"));
+  EXPECT_FALSE(app.openURL("itms-apps://itunes.example/app"));
+  EXPECT_FALSE(app.openURL("javascript:alert(1)"));
+  EXPECT_EQ(handed, (std::vector<std::string>{"http://a.example/", "HTTPS://b.example/"}));
+  EXPECT_EQ(log.lines().size(), 4u) << "one line each";
+  EXPECT_TRUE(log.contains("itms-apps://itunes.example/app"));
 }
 
 TEST_F(UIApplicationTest, RunLaunchesWithTheMadeDelegateAndRootThenReturnsWhenTheLoopStops) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/ui/KeyInputView.h"
+#include "platform/ui/RefreshHeaderView.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/ViewDriver.h"
@@ -272,6 +274,49 @@ TEST_F(RefreshHeaderTest, TheEndOfARefreshStoresItsDateAndAnEndWithoutARefreshSt
   EXPECT_FALSE(list->isHeaderRefreshing());
   EXPECT_EQ(NSUserDefaults::standardUserDefaults()->objectForKey("list_view"),
             Value(NSDate::description(NSDate::now())));
+}
+
+// Where the header lies within what the list shows: fully seen, or off it.
+bool headerShown(const UIScrollView& list) {
+  const CGRect header = list.refreshHeader()->frame();
+  return list.bounds().intersection(header) == header;
+}
+
+TEST_F(RefreshHeaderTest, ARefreshRestsWithTheHeaderShownAndItsEndGivesTheRoomBack) {
+  EXPECT_FALSE(headerShown(*list));
+  const struct {
+    const char* name;
+    std::function<void()> begin;
+  } cases[] = {
+      {"a pull", [&] {
+         ViewDriver::drag(*list, {0, 100});
+         ViewDriver::release(*list);
+       }},
+      {"from code", [&] { list->headerBeginRefreshing(); }},
+      {"from code, scrolled down", [&] {
+         list->setContentOffset({0, 300});
+         list->headerBeginRefreshing();
+       }},
+  };
+  for (const auto& [name, begin] : cases) {
+    begin();
+    time.loop().advance(1.0);
+    EXPECT_TRUE(list->isHeaderRefreshing()) << name;
+    EXPECT_EQ(list->contentOffset(), (CGPoint{0, -RefreshHeaderView::kHeight})) << name;
+    EXPECT_TRUE(headerShown(*list)) << name;
+    // A flick up and back while it runs rests with the header shown again.
+    ViewDriver::drag(*list, {0, -30});
+    ViewDriver::drag(*list, {0, 30});
+    ViewDriver::release(*list);
+    time.loop().advance(1.0);
+    EXPECT_TRUE(headerShown(*list)) << name;
+
+    list->headerEndRefreshing();
+    time.loop().advance(1.0);
+    EXPECT_EQ(list->contentOffset(), (CGPoint{0, 0})) << name;
+    EXPECT_EQ(list->contentInset().top, 0) << name;
+    EXPECT_FALSE(headerShown(*list)) << name;
+  }
 }
 
 }  // namespace

@@ -225,6 +225,26 @@ TEST_F(SwipeDeleteTest, EditingModeShowsDeleteControlsThatAPersonTaps) {
   for (const auto& cell : table->visibleCells()) EXPECT_FALSE(cell->showsDeleteControl());
 }
 
+TEST_F(SwipeDeleteTest, EditingModeMovesTheRowsContentPastTheDeleteControl) {
+  rows->sections = {{"a", "b"}};
+  table->reloadData();
+  const auto cell = table->cellForRowAtIndexPath({0, 0});
+  const auto onScreen = [](const UIView& view) { return view.convertRectToView(view.bounds(), nullptr); };
+  const CGRect before = onScreen(*cell->textLabel());
+
+  table->setEditing(true);
+  const auto controls = driver.findByText(UITableViewCell::kDeleteControlTitle);
+  const auto control = std::find_if(controls.begin(), controls.end(),
+                                    [&cell](const auto& view) { return view->superview() == cell; });
+  ASSERT_NE(control, controls.end());
+  const CGRect text = onScreen(*cell->textLabel());
+  EXPECT_GE(text.minX(), onScreen(**control).maxX()) << "the title starts right of the control";
+  EXPECT_EQ(text.maxX(), before.maxX()) << "and keeps its right edge";
+
+  table->setEditing(false);
+  EXPECT_EQ(onScreen(*cell->textLabel()), before);
+}
+
 TEST_F(SwipeDeleteTest, OneRowAtATimeShowsItsDeleteButton) {
   rows->sections = {{"a", "b"}};
   table->reloadData();

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -14,7 +15,14 @@ struct ScreenWindow::State {
   GtkWidget* window = nullptr;
   GtkWidget* area = nullptr;
   ScreenRefresher::Surface picture;
-  CGSize points;
+    if (frame.points != state->points) {
+      // The screen has turned: the window takes the new size (it is not resizable, so it follows
+      // its drawing area's request) and the whole picture is drawn.
+      sizeTo(*state, frame.points);
+    }
+    // The widget's coordinates are the window's points, scaled by the fit.
+    const CGRect changed = CGRect::make(frame.changed.minX() * state->fit, frame.changed.minY() * state->fit,
+                                        frame.changed.width() * state->fit, frame.changed.height() * state->fit);
 };
 
 namespace {
@@ -23,9 +31,13 @@ using State = ScreenWindow::State;
 
 double secondsOf(guint32 milliseconds) { return milliseconds / 1000.0; }
 
+// A point of the widget as a point of the screen it shows.
+CGPoint pointOf(const State& state, double x, double y) { return {x / state.fit, y / state.fit}; }
+
 gboolean drawn(GtkWidget*, cairo_t* context, gpointer data) {
   const auto* state = static_cast<State*>(data);
   if (!state->picture) return TRUE;
+  cairo_scale(context, state->fit, state->fit);
   cairo_set_source_surface(context, state->picture.get(), 0, 0);
   cairo_paint(context);
   return TRUE;
@@ -36,13 +48,14 @@ gboolean buttonChanged(GtkWidget*, GdkEventButton* event, gpointer data) {
   // A double click also sends its own press kinds after the two plain presses: those are extra.
   if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
   const auto phase = event->type == GDK_BUTTON_PRESS ? PointerEvent::Phase::Press : PointerEvent::Phase::Release;
-  static_cast<State*>(data)->handlers.pointer({phase, {event->x, event->y}, secondsOf(event->time)});
+  const auto* state = static_cast<State*>(data);
+  state->handlers.pointer({phase, pointOf(*state, event->x, event->y), secondsOf(event->time)});
   return TRUE;
 }
 
 gboolean pointerMoved(GtkWidget*, GdkEventMotion* event, gpointer data) {
-  static_cast<State*>(data)->handlers.pointer(
-      {PointerEvent::Phase::Move, {event->x, event->y}, secondsOf(event->time)});
+  const auto* state = static_cast<State*>(data);
+  state->handlers.pointer({PointerEvent::Phase::Move, pointOf(*state, event->x, event->y), secondsOf(event->time)});
   return TRUE;
 }
 
@@ -71,8 +84,8 @@ gboolean wheelTurned(GtkWidget*, GdkEventScroll* event, gpointer data) {
   // The X server reports a wheel's notch both as a button and as smooth scrolling, one of them made
   // up from the other: the made-up one would count it twice.
   if (gdk_event_get_pointer_emulated(reinterpret_cast<GdkEvent*>(event))) return TRUE;
-  static_cast<State*>(data)->handlers.pointer(
-      {PointerEvent::Phase::Scroll, {event->x, event->y}, secondsOf(event->time), delta});
+  const auto* state = static_cast<State*>(data);
+  state->handlers.pointer({PointerEvent::Phase::Scroll, pointOf(*state, event->x, event->y), secondsOf(event->time), delta});
   return TRUE;
 }
 
@@ -95,14 +108,36 @@ gboolean closeAsked(GtkWidget*, GdkEvent*, gpointer data) {
 
 void release(gpointer data) { delete static_cast<std::shared_ptr<State>*>(data); }
 
+// The part of the monitor a window may take, in the display's points; empty when unknown.
+CGSize monitorArea(GtkWidget* window) {
+  GdkDisplay* display = gtk_widget_get_display(window);
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+  if (!monitor) return {};
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  return {static_cast<CGFloat>(area.width), static_cast<CGFloat>(area.height)};
+}
+
+// The window shows the screen's points, scaled down where the monitor is smaller.
+void sizeTo(State& state, CGSize points) {
+  state.points = points;
+  state.fit = ScreenWindow::fitOnMonitor(points, monitorArea(state.window));
+  const int width = static_cast<int>(std::floor(points.width * state.fit));
+  const int height = static_cast<int>(std::floor(points.height * state.fit));
+  gtk_widget_set_size_request(state.area, width, height);
+  gtk_window_resize(GTK_WINDOW(state.window), width, height);
+}
+
 void build(const std::shared_ptr<State>& state, CGSize points, const std::string& title) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_object_set_data_full(G_OBJECT(window), "screen-window-state", new std::shared_ptr<State>(state), release);
   gtk_window_set_title(GTK_WINDOW(window), title.c_str());
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
   GtkWidget* area = gtk_drawing_area_new();
-  state->points = points;
-  gtk_widget_set_size_request(area, static_cast<int>(points.width), static_cast<int>(points.height));
+  state->window = window;
+  state->area = area;
+  sizeTo(*state, points);
   gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_BUTTON1_MOTION_MASK |
                                   GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
   gtk_container_add(GTK_CONTAINER(window), area);
@@ -115,8 +150,6 @@ void build(const std::shared_ptr<State>& state, CGSize points, const std::string
   g_signal_connect(area, "notify::scale-factor", G_CALLBACK(scaleChanged), data);
   g_signal_connect(window, "key-press-event", G_CALLBACK(keyPressed), data);
   g_signal_connect(window, "delete-event", G_CALLBACK(closeAsked), data);
-  state->window = window;
-  state->area = area;
   gtk_widget_show_all(window);
   state->handlers.scale(gtk_widget_get_scale_factor(area));
 }
@@ -147,21 +180,29 @@ void ScreenWindow::show(ScreenRefresher::Frame frame) {
     if (frame.points != state->points) {
       // The screen has turned: the window takes the new size (it is not resizable, so it follows
       // its drawing area's request) and the whole picture is drawn.
-      state->points = frame.points;
-      const int width = static_cast<int>(frame.points.width), height = static_cast<int>(frame.points.height);
-      gtk_widget_set_size_request(state->area, width, height);
-      gtk_window_resize(GTK_WINDOW(state->window), width, height);
+      sizeTo(*state, frame.points);
     }
-    // The widget's coordinates are the window's points.
-    const CGRect& changed = frame.changed;
+    // The widget's coordinates are the window's points, scaled by the fit.
+    const CGRect changed = CGRect::make(frame.changed.minX() * state->fit, frame.changed.minY() * state->fit,
+                                        frame.changed.width() * state->fit, frame.changed.height() * state->fit);
     const int left = static_cast<int>(std::floor(changed.minX())), top = static_cast<int>(std::floor(changed.minY()));
     gtk_widget_queue_draw_area(state->area, left, top, static_cast<int>(std::ceil(changed.maxX())) - left,
                                static_cast<int>(std::ceil(changed.maxY())) - top);
   });
 }
 
+double ScreenWindow::fitOnMonitor(CGSize points, CGSize monitor) {
+  if (points.width <= 0 || points.height <= 0 || monitor.width <= 0 || monitor.height <= 0) return 1;
+  return std::min({1.0, static_cast<double>(monitor.width / points.width), static_cast<double>(monitor.height / points.height)});
+}
+
 std::optional<KeyPress> ScreenWindow::keyPressFor(unsigned keyval, unsigned modifiers) {
-  if (modifiers & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return std::nullopt;
+  const bool alt = (modifiers & GDK_MOD1_MASK) != 0;
+  const bool control = (modifiers & GDK_CONTROL_MASK) != 0;
+  if (!control && (keyval == GDK_KEY_Escape || (alt && (keyval == GDK_KEY_Left || keyval == GDK_KEY_KP_Left)))) {
+    return KeyPress{KeyPress::Kind::Back, {}};
+  }
+  if (control || alt) return std::nullopt;
   switch (keyval) {
     case GDK_KEY_BackSpace:
       return KeyPress{KeyPress::Kind::DeleteBackward, {}};

@@ -9,9 +9,10 @@
 #include "platform/ui/PointerGesture.h"
 #include "platform/ui/ScreenRefresher.h"
 
-// A key as the first responder takes it.
+// A key as the first responder takes it, or Back: the desktop's way back (what the console's
+// back does).
 struct KeyPress {
-  enum class Kind { Text, DeleteBackward, Return };
+  enum class Kind { Text, DeleteBackward, Return, Back };
   Kind kind;
   std::string text;  // UTF-8, for Text
   bool operator==(const KeyPress&) const = default;
@@ -20,7 +21,8 @@ struct KeyPress {
 // The phone's screen as a window of the display: a GTK window of the screen's size in points (it
 // takes a turned screen's size with the first picture of it) that shows the latest picture handed
 // to it, and tells what its pointer's first button, its wheel and its keys do, its scale (pixels
-// to a point, GTK's scale factor) and a person's asking to close it.
+// to a point, GTK's scale factor) and a person's asking to close it. A screen taller or wider than
+// the monitor is shown scaled down to fit it.
 // Every GTK call happens on the GtkThread, and so do the handlers: they hand their work on to where
 // it belongs.
 // The window stays until this object goes away.
@@ -44,8 +46,11 @@ class ScreenWindow {
   void show(ScreenRefresher::Frame frame);
 
   // What a key (a GDK key value with its modifier state) types: printable text, Backspace, Return;
-  // nothing for other keys and for shortcuts held with Control or Alt.
+  // Escape and Alt+Left go back; nothing for other keys and for shortcuts held with Control or Alt.
   static std::optional<KeyPress> keyPressFor(unsigned keyval, unsigned modifiers);
+  // How much smaller the window shows the screen so that it fits the monitor's work area (both in
+  // the display's points, after its scale): 1 when it fits or the area is unknown.
+  static double fitOnMonitor(CGSize points, CGSize monitor);
 
   struct State;
 

@@ -64,5 +64,8 @@ void WindowDisplay::key(const KeyPress& press) {
     case KeyPress::Kind::Return:
       screen.pressReturn();
       return;
+    case KeyPress::Kind::Back:
+      screen.back();
+      return;
   }
 }

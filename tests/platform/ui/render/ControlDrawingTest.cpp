@@ -299,6 +299,33 @@ TEST_F(ControlDrawingTest, ASearchBarDrawsAWhiteFieldOnItsBarTint) {
   EXPECT_TRUE(screen.at(300, 10).near(kRed)) << "the field leaves the cancel button its room";
 }
 
+// The caret stands after the typed text while the bar is being edited, and nowhere otherwise.
+TEST_F(ControlDrawingTest, AnEditedSearchBarShowsItsCaretAfterTheText) {
+  auto bar = place(UISearchBar::create(), CGRect::make(0, 0, 320, 44));
+  bar->setTintColor(kGreen);
+  bar->setPlaceholder("输入关键字");
+  const auto caretColumn = [&] {
+    for (CGFloat x = 30.25; x < 300; x += 0.5) {
+      if (screen.count(CGRect::make(x - 0.25, 20, 0.5, 4), kGreen) > 0) return x;
+    }
+    return CGFloat{0};
+  };
+  screen.paint();
+  EXPECT_EQ(caretColumn(), 0) << "no caret before editing";
+
+  ASSERT_TRUE(bar->becomeFirstResponder());
+  screen.paint();
+  const CGFloat empty = caretColumn();
+  EXPECT_NEAR(empty, 33, 1.5) << "at the start of the field";
+  bar->insertText("青石");
+  screen.paint();
+  EXPECT_GT(caretColumn(), empty + 20) << "after the two characters";
+
+  bar->resignFirstResponder();
+  screen.paint();
+  EXPECT_EQ(caretColumn(), 0);
+}
+
 // The field is 28 points high whatever the bar's height, 8 points in from the left edge; the
 // cancel title stands 8 points after the field and 8 before the bar's right edge.
 TEST_F(ControlDrawingTest, ASearchBarKeepsItsMarginsAroundTheFieldAndTheCancelTitle) {
