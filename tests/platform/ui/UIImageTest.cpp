@@ -129,6 +129,32 @@ TEST_F(UIImageTest, AHeaderDeclaringMoreThanThePixelLimitGivesNoImage) {
   }
 }
 
+TEST_F(UIImageTest, ASideLongerThanASurfaceHoldsGivesNoImage) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    bool decodes;
+  };
+  const std::vector<Case> cases = {
+      {"png 1x32767", TinyImages::png(1, kMaxImageSide), true},
+      {"png 1x32768", TinyImages::png(1, kMaxImageSide + 1), false},
+      {"png 40000x1", TinyImages::png(40000, 1), false},
+      {"jpeg 32767x1", TinyImages::jpegDeclaring(kMaxImageSide, 1), true},
+      {"jpeg 40000x1", TinyImages::jpegDeclaring(40000, 1), false},
+      {"jpeg 1x32768", TinyImages::jpegDeclaring(1, kMaxImageSide + 1), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UIImage::imageWithData(c.bytes) != nullptr, c.decodes) << c.label;
+  const auto image = UIImage::imageWithBitmap(Bitmap(2, 2));
+  EXPECT_EQ(image->imageRedrawnAtSize({kMaxImageSide + 1, 1}), nullptr);
+  EXPECT_NE(image->imageRedrawnAtSize({kMaxImageSide, 1}), nullptr);
+}
+
+TEST_F(UIImageTest, AJpegThatRepeatsAScanPastReasonGivesNoImage) {
+  EXPECT_NE(UIImage::imageWithData(TinyImages::progressiveJpeg(64, 48)), nullptr);
+  EXPECT_NE(UIImage::imageWithData(TinyImages::progressiveJpeg(64, 48, 50)), nullptr);
+  EXPECT_EQ(UIImage::imageWithData(TinyImages::progressiveJpeg(64, 48, 20000)), nullptr);
+}
+
 TEST_F(UIImageTest, PixelCropWidensToWholePixelsAndClampsToTheImage) {
   const auto image = UIImage::imageWithBitmap(quadrants(4, 4), 2);
   struct Case {
