@@ -53,6 +53,13 @@ Bitmap noise(size_t size) {
   return bitmap;
 }
 
+// Bytes and whether they make an image.
+struct DecodeCase {
+  const char* label;
+  std::string bytes;
+  bool decodes;
+};
+
 bool near(Pixel a, Pixel b, int tolerance) {
   return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
          std::abs(a.blue - b.blue) <= tolerance && std::abs(a.alpha - b.alpha) <= tolerance;
@@ -106,12 +113,7 @@ TEST_F(UIImageTest, BadBytesGiveNoImage) {
 }
 
 TEST_F(UIImageTest, AHeaderDeclaringMoreThanThePixelLimitGivesNoImage) {
-  struct Case {
-    const char* label;
-    std::string bytes;
-    bool decodes;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<DecodeCase> cases = {
       {"png at the limit", TinyImages::png(4096, 4096), true},
       {"png one row past it", TinyImages::png(4096, 4097), false},
       {"jpeg at the limit", TinyImages::jpegDeclaring(4096, 4096), true},
@@ -130,12 +132,7 @@ TEST_F(UIImageTest, AHeaderDeclaringMoreThanThePixelLimitGivesNoImage) {
 }
 
 TEST_F(UIImageTest, ASideLongerThanASurfaceHoldsGivesNoImage) {
-  struct Case {
-    const char* label;
-    std::string bytes;
-    bool decodes;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<DecodeCase> cases = {
       {"png 1x32767", TinyImages::png(1, kMaxImageSide), true},
       {"png 1x32768", TinyImages::png(1, kMaxImageSide + 1), false},
       {"png 40000x1", TinyImages::png(40000, 1), false},

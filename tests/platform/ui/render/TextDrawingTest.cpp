@@ -216,18 +216,12 @@ TEST_F(TextDrawingTest, AWrappedLabelSizedToItsTextDrawsItFromItsTopToItsBottom)
   const CGFloat line = font.lineHeight();
   ASSERT_GT(size.height, 6 * line);
 
-  const WindowPicture picture(page);
-  const auto inked = [&](CGFloat y) { return picture.count(CGRect::make(20, y, 280, 0.5), isDark) > 0; };
-  CGFloat first = -1, last = -1;
-  for (CGFloat y = 0; y < 400; y += 0.5) {
-    if (!inked(y)) continue;
-    if (first < 0) first = y;
-    last = y + 0.5;
-  }
-  ASSERT_GE(first, 0);
-  EXPECT_LT(first - 10, line / 2) << "the first line starts at the label's top";
-  EXPECT_LT(10 + size.height - last, line / 2) << "the last line ends at the label's bottom";
-  EXPECT_LE(last, 10 + size.height);
+  const auto rows = WindowPicture(page).rowsWith(CGRect::make(0, 0, 320, 400), isDark);
+  ASSERT_TRUE(rows.has_value());
+  EXPECT_GE(rows->first, 10);
+  EXPECT_LT(rows->first - 10, line / 2) << "the first line starts at the label's top";
+  EXPECT_LT(10 + size.height - rows->second, line / 2) << "the last line ends at the label's bottom";
+  EXPECT_LE(rows->second, 10 + size.height);
 }
 
 }  // namespace
