@@ -2,7 +2,13 @@
 
 #include <zlib.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
+#include <vector>
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
 
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/JpegCodec.h"
@@ -45,9 +51,56 @@ std::string pngWithRows(uint32_t width, uint32_t height, uint32_t rows) {
          chunk("IDAT", deflated(std::string(rowBytes * rows, '\0'))) + chunk("IEND", "");
 }
 
+// A grey gradient, so that every scan carries coefficients to refine.
+std::string progressiveGradient(uint32_t width, uint32_t height) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr error{};
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = width;
+  info.image_height = height;
+  info.input_components = 1;
+  info.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<JSAMPLE> row(width);
+  while (info.next_scanline < height) {
+    for (uint32_t x = 0; x < width; ++x) row[x] = static_cast<JSAMPLE>((x * 7 + info.next_scanline * 3) & 0xFF);
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::string bytes(reinterpret_cast<const char*>(buffer), size);
+  std::free(buffer);
+  return bytes;
+}
+
 }  // namespace
 
 namespace TinyImages {
+
+std::string progressiveJpeg(uint32_t width, uint32_t height, size_t repeats) {
+  std::string bytes = progressiveGradient(width, height);
+  // The last scan runs from its start-of-scan marker to the end-of-image marker; entropy-coded
+  // data never holds a bare 0xFF 0xDA, so the last one found is that scan's.
+  const size_t last = bytes.rfind("\xFF\xDA", std::string::npos, 2);
+  const size_t end = bytes.size() - 2;
+  if (last == std::string::npos || bytes.compare(end, 2, "\xFF\xD9", 2) != 0) {
+    throw std::runtime_error("the encoder wrote no scan to repeat");
+  }
+  const std::string scan = bytes.substr(last, end - last);
+  std::string repeated;
+  repeated.reserve(scan.size() * repeats);
+  for (size_t at = 0; at < repeats; ++at) repeated += scan;
+  bytes.insert(end, repeated);
+  return bytes;
+}
+
 
 std::string png(uint32_t width, uint32_t height) { return pngWithRows(width, height, height); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,5 +15,8 @@ std::string png(uint32_t width, uint32_t height);
 std::string pngDeclaring(uint32_t width, uint32_t height);
 // An 8x8 JPEG whose frame header declares that size; the decoder fills what the data leaves out.
 std::string jpegDeclaring(uint16_t width, uint16_t height);
+// A valid progressive grey JPEG whose last scan is sent again `repeats` more times, as a file
+// made to keep a decoder busy is.
+std::string progressiveJpeg(uint32_t width, uint32_t height, size_t repeats = 0);
 
 }  // namespace TinyImages

@@ -47,6 +47,25 @@ size_t WindowPicture::count(const CGRect& rect, const std::function<bool(const P
   return passed;
 }
 
+std::optional<std::pair<CGFloat, CGFloat>> WindowPicture::rowsWith(
+    const CGRect& rect, const std::function<bool(const Pixel&)>& test) const {
+  // Every pixel the rectangle touches.
+  const int left = std::max(0, static_cast<int>(std::floor(rect.origin.x * scale_)));
+  const int top = std::max(0, static_cast<int>(std::floor(rect.origin.y * scale_)));
+  const int right = std::min(pixelWidth(), static_cast<int>(std::ceil(rect.maxX() * scale_)));
+  const int bottom = std::min(pixelHeight(), static_cast<int>(std::ceil(rect.maxY() * scale_)));
+  std::optional<std::pair<CGFloat, CGFloat>> rows;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      if (!test(pixel(x, y))) continue;
+      if (!rows) rows.emplace(y / scale_, y / scale_);
+      rows->second = (y + 1) / scale_;
+      break;
+    }
+  }
+  return rows;
+}
+
 CGRect WindowPicture::frameInWindow(const UIView& view) {
   const CGRect bounds = view.bounds();
   const CGPoint origin = view.convertPointToView(bounds.origin, nullptr);

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "platform/ui/Geometry.h"
 #include "platform/ui/render/WindowPainter.h"
@@ -30,6 +32,10 @@ class WindowPicture {
   Pixel at(CGPoint point) const;
   // The pixels inside a rectangle of the window that pass the test.
   size_t count(const CGRect& rect, const std::function<bool(const Pixel&)>& test) const;
+  // The rows of the rectangle, in window points, from the top of the first that holds a pixel
+  // passing the test to the bottom of the last; nothing when no pixel passes.
+  std::optional<std::pair<CGFloat, CGFloat>> rowsWith(const CGRect& rect,
+                                                      const std::function<bool(const Pixel&)>& test) const;
   // The view's frame in window coordinates.
   static CGRect frameInWindow(const UIView& view);
 

@@ -5,7 +5,9 @@
 #include "core/context/AppSettings.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/UIScreen.h"
+#include "support/ScopedTextMeasurer.h"
 #include "support/ScreenHarness.h"
+#include "support/WindowPicture.h"
 #include "user/AboutUsViewController.h"
 
 namespace {
@@ -39,6 +41,22 @@ TEST(AboutUsViewControllerTest, ShowsTheBundlesNameAndVersionWithNoUpdateCheck) 
     EXPECT_EQ(block->frame().size.width, width);
     bottom = block->frame().maxY();
   }
+}
+
+// Measured and drawn with the fonts: the introduction, its paragraphs apart by empty lines, fills
+// the height its label was measured to, from the top line to the bottom one.
+TEST(AboutUsViewControllerTest, TheIntroductionDrawsOverTheWholeHeightOfItsLabel) {
+  ScopedTextMeasurer pango{nullptr};
+  ScreenHarness harness;
+  auto page = harness.show<AboutUsViewController>();
+  const CGRect frame = WindowPicture::frameInWindow(*page->content2());
+  const CGFloat line = page->content2()->font().lineHeight();
+  ASSERT_GT(frame.height(), 6 * line);
+  const auto dark = [](const WindowPicture::Pixel& pixel) { return pixel.isDark(); };
+  const auto rows = WindowPicture(harness.window()).rowsWith(frame, dark);
+  ASSERT_TRUE(rows.has_value());
+  EXPECT_LT(rows->first - frame.minY(), line / 2) << "the first line stands at the label's top";
+  EXPECT_LT(frame.maxY() - rows->second, line / 2) << "the last line stands at the label's bottom";
 }
 
 TEST(AboutUsViewControllerTest, TheIntroductionNamesTheAppInEachParagraph) {

@@ -42,34 +42,19 @@ std::vector<Tap> tapsFor(size_t sourceLength, size_t destinationLength) {
   return taps;
 }
 
-// Premultiplied channels as floats, four per pixel.
-using Plane = std::vector<float>;
-
-Plane resampleRows(const Plane& source, size_t width, size_t height, const std::vector<Tap>& taps) {
-  Plane out(taps.size() * height * 4, 0.0F);
-  for (size_t y = 0; y < height; ++y) {
-    for (size_t x = 0; x < taps.size(); ++x) {
-      float* target = &out[(y * taps.size() + x) * 4];
-      for (size_t k = 0; k < taps[x].weights.size(); ++k) {
-        const float* sample = &source[(y * width + taps[x].first + k) * 4];
-        for (int c = 0; c < 4; ++c) target[c] += sample[c] * taps[x].weights[k];
-      }
+// One row of straight RGBA bytes resampled across into premultiplied floats, four per pixel.
+void resampleRow(const uint8_t* row, const std::vector<Tap>& taps, std::vector<float>& out) {
+  std::fill(out.begin(), out.end(), 0.0F);
+  for (size_t x = 0; x < taps.size(); ++x) {
+    float* target = &out[x * 4];
+    for (size_t k = 0; k < taps[x].weights.size(); ++k) {
+      const uint8_t* sample = &row[(taps[x].first + k) * 4];
+      const float weight = taps[x].weights[k];
+      const float alpha = sample[3] / 255.0F;
+      for (int c = 0; c < 3; ++c) target[c] += sample[c] * alpha * weight;
+      target[3] += sample[3] * weight;
     }
   }
-  return out;
-}
-
-Plane resampleColumns(const Plane& source, size_t width, const std::vector<Tap>& taps) {
-  Plane out(width * taps.size() * 4, 0.0F);
-  for (size_t y = 0; y < taps.size(); ++y) {
-    for (size_t k = 0; k < taps[y].weights.size(); ++k) {
-      const float weight = taps[y].weights[k];
-      const float* row = &source[(taps[y].first + k) * width * 4];
-      float* target = &out[y * width * 4];
-      for (size_t i = 0; i < width * 4; ++i) target[i] += row[i] * weight;
-    }
-  }
-  return out;
 }
 
 uint8_t toByte(float value) { return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
@@ -117,21 +102,27 @@ Bitmap Bitmap::scaled(size_t width, size_t height) const {
   if (width == 0 || height == 0 || isEmpty()) return Bitmap(width, height);
   if (width == width_ && height == height_) return *this;
 
-  Plane plane(width_ * height_ * 4);
-  for (size_t i = 0; i < width_ * height_; ++i) {
-    const float alpha = rgba_[i * 4 + 3] / 255.0F;
-    for (int c = 0; c < 3; ++c) plane[i * 4 + c] = rgba_[i * 4 + c] * alpha;
-    plane[i * 4 + 3] = rgba_[i * 4 + 3];
-  }
-  const Plane wide = resampleRows(plane, width_, height_, tapsFor(width_, width));
-  const Plane done = resampleColumns(wide, width, tapsFor(height_, height));
-
+  // Row by row, so that a large picture costs a few rows of floats beside its bytes, not a copy of
+  // itself four times over.
+  const std::vector<Tap> across = tapsFor(width_, width);
+  const std::vector<Tap> down = tapsFor(height_, height);
+  std::vector<float> row(width * 4);
+  std::vector<float> sum(width * 4);
   std::vector<uint8_t> out(width * height * 4);
-  for (size_t i = 0; i < width * height; ++i) {
-    const float alpha = done[i * 4 + 3];
-    const float unpremultiply = alpha > 0 ? 255.0F / alpha : 0.0F;
-    for (int c = 0; c < 3; ++c) out[i * 4 + c] = toByte(done[i * 4 + c] * unpremultiply);
-    out[i * 4 + 3] = toByte(alpha);
+  for (size_t y = 0; y < height; ++y) {
+    std::fill(sum.begin(), sum.end(), 0.0F);
+    for (size_t k = 0; k < down[y].weights.size(); ++k) {
+      resampleRow(&rgba_[(down[y].first + k) * width_ * 4], across, row);
+      const float weight = down[y].weights[k];
+      for (size_t i = 0; i < sum.size(); ++i) sum[i] += row[i] * weight;
+    }
+    uint8_t* target = &out[y * width * 4];
+    for (size_t x = 0; x < width; ++x) {
+      const float alpha = sum[x * 4 + 3];
+      const float unpremultiply = alpha > 0 ? 255.0F / alpha : 0.0F;
+      for (int c = 0; c < 3; ++c) target[x * 4 + c] = toByte(sum[x * 4 + c] * unpremultiply);
+      target[x * 4 + 3] = toByte(alpha);
+    }
   }
   return Bitmap(width, height, std::move(out));
 }

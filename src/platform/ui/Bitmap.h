@@ -8,6 +8,9 @@
 // anything for its pixels, and redraws refuse a larger target: a hostile header must not cost
 // gigabytes, and no picture the app shows comes near this.
 inline constexpr size_t kMaxImagePixels = 16 * 1024 * 1024;
+// The longest side an image may have: what a Cairo image surface, which draws every picture, can
+// hold. A thin picture far within the pixel count may still be past it.
+inline constexpr size_t kMaxImageSide = 32767;
 
 // A grid of pixels, 8-bit red, green, blue and opacity each, not premultiplied, row by row from
 // the top-left corner. The pixels behind an image; an image never changes its bitmap, so images
@@ -30,8 +33,10 @@ class Bitmap {
   size_t width() const { return width_; }
   size_t height() const { return height_; }
   bool isEmpty() const { return width_ == 0 || height_ == 0; }
-  // Whether width x height stays within kMaxImagePixels, without overflowing.
-  static bool fitsPixelLimit(size_t width, size_t height) { return width == 0 || height <= kMaxImagePixels / width; }
+  // Whether each side stays within kMaxImageSide and width x height within kMaxImagePixels.
+  static bool fitsPixelLimit(size_t width, size_t height) {
+    return width <= kMaxImageSide && height <= kMaxImageSide && (width == 0 || height <= kMaxImagePixels / width);
+  }
   const std::vector<uint8_t>& rgba() const { return rgba_; }
 
   Pixel pixelAt(size_t x, size_t y) const;

@@ -3,8 +3,10 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <limits>
 
+#include "platform/ui/TextPrefix.h"
 #include "platform/ui/UIFont.h"
 
 namespace {
@@ -121,9 +123,12 @@ CGFloat FixedTextMeasurer::advanceOf(char32_t character, const UIFont& font) {
 
 CGFloat FixedTextMeasurer::lineHeight(const UIFont& font) const { return font.pointSize() * 1.2; }
 
-std::vector<CGFloat> FixedTextMeasurer::lineWidths(std::string_view text, const UIFont& font, CGFloat maxWidth) const {
+std::vector<CGFloat> FixedTextMeasurer::lineWidths(std::string_view text, const UIFont& font, CGFloat maxWidth,
+                                                   size_t maxLines) const {
   if (text.empty()) return {};
   LineBuilder builder(maxWidth > 0 ? maxWidth : std::numeric_limits<CGFloat>::infinity());
-  for (const Unit& unit : unitsOf(text, font)) builder.add(unit);
-  return builder.finish();
+  for (const Unit& unit : unitsOf(TextPrefix::of(text, maxLines), font)) builder.add(unit);
+  std::vector<CGFloat> lines = builder.finish();
+  lines.resize(std::min(lines.size(), maxLines > 0 ? maxLines : TextPrefix::kMaxLines));
+  return lines;
 }

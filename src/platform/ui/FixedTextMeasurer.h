@@ -12,7 +12,8 @@
 // between characters. Spaces at a line's end take no width.
 class FixedTextMeasurer : public TextMeasurer {
  public:
-  std::vector<CGFloat> lineWidths(std::string_view text, const UIFont& font, CGFloat maxWidth) const override;
+  std::vector<CGFloat> lineWidths(std::string_view text, const UIFont& font, CGFloat maxWidth,
+                                  size_t maxLines = 0) const override;
   CGFloat lineHeight(const UIFont& font) const override;
 
   // East Asian Wide or Fullwidth: CJK ideographs, kana, Hangul, fullwidth forms and the like.

@@ -3,6 +3,7 @@
 #include <nettle/sha2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "platform/dispatch/RunLoop.h"
@@ -10,6 +11,7 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/UIScreen.h"
 
 namespace {
 
@@ -64,14 +66,15 @@ void ImageCache::cancel(ObjectId target) {
 }
 
 void ImageCache::reset() {
-  worker_.cancelAllOperations();
-  worker_.waitUntilAllOperationsAreFinished();
+  for (OperationQueue& worker : workers_) worker.cancelAllOperations();
+  for (OperationQueue& worker : workers_) worker.waitUntilAllOperationsAreFinished();
   ++generation_;
   for (const auto& [url, request] : fetching_) request->clearDelegatesAndCancel();
   fetching_.clear();
   working_.clear();
   pending_.clear();
   memory_.clear();
+  memory_.setLimit(kMemoryLimitBytes);
   fetchCounts_.clear();
   decoder_ = decodeBytes;
 }
@@ -80,7 +83,7 @@ void ImageCache::setDecoder(Decoder decoder) { decoder_ = std::move(decoder); }
 
 void ImageCache::clearMemory() { memory_.clear(); }
 
-void ImageCache::preload(const std::string& url, std::shared_ptr<UIImage> image) { memory_[url] = std::move(image); }
+void ImageCache::preload(const std::string& url, std::shared_ptr<UIImage> image) { memory_.put(url, std::move(image)); }
 
 size_t ImageCache::fetchCount(const std::string& url) const {
   const auto found = fetchCounts_.find(url);
@@ -98,17 +101,27 @@ void ImageCache::resolve(uint64_t ticket, const std::string& url) {
     finish(ticket, nullptr, cacheError(NoAddress, "The image has no address."));
     return;
   }
-  if (const auto found = memory_.find(url); found != memory_.end()) {
-    finish(ticket, found->second, std::nullopt);
+  if (const auto image = memory_.find(url)) {
+    finish(ticket, image, std::nullopt);
     return;
   }
   // The work under way for the address finishes this load too.
   if (working_.insert(url).second) lookOnDisk(url);
 }
 
+ImageCache::Decoder ImageCache::fittedDecoder() const {
+  // No view is larger than the screen, whichever way it is turned.
+  const CGRect screen = UIScreen::mainScreen().bounds();
+  const auto longest =
+      static_cast<size_t>(std::ceil(std::max(screen.width(), screen.height()) * UIScreen::mainScreen().scale()));
+  return [decoder = decoder_, longest](std::string_view bytes) {
+    return UIImage::imageFittingPixels(decoder(bytes), longest);
+  };
+}
+
 void ImageCache::lookOnDisk(const std::string& url) {
   onWorker(
-      [path = diskPath(url), decoder = decoder_] {
+      [path = diskPath(url), decoder = fittedDecoder()] {
         std::string bytes;
         return AtomicFile::read(path, bytes) ? decoder(bytes) : nullptr;
       },
@@ -142,7 +155,7 @@ void ImageCache::fetched(const std::string& url, HttpRequest& request) {
     return;
   }
   onWorker(
-      [bytes = request.responseData(), path = diskPath(url), decoder = decoder_] {
+      [bytes = request.responseData(), path = diskPath(url), decoder = fittedDecoder()] {
         auto image = decoder(bytes);
         if (image) writeDisk(path, bytes);
         return image;
@@ -157,7 +170,10 @@ void ImageCache::fetched(const std::string& url, HttpRequest& request) {
 }
 
 void ImageCache::onWorker(WorkerTask work, MainTask then) {
-  worker_.addOperationWithBlock([this, generation = generation_, work = std::move(work), then = std::move(then)] {
+  OperationQueue& worker = *std::min_element(workers_.begin(), workers_.end(), [](const auto& a, const auto& b) {
+    return a.operationCount() < b.operationCount();
+  });
+  worker.addOperationWithBlock([this, generation = generation_, work = std::move(work), then = std::move(then)] {
     std::shared_ptr<UIImage> image;
     try {
       image = work();
@@ -172,7 +188,7 @@ void ImageCache::onWorker(WorkerTask work, MainTask then) {
 
 void ImageCache::deliver(const std::string& url, const std::shared_ptr<UIImage>& image) {
   working_.erase(url);
-  memory_[url] = image;
+  memory_.put(url, image);
   finishAll(url, image, std::nullopt);
 }
 

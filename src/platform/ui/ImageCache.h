@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -14,6 +16,7 @@
 #include "platform/dispatch/OperationQueue.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/ObjectId.h"
+#include "platform/ui/ImageMemoryCache.h"
 
 class HttpRequest;
 class UIImage;
@@ -26,12 +29,15 @@ class UIImage;
 // never runs, so a late image cannot reach a view that was reused meanwhile. Otherwise the
 // completion runs exactly once on the main loop, never inside load(): with the image on success,
 // with no image and an error when the address is empty, the fetch fails, the reply's status is not
-// 200 or its bytes are not an image (or declare more than kMaxImagePixels). An image in memory
+// 200 or its bytes are not an image (or declare more than kMaxImagePixels, or a side past kMaxImageSide). An image in memory
 // arrives on the next pass.
 //
 // Reading the disk copy and decoding stored or downloaded bytes happen on the cache's own worker
-// thread, never on the main loop; the picture comes back to the main loop, where a load dropped
-// meanwhile is skipped as above. One disk look-up, fetch and decode serves every target waiting
+// threads, never on the main loop, each on the least busy one so that one slow picture does not
+// hold the others; the picture comes back to the main loop, where a load dropped meanwhile is
+// skipped as above. A decoded picture keeps no more pixels than the screen has along its longer
+// side (its size in points stays), and the memory tier holds at most kMemoryLimitBytes of pixels,
+// dropping the pictures used least recently. One disk look-up, fetch and decode serves every target waiting
 // on an address and goes on filling the cache when its targets have gone; the fetch runs on the
 // HTTP client's thread. Only bytes that decode are written to disk. Main thread only.
 class ImageCache {
@@ -41,6 +47,8 @@ class ImageCache {
   using Decoder = std::function<std::shared_ptr<UIImage>(std::string_view bytes)>;
 
   static constexpr const char* kErrorDomain = "ImageCacheErrorDomain";
+  static constexpr size_t kMemoryLimitBytes = 64 * 1024 * 1024;
+  static constexpr size_t kDecodeWorkers = 3;
   enum ErrorCode { NoAddress = 1, FetchFailed = 2, BadStatus = 3, BadImage = 4 };
 
   static ImageCache& shared();
@@ -50,12 +58,15 @@ class ImageCache {
 
   // Test API.
   // Forgets pending loads (their completions never run), fetches in flight, the memory cache and
-  // the fetch counts, waits for the worker's current decode and drops its result, and puts the
-  // decoder back; the files on disk stay.
+  // the fetch counts, waits for the workers' current decodes and drops their results, and puts the
+  // decoder and the memory limit back; the files on disk stay.
   void reset();
   // Replaces UIImage::imageWithData for the decodes that start afterwards.
   void setDecoder(Decoder decoder);
   void clearMemory();
+  void setMemoryLimit(size_t bytes) { memory_.setLimit(bytes); }
+  // The bytes of pixels the memory tier holds.
+  size_t memoryBytes() const { return memory_.bytes(); }
   void preload(const std::string& url, std::shared_ptr<UIImage> image);
   size_t fetchCount(const std::string& url) const;
   size_t fetchesInFlight() const { return fetching_.size(); }
@@ -79,10 +90,12 @@ class ImageCache {
   // Runs on the pass after load(): memory, then disk, then the network.
   void resolve(uint64_t ticket, const std::string& url);
   void lookOnDisk(const std::string& url);
+  // Decodes on a worker and keeps no more pixels than the screen shows.
+  Decoder fittedDecoder() const;
   void fetch(const std::string& url);
   void fetched(const std::string& url, HttpRequest& request);
-  // Runs work on the worker (an exception counts as no image), then `then` on the main loop with
-  // its image, unless reset() came between.
+  // Runs work on the least busy worker (an exception counts as no image), then `then` on the main
+  // loop with its image, unless reset() came between.
   void onWorker(WorkerTask work, MainTask then);
   void deliver(const std::string& url, const std::shared_ptr<UIImage>& image);
   void fail(const std::string& url, const NSError& error);
@@ -91,7 +104,7 @@ class ImageCache {
   bool isPending(uint64_t ticket) const;
 
   std::vector<Pending> pending_;
-  std::map<std::string, std::shared_ptr<UIImage>> memory_;
+  ImageMemoryCache memory_{kMemoryLimitBytes};
   std::map<std::string, std::shared_ptr<HttpRequest>> fetching_;
   std::set<std::string> working_;
   std::map<std::string, size_t> fetchCounts_;
@@ -99,5 +112,5 @@ class ImageCache {
   // Moves on at reset(), so results the worker posted before it are dropped.
   uint64_t generation_ = 0;
   Decoder decoder_;
-  OperationQueue worker_;
+  std::array<OperationQueue, kDecodeWorkers> workers_;
 };

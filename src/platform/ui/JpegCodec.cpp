@@ -23,6 +23,16 @@ struct ErrorJump {
 
 void silence(j_common_ptr /*info*/, int /*level*/) {}
 
+// A progressive file may repeat scans without end, each one a pass over every coefficient: one
+// poster of a few hundred KB could keep a decoder busy for most of a minute. No encoder writes
+// anywhere near this many.
+constexpr int kMaxScans = 100;
+
+void refuseEndlessScans(j_common_ptr info) {
+  if (!info->is_decompressor) return;
+  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans) info->err->error_exit(info);
+}
+
 void installErrorJump(ErrorJump& error) {
   jpeg_std_error(&error.manager);
   error.manager.error_exit = jumpOnError;
@@ -36,7 +46,10 @@ bool decodeInto(std::string_view bytes, std::vector<uint8_t>& rgba, size_t& widt
   ErrorJump error{};
   installErrorJump(error);
   info.err = &error.manager;
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = refuseEndlessScans;
   jpeg_create_decompress(&info);
+  info.progress = &progress;
   if (setjmp(error.jump)) {
     jpeg_destroy_decompress(&info);
     return false;

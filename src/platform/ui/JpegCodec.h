@@ -11,7 +11,8 @@ class JpegCodec {
  public:
   static bool looksLikeJpeg(std::string_view bytes);
   // Nothing when the bytes are not a valid JPEG, or when its header declares more than
-  // kMaxImagePixels (refused before any pixel memory is taken); opaque pixels.
+  // kMaxImagePixels or a side past kMaxImageSide (refused before any pixel memory is taken), or when
+  // it repeats scans far past what any encoder writes; opaque pixels.
   static std::optional<Bitmap> decode(std::string_view bytes);
   // Baseline JPEG of the pixels (transparent ones come out black, as on the phone), quality from 0
   // to 1 (clamped).

@@ -1,16 +1,9 @@
 #include "platform/ui/NSStringDrawing.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/ui/TextMeasurer.h"
-
-namespace {
-
-// Floating sums must not drop a line that fits exactly.
-constexpr CGFloat kSlack = 1e-9;
-
-}  // namespace
+#include "platform/ui/TextPrefix.h"
 
 std::vector<CGFloat> NSStringDrawing::lineWidths(std::string_view text, const UIFont& font, CGFloat maxWidth) {
   return TextMeasurer::current().lineWidths(text, font, maxWidth);
@@ -22,14 +15,12 @@ CGSize NSStringDrawing::sizeWithFont(std::string_view text, const UIFont& font) 
 
 CGSize NSStringDrawing::boundingRectWithSize(std::string_view text, const UIFont& font, CGSize maxSize,
                                              size_t numberOfLines) {
-  std::vector<CGFloat> lines = lineWidths(text, font, maxSize.width);
   const CGFloat lineHeight = font.lineHeight();
-  size_t limit = numberOfLines > 0 ? numberOfLines : lines.size();
-  if (maxSize.height > 0 && lineHeight > 0) {
-    const auto fitting = static_cast<size_t>(std::floor(maxSize.height / lineHeight + kSlack));
-    limit = std::min(limit, std::max<size_t>(fitting, 1));
+  size_t limit = numberOfLines;
+  if (const size_t fitting = TextPrefix::linesFitting(maxSize.height, lineHeight); fitting > 0) {
+    limit = limit > 0 ? std::min(limit, fitting) : fitting;
   }
-  if (lines.size() > limit) lines.resize(limit);
+  const std::vector<CGFloat> lines = TextMeasurer::current().lineWidths(text, font, maxSize.width, limit);
   if (lines.empty()) return {0, 0};
   const CGFloat widest = *std::max_element(lines.begin(), lines.end());
   return {widest, lineHeight * static_cast<CGFloat>(lines.size())};

@@ -14,7 +14,8 @@ class NSStringDrawing {
   // The text on as many lines as its line breaks make: the widest line by the lines' height.
   static CGSize sizeWithFont(std::string_view text, const UIFont& font);
   // Wrapped to maxSize.width and cut to the lines that fit in maxSize.height and numberOfLines
-  // (0: any number); a width or height of 0 or less sets no bound. The empty text measures 0 x 0.
+  // (0: up to TextPrefix::kMaxLines); a width or height of 0 or less sets no bound. The empty text
+  // measures 0 x 0.
   static CGSize boundingRectWithSize(std::string_view text, const UIFont& font, CGSize maxSize,
                                      size_t numberOfLines = 0);
   // The width of each line the text takes at that width (0 or less: no wrapping).

@@ -16,8 +16,11 @@ class TextMeasurer {
   virtual ~TextMeasurer() = default;
 
   // The width of each line the UTF-8 text takes when wrapped at maxWidth (0 or less: only "\n"
-  // breaks lines). The empty text has no lines; a final "\n" opens one more, empty, line.
-  virtual std::vector<CGFloat> lineWidths(std::string_view text, const UIFont& font, CGFloat maxWidth) const = 0;
+  // breaks lines), the first maxLines of them (0: up to TextPrefix::kMaxLines). Only the text's
+  // TextPrefix for those lines is looked at. The empty text has no lines; a final "\n" opens one
+  // more, empty, line.
+  virtual std::vector<CGFloat> lineWidths(std::string_view text, const UIFont& font, CGFloat maxWidth,
+                                          size_t maxLines = 0) const = 0;
   // The height of one line of the font.
   virtual CGFloat lineHeight(const UIFont& font) const = 0;
 

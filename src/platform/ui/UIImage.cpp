@@ -1,5 +1,6 @@
 #include "platform/ui/UIImage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -124,12 +125,29 @@ std::shared_ptr<UIImage> UIImage::imageRedrawnAtSize(CGSize size) const {
   if (!std::isfinite(size.width) || !std::isfinite(size.height) || size.width <= 0 || size.height <= 0) return nullptr;
   const double width = std::ceil(size.width);
   const double height = std::ceil(size.height);
-  if (width * height > static_cast<double>(kMaxImagePixels)) return nullptr;
+  constexpr auto kSide = static_cast<double>(kMaxImageSide);
+  if (width > kSide || height > kSide || width * height > static_cast<double>(kMaxImagePixels)) return nullptr;
   const auto pixelWidth = static_cast<size_t>(width);
   const auto pixelHeight = static_cast<size_t>(height);
   std::shared_ptr<const Bitmap> pixels;
   if (bitmap_) pixels = std::make_shared<const Bitmap>(bitmap_->scaled(pixelWidth, pixelHeight));
   return derived(std::move(pixels), pixelWidth, pixelHeight, 1);
+}
+
+std::shared_ptr<UIImage> UIImage::imageFittingPixels(const std::shared_ptr<UIImage>& image, size_t longestSide) {
+  if (!image || !image->bitmap_ || longestSide == 0) return image;
+  const size_t longest = std::max(image->pixelWidth_, image->pixelHeight_);
+  if (longest <= longestSide) return image;
+  const double factor = static_cast<double>(longestSide) / static_cast<double>(longest);
+  const auto shrink = [factor](size_t pixels) {
+    return std::max<size_t>(1, static_cast<size_t>(std::lround(static_cast<double>(pixels) * factor)));
+  };
+  const size_t width = shrink(image->pixelWidth_);
+  const size_t height = shrink(image->pixelHeight_);
+  auto fitted = image->derived(std::make_shared<const Bitmap>(image->bitmap_->scaled(width, height)), width, height,
+                               image->scale_ * factor);
+  fitted->size_ = image->size_;
+  return fitted;
 }
 
 std::shared_ptr<UIImage> UIImage::resizableImageWithCapInsets(UIEdgeInsets insets) const {

@@ -55,6 +55,9 @@ class UIImage {
   // Redrawn to fill exactly that size in points, at scale 1 (whole pixels, rounded up). Nullptr for
   // an empty size.
   std::shared_ptr<UIImage> imageRedrawnAtSize(CGSize size) const;
+  // The same picture at the same size in points with at most `longestSide` pixels along either
+  // side: its pixels scaled down, at a lower scale. The image itself when it has no more, or no pixels.
+  static std::shared_ptr<UIImage> imageFittingPixels(const std::shared_ptr<UIImage>& image, size_t longestSide);
   std::shared_ptr<UIImage> resizableImageWithCapInsets(UIEdgeInsets insets) const;
   std::shared_ptr<UIImage> imageWithRenderingMode(UIImageRenderingMode mode) const;
 

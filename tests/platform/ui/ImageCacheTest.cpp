@@ -7,6 +7,7 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/UIScreen.h"
 #include "support/FakeHttpServer.h"
 #include "support/HangGuard.h"
 #include "support/HeldImageDecoder.h"
@@ -58,6 +59,7 @@ class ImageCacheTest : public ::testing::Test {
   void TearDown() override {
     held_.open();
     ImageCache::shared().reset();
+    UIScreen::mainScreen().reset();
   }
 
   ImageCache& cache() { return ImageCache::shared(); }
@@ -255,6 +257,88 @@ TEST_F(ImageCacheTest, AResetDropsWhatTheWorkerFinishedAndTheAddressLoadsAgain) 
   cache().load(&view1_, url, again.completion());
   ASSERT_TRUE(waitFor(again));
   EXPECT_NE(again.image, nullptr);
+}
+
+TEST_F(ImageCacheTest, ASlowPictureDoesNotHoldTheOthers) {
+  const std::string slowBytes = TinyImages::png(8, 8);
+  backend_.setReply("/slow.png", reply(200, slowBytes));
+  const auto held = held_.decoder();
+  cache().setDecoder([held, slowBytes](std::string_view bytes) {
+    return bytes == slowBytes ? held(bytes) : UIImage::imageWithData(bytes);
+  });
+  Delivery slow;
+  cache().load(&view1_, backend_.url("/slow.png"), slow.completion());
+  ASSERT_TRUE(waitUntilDecoding());
+
+  Delivery fast;
+  cache().load(&view2_, backend_.url("/poster.png"), fast.completion());
+  ASSERT_TRUE(waitFor(fast)) << "the poster waited behind the slow picture";
+  EXPECT_NE(fast.image, nullptr);
+  EXPECT_EQ(slow.calls, 0);
+
+  held_.open();
+  ASSERT_TRUE(waitFor(slow));
+  EXPECT_NE(slow.image, nullptr);
+}
+
+TEST_F(ImageCacheTest, APictureKeepsNoMorePixelsThanTheScreenHasAlongItsLongerSide) {
+  UIScreen::mainScreen().setPortraitSize({60, 100});
+  UIScreen::mainScreen().setScale(2);  // 200 pixels along the longer side
+  backend_.setReply("/wide.png", reply(200, TinyImages::png(800, 400)));
+  backend_.setReply("/tall.png", reply(200, TinyImages::png(300, 1200)));
+  struct Case {
+    const char* path;
+    size_t width;
+    size_t height;
+    CGSize points;
+  };
+  const std::vector<Case> cases = {
+      {"/wide.png", 200, 100, {800, 400}},
+      {"/tall.png", 50, 200, {300, 1200}},
+      {"/poster.png", 124, 24, {124, 24}},  // already smaller: as it came
+  };
+  for (const auto& c : cases) {
+    for (const bool fromDisk : {false, true}) {
+      if (fromDisk) cache().clearMemory();
+      Delivery delivery;
+      cache().load(&view1_, backend_.url(c.path), delivery.completion());
+      ASSERT_TRUE(waitFor(delivery)) << c.path;
+      ASSERT_NE(delivery.image, nullptr) << c.path;
+      EXPECT_EQ(delivery.image->pixelWidth(), c.width) << c.path << fromDisk;
+      EXPECT_EQ(delivery.image->pixelHeight(), c.height) << c.path << fromDisk;
+      EXPECT_EQ(delivery.image->size(), c.points) << c.path << fromDisk;
+    }
+    EXPECT_EQ(cache().fetchCount(backend_.url(c.path)), 1u) << c.path;
+  }
+}
+
+TEST_F(ImageCacheTest, TheMemoryTierDropsThePicturesUsedLeastRecently) {
+  UIScreen::mainScreen().setPortraitSize({50, 50});
+  UIScreen::mainScreen().setScale(1);  // each poster fits to 50x50 pixels
+  constexpr size_t kPoster = 50 * 50 * 4;
+  cache().setMemoryLimit(3 * kPoster);
+  const auto url = [this](int poster) { return backend_.url("/poster" + std::to_string(poster) + ".png"); };
+  for (int poster = 0; poster < 6; ++poster) {
+    backend_.setReply("/poster" + std::to_string(poster) + ".png", reply(200, TinyImages::png(1024, 1024)));
+  }
+  const auto load = [this](const std::string& address) {
+    Delivery delivery;
+    cache().load(&view1_, address, delivery.completion());
+    time_.loop().runOnce();
+    if (delivery.calls == 1) return true;  // a hit in memory
+    EXPECT_TRUE(waitFor(delivery)) << address;
+    return false;
+  };
+  for (int poster = 0; poster < 4; ++poster) EXPECT_FALSE(load(url(poster)));
+  EXPECT_TRUE(load(url(1)));  // now the most recently used
+  for (int poster = 4; poster < 6; ++poster) EXPECT_FALSE(load(url(poster)));
+  EXPECT_LE(cache().memoryBytes(), 3 * kPoster);
+  EXPECT_TRUE(load(url(1)));
+  EXPECT_TRUE(load(url(5)));
+  EXPECT_FALSE(load(url(0)));
+  EXPECT_FALSE(load(url(2)));
+  EXPECT_LE(cache().memoryBytes(), 3 * kPoster);
+  for (int poster = 0; poster < 6; ++poster) EXPECT_EQ(cache().fetchCount(url(poster)), 1u) << "the disk copy serves";
 }
 
 TEST_F(ImageCacheTest, AnEmptyAddressCompletesOnTheNextPassWithoutFetching) {

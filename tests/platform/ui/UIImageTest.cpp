@@ -53,6 +53,13 @@ Bitmap noise(size_t size) {
   return bitmap;
 }
 
+// Bytes and whether they make an image.
+struct DecodeCase {
+  const char* label;
+  std::string bytes;
+  bool decodes;
+};
+
 bool near(Pixel a, Pixel b, int tolerance) {
   return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
          std::abs(a.blue - b.blue) <= tolerance && std::abs(a.alpha - b.alpha) <= tolerance;
@@ -106,12 +113,7 @@ TEST_F(UIImageTest, BadBytesGiveNoImage) {
 }
 
 TEST_F(UIImageTest, AHeaderDeclaringMoreThanThePixelLimitGivesNoImage) {
-  struct Case {
-    const char* label;
-    std::string bytes;
-    bool decodes;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<DecodeCase> cases = {
       {"png at the limit", TinyImages::png(4096, 4096), true},
       {"png one row past it", TinyImages::png(4096, 4097), false},
       {"jpeg at the limit", TinyImages::jpegDeclaring(4096, 4096), true},
@@ -127,6 +129,27 @@ TEST_F(UIImageTest, AHeaderDeclaringMoreThanThePixelLimitGivesNoImage) {
       EXPECT_EQ(image->pixelWidth() * image->pixelHeight(), kMaxImagePixels) << c.label;
     }
   }
+}
+
+TEST_F(UIImageTest, ASideLongerThanASurfaceHoldsGivesNoImage) {
+  const std::vector<DecodeCase> cases = {
+      {"png 1x32767", TinyImages::png(1, kMaxImageSide), true},
+      {"png 1x32768", TinyImages::png(1, kMaxImageSide + 1), false},
+      {"png 40000x1", TinyImages::png(40000, 1), false},
+      {"jpeg 32767x1", TinyImages::jpegDeclaring(kMaxImageSide, 1), true},
+      {"jpeg 40000x1", TinyImages::jpegDeclaring(40000, 1), false},
+      {"jpeg 1x32768", TinyImages::jpegDeclaring(1, kMaxImageSide + 1), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UIImage::imageWithData(c.bytes) != nullptr, c.decodes) << c.label;
+  const auto image = UIImage::imageWithBitmap(Bitmap(2, 2));
+  EXPECT_EQ(image->imageRedrawnAtSize({kMaxImageSide + 1, 1}), nullptr);
+  EXPECT_NE(image->imageRedrawnAtSize({kMaxImageSide, 1}), nullptr);
+}
+
+TEST_F(UIImageTest, AJpegThatRepeatsAScanPastReasonGivesNoImage) {
+  EXPECT_NE(UIImage::imageWithData(TinyImages::progressiveJpeg(64, 48)), nullptr);
+  EXPECT_NE(UIImage::imageWithData(TinyImages::progressiveJpeg(64, 48, 50)), nullptr);
+  EXPECT_EQ(UIImage::imageWithData(TinyImages::progressiveJpeg(64, 48, 20000)), nullptr);
 }
 
 TEST_F(UIImageTest, PixelCropWidensToWholePixelsAndClampsToTheImage) {

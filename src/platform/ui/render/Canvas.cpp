@@ -15,11 +15,18 @@ namespace {
 
 using SurfacePointer = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 
-// Cairo keeps premultiplied native-endian ARGB; a bitmap holds straight RGBA bytes.
+// Cairo keeps premultiplied native-endian ARGB; a bitmap holds straight RGBA bytes. Null when Cairo
+// cannot hold the bitmap (a side past its limit, or no memory): a failed surface has no pixels to write.
 SurfacePointer surfaceOf(const Bitmap& bitmap) {
+  SurfacePointer surface(nullptr, cairo_surface_destroy);
+  if (!Bitmap::fitsPixelLimit(bitmap.width(), bitmap.height())) return surface;
   const int width = static_cast<int>(bitmap.width());
   const int height = static_cast<int>(bitmap.height());
-  SurfacePointer surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
+  surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    surface.reset();
+    return surface;
+  }
   cairo_surface_flush(surface.get());
   unsigned char* data = cairo_image_surface_get_data(surface.get());
   const int stride = cairo_image_surface_get_stride(surface.get());
@@ -47,6 +54,11 @@ void Canvas::setColor(const UIColor& color) {
     return;
   }
   const SurfacePointer surface = surfaceOf(*image->bitmap());
+  if (!surface) {
+    // Pixels Cairo cannot hold tile nothing.
+    cairo_set_source_rgba(context_, 0, 0, 0, 0);
+    return;
+  }
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface.get());
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
   // Tiles meet without a blur between them.
@@ -71,6 +83,7 @@ void Canvas::drawPictures(const std::vector<CGContext::DrawnPicture>& pictures) 
         cairo_image_surface_create_for_data(const_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32,
                                             pixels.width(), pixels.height(), pixels.stride()),
         cairo_surface_destroy);
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) continue;
     drawImagePart(surface.get(), CGRect::make(0, 0, pixels.width(), pixels.height()), picture.rect, std::nullopt);
   }
 }
@@ -170,6 +183,7 @@ void Canvas::drawImage(const UIImage& image, const CGRect& rect, const std::opti
   const auto& bitmap = image.bitmap();
   if (!bitmap || bitmap->isEmpty() || rect.width() <= 0 || rect.height() <= 0) return;
   const SurfacePointer surface = surfaceOf(*bitmap);
+  if (!surface) return;
   const auto pixelsWide = static_cast<CGFloat>(bitmap->width()), pixelsHigh = static_cast<CGFloat>(bitmap->height());
   const auto caps = image.capInsets();
   if (!caps) {
@@ -200,14 +214,12 @@ void Canvas::drawText(std::string_view text, const CGRect& rect, const UIFont& f
   TextLayout::prepare(pango);
   {
     const TextLayout layout(pango, text, font, rect.size, style);
-    const CGFloat height = layout.size().height;
     cairo_save(context_);
     cairo_rectangle(context_, rect.origin.x, rect.origin.y, rect.width(), rect.height());
     cairo_clip(context_);
     setColor(color);
-    cairo_move_to(context_, rect.origin.x + layout.leadingOffset(rect.width()),
-                  rect.origin.y + (rect.height() - height) / 2);
-    pango_cairo_show_layout(context_, layout.get());
+    layout.show(context_, {rect.origin.x + layout.leadingOffset(rect.width()),
+                           rect.origin.y + (rect.height() - layout.size().height) / 2});
     cairo_restore(context_);
   }
   g_object_unref(pango);

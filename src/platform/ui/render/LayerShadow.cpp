@@ -55,6 +55,8 @@ void LayerShadow::paint(const CALayer& layer, cairo_t* context) {
   const int width = static_cast<int>(std::ceil((bounds.width() + 2 * margin) * scale));
   const int height = static_cast<int>(std::ceil((bounds.height() + 2 * margin) * scale));
   SurfacePointer mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height), cairo_surface_destroy);
+  // A layer too large for a surface casts no shadow rather than blurring pixels that are not there.
+  if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return;
   cairo_t* shape = cairo_create(mask.get());
   cairo_scale(shape, scale, scale);
   cairo_translate(shape, margin - bounds.origin.x, margin - bounds.origin.y);

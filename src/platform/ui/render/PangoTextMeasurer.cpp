@@ -20,16 +20,16 @@ PangoContext* measuringContext() {
 
 }  // namespace
 
-std::vector<CGFloat> PangoTextMeasurer::lineWidths(std::string_view text, const UIFont& font,
-                                                   CGFloat maxWidth) const {
-  const TextBoxStyle wrapping{0, NSLineBreakMode::ByWordWrapping, NSTextAlignment::Left};
+std::vector<CGFloat> PangoTextMeasurer::lineWidths(std::string_view text, const UIFont& font, CGFloat maxWidth,
+                                                   size_t maxLines) const {
+  const TextBoxStyle wrapping{static_cast<long>(maxLines), NSLineBreakMode::ByWordWrapping, NSTextAlignment::Left};
   return TextLayout(measuringContext(), text, font, {maxWidth, 0}, wrapping).lineWidths();
 }
 
 CGFloat PangoTextMeasurer::lineHeight(const UIFont& font) const {
   const auto key = std::make_pair(font.pointSize(), font.isBold());
   if (const auto found = lineHeights_.find(key); found != lineHeights_.end()) return found->second;
-  const CGFloat height = TextLayout(measuringContext(), "Ag中", font, {0, 0}, {}).size().height;
+  const CGFloat height = TextLayout::lineHeight(measuringContext(), font);
   lineHeights_.emplace(key, height);
   return height;
 }

@@ -9,7 +9,8 @@
 // the same at every scale. Wraps as a label with word wrapping does.
 class PangoTextMeasurer : public TextMeasurer {
  public:
-  std::vector<CGFloat> lineWidths(std::string_view text, const UIFont& font, CGFloat maxWidth) const override;
+  std::vector<CGFloat> lineWidths(std::string_view text, const UIFont& font, CGFloat maxWidth,
+                                  size_t maxLines = 0) const override;
   CGFloat lineHeight(const UIFont& font) const override;
 
  private:

@@ -2,6 +2,12 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/ui/TextPrefix.h"
+
 namespace {
 
 PangoEllipsizeMode ellipsizeOf(NSLineBreakMode mode) {
@@ -23,6 +29,26 @@ PangoAlignment alignmentOf(NSTextAlignment alignment) {
 
 int pangoUnits(CGFloat points) { return static_cast<int>(points * PANGO_SCALE); }
 
+CGFloat points(int units) { return static_cast<CGFloat>(units) / PANGO_SCALE; }
+
+PangoLayout* layoutIn(PangoContext* context, std::string_view text, const UIFont& font) {
+  PangoLayout* layout = pango_layout_new(context);
+  PangoFontDescription* description = pango_font_description_from_string("WenQuanYi Micro Hei, sans-serif");
+  pango_font_description_set_weight(description, font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_absolute_size(description, font.pointSize() * PANGO_SCALE);
+  pango_layout_set_font_description(layout, description);
+  pango_font_description_free(description);
+  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  return layout;
+}
+
+// The lines a box shows: the style's count, else what the box's height holds (at least one), else
+// no bound (0).
+size_t linesShown(const TextBoxStyle& style, CGFloat boxHeight, CGFloat lineHeight) {
+  if (style.numberOfLines > 0) return static_cast<size_t>(style.numberOfLines);
+  return TextPrefix::linesFitting(boxHeight, lineHeight);
+}
+
 }  // namespace
 
 void TextLayout::prepare(PangoContext* context) {
@@ -33,52 +59,56 @@ void TextLayout::prepare(PangoContext* context) {
   cairo_font_options_destroy(options);
 }
 
+CGFloat TextLayout::lineHeight(PangoContext* context, const UIFont& font) {
+  PangoLayout* layout = layoutIn(context, "Ag中", font);
+  int width = 0, height = 0;
+  pango_layout_get_size(layout, &width, &height);
+  g_object_unref(layout);
+  return points(height);
+}
+
 TextLayout::TextLayout(PangoContext* context, std::string_view text, const UIFont& font, CGSize box,
                        const TextBoxStyle& style)
-    : layout_(pango_layout_new(context)), alignment_(style.alignment) {
-  PangoFontDescription* description = pango_font_description_from_string("WenQuanYi Micro Hei, sans-serif");
-  pango_font_description_set_weight(description, font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  pango_font_description_set_absolute_size(description, font.pointSize() * PANGO_SCALE);
-  pango_layout_set_font_description(layout_, description);
-  pango_font_description_free(description);
-  pango_layout_set_text(layout_, text.data(), static_cast<int>(text.size()));
+    : lineHeight_(lineHeight(context, font)), alignment_(style.alignment) {
+  const size_t limit = linesShown(style, box.height, lineHeight_);
+  layout_ = layoutIn(context, TextPrefix::of(text, limit), font);
 
   const PangoEllipsizeMode ellipsize = ellipsizeOf(style.lineBreakMode);
   // One line that is clipped rather than shortened never wraps: Pango wraps whenever it has a width.
-  const bool oneClippedLine = style.numberOfLines == 1 && ellipsize == PANGO_ELLIPSIZE_NONE;
+  const bool oneClippedLine = style.numberOfLines == 1 && style.lineBreakMode == NSLineBreakMode::ByClipping;
   aligned_ = box.width > 0 && !oneClippedLine;
-  if (!aligned_) return;
-  pango_layout_set_width(layout_, pangoUnits(box.width));
-  pango_layout_set_wrap(layout_, style.lineBreakMode == NSLineBreakMode::ByCharWrapping ? PANGO_WRAP_CHAR
-                                                                                       : PANGO_WRAP_WORD_CHAR);
-  pango_layout_set_alignment(layout_, alignmentOf(style.alignment));
-  pango_layout_set_justify(layout_, style.alignment == NSTextAlignment::Justified);
-  pango_layout_set_ellipsize(layout_, ellipsize);
-  // A negative height counts lines; a positive one bounds the lines' height.
-  if (style.numberOfLines > 0) {
-    pango_layout_set_height(layout_, -static_cast<int>(style.numberOfLines));
-  } else if (box.height > 0) {
-    pango_layout_set_height(layout_, pangoUnits(box.height));
+  if (aligned_) {
+    pango_layout_set_width(layout_, pangoUnits(box.width));
+    pango_layout_set_wrap(layout_, style.lineBreakMode == NSLineBreakMode::ByCharWrapping ? PANGO_WRAP_CHAR
+                                                                                         : PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_alignment(layout_, alignmentOf(style.alignment));
+    pango_layout_set_justify(layout_, style.alignment == NSTextAlignment::Justified);
+    pango_layout_set_ellipsize(layout_, ellipsize);
+    // A negative height counts the lines that an ellipsis may end.
+    if (limit > 0) pango_layout_set_height(layout_, -static_cast<int>(std::min<size_t>(limit, INT32_MAX)));
   }
+  if (pango_layout_get_character_count(layout_) == 0) return;
+  shownLines_ = std::min(static_cast<size_t>(pango_layout_get_line_count(layout_)),
+                         limit > 0 ? limit : TextPrefix::kMaxLines);
 }
 
 TextLayout::~TextLayout() { g_object_unref(layout_); }
 
 std::vector<CGFloat> TextLayout::lineWidths() const {
   std::vector<CGFloat> widths;
-  if (pango_layout_get_character_count(layout_) == 0) return widths;
-  for (GSList* line = pango_layout_get_lines_readonly(layout_); line; line = line->next) {
+  GSList* line = pango_layout_get_lines_readonly(layout_);
+  for (size_t at = 0; at < shownLines_ && line; ++at, line = line->next) {
     PangoRectangle logical;
     pango_layout_line_get_extents(static_cast<PangoLayoutLine*>(line->data), nullptr, &logical);
-    widths.push_back(static_cast<CGFloat>(logical.width) / PANGO_SCALE);
+    widths.push_back(points(logical.width));
   }
   return widths;
 }
 
 CGSize TextLayout::size() const {
-  int width = 0, height = 0;
-  pango_layout_get_size(layout_, &width, &height);
-  return {static_cast<CGFloat>(width) / PANGO_SCALE, static_cast<CGFloat>(height) / PANGO_SCALE};
+  const std::vector<CGFloat> widths = lineWidths();
+  const CGFloat widest = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
+  return {widest, lineHeight_ * static_cast<CGFloat>(shownLines_)};
 }
 
 CGFloat TextLayout::leadingOffset(CGFloat boxWidth) const {
@@ -89,4 +119,19 @@ CGFloat TextLayout::leadingOffset(CGFloat boxWidth) const {
     case NSTextAlignment::Right: return room;
     default: return 0;
   }
+}
+
+void TextLayout::show(cairo_t* context, CGPoint topLeft) const {
+  PangoLayoutIter* line = pango_layout_get_iter(layout_);
+  for (size_t at = 0; at < shownLines_; ++at) {
+    PangoRectangle logical;
+    pango_layout_iter_get_line_extents(line, nullptr, &logical);
+    // Each line centred on its own row of the grid, whatever height its glyphs give it.
+    const CGFloat top = topLeft.y + lineHeight_ * static_cast<CGFloat>(at) + (lineHeight_ - points(logical.height)) / 2;
+    const CGFloat baseline = points(pango_layout_iter_get_baseline(line) - logical.y);
+    cairo_move_to(context, topLeft.x + points(logical.x), top + baseline);
+    pango_cairo_show_layout_line(context, pango_layout_iter_get_line_readonly(line));
+    if (!pango_layout_iter_next_line(line)) break;
+  }
+  pango_layout_iter_free(line);
 }

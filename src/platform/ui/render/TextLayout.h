@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "platform/ui/UIFont.h"
 #include "platform/ui/UILabel.h"
 
+typedef struct _cairo cairo_t;
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoLayout PangoLayout;
 
@@ -19,29 +21,36 @@ struct TextBoxStyle {
 };
 
 // A Pango layout of UTF-8 text in a font, within a width and a height (0 or less: no bound). The
-// measuring and the drawing of text both make one, so that what layout measured is what is drawn.
-// Every font draws in one CJK-capable family (WenQuanYi Micro Hei, installed by scripts/setup), so
-// that Latin and Chinese text share one line height.
+// measuring and the drawing of text both make one, so that what layout measured is what is drawn:
+// the same lines (those the style's line count or the box's height lets show, laid out from the
+// text's TextPrefix for them), each standing one line height of the font below the last, an empty
+// one too. Every font draws in one CJK-capable family (WenQuanYi Micro Hei, installed by
+// scripts/setup), so that Latin and Chinese text share one line height.
 class TextLayout {
  public:
   // Sets unhinted metrics on the context, so that sizes do not depend on the scale drawn at.
   static void prepare(PangoContext* context);
+  // The height of each line of the font.
+  static CGFloat lineHeight(PangoContext* context, const UIFont& font);
 
   TextLayout(PangoContext* context, std::string_view text, const UIFont& font, CGSize box, const TextBoxStyle& style);
   ~TextLayout();
   TextLayout(const TextLayout&) = delete;
   TextLayout& operator=(const TextLayout&) = delete;
 
-  PangoLayout* get() const { return layout_; }
-  // Each line's width, in points; none for the empty text.
+  // Each shown line's width, in points; none for the empty text.
   std::vector<CGFloat> lineWidths() const;
-  // The lines' width and height together, in points.
+  // The shown lines' width and height together, in points.
   CGSize size() const;
   // Where the text starts across the box when Pango has no width to align it in.
   CGFloat leadingOffset(CGFloat boxWidth) const;
+  // Draws the shown lines in the context's source, their block's top-left corner at the point.
+  void show(cairo_t* context, CGPoint topLeft) const;
 
  private:
   PangoLayout* layout_;
-  bool aligned_;
+  CGFloat lineHeight_;
+  size_t shownLines_ = 0;
+  bool aligned_ = false;
   NSTextAlignment alignment_;
 };

@@ -104,6 +104,29 @@ TEST_F(ImageDrawingTest, TheSelectedTabShowsItsOwnImageAndABadgeShowsRed) {
   EXPECT_EQ(picture.count(WindowPicture::frameInWindow(*bar->buttons()[0]), redPixel), 0u);
 }
 
+TEST_F(ImageDrawingTest, PixelsTooLongForASurfaceDrawNothingAndBreakNothing) {
+  // Within the pixel count, but each one side past what a Cairo image surface holds.
+  const auto tall = solid(1, kMaxImageSide + 1, 255, 0, 0, 1);
+  const auto wide = solid(kMaxImageSide + 1, 1, 255, 0, 0, 1);
+  auto poster = UIImageView::create(CGRect::make(0, 0, 40, 40));
+  poster->setImage(tall);
+  auto tiled = UIView::create(CGRect::make(40, 0, 40, 40));
+  tiled->setBackgroundColor(UIColor::colorWithPatternImage(wide));
+  // A shadow's mask is made at the window's scale: 2 x 20000 pixels high.
+  auto shadowed = UIView::create(CGRect::make(80, 0, 40, 20000));
+  shadowed->layer()->setShadowOpacity(1);
+  for (const std::shared_ptr<UIView>& view : std::vector<std::shared_ptr<UIView>>{poster, tiled, shadowed}) {
+    window->addSubview(view);
+  }
+  auto after = UIImageView::create(CGRect::make(0, 60, 40, 40));
+  after->setImage(solid(4, 4, 0, 0, 255, 1));
+  window->addSubview(after);
+  const WindowPicture picture(window);
+  EXPECT_TRUE(picture.at({20, 20}).near(255, 255, 255)) << "the view behind shows through";
+  EXPECT_TRUE(picture.at({60, 20}).near(255, 255, 255));
+  EXPECT_TRUE(picture.at({20, 80}).near(0, 0, 255)) << "what is drawn after them still draws";
+}
+
 TEST_F(ImageDrawingTest, AChangeToWhatIsDrawnTellsTheWindowToPaintAgain) {
   auto label = UILabel::create(CGRect::make(0, 0, 50, 20));
   auto image = UIImageView::create(CGRect::make(0, 20, 50, 20));

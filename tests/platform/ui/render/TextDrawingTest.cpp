@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/NSStringDrawing.h"
+#include "platform/ui/TextPrefix.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIWindow.h"
@@ -139,6 +141,87 @@ TEST_F(TextDrawingTest, ALabelPlacedByConstraintsGrowsToATextSetAfterItsLayout) 
   time.loop().runUntilIdle();
   EXPECT_GT(caption->frame().height(), 10);
   EXPECT_GT(WindowPicture(window).count(bar->frame(), isDark), 30u);
+}
+
+// A megabyte in one run without a space, as a hostile title may be: no label shows more than its
+// start, so it measures and draws as a few thousand characters of it do.
+TEST_F(TextDrawingTest, AHugeTextMeasuresAndDrawsAsTheStartOfItThatShows) {
+  const auto repeated = [](const std::string& piece, size_t bytes) {
+    std::string text;
+    while (text.size() < bytes) text += piece;
+    return text;
+  };
+  const CGFloat line = kFont.lineHeight();
+  const struct {
+    long lines;
+    NSLineBreakMode mode;
+  } styles[] = {{1, NSLineBreakMode::ByClipping},
+                {1, NSLineBreakMode::ByTruncatingTail},
+                {2, NSLineBreakMode::ByWordWrapping},
+                {2, NSLineBreakMode::ByTruncatingTail}};
+  for (const std::string& piece : {std::string("a"), std::string("中")}) {
+    const std::string huge = repeated(piece, 1 << 20);
+    // Longer than the most any label looks at, which an unbounded line may take.
+    const std::string start =
+        repeated(piece, piece.size() * (TextPrefix::kMaxLines * TextPrefix::kMaxCharactersPerLine + 100));
+    for (const auto& [lines, mode] : styles) {
+      const std::string what = piece + " " + std::to_string(lines) + " lines, mode " + std::to_string(static_cast<int>(mode));
+      auto whole = label(huge, CGRect::make(10, 10, 180, 2 * line));
+      auto shown = label(start, CGRect::make(10, 10, 180, 2 * line));
+      for (const auto& made : {whole, shown}) {
+        made->setNumberOfLines(lines);
+        made->setLineBreakMode(mode);
+      }
+      EXPECT_EQ(whole->sizeThatFits({180, 0}), shown->sizeThatFits({180, 0})) << what;
+      EXPECT_EQ(NSStringDrawing::sizeWithFont(huge, kFont), NSStringDrawing::sizeWithFont(start, kFont)) << what;
+      shown->setHidden(true);
+      const WindowPicture wholePicture(window);
+      shown->setHidden(false);
+      whole->setHidden(true);
+      const WindowPicture shownPicture(window);
+      EXPECT_GT(shownPicture.count(shown->frame(), isDark), 50u) << what;
+      size_t differing = 0;
+      for (CGFloat y = 10.25; y < 10 + 2 * line; y += 0.5) {
+        for (CGFloat x = 10.25; x < 190; x += 0.5) {
+          const auto a = wholePicture.at({x, y});
+          const auto b = shownPicture.at({x, y});
+          if (a.red != b.red || a.green != b.green || a.blue != b.blue) ++differing;
+        }
+      }
+      EXPECT_EQ(differing, 0u) << what;
+      whole->removeFromSuperview();
+      shown->removeFromSuperview();
+    }
+  }
+}
+
+// A label sized by its measured text fills its height with it: paragraphs apart by an empty line
+// (the about page's introduction) stand exactly where the measurement put them.
+TEST_F(TextDrawingTest, AWrappedLabelSizedToItsTextDrawsItFromItsTopToItsBottom) {
+  const std::string intro =
+      "影视是一款专门为iPhone用户打造的集视频搜索、播放为一体的移动互联网视频导航产品。\n\n"
+      "通过影视，用户可以方便快捷地搜索到各大视频门户网站以及多家资源站点的影视资源。用户可以在搜索结果中选择视频来源站点，"
+      "并由用户根据自己的网络情况选择播放影视资源。\n\n影视是移动互联网的视频入口。";
+  const UIFont font = UIFont::systemFontOfSize(12);
+  auto page = UIWindow::create(CGRect::make(0, 0, 320, 400));
+  page->setBackgroundColor(UIColor::whiteColor());
+  auto content = UILabel::create();
+  content->setFont(font);
+  content->setNumberOfLines(0);
+  content->setPreferredMaxLayoutWidth(280);
+  content->setText(intro);
+  const CGSize size = content->intrinsicContentSize();
+  content->setFrame(CGRect::make(20, 10, 280, size.height));
+  page->addSubview(content);
+  const CGFloat line = font.lineHeight();
+  ASSERT_GT(size.height, 6 * line);
+
+  const auto rows = WindowPicture(page).rowsWith(CGRect::make(0, 0, 320, 400), isDark);
+  ASSERT_TRUE(rows.has_value());
+  EXPECT_GE(rows->first, 10);
+  EXPECT_LT(rows->first - 10, line / 2) << "the first line starts at the label's top";
+  EXPECT_LT(10 + size.height - rows->second, line / 2) << "the last line ends at the label's bottom";
+  EXPECT_LE(rows->second, 10 + size.height);
 }
 
 }  // namespace
