@@ -21,7 +21,7 @@ std::shared_ptr<M3u8Parser> M3u8Parser::create() { return std::shared_ptr<M3u8Pa
 M3u8Parser::~M3u8Parser() {
   // An owner that forgot stopParse() must not leave its agent behind for every later page.
   withdrawUserAgent();
-  if (fetchTimer_) fetchTimer_->invalidate();
+  stopTimers();
 }
 
 void M3u8Parser::webviewSetup() {
@@ -36,8 +36,8 @@ void M3u8Parser::startParse() {
   auto self = shared_from_this();
   fetchCount_ = 0;
   resultUrl_.reset();
-  if (fetchTimer_) fetchTimer_->invalidate();
-  fetchTimer_.reset();
+  stopTimers();
+  deadlineTimer_ = NSTimer::scheduledTimerWithTimeInterval(kSniffSeconds, self, &M3u8Parser::deadlinePassed, false);
   if (evaluating_) dropWebview();
   if (!webview_) webviewSetup();
   if (auto target = delegate_.lock()) target->m3u8ParseWillStartParse(*this);
@@ -67,6 +67,15 @@ void M3u8Parser::startFetchTimer() {
   fetchTimer_ = NSTimer::scheduledTimerWithTimeInterval(kFetchInterval, shared_from_this(), &M3u8Parser::fetchM3u8, true);
 }
 
+void M3u8Parser::stopTimers() {
+  for (auto* timer : {&fetchTimer_, &deadlineTimer_, &checkTimer_}) {
+    if (*timer) (*timer)->invalidate();
+    timer->reset();
+  }
+}
+
+void M3u8Parser::deadlinePassed() { fetchCompleted(true); }
+
 void M3u8Parser::fetchM3u8() {
   const int64_t tick = fetchCount_++;
   if (tick >= kMaxFetchCount) {
@@ -89,6 +98,8 @@ void M3u8Parser::fetchEvaluated(const std::string& candidate) {
 void M3u8Parser::checkCandidate(const std::string& address) {
   // A live stream sent without a length would otherwise be read for ever.
   comm_->setMaxReplyBytes(kMaxCheckedBytes);
+  // A server that trickles its reply would keep the check open for ever.
+  checkTimer_ = NSTimer::scheduledTimerWithTimeInterval(kCheckSeconds, shared_from_this(), &M3u8Parser::deadlinePassed, false);
   comm_->startRequestGet(address, std::string(kCheckM3u8Key));
 }
 
@@ -126,6 +137,8 @@ void M3u8Parser::apiRequestDidSucceed(const std::shared_ptr<ApiResponse>& respon
     fetchCompleted(false);
     return;
   }
+  if (checkTimer_) checkTimer_->invalidate();
+  checkTimer_.reset();
   startFetchTimer();
 }
 
@@ -156,8 +169,7 @@ void M3u8Parser::fetchCompleted(bool failed) {
 void M3u8Parser::stopParse() {
   MainThread::assertCurrent();
   withdrawUserAgent();
-  if (fetchTimer_) fetchTimer_->invalidate();
-  fetchTimer_.reset();
+  stopTimers();
   dropWebview();
   if (comm_) comm_->cancelRequest();
 }

@@ -27,6 +27,9 @@ class UIWebView;
 // answer about the old page never reaches the new sniff. A value longer than
 // WebPage::kMaxResultLength answers as no address.
 //
+// Whatever a server does, a sniff ends kSniffSeconds after its start: the time its candidate
+// checks take counts, and a check unanswered after kCheckSeconds fails as a timed-out request.
+//
 // A sniffer is made once and reused: set the page and the site's script, agent and loadHtml, then
 // startParse(); a start on a running sniffer starts over. stopParse() ends a sniff silently and is
 // what the owner calls before it lets the sniffer go. The delegate is not owned. Main thread only.
@@ -49,6 +52,10 @@ class M3u8Parser : public RequestDelegate,
   static constexpr size_t kMinPlaylistLength = 50;
   // A candidate served without a length is read no further than this for its body check.
   static constexpr size_t kMaxCheckedBytes = 1024 * 1024;
+  // The whole sniff, from its start: the ticks up to the one that ends it.
+  static constexpr double kSniffSeconds = (kMaxFetchCount + 1) * kFetchInterval;
+  // One candidate check, from its request to its answer.
+  static constexpr double kCheckSeconds = 10.0;
 
   // Idle, without a web view.
   static std::shared_ptr<M3u8Parser> create();
@@ -68,6 +75,9 @@ class M3u8Parser : public RequestDelegate,
   const std::optional<std::string>& resultUrl() const { return resultUrl_; }
   const std::shared_ptr<UIWebView>& webview() const { return webview_; }
   const std::shared_ptr<NSTimer>& fetchTimer() const { return fetchTimer_; }
+  // Run while a sniff does, and while its candidate check does.
+  const std::shared_ptr<NSTimer>& deadlineTimer() const { return deadlineTimer_; }
+  const std::shared_ptr<NSTimer>& checkTimer() const { return checkTimer_; }
   int64_t fetchCount() const { return fetchCount_; }
   // An evaluation has been started and not answered yet.
   bool evaluating() const { return evaluating_; }
@@ -93,6 +103,8 @@ class M3u8Parser : public RequestDelegate,
   void webviewSetup();
   void dropWebview();
   void startFetchTimer();
+  void stopTimers();
+  void deadlinePassed();
   void fetchM3u8();
   void fetchEvaluated(const std::string& candidate);
   void checkCandidate(const std::string& address);
@@ -107,6 +119,8 @@ class M3u8Parser : public RequestDelegate,
   std::weak_ptr<M3u8ParserDelegate> delegate_;
   std::shared_ptr<UIWebView> webview_;
   std::shared_ptr<NSTimer> fetchTimer_;
+  std::shared_ptr<NSTimer> deadlineTimer_;
+  std::shared_ptr<NSTimer> checkTimer_;
   int64_t fetchCount_ = 0;
   bool evaluating_ = false;
   std::string fetchJS_;

@@ -103,13 +103,33 @@ class WebKitEngineTest : public ::testing::Test {
     return view;
   }
 
-  // Runs a sniff, moving the virtual poll clock a second at a time while the page runs for real.
-  // After each tick the page gets up to answerWait to answer (a page that is starting up answers
-  // late); between ticks its own timers get a short while.
+  // Until the page the sniffer loaded is there, its video element included. The poll clock is
+  // virtual and the page real: a busy machine may take seconds to start the web process and load
+  // the page, which must not eat the sniff's ticks.
+  bool pageThere(M3u8Parser& parser) {
+    static constexpr const char* kThere =
+        "document.readyState == 'complete' && document.getElementsByTagName('video').length > 0";
+    auto answer = std::make_shared<std::optional<std::string>>();
+    bool asked = false;
+    return until([&] {
+      if (*answer == "true") return true;
+      const auto& view = parser.webview();
+      if (!view || (asked && !answer->has_value())) return false;
+      answer->reset();
+      asked = true;
+      view->evaluateJavaScript(kThere, [answer](const std::string& text) { *answer = text; });
+      return false;
+    });
+  }
+
+  // Runs a sniff, moving the virtual poll clock a second at a time while the page runs for real,
+  // from the moment the page is there. After each tick the page gets up to answerWait to answer (a
+  // page that is starting up answers late); between ticks its own timers get a short while.
   std::shared_ptr<SniffEnd> sniff(M3u8Parser& parser, std::chrono::milliseconds answerWait = kHangGuard) {
     auto end = std::make_shared<SniffEnd>();
     parser.setDelegate(end);
     parser.startParse();
+    EXPECT_TRUE(pageThere(parser));
     for (int tick = 0; tick <= M3u8Parser::kMaxFetchCount && !end->ended; ++tick) {
       RunLoop::main().runUntil([&] { return end->ended; }, std::chrono::milliseconds(200));
       sandbox_.time().loop().advance(M3u8Parser::kFetchInterval);

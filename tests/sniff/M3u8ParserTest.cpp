@@ -15,6 +15,7 @@
 #include "support/AppSandbox.h"
 #include "support/FakeWebEngine.h"
 #include "support/HangGuard.h"
+#include "support/HeldReply.h"
 #include "support/StubAppContext.h"
 #include "support/WindowPicture.h"
 
@@ -303,6 +304,46 @@ TEST_F(M3u8ParserTest, AFailedCheckEndsAtOnceWithoutFurtherPolling) {
     EXPECT_EQ(recorder_->ends[0], "fetch error!");
     EXPECT_FALSE(parser_->fetchTimer());
   }
+}
+
+TEST_F(M3u8ParserTest, ACheckLeftUnansweredFailsAtItsDeadlineAndTakesTheSitesAgentAlong) {
+  HeldReply trickle;
+  BackendServer::Reply reply;
+  reply.body = playlistOfLength(120);
+  trickle.serve(sandbox_.server(), "/trickle.m3u8", reply);
+  parser_->setSpecialUA("SiteAgent/1.0");
+  sniffFindingAt(0, candidate("/trickle.m3u8"));
+  ASSERT_FALSE(parser_->fetchTimer()) << "the check is out";
+
+  sandbox_.time().loop().advance(M3u8Parser::kCheckSeconds - 0.5);
+  EXPECT_TRUE(recorder_->ends.empty());
+  sandbox_.time().loop().advance(0.5);
+  ASSERT_EQ(recorder_->ends.size(), 1u);
+  EXPECT_EQ(recorder_->ends[0], "fetch error!");
+  EXPECT_FALSE(parser_->webview());
+  EXPECT_EQ(sandbox_.time().loop().pendingCount(), 0u);
+  EXPECT_FALSE(NSUserDefaults::standardUserDefaults()->stringForKey(UIWebView::kUserAgentKey));
+}
+
+TEST_F(M3u8ParserTest, TheSniffEndsOnTimeHoweverLongItsChecksTake) {
+  // A check that takes nine seconds before its candidate is refused, as a slow endless stream's does.
+  HeldReply slow;
+  BackendServer::Reply reply;
+  reply.body = "#EXTM3U\n";
+  slow.serve(sandbox_.server(), "/slow.m3u8", reply);
+  sniffFindingAt(0, candidate("/slow.m3u8"));
+  sandbox_.time().loop().advance(M3u8Parser::kCheckSeconds - 1);
+  slow.release();
+  ASSERT_TRUE(waitForReply());
+  ASSERT_TRUE(recorder_->ends.empty()) << "refused: polling goes on";
+
+  const double elapsed = 1 + M3u8Parser::kCheckSeconds - 1;
+  sandbox_.time().loop().advance(M3u8Parser::kSniffSeconds - elapsed - 0.5);
+  EXPECT_TRUE(recorder_->ends.empty());
+  sandbox_.time().loop().advance(0.5);
+  ASSERT_EQ(recorder_->ends.size(), 1u);
+  EXPECT_EQ(recorder_->ends[0], "fetch error!");
+  EXPECT_EQ(sandbox_.time().loop().pendingCount(), 0u);
 }
 
 TEST_F(M3u8ParserTest, AnEndInTheHeadersCallbackLeavesNoBodyCallback) {

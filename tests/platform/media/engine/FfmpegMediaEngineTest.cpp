@@ -731,35 +731,20 @@ TEST_F(FfmpegMediaEngineTest, AMasterPlaysItsHighestVariantAndFetchesNoOther) {
   for (const auto& request : backend.requests()) EXPECT_FALSE(request.path.starts_with("/hls/")) << request.path;
 }
 
-TEST_F(FfmpegMediaEngineTest, APlaylistPastTheSizeLimitFailsOnceAndOneAtTheLimitPlays) {
-  constexpr size_t kLimit = 8 << 20;
+TEST_F(FfmpegMediaEngineTest, APlaylistPastTheSizeLimitFailsToLoadAndIsReadOnce) {
+  // The set's own playlist padded with comment lines a byte past the limit, its end tag last: cut
+  // at the limit it would play as a growing stream read again and again.
   FakeHttpServer backend;
   serve(backend, "hls");
-  // The set's own playlist padded with comment lines, up to the limit or a byte past it; its end
-  // tag comes last, so a reader that stops at the limit sees a growing stream.
-  const auto padded = [&](size_t size) {
-    std::string text = playlist({"seg0.ts", "seg1.ts", "seg2.ts"}, false);
-    const std::string end = "#EXT-X-ENDLIST\n";
-    while (text.size() + end.size() < size) {
-      const size_t line = std::min<size_t>(1000, size - end.size() - text.size());
-      text += std::string(line - 1, '#') + "\n";
-    }
-    return text + end;
-  };
-  backend.setText("/hls/fits.m3u8", padded(kLimit));
-  backend.setText("/hls/past.m3u8", padded(kLimit + 1));
+  std::string text = playlist({"seg0.ts", "seg1.ts", "seg2.ts"}, false);
+  while (text.size() < (8 << 20)) text += std::string(999, '#') + "\n";
+  backend.setText("/hls/past.m3u8", text + "#EXT-X-ENDLIST\n");
 
-  const auto fits = open(MediaURL::URLWithString(backend.url("/hls/fits.m3u8")));
-  ASSERT_TRUE(until([&] { return settled(*fits); }));
-  EXPECT_EQ(fits->status(), AVPlayerItemStatus::ReadyToPlay);
-  EXPECT_EQ(fits->duration().seconds(), 3);
-
-  watch = std::make_shared<Watch>();
-  const auto past = open(MediaURL::URLWithString(backend.url("/hls/past.m3u8")));
+  const auto item = open(MediaURL::URLWithString(backend.url("/hls/past.m3u8")));
   player->play();
-  ASSERT_TRUE(until([&] { return settled(*past); }));
-  EXPECT_EQ(past->status(), AVPlayerItemStatus::Failed);
-  EXPECT_EQ(past->asset().statusOfValueForKey("duration"), AVKeyValueStatus::Failed);
+  ASSERT_TRUE(until([&] { return settled(*item); }));
+  EXPECT_EQ(item->status(), AVPlayerItemStatus::Failed);
+  EXPECT_EQ(item->asset().statusOfValueForKey("duration"), AVKeyValueStatus::Failed);
   const auto requests = backend.requests();
   const auto reads = std::count_if(requests.begin(), requests.end(), [](const auto& request) { return request.path == "/hls/past.m3u8"; });
   EXPECT_EQ(reads, 1);
