@@ -9,6 +9,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
 #include <libavutil/error.h>
 #include <libswresample/swresample.h>
 }
@@ -170,6 +171,10 @@ bool FfmpegStream::openDecoder(std::string& error) {
   if (played->avg_frame_rate.num > 0 && played->avg_frame_rate.den > 0) {
     frameDuration_ = 1 / av_q2d(played->avg_frame_rate);
   }
+  // Phones record as the sensor lies and say in the matrix how to stand the picture up.
+  size_t matrixSize = 0;
+  const uint8_t* matrix = av_stream_get_side_data(played, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize);
+  if (matrix && matrixSize >= 9 * sizeof(int32_t)) turn_ = DisplayTurn::fromMatrix(reinterpret_cast<const int32_t*>(matrix));
   const AVCodecParameters& video = *played->codecpar;
   if (isTooLarge(video)) {
     error = sizeText(video);
@@ -286,7 +291,8 @@ FfmpegStream::Result FfmpegStream::next(VideoFrame& frame, std::string& error, A
     }
     const int received = avcodec_receive_frame(codec_, picture_);
     if (received == 0) {
-      frame = VideoFrame{picture_->width, picture_->height, timeOf(picture_->best_effort_timestamp)};
+      frame = VideoFrame{turn_.shownWidth(picture_->width, picture_->height),
+                         turn_.shownHeight(picture_->width, picture_->height), timeOf(picture_->best_effort_timestamp)};
       // Half a picture of slack, so that a picture on the target is kept.
       if (frame.time + frameDuration_ / 2 < skipBefore_) {
         av_frame_unref(picture_);

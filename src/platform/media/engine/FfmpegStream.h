@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/media/VideoFrame.h"
+#include "platform/media/engine/DisplayTurn.h"
 #include "platform/media/engine/SoundChunk.h"
 #include "platform/media/engine/StreamAccess.h"
 
@@ -64,7 +65,10 @@ class FfmpegStream {
   // The length of one picture, from the stream's frame rate (1/25 s when it gives none).
   double frameDuration() const { return frameDuration_; }
 
-  // The next picture in presentation order (a sizeless one for a packet of a stream with sound
+  // How the pictures are turned to be shown, as the recording says.
+  const DisplayTurn& turn() const { return turn_; }
+
+  // The next picture in presentation order (its size as shown, turned) (a sizeless one for a packet of a stream with sound
   // only), its time on the stream's timeline. Pictures before a seek's target are decoded and
   // dropped. End at the end of the stream; Error with the reason when a read, a segment or the
   // decoder failed. With `pixels`, a picture's decoded data is moved into it (it stays empty for a
@@ -138,6 +142,7 @@ class FfmpegStream {
   double startTime_ = 0;
   double duration_ = 0;
   double frameDuration_ = 1.0 / 25;
+  DisplayTurn turn_;
   double skipBefore_ = 0;
   std::optional<double> lastRaw_;  // the last time read, before the timeline's offset
   bool drained_ = false;           // the decoder was told the stream ended

@@ -383,7 +383,7 @@ bool FrameReader::Worker::makeNext() {
     picture.time = next->frame.time;
     picture.surface = surface_;
   }
-  if (data) picture.pixels = scaler_.scale(*data, picture.surface);
+  if (data) picture.pixels = scaler_.scale(*data, picture.surface, stream_->turn());
   bool madeShown = false;
   {
     MutexLock lock(mutex_);

@@ -176,6 +176,25 @@ class FfmpegMediaEngineTest : public ::testing::Test {
     // Uncompressed sound at a low rate, whose resampling to 48 kHz holds back milliseconds.
     make({pictures(2), {"-f", "lavfi", "-i", "sine=sample_rate=4000:duration=2"}, h264, {"-c:a", "pcm_s16le"},
           {(root / "pcm.mkv").string()}});
+    // Four coloured quarters, stored on their side as phones record, with the matrix that stands
+    // them up; ffmpeg's own first picture of each, turned as ffmpeg turns it, is the reference.
+    make({{"-f", "lavfi", "-i",
+           "color=c=red:size=160x120:rate=25:duration=1,drawbox=x=80:y=0:w=80:h=60:c=blue:t=fill,"
+           "drawbox=x=0:y=60:w=80:h=60:c=green:t=fill,drawbox=x=80:y=60:w=80:h=60:c=white:t=fill"},
+          h264, {(root / "upright.mp4").string()}});
+    for (const char* degrees : {"0", "90", "180", "270"}) {
+      const auto turned = (root / ("turned" + std::string(degrees) + ".mp4")).string();
+      make({{"-i", (root / "upright.mp4").string(), "-c", "copy", "-metadata:s:v:0", std::string("rotate=") + degrees,
+             turned}});
+      make({{"-i", turned, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24",
+             (root / ("turned" + std::string(degrees) + ".rgb")).string()}});
+    }
+    // The same mirrored: its track's matrix, after 40 bytes of the track header, starts with -1.
+    std::string mirrored = contents("upright.mp4");
+    const auto header = mirrored.find("tkhd");
+    ASSERT_NE(header, std::string::npos);
+    mirrored.replace(header + 4 + 40, 4, std::string("\xff\xff\x00\x00", 4));
+    writeText("mirrored.mp4", mirrored);
     // Two PNG pictures of 16x16, a second each: a picture-size bomb once its sizes are rewritten.
     make({{"-f", "lavfi", "-i", "color=c=red:size=16x16:rate=1:duration=2", "-c:v", "png"},
           {(root / "pictures.mov").string()}});
@@ -501,6 +520,45 @@ TEST_F(FfmpegMediaEngineTest, TheLayerDrawsTheClipsBarsFittedBetweenBlackBars) {
     EXPECT_TRUE(picture.at({x, 100}).near(0, 0, 0, 4)) << "the bar at " << x;
   }
   EXPECT_EQ(layer->surface(), (PictureSurface{800, 400, PictureSurface::Fit::Aspect}));
+}
+
+TEST_F(FfmpegMediaEngineTest, APictureIsTurnedAsItsRecordingSaysBeforeItIsFitted) {
+  struct Case {
+    const char* path;
+    const char* reference;  // ffmpeg's picture, turned, of `width` by `height`
+    int width, height;
+    bool mirrored;  // the reference is read across
+  };
+  for (const auto& turned : {Case{"turned90.mp4", "turned90.rgb", 120, 160, false},
+                             Case{"turned180.mp4", "turned180.rgb", 160, 120, false},
+                             Case{"turned270.mp4", "turned270.rgb", 120, 160, false},
+                             Case{"mirrored.mp4", "turned0.rgb", 160, 120, true}}) {
+    SCOPED_TRACE(turned.path);
+    watch = std::make_shared<Watch>();
+    const auto item = open(MediaURL::fileURLWithPath(file(turned.path).string()));
+    const auto window = showPlayer({160, 120});
+    ASSERT_TRUE(untilDrawable(0));
+    ASSERT_TRUE(item->lastFrame());
+    EXPECT_EQ(item->lastFrame()->width, turned.width) << "the size shown is the turned one";
+    EXPECT_EQ(item->lastFrame()->height, turned.height);
+    const std::string reference = contents(turned.reference);
+    ASSERT_EQ(reference.size(), static_cast<size_t>(turned.width * turned.height * 3));
+    // The turned shape fitted into the window, as large as it goes.
+    const double scale = std::min(160.0 / turned.width, 120.0 / turned.height);
+    const double left = (160 - turned.width * scale) / 2;
+    const double top = (120 - turned.height * scale) / 2;
+    const WindowPicture picture(window);
+    for (const double across : {0.25, 0.75}) {
+      for (const double down : {0.25, 0.75}) {
+        const int x = static_cast<int>((turned.mirrored ? 1 - across : across) * turned.width);
+        const int y = static_cast<int>(down * turned.height);
+        const auto* expected = reinterpret_cast<const unsigned char*>(&reference[(static_cast<size_t>(y) * turned.width + x) * 3]);
+        const auto pixel = picture.at({left + across * turned.width * scale, top + down * turned.height * scale});
+        EXPECT_TRUE(pixel.near(expected[0], expected[1], expected[2], 40))
+            << across << "," << down << ": " << pixel.red << "," << pixel.green << "," << pixel.blue;
+      }
+    }
+  }
 }
 
 TEST_F(FfmpegMediaEngineTest, APauseKeepsThePictureAndASeekShowsThePictureAtItsNewTime) {
