@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "platform/media/AVPlayerItem.h"
+#include "platform/media/engine/FrameReader.h"
 
 class AudioSink;
-class FrameReader;
 class SoundOutput;
 
 // An item of the real engine. Its FrameReader opens the stream on a worker thread as soon as the
@@ -32,6 +32,7 @@ class FfmpegPlayerItem : public AVPlayerItem {
   CMTime currentTime() const override { return CMTime::fromSeconds(time_); }
   std::optional<VideoFrame> lastFrame() const override { return lastFrame_; }
   std::optional<VideoPicture> picture() const override;
+  std::optional<double> pictureInterval() const override { return pictureInterval_; }
   // How many pictures have fallen due since the item opened.
   long framesShown() const { return framesShown_; }
   // How many pictures fell due late, behind a newer one, and were never shown.
@@ -44,7 +45,7 @@ class FfmpegPlayerItem : public AVPlayerItem {
   FfmpegPlayerItem(MediaURL url, std::shared_ptr<AudioSink> sink);
 
   void start();
-  void opened(double duration, double frameDuration);
+  void opened(const FrameReader::Opened& opened);
   void lengthRead(double seconds);
   void firstFrameDecoded();
   void openFailed(const std::string& reason);
@@ -71,6 +72,7 @@ class FfmpegPlayerItem : public AVPlayerItem {
   double playhead_ = 0;  // playback time, which pictures fall due against
   double time_ = 0;      // the time shown: the last due picture's, or a seek's target
   double frameDuration_ = 1.0 / 25;
+  std::optional<double> pictureInterval_;
   std::optional<VideoFrame> lastFrame_;
   long framesShown_ = 0;
   long framesDropped_ = 0;

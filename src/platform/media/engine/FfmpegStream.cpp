@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -171,6 +172,10 @@ bool FfmpegStream::openDecoder(std::string& error) {
   if (played->avg_frame_rate.num > 0 && played->avg_frame_rate.den > 0) {
     frameDuration_ = 1 / av_q2d(played->avg_frame_rate);
   }
+  shortestFrameDuration_ = frameDuration_;
+  if (played->r_frame_rate.num > 0 && played->r_frame_rate.den > 0) {
+    shortestFrameDuration_ = std::min(frameDuration_, 1 / av_q2d(played->r_frame_rate));
+  }
   // Phones record as the sensor lies and say in the matrix how to stand the picture up.
   size_t matrixSize = 0;
   const uint8_t* matrix = av_stream_get_side_data(played, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize);
@@ -187,8 +192,10 @@ bool FfmpegStream::openDecoder(std::string& error) {
     return false;
   }
   int status = avcodec_parameters_to_context(codec_, &video);
-  // One decoding thread: the pictures are small and a player runs beside other work.
-  codec_->thread_count = 1;
+  // Large pictures (4K HEVC) keep up only on several cores: pictures in parallel where the codec
+  // allows it, else slices of one. The cores decide how many, up to the bound on pictures held.
+  codec_->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMostDecodingThreads));
+  codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   // A picture whose own header claims more (a container can understate it) fails to decode.
   codec_->max_pixels = kMaxPicturePixels;
   if (status >= 0) status = avcodec_open2(codec_, decoder, nullptr);
@@ -271,6 +278,11 @@ void FfmpegStream::keepSound(SoundChunk chunk) {
 }
 
 double FfmpegStream::nextSoundTime() const { return soundEnd_.value_or(std::max(soundSkipBefore_, 0.0)); }
+
+std::optional<double> FfmpegStream::shortestFrameDuration() const {
+  if (!hasPictures_) return std::nullopt;
+  return shortestFrameDuration_;
+}
 
 FfmpegStream::Result FfmpegStream::next(VideoFrame& frame, std::string& error, AVFrame* pixels) {
   if (!hasPictures_) {

@@ -38,6 +38,8 @@ class FfmpegStream {
   static constexpr long long kMaxPicturePixels = 16'000'000;
   // The most bytes of compressed pictures held while sound is read ahead of them.
   static constexpr size_t kMostQueuedBytes = 4 << 20;
+  // The most threads decoding pictures: each more holds one more picture inside the decoder.
+  static constexpr unsigned kMostDecodingThreads = 4;
 
   // Where in a timeline reading starts.
   struct Timeline {
@@ -64,6 +66,9 @@ class FfmpegStream {
   double duration() const { return duration_; }
   // The length of one picture, from the stream's frame rate (1/25 s when it gives none).
   double frameDuration() const { return frameDuration_; }
+  // The shortest time between two pictures, from the stream's base rate: shorter than
+  // frameDuration() where the rate varies. Nothing without pictures.
+  std::optional<double> shortestFrameDuration() const;
 
   // How the pictures are turned to be shown, as the recording says.
   const DisplayTurn& turn() const { return turn_; }
@@ -142,6 +147,7 @@ class FfmpegStream {
   double startTime_ = 0;
   double duration_ = 0;
   double frameDuration_ = 1.0 / 25;
+  double shortestFrameDuration_ = 1.0 / 25;
   DisplayTurn turn_;
   double skipBefore_ = 0;
   std::optional<double> lastRaw_;  // the last time read, before the timeline's offset

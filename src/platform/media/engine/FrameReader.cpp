@@ -243,7 +243,7 @@ void FrameReader::Worker::run() {
     return;
   }
   if (located_->playlist && !located_->playlist->isEnded()) lengthRead(*located_->playlist);
-  report(Opened{stream_->duration(), stream_->frameDuration()});
+  report(Opened{stream_->duration(), stream_->frameDuration(), stream_->shortestFrameDuration()});
   const bool first = readOne();
   // The first picture is ready to draw when it is shown, if the surface is known by now.
   makeNext();

@@ -36,6 +36,7 @@
 #include "support/RefusingPort.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempHome.h"
+#include "support/VirtualTime.h"
 #include "support/WindowPicture.h"
 
 namespace {
@@ -195,6 +196,11 @@ class FfmpegMediaEngineTest : public ::testing::Test {
     ASSERT_NE(header, std::string::npos);
     mirrored.replace(header + 4 + 40, 4, std::string("\xff\xff\x00\x00", 4));
     writeText("mirrored.mp4", mirrored);
+    // Two seconds at 60 pictures a second, and three at 30 then 60 (60 pictures each way).
+    make({{"-f", "lavfi", "-i", "testsrc=duration=2:size=160x120:rate=60"}, h264, {(root / "sixty.mp4").string()}});
+    make({{"-f", "lavfi", "-i", "testsrc=duration=3:size=160x120:rate=60", "-vf", "select='gte(t\\,2)+not(mod(n\\,2))'",
+           "-fps_mode", "vfr"},
+          h264, {(root / "thirty-sixty.mp4").string()}});
     // Two PNG pictures of 16x16, a second each: a picture-size bomb once its sizes are rewritten.
     make({{"-f", "lavfi", "-i", "color=c=red:size=16x16:rate=1:duration=2", "-c:v", "png"},
           {(root / "pictures.mov").string()}});
@@ -559,6 +565,43 @@ TEST_F(FfmpegMediaEngineTest, APictureIsTurnedAsItsRecordingSaysBeforeItIsFitted
       }
     }
   }
+}
+
+TEST_F(FfmpegMediaEngineTest, EveryPictureOfAFastOrVaryingRateIsShownAtItsTime) {
+  for (const char* path : {"sixty.mp4", "thirty-sixty.mp4"}) {
+    SCOPED_TRACE(path);
+    // Without sound the pictures follow the player's clock: each tick hands on exactly its span.
+    VirtualTime time;
+    watch = std::make_shared<Watch>();
+    const auto item = open(MediaURL::fileURLWithPath(file(path).string()));
+    ASSERT_TRUE(until([&] { return settled(*item); }));
+    player->play();
+    // A clock that waits for a picture not decoded yet loses nothing: the test may outrun the reader.
+    ASSERT_TRUE(until([&] {
+      if (!ended()) time.loop().advance(1.0 / 240);
+      return ended();
+    }));
+    EXPECT_EQ(watch->playedToEnd, 1);
+    EXPECT_EQ(item->framesShown(), 120);
+    EXPECT_EQ(item->framesDropped(), 0);
+  }
+}
+
+TEST_F(FfmpegMediaEngineTest, PicturesAreDecodedOnSeveralThreadsWhereTheMachineHasTheCores) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core";
+  const auto threads = [] {
+    return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
+  };
+  std::string error;
+  const StreamAccess access{true, ""};
+  auto stream = FfmpegStream::open(access.inputName(file("episode.mp4").string()), access, {}, nullptr, error);
+  ASSERT_TRUE(stream) << error;
+  VideoFrame frame;
+  ASSERT_EQ(stream->next(frame, error), FfmpegStream::Result::Frame) << error;
+  const auto decoding = threads();
+  stream.reset();
+  // Threads of earlier tests that end meanwhile only widen the gap.
+  EXPECT_GE(decoding - threads(), 2);
 }
 
 TEST_F(FfmpegMediaEngineTest, APauseKeepsThePictureAndASeekShowsThePictureAtItsNewTime) {
