@@ -71,6 +71,12 @@ void AVQueuePlayer::setPictureSurface(const PictureSurface& surface) {
   if (const auto item = currentItem()) item->setPictureSurface(surface_);
 }
 
+bool AVQueuePlayer::isLate(const VideoPicture& picture) const {
+  const auto item = currentItem();
+  const auto own = item ? item->picture() : std::nullopt;
+  return own && own->pixels == picture.pixels && item->isLate(picture);
+}
+
 void AVQueuePlayer::pictureDrawn(const VideoPicture& picture) {
   const auto item = currentItem();
   const auto own = item ? item->picture() : std::nullopt;

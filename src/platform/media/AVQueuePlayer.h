@@ -50,6 +50,8 @@ class AVQueuePlayer : public std::enable_shared_from_this<AVQueuePlayer> {
   std::optional<VideoPicture> picture() const;
   // The surface pictures are made for; the current item and every later one are told.
   void setPictureSurface(const PictureSurface& surface);
+  // Whether the current item's own picture is too late to draw.
+  bool isLate(const VideoPicture& picture) const;
   // A layer drew the picture: the current item hears it when the picture is its own.
   void pictureDrawn(const VideoPicture& picture);
   // Called whenever picture() may have changed; nothing is called after the removal.

@@ -173,6 +173,12 @@ void FfmpegPlayerItem::logPicture(double time, const char* how) const {
   }
 }
 
+bool FfmpegPlayerItem::isLate(const VideoPicture& picture) const {
+  // Between ticks only the sound's clock runs on; the player's own waits for the next tick.
+  const auto heard = sound_ && playing_ ? sound_->heard() : std::nullopt;
+  return heard && heard->streamTime > picture.time + std::max(frameDuration_, kMostLate);
+}
+
 std::optional<VideoPicture> FfmpegPlayerItem::picture() const {
   return reader_ ? reader_->picture() : std::nullopt;
 }
