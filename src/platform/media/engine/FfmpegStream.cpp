@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -19,6 +21,8 @@ namespace {
 
 // The sound packet length assumed when the stream does not give its frame size.
 constexpr double kSoundPacketSeconds = 1.0 / 50;
+// How far short of its stated length an input may end: containers round their lengths.
+constexpr double kShortEndSlack = 0.5;
 
 std::string errorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -356,16 +360,39 @@ FfmpegStream::Result FfmpegStream::demux(std::string& error) {
     }
     if (read == AVERROR_EOF) {
       drainSound();
+      if (auto shortBy = endedShort()) {
+        error = std::move(*shortBy);
+        return Result::Error;
+      }
       return Result::End;
     }
     if (read < 0) {
       error = "reading failed: " + errorText(read);
       return Result::Error;
     }
+    noteReach(*packet_);
     if (packet_->stream_index == soundStream_) decodeSound(packet_);
     if (packet_->stream_index == playedStream_) return Result::Frame;
     av_packet_unref(packet_);
   }
+}
+
+void FfmpegStream::noteReach(const AVPacket& packet) {
+  if (packet.stream_index != playedStream_ && packet.stream_index != soundStream_) return;
+  if (packet.pts == AV_NOPTS_VALUE) return;
+  const double timeBase = av_q2d(format_->streams[packet.stream_index]->time_base);
+  const double end = static_cast<double>(packet.pts + std::max<int64_t>(packet.duration, 0)) * timeBase;
+  reach_ = std::max(reach_.value_or(end), end);
+}
+
+std::optional<std::string> FfmpegStream::endedShort() const {
+  if (!std::isfinite(duration_) || !reach_ || std::string_view(format_->iformat->name) == "hls") return std::nullopt;
+  const double start = format_->start_time == AV_NOPTS_VALUE ? 0 : static_cast<double>(format_->start_time) / AV_TIME_BASE;
+  const double reached = *reach_ - start;
+  if (reached >= duration_ - kShortEndSlack) return std::nullopt;
+  char text[96];
+  std::snprintf(text, sizeof text, "the stream ended at %.1f s of its %.1f s", reached, duration_);
+  return text;
 }
 
 void FfmpegStream::readAhead() {
@@ -441,6 +468,7 @@ bool FfmpegStream::seek(double seconds) {
   soundDrained_ = false;
   drained_ = false;
   lastRaw_.reset();
+  reach_.reset();
   skipBefore_ = soundSkipBefore_ = seconds;
   return true;
 }

@@ -126,6 +126,11 @@ class FfmpegStream {
   Result readPacket(std::string& error);
   // The next packet of the stream played read from the input into packet_.
   Result demux(std::string& error);
+  // Notes how far into the input a packet of the pictures or the sound reaches.
+  void noteReach(const AVPacket& packet);
+  // At the end of the input: why it is no end, when the input ended short of the length its
+  // container states (a server that could not be read on). A playlist's segments fail on their own.
+  std::optional<std::string> endedShort() const;
   void clearQueue();
   // The time on the timeline of a timestamp of the stream played.
   double timeOf(int64_t timestamp);
@@ -147,6 +152,7 @@ class FfmpegStream {
   double startTime_ = 0;
   double duration_ = 0;
   double frameDuration_ = 1.0 / 25;
+  std::optional<double> reach_;  // the furthest a packet read since the start or a seek ends, in seconds
   double shortestFrameDuration_ = 1.0 / 25;
   DisplayTurn turn_;
   double skipBefore_ = 0;

@@ -196,6 +196,13 @@ class FfmpegMediaEngineTest : public ::testing::Test {
     ASSERT_NE(header, std::string::npos);
     mirrored.replace(header + 4 + 40, 4, std::string("\xff\xff\x00\x00", 4));
     writeText("mirrored.mp4", mirrored);
+    // The episode with its index before its pictures.
+    make({{"-i", (root / "episode.mp4").string(), "-c", "copy", "-movflags", "+faststart"}, {(root / "indexfirst.mp4").string()}});
+    // The three seconds as one file that its playlist cuts into byte ranges.
+    fs::create_directories(root / "ranges");
+    make({pictures(3), sound(3), h264, aac,
+          {"-f", "hls", "-hls_time", "1", "-hls_playlist_type", "vod", "-hls_flags", "single_file",
+           (root / "ranges" / "index.m3u8").string()}});
     // Two seconds at 60 pictures a second, and three at 30 then 60 (60 pictures each way).
     make({{"-f", "lavfi", "-i", "testsrc=duration=2:size=160x120:rate=60"}, h264, {(root / "sixty.mp4").string()}});
     make({{"-f", "lavfi", "-i", "testsrc=duration=3:size=160x120:rate=60", "-vf", "select='gte(t\\,2)+not(mod(n\\,2))'",
@@ -681,6 +688,28 @@ TEST_F(FfmpegMediaEngineTest, PicturesOverTheSizeLimitAreALoadFailure) {
     ASSERT_TRUE(until([&] { return settled(*item); }));
     EXPECT_EQ(item->status(), AVPlayerItemStatus::Failed);
     EXPECT_EQ(item->framesShown(), 0);
+  }
+}
+
+TEST_F(FfmpegMediaEngineTest, AStreamThatStopsShortOfItsLengthOnAServerWithoutRangesFails) {
+  FakeHttpServer backend;
+  serve(backend, "ranges");
+  // A server that cannot resume: a playlist's byte ranges get the whole file, and an mp4 that it
+  // holds only the first half of (its index first) cannot be read on.
+  for (const char* path : {"/ranges/index.m3u8", "/ranges/index.ts", "/indexfirst.mp4"}) {
+    auto reply = replyOf(contents(std::string(path).substr(1)));
+    reply.honourRange = false;
+    if (std::string(path) == "/indexfirst.mp4") reply.body.resize(reply.body.size() / 2);
+    backend.setReply(path, reply);
+  }
+  for (const char* path : {"/ranges/index.m3u8", "/indexfirst.mp4"}) {
+    SCOPED_TRACE(path);
+    watch = std::make_shared<Watch>();
+    const auto item = open(MediaURL::URLWithString(backend.url(path)));
+    player->play();
+    ASSERT_TRUE(until([&] { return ended() || item->status() == AVPlayerItemStatus::Failed; }));
+    EXPECT_EQ(watch->playedToEnd, 0) << "an end short of the length is no end";
+    EXPECT_LT(item->framesShown() + item->framesDropped(), kPictures);
   }
 }
 
