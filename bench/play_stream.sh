@@ -16,6 +16,9 @@
 # line (VIDEOAPP_PICTURE_LOG) against its beep's onset in the WAV, the flashes drawn and dropped
 # (never drawn), and the worst offset.
 #   DRAWN_SECONDS=30 AV_MINUTES=10 bench/play_stream.sh build/release [RUNS]
+# Pictures shown against the source: a 1080p clip at 60 pictures a second, a phone recording stored
+# on its side (a display matrix turning it a quarter), and a 4K HEVC clip, each of PICTURE_SECONDS
+# (default 20) played drawn with sound; the pictures shown and dropped beside the source's count.
 # AV_LOG=PATH keeps the A/V run's picture log there (the work folder goes at the end).
 set -euo pipefail
 
@@ -23,6 +26,7 @@ build=$(realpath "${1:-build/release}")
 runs=${2:-10}
 drawn_seconds=${DRAWN_SECONDS:-30}
 av_minutes=${AV_MINUTES:-10}
+picture_seconds=${PICTURE_SECONDS:-20}
 av_log=${AV_LOG:-}
 driver="$build/play_stream"
 [ -x "$driver" ] || { echo "no $driver: build the project first" >&2; exit 1; }
@@ -138,6 +142,26 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; do
     ffplay -v error -autoexit -x 1136 -y 640 "$work/720p.mp4" </dev/null >/dev/null 2>&1; } 2>"$work/ffplay.cpu"
 ffplay_cpu=$(awk -v played="$drawn_seconds" '{ printf "%.1f", 100 * ($1 + $2) / played }' "$work/ffplay.cpu")
 
+# Pictures shown of each clip: "shown dropped source".
+echo "generating the 60 fps, turned and HEVC clips ..." >&2
+ffmpeg -nostdin -v error -f lavfi -i "testsrc2=duration=$picture_seconds:size=1920x1080:rate=60" \
+  -f lavfi -i "sine=duration=$picture_seconds" -c:v libx264 -preset veryfast -g 120 -b:v 8000k -c:a aac "$work/sixty.mp4"
+ffmpeg -nostdin -v error -f lavfi -i "testsrc2=duration=$picture_seconds:size=1280x720:rate=30" \
+  -f lavfi -i "sine=duration=$picture_seconds" -c:v libx264 -preset veryfast -g 60 -c:a aac "$work/stored.mp4"
+ffmpeg -nostdin -v error -i "$work/stored.mp4" -c copy -metadata:s:v:0 rotate=90 "$work/turned.mp4"
+ffmpeg -nostdin -v error -f lavfi -i "testsrc2=duration=$picture_seconds:size=3840x2160:rate=30" \
+  -f lavfi -i "sine=duration=$picture_seconds" -c:v libx265 -preset ultrafast -x265-params log-level=error \
+  -c:a aac "$work/hevc.mp4"
+pictures_of() {
+  local clip=$1 source
+  source=$(ffprobe -v error -select_streams v:0 -show_entries stream=nb_frames -of csv=p=0 "$work/$clip.mp4")
+  "$driver" --audio-out "$work/$clip.wav" --draw 2 "$work/$clip.mp4" $((picture_seconds + 10)) >"$work/$clip.out" 2>/dev/null
+  sed -n "s/^status=.* frames=\([0-9]*\) dropped=\([0-9]*\).*/\1 \2 $source/p" "$work/$clip.out"
+}
+sixty=$(pictures_of sixty)
+turned=$(pictures_of turned)
+hevc=$(pictures_of hevc)
+
 # One A/V run: "flashes drawn dropped mean low high worst within" for the flashes after the first.
 av_run() {
   local name=$1
@@ -208,5 +232,13 @@ av_rows() {
   printf '%-44s %8sms\n' "$label: worst offset (goal within 45)" "$worst"
   printf '%-44s %10s\n' "$label: flashes within 45 ms of their beep" "$within"
 }
+picture_row() {
+  local shown dropped source
+  read -r shown dropped source <<<"$2"
+  printf '%-44s %10s\n' "$1: shown / dropped / source" "$shown / $dropped / $source"
+}
+picture_row "1080p60 H.264" "$sixty"
+picture_row "720p30 turned a quarter" "$turned"
+picture_row "4K30 HEVC" "$hevc"
 av_rows "idle" "$av_idle"
 av_rows "load $load_average" "$av_loaded"
