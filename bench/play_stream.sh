@@ -153,10 +153,10 @@ ffmpeg -nostdin -v error -f lavfi -i "testsrc2=duration=$picture_seconds:size=38
   -f lavfi -i "sine=duration=$picture_seconds" -c:v libx265 -preset ultrafast -x265-params log-level=error \
   -c:a aac "$work/hevc.mp4"
 pictures_of() {
-  local clip=$1 source
-  source=$(ffprobe -v error -select_streams v:0 -show_entries stream=nb_frames -of csv=p=0 "$work/$clip.mp4")
+  local clip=$1 count
+  count=$(ffprobe -v error -select_streams v:0 -show_entries stream=nb_frames -of csv=p=0 "$work/$clip.mp4")
   "$driver" --audio-out "$work/$clip.wav" --draw 2 "$work/$clip.mp4" $((picture_seconds + 10)) >"$work/$clip.out" 2>/dev/null
-  sed -n "s/^status=.* frames=\([0-9]*\) dropped=\([0-9]*\).*/\1 \2 $source/p" "$work/$clip.out"
+  sed -n "s/^status=.* frames=\([0-9]*\) dropped=\([0-9]*\).*/\1 \2 $count/p" "$work/$clip.out"
 }
 sixty=$(pictures_of sixty)
 turned=$(pictures_of turned)
@@ -233,9 +233,9 @@ av_rows() {
   printf '%-44s %10s\n' "$label: flashes within 45 ms of their beep" "$within"
 }
 picture_row() {
-  local shown dropped source
-  read -r shown dropped source <<<"$2"
-  printf '%-44s %10s\n' "$1: shown / dropped / source" "$shown / $dropped / $source"
+  local shown dropped count
+  read -r shown dropped count <<<"$2"
+  printf '%-44s %10s\n' "$1: shown / dropped / source" "$shown / $dropped / $count"
 }
 picture_row "1080p60 H.264" "$sixty"
 picture_row "720p30 turned a quarter" "$turned"
