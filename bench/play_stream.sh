@@ -154,7 +154,7 @@ ffmpeg -nostdin -v error -f lavfi -i "testsrc2=duration=$picture_seconds:size=38
   -c:a aac "$work/hevc.mp4"
 pictures_of() {
   local clip=$1 count
-  count=$(ffprobe -v error -select_streams v:0 -show_entries stream=nb_frames -of csv=p=0 "$work/$clip.mp4")
+  count=$(ffprobe -v error -select_streams v:0 -show_entries stream=nb_frames -of csv=p=0 "$work/$clip.mp4" | tr -dc 0-9)
   "$driver" --audio-out "$work/$clip.wav" --draw 2 "$work/$clip.mp4" $((picture_seconds + 10)) >"$work/$clip.out" 2>/dev/null
   sed -n "s/^status=.* frames=\([0-9]*\) dropped=\([0-9]*\).*/\1 \2 $count/p" "$work/$clip.out"
 }
