@@ -3,20 +3,23 @@
 # loopback, and prints one table of medians. Run by hand on a Release build:
 #   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build/release
 #   bench/cache_episode.sh build/release [SEGMENT_COUNTS...]     (default counts: 500 1000 5000)
-# RUNS (default 5) is how many times each is timed, ours and curl alternating; the table shows the
+# RUNS (default 5) is how many times each is timed, ours, curl and ffmpeg in turn; the table shows the
 # medians with the spread of the runs (fastest-slowest), the largest peak memory and the machine's
-# load (1-minute average) when the row was done. curl runs as one process fetching every segment
-# one after another over one connection (a config file lists each address with its output file),
-# as the engine fetches them, and its output is then synced inside the timing as the engine syncs
-# what it stores before marking it done: the segments' file system with one syncfs (sync -f, as
-# the engine's commits do), the mp4 file with fsync. ffmpeg copies the stream (-c copy) from the
-# same playlist and syncs nothing.
+# load (1-minute average) when the row was done. All three run pinned to the same cores (PIN_CPUS,
+# default 0,1), so that where the scheduler puts them does not decide the figures. Each does the
+# same work from the same start: it fetches the playlist, reads its segment addresses and fetches
+# them, and syncs what it stored inside the timing, as the engine syncs before marking it done.
+# curl: one process fetching every segment one after another over one connection (a config file
+# built from the fetched playlist lists each address with its output file), then one syncfs of the
+# segments' file system (sync -f, as the engine's commits do); the mp4 file with fsync. ffmpeg:
+# copies the stream (-c copy) from the playlist into one file, then the same sync.
 set -euo pipefail
 
 build=$(realpath "${1:-build-release}")
 shift || true
 counts=(500 1000 5000)
 runs=${RUNS:-5}
+pin=${PIN_CPUS:-0,1}
 [ $# -eq 0 ] || counts=("$@")
 driver="$build/cache_episode"
 [ -x "$driver" ] || { echo "no $driver: build the project first" >&2; exit 1; }
@@ -116,17 +119,25 @@ measure() {
   cpu=$(echo "$user + $sys" | bc -l | xargs printf '%.2f')
 }
 
-ours() { rm -rf "$work/home"; measure "$driver" "$1" "$work/home"; }
+ours() { rm -rf "$work/home"; measure taskset -c "$pin" "$driver" "$1" "$work/home"; }
 
+# The playlist fetched and its lines turned into curl's config, all inside the timing.
 curl_all() {
-  local n=$1 config="$work/curl.config"
+  local n=$1
   rm -rf "$work/curl-out"
   mkdir -p "$work/curl-out"
-  : >"$config"
-  for ((i = 0; i < n; i++)); do
-    printf 'url = "%s/seg%d.ts"\noutput = "%s/curl-out/seg%d.ts"\n' "$base" "$i" "$work" "$i" >>"$config"
-  done
-  measure sh -c 'curl -s --fail -K "$1" && sync -f "$2"' curl "$config" "$work/curl-out"
+  measure taskset -c "$pin" sh -c '
+    curl -s --fail "$1/set$2.m3u8" |
+      awk -v base="$1" -v out="$3" "/^[^#]/ { printf \"url = \\\"%s/%s\\\"\\noutput = \\\"%s/%s\\\"\\n\", base, \$0, out, \$0 }" \
+        >"$3/curl.config" &&
+      curl -s --fail -K "$3/curl.config" && sync -f "$3"' curl "$base" "$n" "$work/curl-out"
+}
+
+ffmpeg_copy() {
+  rm -f "$work/copy.ts"
+  measure taskset -c "$pin" sh -c 'ffmpeg -nostdin -v error -i "$1" -c copy -f mpegts "$2" && sync "$2"' ffmpeg "$1" \
+    "$work/copy.ts"
+  rm -f "$work/copy.ts"
 }
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -137,26 +148,27 @@ load() { cut -d' ' -f1 /proc/loadavg; }
 
 echo "load at the start: $(load)"
 
-printf '%-9s %10s %13s %10s %13s %10s %10s %12s %12s %9s %9s %5s\n' segments "ours s" "ours spread" "curl+sync s" \
-  "curl spread" "ffmpeg s" "ours/curl" "ours/ffmpeg" "ours peak MB" "ours cpu" "curl cpu" load
+echo "all pinned to cores $pin"
+printf '%-9s %10s %13s %10s %13s %12s %13s %10s %12s %12s %9s %9s %5s\n' segments "ours s" "ours spread" "curl+sync s" \
+  "curl spread" "ffmpeg+sync" "ffmpeg spread" "ours/curl" "ours/ffmpeg" "ours peak MB" "ours cpu" "curl cpu" load
 declare -A ours_time
 for n in "${counts[@]}"; do
   playlist_of "$n"
-  t_ours=() p_ours=() c_ours=() t_curl=() c_curl=()
+  t_ours=() p_ours=() c_ours=() t_curl=() c_curl=() t_ffmpeg=()
   for ((r = 0; r < runs; r++)); do
     ours "$base/set$n.m3u8"
     t_ours+=("$elapsed") p_ours+=("$peak") c_ours+=("$cpu")
     curl_all "$n"
     t_curl+=("$elapsed") c_curl+=("$cpu")
+    ffmpeg_copy "$base/set$n.m3u8"
+    t_ffmpeg+=("$elapsed")
   done
-  rm -f "$work/copy.ts"
-  measure ffmpeg -nostdin -v error -i "$base/set$n.m3u8" -c copy -f mpegts "$work/copy.ts"
-  t_ffmpeg=$elapsed
+  mf=$(median "${t_ffmpeg[@]}")
   mo=$(median "${t_ours[@]}")
   mc=$(median "${t_curl[@]}")
   ours_time[$n]=$mo
-  printf '%-9s %10s %13s %10s %13s %10s %10.2f %12.2f %12s %9s %9s %5s\n' "$n" "$mo" "$(spread "${t_ours[@]}")" "$mc" \
-    "$(spread "${t_curl[@]}")" "$t_ffmpeg" "$(echo "$mo / $mc" | bc -l)" "$(echo "$mo / $t_ffmpeg" | bc -l)" \
+  printf '%-9s %10s %13s %10s %13s %12s %13s %10.2f %12.2f %12s %9s %9s %5s\n' "$n" "$mo" "$(spread "${t_ours[@]}")" "$mc" \
+    "$(spread "${t_curl[@]}")" "$mf" "$(spread "${t_ffmpeg[@]}")" "$(echo "$mo / $mc" | bc -l)" "$(echo "$mo / $mf" | bc -l)" \
     "$(largest "${p_ours[@]}")" "$(median "${c_ours[@]}")" "$(median "${c_curl[@]}")" "$(load)"
 done
 average=$(du -b "$www"/seg*.ts | awk '{ s += $1; n++ } END { printf "%.1f", s / n / 1024 }')
@@ -173,7 +185,7 @@ for ((r = 0; r < runs; r++)); do
   ours "$base/big.mp4"
   t_ours+=("$elapsed") p_ours+=("$peak")
   rm -f "$work/curl-big.mp4"
-  measure sh -c 'curl -s --fail -o "$1" "$2" && sync "$1"' curl "$work/curl-big.mp4" "$base/big.mp4"
+  measure taskset -c "$pin" sh -c 'curl -s --fail -o "$1" "$2" && sync "$1"' curl "$work/curl-big.mp4" "$base/big.mp4"
   t_curl+=("$elapsed")
   rm -f "$work/curl-big.mp4"
 done

@@ -9,7 +9,8 @@
 // by the window's refresher at SCALE pixels to a point into an offscreen surface whenever the layer
 // asks (what reaches a display from there is not done).
 // Prints "ready=S" when the first picture is decoded (seconds since start), one line a second while
-// it plays, and a last line "status=ready|failed duration=S position=S frames=N peak_memory=MB".
+// it plays, and a last line "status=ready|failed duration=S position=S frames=N dropped=N peak_memory=MB"
+// (frames: the pictures shown; dropped: those that fell due behind a newer one and were never shown).
 // Exits 0 when it played without a failure, 1 when it failed, 2 on bad arguments.
 
 #include <chrono>
@@ -95,8 +96,9 @@ class StreamRun : public std::enable_shared_from_this<StreamRun> {
     const char* status = !failed_ && item_->status() == AVPlayerItemStatus::ReadyToPlay ? "ready" : "failed";
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("status=%s duration=%.3f position=%.3f frames=%ld peak_memory=%.1f\n", status, duration(),
-                item_->currentTime().seconds(), item_->framesShown(), static_cast<double>(usage.ru_maxrss) / 1024);
+    std::printf("status=%s duration=%.3f position=%.3f frames=%ld dropped=%ld peak_memory=%.1f\n", status, duration(),
+                item_->currentTime().seconds(), item_->framesShown(), item_->framesDropped(),
+                static_cast<double>(usage.ru_maxrss) / 1024);
   }
 
  private:

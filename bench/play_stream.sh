@@ -11,9 +11,14 @@
 # window of the phone's landscape screen at two pixels a point, the sound written to a WAV file),
 # CPU per second of playback, beside ffplay on the same file under Xvfb (its window as large, SDL's
 # software renderer, its sound written to a file by SDL's disk driver). A/V: a clip of AV_MINUTES
-# (default 10) of a white flash and a beep at the start of every second, played drawn; each drawn
-# flash's time on the sound's time line (VIDEOAPP_PICTURE_LOG) against its beep's onset in the WAV.
+# (default 10) of a white flash and a beep at the start of every second, played drawn, once idle and
+# once beside LOAD_PROCS (default 12) spinning processes; each drawn flash's time on the sound's time
+# line (VIDEOAPP_PICTURE_LOG) against its beep's onset in the WAV, the flashes drawn and dropped
+# (never drawn), and the worst offset.
 #   DRAWN_SECONDS=30 AV_MINUTES=10 bench/play_stream.sh build/release [RUNS]
+# Pictures shown against the source: a 1080p clip at 60 pictures a second, a phone recording stored
+# on its side (a display matrix turning it a quarter), and a 4K HEVC clip, each of PICTURE_SECONDS
+# (default 20) played drawn with sound; the pictures shown and dropped beside the source's count.
 # AV_LOG=PATH keeps the A/V run's picture log there (the work folder goes at the end).
 set -euo pipefail
 
@@ -21,6 +26,7 @@ build=$(realpath "${1:-build/release}")
 runs=${2:-10}
 drawn_seconds=${DRAWN_SECONDS:-30}
 av_minutes=${AV_MINUTES:-10}
+picture_seconds=${PICTURE_SECONDS:-20}
 av_log=${AV_LOG:-}
 driver="$build/play_stream"
 [ -x "$driver" ] || { echo "no $driver: build the project first" >&2; exit 1; }
@@ -31,7 +37,9 @@ command -v ffplay >/dev/null && command -v Xvfb >/dev/null || { echo "ffplay and
 work=$(mktemp -d /tmp/play-stream-bench-XXXXXX)
 server_pid=""
 xvfb_pid=""
+load_pids=()
 cleanup() {
+  [ "${#load_pids[@]}" -gt 0 ] && kill "${load_pids[@]}" 2>/dev/null || true
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
@@ -134,11 +142,34 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; do
     ffplay -v error -autoexit -x 1136 -y 640 "$work/720p.mp4" </dev/null >/dev/null 2>&1; } 2>"$work/ffplay.cpu"
 ffplay_cpu=$(awk -v played="$drawn_seconds" '{ printf "%.1f", 100 * ($1 + $2) / played }' "$work/ffplay.cpu")
 
-echo "playing $av_minutes minutes of flashes and beeps ..." >&2
-VIDEOAPP_PICTURE_LOG=1 "$driver" --audio-out "$work/flashes.wav" --draw 2 "$work/flashes.mp4" $((av_seconds + 10)) \
-  >"$work/flashes.out" 2>"$work/flashes.log"
-# Each drawn flash (a picture on a whole second) against the beep onset nearest it in the WAV.
-av=$(python3 - "$work/flashes.wav" "$work/flashes.log" <<'OFFSETS'
+# Pictures shown of each clip: "shown dropped source".
+echo "generating the 60 fps, turned and HEVC clips ..." >&2
+ffmpeg -nostdin -v error -f lavfi -i "testsrc2=duration=$picture_seconds:size=1920x1080:rate=60" \
+  -f lavfi -i "sine=duration=$picture_seconds" -c:v libx264 -preset veryfast -g 120 -b:v 8000k -c:a aac "$work/sixty.mp4"
+ffmpeg -nostdin -v error -f lavfi -i "testsrc2=duration=$picture_seconds:size=1280x720:rate=30" \
+  -f lavfi -i "sine=duration=$picture_seconds" -c:v libx264 -preset veryfast -g 60 -c:a aac "$work/stored.mp4"
+ffmpeg -nostdin -v error -i "$work/stored.mp4" -c copy -metadata:s:v:0 rotate=90 "$work/turned.mp4"
+ffmpeg -nostdin -v error -f lavfi -i "testsrc2=duration=$picture_seconds:size=3840x2160:rate=30" \
+  -f lavfi -i "sine=duration=$picture_seconds" -c:v libx265 -preset ultrafast -x265-params log-level=error \
+  -c:a aac "$work/hevc.mp4"
+pictures_of() {
+  local clip=$1 count
+  count=$(ffprobe -v error -select_streams v:0 -show_entries stream=nb_frames -of csv=p=0 "$work/$clip.mp4" | tr -dc 0-9)
+  "$driver" --audio-out "$work/$clip.wav" --draw 2 "$work/$clip.mp4" $((picture_seconds + 10)) >"$work/$clip.out" 2>/dev/null
+  sed -n "s/^status=.* frames=\([0-9]*\) dropped=\([0-9]*\).*/\1 \2 $count/p" "$work/$clip.out"
+}
+sixty=$(pictures_of sixty)
+turned=$(pictures_of turned)
+hevc=$(pictures_of hevc)
+
+# One A/V run: "flashes drawn dropped mean low high worst within" for the flashes after the first.
+av_run() {
+  local name=$1
+  VIDEOAPP_PICTURE_LOG=1 "$driver" --audio-out "$work/$name.wav" --draw 2 "$work/flashes.mp4" $((av_seconds + 10)) \
+    >"$work/$name.out" 2>"$work/$name.log"
+  # Each drawn flash (a picture on a whole second) against the beep onset nearest it in the WAV; a
+  # flash never drawn is dropped.
+  python3 - "$work/$name.wav" "$work/$name.log" "$av_seconds" <<'OFFSETS'
 import re, struct, sys
 data = open(sys.argv[1], "rb").read()[44:]
 left = struct.unpack("<%dh" % (len(data) // 2), data[: len(data) // 2 * 2])[0::2]
@@ -150,7 +181,8 @@ for index, value in enumerate(left):
     if last is None or index - last >= 24000:
         onsets.append(index / 48000)
     last = index
-offsets = []
+flashes = int(sys.argv[3]) - 1
+offsets = {}
 for line in open(sys.argv[2], errors="replace"):
     match = re.search(r"picture ([0-9.]+) drawn at sound ([0-9.]+)", line)
     if not match:
@@ -159,21 +191,54 @@ for line in open(sys.argv[2], errors="replace"):
     if picture < 0.5 or abs(picture - round(picture)) > 0.001 or not onsets:
         continue
     nearest = min(onsets, key=lambda onset: abs(onset - at))
-    offsets.append((at - nearest) * 1000)
-if not offsets:
-    print("0 - - - -")
+    offsets.setdefault(round(picture), (at - nearest) * 1000)
+values = list(offsets.values())
+if not values:
+    print(flashes, 0, flashes, "- - - - 0")
 else:
-    within = sum(abs(offset) <= 45 for offset in offsets)
-    print(len(offsets), "%.1f" % (sum(offsets) / len(offsets)), "%.1f" % min(offsets), "%.1f" % max(offsets), within)
+    within = sum(abs(offset) <= 45 for offset in values)
+    worst = max(values, key=abs)
+    print(flashes, len(values), flashes - len(values), "%.1f" % (sum(values) / len(values)), "%.1f" % min(values),
+          "%.1f" % max(values), "%+.1f" % worst, within)
 OFFSETS
-)
+}
+
+echo "playing $av_minutes minutes of flashes and beeps, idle ..." >&2
+av_idle=$(av_run flashes)
 [ -n "$av_log" ] && cp "$work/flashes.log" "$av_log"
-read -r flashes mean_offset low_offset high_offset within <<<"$av"
+# The same under load: LOAD_PROCS processes (default 12) spinning on the cores meanwhile.
+load_procs=${LOAD_PROCS:-12}
+echo "playing them again beside $load_procs spinning processes ..." >&2
+for _ in $(seq "$load_procs"); do
+  yes >/dev/null &
+  load_pids+=("$!")
+done
+av_loaded=$(av_run loaded)
+load_average=$(cut -d' ' -f1 /proc/loadavg)
+kill "${load_pids[@]}" 2>/dev/null || true
+wait "${load_pids[@]}" 2>/dev/null || true
+load_pids=()
 
 printf '%-44s %9s%%\n' "CPU per second, 720p drawn at scale 2" "$drawn_cpu"
 printf '%-44s %9s%%\n' "ffplay, same clip, Xvfb, software renderer" "$ffplay_cpu"
 printf '%-44s %9.2fx\n' "ratio (goal <= 1.2)" "$(echo "$drawn_cpu / $ffplay_cpu" | bc -l)"
-printf '%-44s %10s\n' "drawn flashes over $av_minutes min" "$flashes"
-printf '%-44s %8sms\n' "A/V offset mean" "$mean_offset"
-printf '%-44s %10s\n' "A/V offset range (ms)" "$low_offset..$high_offset"
-printf '%-44s %10s\n' "flashes within 45 ms of their beep" "$within"
+av_rows() {
+  local label=$1 flashes drawn dropped mean low high worst within
+  read -r flashes drawn dropped mean low high worst within <<<"$2"
+  printf '%-44s %10s\n' "$label: flashes drawn of $flashes" "$drawn"
+  printf '%-44s %10s\n' "$label: flashes dropped" "$dropped"
+  printf '%-44s %8sms\n' "$label: A/V offset mean" "$mean"
+  printf '%-44s %10s\n' "$label: A/V offset range (ms)" "$low..$high"
+  printf '%-44s %8sms\n' "$label: worst offset (goal within 45)" "$worst"
+  printf '%-44s %10s\n' "$label: flashes within 45 ms of their beep" "$within"
+}
+picture_row() {
+  local shown dropped count
+  read -r shown dropped count <<<"$2"
+  printf '%-44s %10s\n' "$1: shown / dropped / source" "$shown / $dropped / $count"
+}
+picture_row "1080p60 H.264" "$sixty"
+picture_row "720p30 turned a quarter" "$turned"
+picture_row "4K30 HEVC" "$hevc"
+av_rows "idle" "$av_idle"
+av_rows "load $load_average" "$av_loaded"

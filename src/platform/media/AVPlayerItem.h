@@ -71,6 +71,12 @@ class AVPlayerItem : public std::enable_shared_from_this<AVPlayerItem> {
   // The pixels to draw: the newest picture made for the surface the player was given (it may lag
   // lastFrame() by the time its making takes). None before the first, or without a surface.
   virtual std::optional<VideoPicture> picture() const { return std::nullopt; }
+  // The shortest time between two of its pictures, once known; the player refreshes as often as
+  // that, within its bounds.
+  virtual std::optional<double> pictureInterval() const { return std::nullopt; }
+  // Whether the picture's time to be drawn has passed (a later one is due by the clock now): a
+  // layer drops it rather than show it late.
+  virtual bool isLate(const VideoPicture& /*picture*/) const { return false; }
 
  protected:
   enum class PlaybackEnd { PlayedToEnd, Failed };

@@ -41,6 +41,10 @@ void AVPlayerLayer::drawInContext(CGContext& context) {
   player_->setPictureSurface(surface());
   const auto picture = player_->picture();
   if (!picture) return;
+  if (lastDrawn_ && picture->pixels != lastDrawn_ && player_->isLate(*picture)) {
+    context.drawPicture(bounds(), lastDrawn_);
+    return;
+  }
   context.drawPicture(bounds(), picture->pixels);
   if (picture->pixels == lastDrawn_) return;
   lastDrawn_ = picture->pixels;

@@ -20,7 +20,8 @@ inline constexpr const char* AVLayerVideoGravityResize = "AVLayerVideoGravityRes
 // The layer that shows a player's pictures. It gives the player the surface to make them for (its
 // bounds in pixels at the scale it was last painted at, fitted by its video gravity, so that a
 // picture is drawn at its own pixels; the phone's two pixels a point until it is first painted) and draws the picture due
-// over its whole bounds. When the player's picture changes it asks its window to paint again, only
+// over its whole bounds. A picture painted after its time (the paint came late) is dropped: the
+// picture drawn before it stays. When the player's picture changes it asks its window to paint again, only
 // while it is seen: its view is in a window and neither it nor a view above it is hidden. A layer
 // that is never seen gets no pictures made. It holds its player, as its original did. Main thread
 // only.

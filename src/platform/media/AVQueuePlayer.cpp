@@ -71,6 +71,12 @@ void AVQueuePlayer::setPictureSurface(const PictureSurface& surface) {
   if (const auto item = currentItem()) item->setPictureSurface(surface_);
 }
 
+bool AVQueuePlayer::isLate(const VideoPicture& picture) const {
+  const auto item = currentItem();
+  const auto own = item ? item->picture() : std::nullopt;
+  return own && own->pixels == picture.pixels && item->isLate(picture);
+}
+
 void AVQueuePlayer::pictureDrawn(const VideoPicture& picture) {
   const auto item = currentItem();
   const auto own = item ? item->picture() : std::nullopt;
@@ -180,14 +186,24 @@ void AVQueuePlayer::itemEnded(AVPlayerItem& item, bool failed, const std::option
 
 void AVQueuePlayer::updateTicking() {
   const bool wanted = rate_ > 0 && !items_.empty();
-  if (wanted == (ticker_ != nullptr)) return;
-  if (!wanted) {
+  const double interval = wantedTickInterval();
+  if (wanted == (ticker_ != nullptr) && (!wanted || interval == tickInterval_)) return;
+  if (ticker_) {
     ticker_->invalidate();
     ticker_.reset();
-    return;
   }
+  if (!wanted) return;
+  // A retimed timer starts from now, which is the last tick's time when a tick retimes it.
   lastTick_ = Clock::current()->now();
-  ticker_ = NSTimer::scheduledTimerWithTimeInterval(kTickInterval, shared_from_this(), &AVQueuePlayer::tick, true);
+  tickInterval_ = interval;
+  ticker_ = NSTimer::scheduledTimerWithTimeInterval(interval, shared_from_this(), &AVQueuePlayer::tick, true);
+}
+
+double AVQueuePlayer::wantedTickInterval() const {
+  const auto item = currentItem();
+  const auto pictures = item ? item->pictureInterval() : std::nullopt;
+  if (!pictures || !std::isfinite(*pictures)) return kTickInterval;
+  return std::clamp(*pictures, kShortestTickInterval, kTickInterval);
 }
 
 void AVQueuePlayer::tick() {
@@ -199,7 +215,10 @@ void AVQueuePlayer::tick() {
   const auto keepAlive = shared_from_this();
   item->advancePlayback(elapsed);
   // The item may have ended, and the app may have replaced it, inside the advance.
-  if (currentItem() == item) reportTime(false);
+  if (currentItem() != item) return;
+  reportTime(false);
+  // The item learns its pictures' rate as it opens.
+  updateTicking();
 }
 
 void AVQueuePlayer::reportTime(bool always) {

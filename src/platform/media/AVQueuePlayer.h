@@ -16,7 +16,9 @@ class NSTimer;
 
 // The player of a queue of items; the app keeps one item in it and replaces it. Playback time runs
 // on the main loop's clock (virtual in tests): while the rate is 1 a timer on the loop hands each
-// elapsed span to the current item, which lets its pictures fall due. Periodic time observers are
+// elapsed span to the current item, which lets its pictures fall due. The timer runs as often as the
+// item's pictures come, at least kTickInterval apart and at most kShortestTickInterval, the display's
+// refresh, so that no picture of a faster stream falls due behind another in one tick. Periodic time observers are
 // called on the main loop every interval of playback time, and at once when time jumps (a seek) or
 // the rate changes. At the end of an item the played-to-end (or failed-to-play-to-end)
 // notification is posted while it is still the current item; then the queue moves on, to no item
@@ -25,8 +27,9 @@ class NSTimer;
 class AVQueuePlayer : public std::enable_shared_from_this<AVQueuePlayer> {
  public:
   using TimeObserver = uint64_t;
-  // How often playback time is handed on to the item.
+  // How often playback time is handed on to the item at least, and at most.
   static constexpr double kTickInterval = 1.0 / 30;
+  static constexpr double kShortestTickInterval = 1.0 / 60;
 
   static std::shared_ptr<AVQueuePlayer> queuePlayerWithItems(std::vector<std::shared_ptr<AVPlayerItem>> items);
   ~AVQueuePlayer();
@@ -47,6 +50,8 @@ class AVQueuePlayer : public std::enable_shared_from_this<AVQueuePlayer> {
   std::optional<VideoPicture> picture() const;
   // The surface pictures are made for; the current item and every later one are told.
   void setPictureSurface(const PictureSurface& surface);
+  // Whether the current item's own picture is too late to draw.
+  bool isLate(const VideoPicture& picture) const;
   // A layer drew the picture: the current item hears it when the picture is its own.
   void pictureDrawn(const VideoPicture& picture);
   // Called whenever picture() may have changed; nothing is called after the removal.
@@ -79,7 +84,9 @@ class AVQueuePlayer : public std::enable_shared_from_this<AVQueuePlayer> {
   void detach(const std::shared_ptr<AVPlayerItem>& item);
   void notePictureChange();
   void itemEnded(AVPlayerItem& item, bool failed, const std::optional<NSError>& error);
+  // Starts, stops or retimes the timer for the rate and the current item.
   void updateTicking();
+  double wantedTickInterval() const;
   void tick();
   // Calls the observers whose interval has passed, or all of them when `always`.
   void reportTime(bool always);
@@ -87,6 +94,7 @@ class AVQueuePlayer : public std::enable_shared_from_this<AVQueuePlayer> {
   std::deque<std::shared_ptr<AVPlayerItem>> items_;
   float rate_ = 0;
   std::shared_ptr<NSTimer> ticker_;
+  double tickInterval_ = kTickInterval;
   Clock::TimePoint lastTick_{};
   std::vector<PeriodicObserver> timeObservers_;
   std::optional<VideoFrame> lastShown_;  // from items that have gone

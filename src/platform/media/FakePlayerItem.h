@@ -34,6 +34,8 @@ class FakePlayerItem : public AVPlayerItem {
   const PictureSurface& pictureSurface() const { return surface_; }
   // The pictures the layer said it drew, in order.
   const std::vector<VideoPicture>& drawnPictures() const { return drawn_; }
+  // Its pictures count as late (their time passed) from now on, or no longer.
+  void setLate(bool late) { late_ = late; }
   void playToEnd() { finishPlayback(PlaybackEnd::PlayedToEnd); }
   void failToPlayToEnd(const std::string& reason);
 
@@ -49,6 +51,7 @@ class FakePlayerItem : public AVPlayerItem {
   CMTime currentTime() const override { return CMTime::fromSeconds(time_); }
   std::optional<VideoFrame> lastFrame() const override;
   std::optional<VideoPicture> picture() const override { return picture_; }
+  bool isLate(const VideoPicture&) const override { return late_; }
 
  private:
   void attached() override { attached_ = true; }
@@ -66,6 +69,7 @@ class FakePlayerItem : public AVPlayerItem {
   uint64_t pendingSeekNumber_ = 0;
   bool attached_ = false;
   bool playing_ = false;
+  bool late_ = false;
   PictureSurface surface_;
   std::optional<uint32_t> solidColour_;  // as Cairo's 32-bit ARGB word
   std::optional<VideoPicture> picture_;

@@ -63,6 +63,19 @@ TEST_F(AVPlayerLayerTest, ThePictureDueIsDrawnOverTheLayerAndTheItemHearsItWasDr
   EXPECT_TRUE(WindowPicture(window).at({120, 60}).near(0, 0, 200)) << "the last picture stays when its item goes";
 }
 
+TEST_F(AVPlayerLayerTest, APictureWhosePaintComesAfterItsTimeIsDroppedAndThePictureBeforeStays) {
+  item->showSolidPicture(0, 0, 200);
+  EXPECT_TRUE(WindowPicture(window).at({120, 60}).near(0, 0, 200));
+  item->setLate(true);
+  item->showSolidPicture(200, 0, 0);
+  EXPECT_TRUE(WindowPicture(window).at({120, 60}).near(0, 0, 200)) << "the late picture is not drawn";
+  EXPECT_EQ(item->drawnPictures().size(), 1u);
+  item->setLate(false);
+  item->showSolidPicture(0, 200, 0);
+  EXPECT_TRUE(WindowPicture(window).at({120, 60}).near(0, 200, 0)) << "the next on time is";
+  EXPECT_EQ(item->drawnPictures().size(), 2u);
+}
+
 TEST_F(AVPlayerLayerTest, ANewPictureAsksForAPaintOnlyWhileTheLayerIsSeen) {
   struct Case {
     std::string name;

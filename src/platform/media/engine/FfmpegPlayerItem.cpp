@@ -48,8 +48,7 @@ void FfmpegPlayerItem::start() {
       std::visit(
           [&self](const auto& happened) {
             using Kind = std::decay_t<decltype(happened)>;
-            if constexpr (std::is_same_v<Kind, FrameReader::Opened>)
-              self->opened(happened.duration, happened.frameDuration);
+            if constexpr (std::is_same_v<Kind, FrameReader::Opened>) self->opened(happened);
             if constexpr (std::is_same_v<Kind, FrameReader::LengthRead>) self->lengthRead(happened.seconds);
             if constexpr (std::is_same_v<Kind, FrameReader::FirstFrame>) self->firstFrameDecoded();
             if constexpr (std::is_same_v<Kind, FrameReader::OpenFailed>) self->openFailed(happened.reason);
@@ -66,10 +65,11 @@ void FfmpegPlayerItem::start() {
   reader_ = std::make_unique<FrameReader>(url().address(), access, sink_ != nullptr, std::move(report));
 }
 
-void FfmpegPlayerItem::opened(double duration, double frameDuration) {
-  frameDuration_ = frameDuration;
+void FfmpegPlayerItem::opened(const FrameReader::Opened& opened) {
+  frameDuration_ = opened.frameDuration;
+  pictureInterval_ = opened.pictureInterval;
   // A live stream's length is that of its playlist as it is read (lengthRead).
-  if (std::isfinite(duration)) setDuration(CMTime::fromSeconds(duration));
+  if (std::isfinite(opened.duration)) setDuration(CMTime::fromSeconds(opened.duration));
 }
 
 void FfmpegPlayerItem::lengthRead(double seconds) {
@@ -150,8 +150,9 @@ size_t FfmpegPlayerItem::mostPictureBytesHeld() const {
 }
 
 void FfmpegPlayerItem::showDue() {
-  // Half a picture early counts as due, so that the clock's ticks need not line up with pictures.
-  const auto due = reader_->takeDue(playhead_ + frameDuration_ / 2);
+  // Half a picture early counts as due, so that the clock's ticks need not line up with pictures;
+  // where the rate varies, half of the shortest, so that two quick pictures never fall due together.
+  const auto due = reader_->takeDue(playhead_ + pictureInterval_.value_or(frameDuration_) / 2);
   if (due.empty()) return;
   time_ = due.back().time;
   // Sound alone gives sizeless pictures: the time runs, the surface stays empty.
@@ -170,6 +171,12 @@ void FfmpegPlayerItem::logPicture(double time, const char* how) const {
   } else {
     NSLog("picture %.3f %s clock %.3f", time, how, playhead_);
   }
+}
+
+bool FfmpegPlayerItem::isLate(const VideoPicture& picture) const {
+  // Between ticks only the sound's clock runs on; the player's own waits for the next tick.
+  const auto heard = sound_ && playing_ ? sound_->heard() : std::nullopt;
+  return heard && heard->streamTime > picture.time + std::max(frameDuration_, kMostLate);
 }
 
 std::optional<VideoPicture> FfmpegPlayerItem::picture() const {

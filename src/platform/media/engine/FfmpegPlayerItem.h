@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "platform/media/AVPlayerItem.h"
+#include "platform/media/engine/FrameReader.h"
 
 class AudioSink;
-class FrameReader;
 class SoundOutput;
 
 // An item of the real engine. Its FrameReader opens the stream on a worker thread as soon as the
@@ -18,7 +18,7 @@ class SoundOutput;
 // playback time is where the listener is. Without sound, playback time runs with the player's
 // clock, only while a picture is waiting or the stream has ended, so a slow network stalls the
 // clock rather than skipping ahead of the pictures. Of the pictures due at once only the newest is
-// shown: the others are late and dropped. Pixels are made (by the reader's worker) only for the
+// shown: the others are late and dropped; so is one whose paint comes after its time (isLate()). Pixels are made (by the reader's worker) only for the
 // surface the player gives, and only of pictures to show. With VIDEOAPP_PICTURE_LOG set, each shown
 // picture is logged with the time it was shown at on the sink's time line ("picture T at sound S"),
 // or on the playback clock without sound ("picture T at clock S"), and again when a layer first
@@ -32,6 +32,11 @@ class FfmpegPlayerItem : public AVPlayerItem {
   CMTime currentTime() const override { return CMTime::fromSeconds(time_); }
   std::optional<VideoFrame> lastFrame() const override { return lastFrame_; }
   std::optional<VideoPicture> picture() const override;
+  std::optional<double> pictureInterval() const override { return pictureInterval_; }
+  // Late by the sound heard now: past its own length, and past kMostLate.
+  bool isLate(const VideoPicture& picture) const override;
+  // How long after its time a picture may still be drawn at most, whatever its length.
+  static constexpr double kMostLate = 0.045;
   // How many pictures have fallen due since the item opened.
   long framesShown() const { return framesShown_; }
   // How many pictures fell due late, behind a newer one, and were never shown.
@@ -44,7 +49,7 @@ class FfmpegPlayerItem : public AVPlayerItem {
   FfmpegPlayerItem(MediaURL url, std::shared_ptr<AudioSink> sink);
 
   void start();
-  void opened(double duration, double frameDuration);
+  void opened(const FrameReader::Opened& opened);
   void lengthRead(double seconds);
   void firstFrameDecoded();
   void openFailed(const std::string& reason);
@@ -71,6 +76,7 @@ class FfmpegPlayerItem : public AVPlayerItem {
   double playhead_ = 0;  // playback time, which pictures fall due against
   double time_ = 0;      // the time shown: the last due picture's, or a seek's target
   double frameDuration_ = 1.0 / 25;
+  std::optional<double> pictureInterval_;
   std::optional<VideoFrame> lastFrame_;
   long framesShown_ = 0;
   long framesDropped_ = 0;

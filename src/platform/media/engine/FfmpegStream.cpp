@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
 #include <libavutil/error.h>
 #include <libswresample/swresample.h>
 }
@@ -17,6 +21,8 @@ namespace {
 
 // The sound packet length assumed when the stream does not give its frame size.
 constexpr double kSoundPacketSeconds = 1.0 / 50;
+// How far short of its stated length an input may end: containers round their lengths.
+constexpr double kShortEndSlack = 0.5;
 
 std::string errorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -170,6 +176,14 @@ bool FfmpegStream::openDecoder(std::string& error) {
   if (played->avg_frame_rate.num > 0 && played->avg_frame_rate.den > 0) {
     frameDuration_ = 1 / av_q2d(played->avg_frame_rate);
   }
+  shortestFrameDuration_ = frameDuration_;
+  if (played->r_frame_rate.num > 0 && played->r_frame_rate.den > 0) {
+    shortestFrameDuration_ = std::min(frameDuration_, 1 / av_q2d(played->r_frame_rate));
+  }
+  // Phones record as the sensor lies and say in the matrix how to stand the picture up.
+  size_t matrixSize = 0;
+  const uint8_t* matrix = av_stream_get_side_data(played, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize);
+  if (matrix && matrixSize >= 9 * sizeof(int32_t)) turn_ = DisplayTurn::fromMatrix(reinterpret_cast<const int32_t*>(matrix));
   const AVCodecParameters& video = *played->codecpar;
   if (isTooLarge(video)) {
     error = sizeText(video);
@@ -182,8 +196,10 @@ bool FfmpegStream::openDecoder(std::string& error) {
     return false;
   }
   int status = avcodec_parameters_to_context(codec_, &video);
-  // One decoding thread: the pictures are small and a player runs beside other work.
-  codec_->thread_count = 1;
+  // Large pictures (4K HEVC) keep up only on several cores: pictures in parallel where the codec
+  // allows it, else slices of one. The cores decide how many, up to the bound on pictures held.
+  codec_->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMostDecodingThreads));
+  codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   // A picture whose own header claims more (a container can understate it) fails to decode.
   codec_->max_pixels = kMaxPicturePixels;
   if (status >= 0) status = avcodec_open2(codec_, decoder, nullptr);
@@ -267,6 +283,11 @@ void FfmpegStream::keepSound(SoundChunk chunk) {
 
 double FfmpegStream::nextSoundTime() const { return soundEnd_.value_or(std::max(soundSkipBefore_, 0.0)); }
 
+std::optional<double> FfmpegStream::shortestFrameDuration() const {
+  if (!hasPictures_) return std::nullopt;
+  return shortestFrameDuration_;
+}
+
 FfmpegStream::Result FfmpegStream::next(VideoFrame& frame, std::string& error, AVFrame* pixels) {
   if (!hasPictures_) {
     for (;;) {
@@ -286,7 +307,8 @@ FfmpegStream::Result FfmpegStream::next(VideoFrame& frame, std::string& error, A
     }
     const int received = avcodec_receive_frame(codec_, picture_);
     if (received == 0) {
-      frame = VideoFrame{picture_->width, picture_->height, timeOf(picture_->best_effort_timestamp)};
+      frame = VideoFrame{turn_.shownWidth(picture_->width, picture_->height),
+                         turn_.shownHeight(picture_->width, picture_->height), timeOf(picture_->best_effort_timestamp)};
       // Half a picture of slack, so that a picture on the target is kept.
       if (frame.time + frameDuration_ / 2 < skipBefore_) {
         av_frame_unref(picture_);
@@ -338,16 +360,39 @@ FfmpegStream::Result FfmpegStream::demux(std::string& error) {
     }
     if (read == AVERROR_EOF) {
       drainSound();
+      if (auto shortBy = endedShort()) {
+        error = std::move(*shortBy);
+        return Result::Error;
+      }
       return Result::End;
     }
     if (read < 0) {
       error = "reading failed: " + errorText(read);
       return Result::Error;
     }
+    noteReach(*packet_);
     if (packet_->stream_index == soundStream_) decodeSound(packet_);
     if (packet_->stream_index == playedStream_) return Result::Frame;
     av_packet_unref(packet_);
   }
+}
+
+void FfmpegStream::noteReach(const AVPacket& packet) {
+  if (packet.stream_index != playedStream_ && packet.stream_index != soundStream_) return;
+  if (packet.pts == AV_NOPTS_VALUE) return;
+  const double timeBase = av_q2d(format_->streams[packet.stream_index]->time_base);
+  const double end = static_cast<double>(packet.pts + std::max<int64_t>(packet.duration, 0)) * timeBase;
+  reach_ = std::max(reach_.value_or(end), end);
+}
+
+std::optional<std::string> FfmpegStream::endedShort() const {
+  if (!std::isfinite(duration_) || !reach_ || std::string_view(format_->iformat->name) == "hls") return std::nullopt;
+  const double start = format_->start_time == AV_NOPTS_VALUE ? 0 : static_cast<double>(format_->start_time) / AV_TIME_BASE;
+  const double reached = *reach_ - start;
+  if (reached >= duration_ - kShortEndSlack) return std::nullopt;
+  char text[96];
+  std::snprintf(text, sizeof text, "the stream ended at %.1f s of its %.1f s", reached, duration_);
+  return text;
 }
 
 void FfmpegStream::readAhead() {
@@ -423,6 +468,7 @@ bool FfmpegStream::seek(double seconds) {
   soundDrained_ = false;
   drained_ = false;
   lastRaw_.reset();
+  reach_.reset();
   skipBefore_ = soundSkipBefore_ = seconds;
   return true;
 }

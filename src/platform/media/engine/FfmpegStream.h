@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/media/VideoFrame.h"
+#include "platform/media/engine/DisplayTurn.h"
 #include "platform/media/engine/SoundChunk.h"
 #include "platform/media/engine/StreamAccess.h"
 
@@ -37,6 +38,8 @@ class FfmpegStream {
   static constexpr long long kMaxPicturePixels = 16'000'000;
   // The most bytes of compressed pictures held while sound is read ahead of them.
   static constexpr size_t kMostQueuedBytes = 4 << 20;
+  // The most threads decoding pictures: each more holds one more picture inside the decoder.
+  static constexpr unsigned kMostDecodingThreads = 4;
 
   // Where in a timeline reading starts.
   struct Timeline {
@@ -65,8 +68,14 @@ class FfmpegStream {
   double startTime() const { return startTime_; }
   // The length of one picture, from the stream's frame rate (1/25 s when it gives none).
   double frameDuration() const { return frameDuration_; }
+  // The shortest time between two pictures, from the stream's base rate: shorter than
+  // frameDuration() where the rate varies. Nothing without pictures.
+  std::optional<double> shortestFrameDuration() const;
 
-  // The next picture in presentation order (a sizeless one for a packet of a stream with sound
+  // How the pictures are turned to be shown, as the recording says.
+  const DisplayTurn& turn() const { return turn_; }
+
+  // The next picture in presentation order (its size as shown, turned) (a sizeless one for a packet of a stream with sound
   // only), its time on the stream's timeline. Pictures before a seek's target are decoded and
   // dropped. End at the end of the stream; Error with the reason when a read, a segment or the
   // decoder failed. With `pixels`, a picture's decoded data is moved into it (it stays empty for a
@@ -119,6 +128,11 @@ class FfmpegStream {
   Result readPacket(std::string& error);
   // The next packet of the stream played read from the input into packet_.
   Result demux(std::string& error);
+  // Notes how far into the input a packet of the pictures or the sound reaches.
+  void noteReach(const AVPacket& packet);
+  // At the end of the input: why it is no end, when the input ended short of the length its
+  // container states (a server that could not be read on). A playlist's segments fail on their own.
+  std::optional<std::string> endedShort() const;
   void clearQueue();
   // The time on the timeline of a timestamp of the stream played.
   double timeOf(int64_t timestamp);
@@ -140,6 +154,9 @@ class FfmpegStream {
   double startTime_ = 0;
   double duration_ = 0;
   double frameDuration_ = 1.0 / 25;
+  std::optional<double> reach_;  // the furthest a packet read since the start or a seek ends, in seconds
+  double shortestFrameDuration_ = 1.0 / 25;
+  DisplayTurn turn_;
   double skipBefore_ = 0;
   std::optional<double> lastRaw_;  // the last time read, before the timeline's offset
   bool drained_ = false;           // the decoder was told the stream ended

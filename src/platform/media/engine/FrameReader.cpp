@@ -247,7 +247,7 @@ void FrameReader::Worker::run() {
     return;
   }
   if (located_->playlist && !located_->playlist->isEnded()) lengthRead(*located_->playlist);
-  report(Opened{length(), stream_->frameDuration()});
+  report(Opened{length(), stream_->frameDuration(), stream_->shortestFrameDuration()});
   const bool first = readOne();
   // The first picture is ready to draw when it is shown, if the surface is known by now.
   makeNext();
@@ -387,7 +387,7 @@ bool FrameReader::Worker::makeNext() {
     picture.time = next->frame.time;
     picture.surface = surface_;
   }
-  if (data) picture.pixels = scaler_.scale(*data, picture.surface);
+  if (data) picture.pixels = scaler_.scale(*data, picture.surface, stream_->turn());
   bool madeShown = false;
   {
     MutexLock lock(mutex_);

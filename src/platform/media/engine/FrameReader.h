@@ -24,7 +24,8 @@
 // for the sound's own thread; reading runs on while it holds less than kSoundAhead seconds. Sound
 // that lies further on in the input than the pictures read ahead is reached by reading packets
 // ahead, the pictures' kept compressed (FfmpegStream::kMostQueuedBytes at most): decoded pictures,
-// megabytes each, never number more than kReadAhead waiting. Beyond that bound the sound runs short
+// megabytes each, never number more than kReadAhead waiting (and the decoder's threads hold at most
+// FfmpegStream::kMostDecodingThreads more on the way). Beyond that bound the sound runs short
 // rather than memory growing. A playlist still being written, whose reads wait at its live edge,
 // reads pictures ahead decoded instead, to be shown while a read waits, up to kMostDecodedBytes.
 //
@@ -35,10 +36,12 @@
 // destructor.
 class FrameReader {
  public:
-  // The stream is open: its duration (not a number when live) and the length of one picture.
+  // The stream is open: its duration (not a number when live), the length of one picture, and the
+  // shortest time between two pictures (nothing without pictures).
   struct Opened {
     double duration;
     double frameDuration;
+    std::optional<double> pictureInterval;
   };
   // The first picture is decoded and waiting.
   struct FirstFrame {};

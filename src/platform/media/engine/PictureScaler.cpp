@@ -44,11 +44,16 @@ class PictureScaler::Pool {
 
 PictureScaler::~PictureScaler() { sws_freeContext(context_); }
 
-PictureScaler::Placement PictureScaler::place(const AVFrame& picture, const PictureSurface& surface) {
+PictureScaler::Placement PictureScaler::place(const AVFrame& picture, const PictureSurface& surface,
+                                              const DisplayTurn& turn) {
   if (surface.fit == PictureSurface::Fit::Stretch) return {0, 0, surface.width, surface.height, 0, 0};
   const AVRational sample = picture.sample_aspect_ratio;
-  const double pixelAspect = sample.num > 0 && sample.den > 0 ? static_cast<double>(sample.num) / sample.den : 1;
-  const double shown = picture.width * pixelAspect / picture.height;
+  double pixelAspect = sample.num > 0 && sample.den > 0 ? static_cast<double>(sample.num) / sample.den : 1;
+  // A quarter turn stands the pixels on their side too.
+  if (turn.swapsSides()) pixelAspect = 1 / pixelAspect;
+  const int width = turn.shownWidth(picture.width, picture.height);
+  const int height = turn.shownHeight(picture.width, picture.height);
+  const double shown = width * pixelAspect / height;
   const double room = static_cast<double>(surface.width) / surface.height;
   Placement placement{0, 0, surface.width, surface.height, 0, 0};
   if (surface.fit == PictureSurface::Fit::Aspect) {
@@ -64,9 +69,9 @@ PictureScaler::Placement PictureScaler::place(const AVFrame& picture, const Pict
   }
   // AspectFill: the whole surface, the picture's overflow cut evenly from both sides.
   if (shown > room) {
-    placement.cropX = static_cast<int>((picture.width - picture.width * room / shown) / 2);
+    placement.cropX = static_cast<int>((width - width * room / shown) / 2);
   } else {
-    placement.cropY = static_cast<int>((picture.height - picture.height * shown / room) / 2);
+    placement.cropY = static_cast<int>((height - height * shown / room) / 2);
   }
   return placement;
 }
@@ -83,25 +88,47 @@ std::shared_ptr<PixelBuffer> PictureScaler::freeBuffer(const PictureSurface& sur
   return {buffer.release(), [pool = pool_](PixelBuffer* given) { pool->giveBack(given); }};
 }
 
-std::shared_ptr<const PixelBuffer> PictureScaler::scale(const AVFrame& picture, const PictureSurface& surface) {
+std::shared_ptr<const PixelBuffer> PictureScaler::scale(const AVFrame& picture, const PictureSurface& surface,
+                                                        const DisplayTurn& turn) {
   if (surface.isEmpty() || picture.width <= 0 || picture.height <= 0) return nullptr;
-  const Placement placement = place(picture, surface);
+  const Placement placement = place(picture, surface, turn);
+  auto buffer = freeBuffer(surface, placement);
+  uint8_t* target = buffer->mutableData() + static_cast<ptrdiff_t>(placement.y) * buffer->stride() + placement.x * 4;
+  if (turn.isNone()) {
+    if (!scaleInto(picture, placement.cropX, placement.cropY, placement.width, placement.height, target, buffer->stride())) {
+      return nullptr;
+    }
+    return buffer;
+  }
+  // Scaled at the stored shape, then turned into place.
+  const bool swaps = turn.swapsSides();
+  const int width = swaps ? placement.height : placement.width;
+  const int height = swaps ? placement.width : placement.height;
+  if (!unturned_ || unturned_->width() != width || unturned_->height() != height) {
+    unturned_ = std::make_unique<PixelBuffer>(width, height);
+  }
+  if (!scaleInto(picture, swaps ? placement.cropY : placement.cropX, swaps ? placement.cropX : placement.cropY, width,
+                 height, unturned_->mutableData(), unturned_->stride())) {
+    return nullptr;
+  }
+  turn.apply(unturned_->data(), unturned_->stride(), width, height, target, buffer->stride());
+  return buffer;
+}
+
+bool PictureScaler::scaleInto(const AVFrame& picture, int cropX, int cropY, int width, int height, uint8_t* target,
+                              int stride) {
   // A reference whose cropping moves its data pointers: any pixel format crops this way.
   FramePointer source(av_frame_clone(&picture), freeFrame);
-  if (!source) return nullptr;
-  source->crop_left = source->crop_right = static_cast<size_t>(placement.cropX);
-  source->crop_top = source->crop_bottom = static_cast<size_t>(placement.cropY);
-  if (av_frame_apply_cropping(source.get(), AV_FRAME_CROP_UNALIGNED) < 0) return nullptr;
+  if (!source) return false;
+  source->crop_left = source->crop_right = static_cast<size_t>(cropX);
+  source->crop_top = source->crop_bottom = static_cast<size_t>(cropY);
+  if (av_frame_apply_cropping(source.get(), AV_FRAME_CROP_UNALIGNED) < 0) return false;
   const auto format = static_cast<AVPixelFormat>(source->format);
   // Cairo's 32-bit ARGB in the machine's byte order is FFmpeg's RGB32.
-  context_ = sws_getCachedContext(context_, source->width, source->height, format, placement.width,
-                                  placement.height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  if (!context_) return nullptr;
-  auto buffer = freeBuffer(surface, placement);
-  uint8_t* target[4] = {buffer->mutableData() + static_cast<ptrdiff_t>(placement.y) * buffer->stride() + placement.x * 4,
-                        nullptr, nullptr, nullptr};
-  const int targetStride[4] = {buffer->stride(), 0, 0, 0};
-  const int rows = sws_scale(context_, source->data, source->linesize, 0, source->height, target, targetStride);
-  if (rows <= 0) return nullptr;
-  return buffer;
+  context_ = sws_getCachedContext(context_, source->width, source->height, format, width, height, AV_PIX_FMT_RGB32,
+                                  SWS_BILINEAR, nullptr, nullptr, nullptr);
+  if (!context_) return false;
+  uint8_t* targets[4] = {target, nullptr, nullptr, nullptr};
+  const int targetStrides[4] = {stride, 0, 0, 0};
+  return sws_scale(context_, source->data, source->linesize, 0, source->height, targets, targetStrides) > 0;
 }

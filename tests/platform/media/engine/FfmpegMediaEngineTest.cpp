@@ -36,6 +36,7 @@
 #include "support/RefusingPort.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempHome.h"
+#include "support/VirtualTime.h"
 #include "support/WindowPicture.h"
 
 namespace {
@@ -176,6 +177,37 @@ class FfmpegMediaEngineTest : public ::testing::Test {
     // Uncompressed sound at a low rate, whose resampling to 48 kHz holds back milliseconds.
     make({pictures(2), {"-f", "lavfi", "-i", "sine=sample_rate=4000:duration=2"}, h264, {"-c:a", "pcm_s16le"},
           {(root / "pcm.mkv").string()}});
+    // Four coloured quarters, stored on their side as phones record, with the matrix that stands
+    // them up; ffmpeg's own first picture of each, turned as ffmpeg turns it, is the reference.
+    make({{"-f", "lavfi", "-i",
+           "color=c=red:size=160x120:rate=25:duration=1,drawbox=x=80:y=0:w=80:h=60:c=blue:t=fill,"
+           "drawbox=x=0:y=60:w=80:h=60:c=green:t=fill,drawbox=x=80:y=60:w=80:h=60:c=white:t=fill"},
+          h264, {(root / "upright.mp4").string()}});
+    for (const char* degrees : {"0", "90", "180", "270"}) {
+      const auto turned = (root / ("turned" + std::string(degrees) + ".mp4")).string();
+      make({{"-i", (root / "upright.mp4").string(), "-c", "copy", "-metadata:s:v:0", std::string("rotate=") + degrees,
+             turned}});
+      make({{"-i", turned, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24",
+             (root / ("turned" + std::string(degrees) + ".rgb")).string()}});
+    }
+    // The same mirrored: its track's matrix, after 40 bytes of the track header, starts with -1.
+    std::string mirrored = contents("upright.mp4");
+    const auto header = mirrored.find("tkhd");
+    ASSERT_NE(header, std::string::npos);
+    mirrored.replace(header + 4 + 40, 4, std::string("\xff\xff\x00\x00", 4));
+    writeText("mirrored.mp4", mirrored);
+    // The episode with its index before its pictures.
+    make({{"-i", (root / "episode.mp4").string(), "-c", "copy", "-movflags", "+faststart"}, {(root / "indexfirst.mp4").string()}});
+    // The three seconds as one file that its playlist cuts into byte ranges.
+    fs::create_directories(root / "ranges");
+    make({pictures(3), sound(3), h264, aac,
+          {"-f", "hls", "-hls_time", "1", "-hls_playlist_type", "vod", "-hls_flags", "single_file",
+           (root / "ranges" / "index.m3u8").string()}});
+    // Two seconds at 60 pictures a second, and three at 30 then 60 (60 pictures each way).
+    make({{"-f", "lavfi", "-i", "testsrc=duration=2:size=160x120:rate=60"}, h264, {(root / "sixty.mp4").string()}});
+    make({{"-f", "lavfi", "-i", "testsrc=duration=3:size=160x120:rate=60", "-vf", "select='gte(t\\,2)+not(mod(n\\,2))'",
+           "-fps_mode", "vfr"},
+          h264, {(root / "thirty-sixty.mp4").string()}});
     // Two PNG pictures of 16x16, a second each: a picture-size bomb once its sizes are rewritten.
     make({{"-f", "lavfi", "-i", "color=c=red:size=16x16:rate=1:duration=2", "-c:v", "png"},
           {(root / "pictures.mov").string()}});
@@ -519,6 +551,82 @@ TEST_F(FfmpegMediaEngineTest, TheLayerDrawsTheClipsBarsFittedBetweenBlackBars) {
   EXPECT_EQ(layer->surface(), (PictureSurface{800, 400, PictureSurface::Fit::Aspect}));
 }
 
+TEST_F(FfmpegMediaEngineTest, APictureIsTurnedAsItsRecordingSaysBeforeItIsFitted) {
+  struct Case {
+    const char* path;
+    const char* reference;  // ffmpeg's picture, turned, of `width` by `height`
+    int width, height;
+    bool mirrored;  // the reference is read across
+  };
+  for (const auto& turned : {Case{"turned90.mp4", "turned90.rgb", 120, 160, false},
+                             Case{"turned180.mp4", "turned180.rgb", 160, 120, false},
+                             Case{"turned270.mp4", "turned270.rgb", 120, 160, false},
+                             Case{"mirrored.mp4", "turned0.rgb", 160, 120, true}}) {
+    SCOPED_TRACE(turned.path);
+    watch = std::make_shared<Watch>();
+    const auto item = open(MediaURL::fileURLWithPath(file(turned.path).string()));
+    const auto window = showPlayer({160, 120});
+    ASSERT_TRUE(untilDrawable(0));
+    ASSERT_TRUE(item->lastFrame());
+    EXPECT_EQ(item->lastFrame()->width, turned.width) << "the size shown is the turned one";
+    EXPECT_EQ(item->lastFrame()->height, turned.height);
+    const std::string reference = contents(turned.reference);
+    ASSERT_EQ(reference.size(), static_cast<size_t>(turned.width * turned.height * 3));
+    // The turned shape fitted into the window, as large as it goes.
+    const double scale = std::min(160.0 / turned.width, 120.0 / turned.height);
+    const double left = (160 - turned.width * scale) / 2;
+    const double top = (120 - turned.height * scale) / 2;
+    const WindowPicture picture(window);
+    for (const double across : {0.25, 0.75}) {
+      for (const double down : {0.25, 0.75}) {
+        const int x = static_cast<int>((turned.mirrored ? 1 - across : across) * turned.width);
+        const int y = static_cast<int>(down * turned.height);
+        const auto* expected = reinterpret_cast<const unsigned char*>(&reference[(static_cast<size_t>(y) * turned.width + x) * 3]);
+        const auto pixel = picture.at({left + across * turned.width * scale, top + down * turned.height * scale});
+        EXPECT_TRUE(pixel.near(expected[0], expected[1], expected[2], 40))
+            << across << "," << down << ": " << pixel.red << "," << pixel.green << "," << pixel.blue;
+      }
+    }
+  }
+}
+
+TEST_F(FfmpegMediaEngineTest, EveryPictureOfAFastOrVaryingRateIsShownAtItsTime) {
+  for (const char* path : {"sixty.mp4", "thirty-sixty.mp4"}) {
+    SCOPED_TRACE(path);
+    // Without sound the pictures follow the player's clock: each tick hands on exactly its span.
+    VirtualTime time;
+    watch = std::make_shared<Watch>();
+    const auto item = open(MediaURL::fileURLWithPath(file(path).string()));
+    ASSERT_TRUE(until([&] { return settled(*item); }));
+    player->play();
+    // A clock that waits for a picture not decoded yet loses nothing: the test may outrun the reader.
+    ASSERT_TRUE(until([&] {
+      if (!ended()) time.loop().advance(1.0 / 240);
+      return ended();
+    }));
+    EXPECT_EQ(watch->playedToEnd, 1);
+    EXPECT_EQ(item->framesShown(), 120);
+    EXPECT_EQ(item->framesDropped(), 0);
+  }
+}
+
+TEST_F(FfmpegMediaEngineTest, PicturesAreDecodedOnSeveralThreadsWhereTheMachineHasTheCores) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core";
+  const auto threads = [] {
+    return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
+  };
+  std::string error;
+  const StreamAccess access{true, ""};
+  auto stream = FfmpegStream::open(access.inputName(file("episode.mp4").string()), access, {}, nullptr, error);
+  ASSERT_TRUE(stream) << error;
+  VideoFrame frame;
+  ASSERT_EQ(stream->next(frame, error), FfmpegStream::Result::Frame) << error;
+  const auto decoding = threads();
+  stream.reset();
+  // Threads of earlier tests that end meanwhile only widen the gap.
+  EXPECT_GE(decoding - threads(), 2);
+}
+
 TEST_F(FfmpegMediaEngineTest, APauseKeepsThePictureAndASeekShowsThePictureAtItsNewTime) {
   const auto item = open(MediaURL::fileURLWithPath(file("colours.mp4").string()));
   const auto window = showPlayer({160, 120});
@@ -596,6 +704,28 @@ TEST_F(FfmpegMediaEngineTest, PicturesOverTheSizeLimitAreALoadFailure) {
     ASSERT_TRUE(until([&] { return settled(*item); }));
     EXPECT_EQ(item->status(), AVPlayerItemStatus::Failed);
     EXPECT_EQ(item->framesShown(), 0);
+  }
+}
+
+TEST_F(FfmpegMediaEngineTest, AStreamThatStopsShortOfItsLengthOnAServerWithoutRangesFails) {
+  FakeHttpServer backend;
+  serve(backend, "ranges");
+  // A server that cannot resume: a playlist's byte ranges get the whole file, and an mp4 that it
+  // holds only the first half of (its index first) cannot be read on.
+  for (const char* path : {"/ranges/index.m3u8", "/ranges/index.ts", "/indexfirst.mp4"}) {
+    auto reply = replyOf(contents(std::string(path).substr(1)));
+    reply.honourRange = false;
+    if (std::string(path) == "/indexfirst.mp4") reply.body.resize(reply.body.size() / 2);
+    backend.setReply(path, reply);
+  }
+  for (const char* path : {"/ranges/index.m3u8", "/indexfirst.mp4"}) {
+    SCOPED_TRACE(path);
+    watch = std::make_shared<Watch>();
+    const auto item = open(MediaURL::URLWithString(backend.url(path)));
+    player->play();
+    ASSERT_TRUE(until([&] { return ended() || item->status() == AVPlayerItemStatus::Failed; }));
+    EXPECT_EQ(watch->playedToEnd, 0) << "an end short of the length is no end";
+    EXPECT_LT(item->framesShown() + item->framesDropped(), kPictures);
   }
 }
 
