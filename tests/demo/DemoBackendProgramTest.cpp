@@ -515,14 +515,15 @@ class WindowSession : public DeviceConsoleSession {
     }
   }
 
-  // Xvfb on a display number that no server holds; false when none would start.
+  // Xvfb on a display number that no server holds, large enough for the phone's screen either way
+  // up at its scale (a smaller one would show the window scaled down); false when none would start.
   bool startDisplay() {
     const int first = 100 + static_cast<int>(::getpid() % 800);
     for (int number = first; number < first + 20; ++number) {
       if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
       display = ":" + std::to_string(number);
       server = std::make_unique<ChildProcess>(
-          std::vector<std::string>{kXvfb, display, "-screen", "0", "700x1200x24", "-nolisten", "tcp"},
+          std::vector<std::string>{kXvfb, display, "-screen", "0", "1200x1200x24", "-nolisten", "tcp"},
           home.root() / "xvfb.log");
       // Up once its socket is there; a server that ends at once lost the number to another.
       const auto socket = "/tmp/.X11-unix/X" + std::to_string(number);

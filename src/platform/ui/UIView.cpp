@@ -163,9 +163,15 @@ void UIView::setCenter(CGPoint center) {
 
 // Tree --------------------------------------------------------------------------------------------
 
-void UIView::addSubview(const std::shared_ptr<UIView>& view) { insertAt(view, subviews_.size()); }
+void UIView::addSubview(const std::shared_ptr<UIView>& view) {
+  MainThread::assertCurrent();
+  insertAt(view, subviews_.size());
+}
 
-void UIView::insertSubviewAtIndex(const std::shared_ptr<UIView>& view, size_t index) { insertAt(view, index); }
+void UIView::insertSubviewAtIndex(const std::shared_ptr<UIView>& view, size_t index) {
+  MainThread::assertCurrent();
+  insertAt(view, index);
+}
 
 void UIView::insertSubviewAboveSubview(const std::shared_ptr<UIView>& view, const std::shared_ptr<UIView>& sibling) {
   if (!view || view == sibling) return;
@@ -195,7 +201,6 @@ void UIView::sendSubviewToBack(const std::shared_ptr<UIView>& view) {
 }
 
 void UIView::insertAt(const std::shared_ptr<UIView>& view, size_t index) {
-  MainThread::assertCurrent();
   if (!view || view.get() == this || isDescendantOfView(view.get())) return;
   // Keeps the view alive while it leaves its old place, which may be in this very list.
   const std::shared_ptr<UIView> keep = view;

@@ -24,6 +24,7 @@ TEST(ViewTreeOffMainThreadTest, TreeChangesScreenTransitionsAlertsAndTheOverlayA
 
   expectEachAbortsOffTheMainThread({
       {"UIView::addSubview", [&] { window->addSubview(UIView::create()); }},
+      {"UIView::insertSubviewAtIndex", [&] { window->insertSubviewAtIndex(UIView::create(), 0); }},
       {"UIView::removeFromSuperview", [&] { shown->removeFromSuperview(); }},
       {"UIViewController::view", [&] { screen->view(); }},
       {"UINavigationController::pushViewController",

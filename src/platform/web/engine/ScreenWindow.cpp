@@ -15,14 +15,10 @@ struct ScreenWindow::State {
   GtkWidget* window = nullptr;
   GtkWidget* area = nullptr;
   ScreenRefresher::Surface picture;
-    if (frame.points != state->points) {
-      // The screen has turned: the window takes the new size (it is not resizable, so it follows
-      // its drawing area's request) and the whole picture is drawn.
-      sizeTo(*state, frame.points);
-    }
-    // The widget's coordinates are the window's points, scaled by the fit.
-    const CGRect changed = CGRect::make(frame.changed.minX() * state->fit, frame.changed.minY() * state->fit,
-                                        frame.changed.width() * state->fit, frame.changed.height() * state->fit);
+  // The screen's size in points, turned with the screen.
+  CGSize points;
+  // Below 1 when the screen would not fit on the monitor: the window shows it that much smaller.
+  double fit = 1;
 };
 
 namespace {

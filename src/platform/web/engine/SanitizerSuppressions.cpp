@@ -11,3 +11,7 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libgobject-2.0.so\n"
          "leak:libgio-2.0.so\n";
 }
+
+// The undefined-behaviour check reads its suppressions from a file (SanitizerSuppressions.supp
+// beside this one says which and why); they name the standard library's own header only.
+extern "C" const char* __ubsan_default_options() { return "suppressions=" VIDEOAPP_UBSAN_SUPPRESSIONS; }
