@@ -287,7 +287,7 @@ TEST_F(SearchViewControllerTest, AFailedSearchTakesItsSpinnerAway) {
        }()},
   };
   for (const auto& [name, reply] : cases) {
-    server.setResponder("/search.php", [reply](const BackendServer::RecordedRequest&) { return reply; });
+    server.setResponder("/search.php", [reply = reply](const BackendServer::RecordedRequest&) { return reply; });
     launch(true);
     auto touch = harness.touchScreen();
     touch.type("gone");
