@@ -617,14 +617,13 @@ TEST_F(FfmpegMediaEngineTest, PicturesAreDecodedOnSeveralThreadsWhereTheMachineH
   };
   std::string error;
   const StreamAccess access{true, ""};
+  const auto before = threads();
   auto stream = FfmpegStream::open(access.inputName(file("episode.mp4").string()), access, {}, nullptr, error);
   ASSERT_TRUE(stream) << error;
   VideoFrame frame;
   ASSERT_EQ(stream->next(frame, error), FfmpegStream::Result::Frame) << error;
-  const auto decoding = threads();
-  stream.reset();
-  // Threads of earlier tests that end meanwhile only widen the gap.
-  EXPECT_GE(decoding - threads(), 2);
+  // Counted against the start, not the end: a sanitizer's runtime may keep threads a while after they end.
+  EXPECT_GE(threads() - before, 2);
 }
 
 TEST_F(FfmpegMediaEngineTest, APauseKeepsThePictureAndASeekShowsThePictureAtItsNewTime) {
