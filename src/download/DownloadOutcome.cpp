@@ -1,6 +1,10 @@
 #include "download/DownloadOutcome.h"
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
+
+#include "platform/net/HttpRequest.h"
 
 DownloadOutcome DownloadOutcome::finished() { return DownloadOutcome(Kind::Finished); }
 
@@ -21,6 +25,19 @@ DownloadOutcome DownloadOutcome::failed(Cause cause, std::string reason) {
   outcome.cause_ = cause;
   outcome.reason_ = std::move(reason);
   return outcome;
+}
+
+DownloadOutcome DownloadOutcome::failedOnDisk(const std::string& step) {
+  return failed(Cause::Disk, step + ": " + std::strerror(errno));
+}
+
+DownloadOutcome DownloadOutcome::failedRequest(const HttpRequest& request) {
+  const auto& error = request.error();
+  if (error && error->domain() == HttpRequest::kErrorDomain && error->code() == HttpRequest::FileError) {
+    return failed(Cause::Disk, error->localizedDescription());
+  }
+  if (error) return failed(Cause::Network, error->localizedDescription());
+  return failed(Cause::Network, "status " + std::to_string(request.responseStatusCode()));
 }
 
 std::string DownloadOutcome::description() const {

@@ -8,6 +8,8 @@
 #include "download/MediaPlaylist.h"
 #include "platform/foundation/NSError.h"
 
+class HttpRequest;
+
 // How a downloader's work on its video ended, at its start step or when its requests were done:
 // the add's answer, the downloading delegate and the log all hear this one value.
 //
@@ -29,6 +31,11 @@ class DownloadOutcome {
   static DownloadOutcome incomplete(size_t pendingRows);
   static DownloadOutcome refused(MediaPlaylist::Refusal refusal);
   static DownloadOutcome failed(Cause cause, std::string reason);
+  // The disk failed at `step`: the reason is the step with the system's words for the last error.
+  static DownloadOutcome failedOnDisk(const std::string& step);
+  // Why a request failed: the disk when the client could not write what arrived, else the network
+  // with the client's words or the reply's status.
+  static DownloadOutcome failedRequest(const HttpRequest& request);
 
   Kind kind() const { return kind_; }
   size_t pendingRows() const { return pendingRows_; }
