@@ -154,7 +154,10 @@ void HlsFetch::adoptStoredSegments(const std::filesystem::path& folder) {
   }
   if (batch.empty()) return;
   // A failed commit leaves the rows pending: they are fetched, as they would have been.
-  (void)batch.commit(episodeIn(folder));
+  const auto adopted = batch.commit(episodeIn(folder));
+  if (adopted.failure) {
+    NSLog("segments of video %@ found on disk stay pending: %@", downloader_.videoKey(), *adopted.failure);
+  }
 }
 
 SegmentBatch::Episode HlsFetch::episodeIn(const std::filesystem::path& folder) const {
@@ -289,7 +292,11 @@ SegmentWriter* HlsFetch::writer() const {
 void HlsFetch::segmentsCommitted(const SegmentBatch::Result& result) {
   if (commitsUnanswered_ > 0) --commitsUnanswered_;
   if (result.failure) {
-    downloader_.endRun(DownloadOutcome::failed(Cause::Disk, *result.failure));
+    const auto failure = DownloadOutcome::failed(Cause::Disk, *result.failure);
+    // After a stop no outcome is logged, yet why the rows stay pending is worth a line.
+    if (!downloader_.endRun(failure)) {
+      NSLog("video %@ after its stop %@", downloader_.videoKey(), failure.description());
+    }
     return;
   }
   if (bytesUncommitted_ >= kCommitBytes && commitsUnanswered_ == 0) commitSegments();

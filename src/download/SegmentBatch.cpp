@@ -8,7 +8,6 @@
 #include "download/CacheFolder.h"
 #include "download/DiskSync.h"
 #include "download/LocalPlaylist.h"
-#include "platform/foundation/NSLog.h"
 
 SegmentBatch::Result SegmentBatch::commit(const Episode& episode, bool finishes) {
   const std::vector<Segment> segments = std::move(segments_);
@@ -20,7 +19,7 @@ SegmentBatch::Result SegmentBatch::commit(const Episode& episode, bool finishes)
   const auto playlist = LocalPlaylist::read(episode.folder);
   if (!playlist) {
     if (sync({})) return markDone(episode, segments);
-    return failure("cannot sync the segments", episode);
+    return failure("cannot sync the segments");
   }
   LocalPlaylist::DoneAddresses done;
   for (const auto& segment : segments) {
@@ -29,7 +28,7 @@ SegmentBatch::Result SegmentBatch::commit(const Episode& episode, bool finishes)
   auto text = LocalPlaylist::doneRewrite(*playlist, done);
   if (finishes) text = LocalPlaylist::finishRewrite(std::move(text));
   if (!LocalPlaylist::write(episode.folder, text, sync)) {
-    return failure("cannot sync the segments or rewrite the playlist", episode);
+    return failure("cannot sync the segments or rewrite the playlist");
   }
   return markDone(episode, segments);
 }
@@ -37,14 +36,10 @@ SegmentBatch::Result SegmentBatch::commit(const Episode& episode, bool finishes)
 SegmentBatch::Result SegmentBatch::markDone(const Episode& episode, const std::vector<Segment>& segments) {
   std::vector<std::pair<std::string, int64_t>> rows;
   for (const auto& segment : segments) rows.emplace_back(segment.key, segment.size);
-  if (!SqliteHandle::updateTs(episode.videoKey, rows)) return failure("cannot mark the segments done", episode);
+  if (!SqliteHandle::updateTs(episode.videoKey, rows)) return failure("cannot mark the segments done");
   Result result;
   for (const auto& segment : segments) result.urls.push_back(segment.url);
   return result;
 }
 
-SegmentBatch::Result SegmentBatch::failure(const std::string& step, const Episode& episode) {
-  std::string reason = step + ": " + std::strerror(errno);
-  NSLog("%@ of video %@", reason, episode.videoKey);
-  return {{}, std::move(reason)};
-}
+SegmentBatch::Result SegmentBatch::failure(const std::string& step) { return {{}, step + ": " + std::strerror(errno)}; }

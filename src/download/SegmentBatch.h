@@ -49,8 +49,8 @@ class SegmentBatch {
  private:
   // The rows of the segments, now on disk, marked done.
   static Result markDone(const Episode& episode, const std::vector<Segment>& segments);
-  // Logs the failure with the system's reason and says so.
-  static Result failure(const std::string& step, const Episode& episode);
+  // The failed step with the system's reason; the caller logs it, where it tells what follows.
+  static Result failure(const std::string& step);
 
   std::vector<Segment> segments_;
 };

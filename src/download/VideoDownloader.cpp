@@ -158,20 +158,21 @@ bool VideoDownloader::end(const DownloadOutcome& outcome) {
   return true;
 }
 
-void VideoDownloader::endRun(const DownloadOutcome& outcome) {
+bool VideoDownloader::endRun(const DownloadOutcome& outcome) {
   auto self = shared_from_this();
   auto delegate = this->delegate();
-  if (!end(outcome)) return;
+  if (!end(outcome)) return false;
   leaveManager();
   if (outcome.kind() == DownloadOutcome::Kind::Failed && outcome.cause() == Cause::Disk) {
     if (auto* fetch = this->fetch()) fetch->removePartialFiles();
   }
-  if (!delegate) return;
+  if (!delegate) return true;
   if (outcome.kind() == DownloadOutcome::Kind::Finished) {
     delegate->downloadFinished(self);
   } else {
     delegate->downloadFailed(self, outcome.error());
   }
+  return true;
 }
 
 VideoDownloader::StartResult VideoDownloader::skip(const DownloadOutcome& outcome) {

@@ -128,8 +128,9 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   // queue with, so the stop either comes first or finds the request; false, and nothing queued,
   // once the run is not active.
   bool queueRequest(std::shared_ptr<HttpRequest> request);
-  // Main thread: the end of the run, then the downloader leaves the table and its delegate hears.
-  void endRun(const DownloadOutcome& outcome) REQUIRES(mainThread);
+  // Main thread: the end of the run, then the downloader leaves the table and its delegate hears;
+  // false when the run had ended or stopped already.
+  bool endRun(const DownloadOutcome& outcome) REQUIRES(mainThread);
 
  protected:
   // The add work, on the add queue's thread.

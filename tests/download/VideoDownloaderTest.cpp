@@ -8,6 +8,8 @@
 #include <system_error>
 #include <tuple>
 
+#include <sqlite3.h>
+
 #include "DownloadEngineFixture.h"
 #include "core/store/SqliteHandle.h"
 #include "download/CacheFolder.h"
@@ -161,6 +163,36 @@ TEST_F(DownloadEngineTest, AFullDiskEndsTheRunAtOnceAndLeavesNoPartialFile) {
   EXPECT_FALSE(isFinished(*video));
   // What was stored before the failure is kept.
   EXPECT_EQ(SqliteHandle::tsCountByStatus(Value("1"), *video->videoid, *video->site, *video->number), 2);
+}
+
+// A commit that cannot mark its rows done ends the run on the disk, and the log says why once,
+// with the outcome. The database refuses the rows' update through a trigger of the test's own.
+TEST_F(DownloadEngineTest, AFailedCommitEndsTheRunWithItsReasonLoggedOnce) {
+  const auto video = episode("255", serveEpisode("unmarked", 1));
+  sqlite3* database = nullptr;
+  ASSERT_EQ(sqlite3_open(SqliteHandle::dataFilePath().c_str(), &database), SQLITE_OK);
+  const int created =
+      sqlite3_exec(database, "CREATE TRIGGER refuseDone BEFORE UPDATE ON TSFILES BEGIN SELECT RAISE(ABORT, 'no'); END;",
+                   nullptr, nullptr, nullptr);
+  sqlite3_close(database);
+  ASSERT_EQ(created, SQLITE_OK);
+  const auto listener = addRecorder->listener = std::make_shared<ProgressRecorder>();
+  const LogCapture console;
+
+  ASSERT_FALSE(addAndWait(video).error);
+  ASSERT_TRUE(pumpUntil([&] { return manager()->downloadVideos().empty(); }));
+  ASSERT_EQ(listener->failed, 1);
+  const auto outcome = listener->outcomes.back();
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(outcome->cause(), DownloadOutcome::Cause::Disk);
+  EXPECT_EQ(outcome->reason().rfind("cannot mark the segments done: ", 0), 0u) << outcome->reason();
+  const auto logged = console.lines();
+  const auto naming = [](const std::string& line) {
+    return line.find("cannot mark the segments done") != std::string::npos;
+  };
+  EXPECT_EQ(std::count_if(logged.begin(), logged.end(), naming), 1);
+  EXPECT_TRUE(console.contains("video " + keyOf(*video) + " " + outcome->description()));
+  EXPECT_EQ(SqliteHandle::tsCountByStatus(Value("0"), *video->videoid, *video->site, *video->number), 1);
 }
 
 // A segment goes to its file as it arrives: while one is still coming, part of it is on disk and
