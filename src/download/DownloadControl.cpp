@@ -70,7 +70,7 @@ bool DownloadControl::canPlayDownloadByNetworkConfigure() {
   return mobile && CommonFunction::internetReachable();
 }
 
-std::optional<std::filesystem::path> DownloadControl::videoDocFilePathforSite(const std::string& site,
+std::optional<std::filesystem::path> DownloadControl::videoDocFilePathForSite(const std::string& site,
                                                                               const std::string& videoid,
                                                                               const std::string& number) {
   return CacheFolder::episodeFolder(site, videoid, number);

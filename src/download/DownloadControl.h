@@ -39,7 +39,7 @@ class DownloadControl : public std::enable_shared_from_this<DownloadControl> {
   // data and the internet is reachable.
   static bool canPlayDownloadByNetworkConfigure();
   // The episode's folder, not created; nothing when a component is unsafe for a path.
-  static std::optional<std::filesystem::path> videoDocFilePathforSite(const std::string& site,
+  static std::optional<std::filesystem::path> videoDocFilePathForSite(const std::string& site,
                                                                       const std::string& videoid,
                                                                       const std::string& number);
   // Bytes of the mp4 episode on disk: the final file when completed, else the partial one; 0 when

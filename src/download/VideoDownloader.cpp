@@ -221,7 +221,7 @@ VideoDownloader::StartResult VideoDownloader::download(const std::string& m3u8Md
   if (*state == DownloadControl::EntryState::Waiting) return StartResult::Taken;
   {
     MutexLock lock(mutex_);
-    lasteUpdate_ = now();
+    lastUpdate_ = now();
   }
   HttpRequest::setDefaultUserAgentString(kDownloadUserAgent);
   if (const auto saveFolder = fileSavePath()) fetch.queueRequests(*saveFolder);
@@ -318,8 +318,8 @@ void VideoDownloader::didReceiveBytes(HttpRequest&, int64_t bytes) {
   const double time = now();
   {
     MutexLock lock(mutex_);
-    if (time - lasteUpdate_ < kProgressInterval) return;
-    lasteUpdate_ = time;
+    if (time - lastUpdate_ < kProgressInterval) return;
+    lastUpdate_ = time;
   }
   delegate->downloadDidReceiveBytes(shared_from_this(), bytes);
 }

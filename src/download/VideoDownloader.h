@@ -161,6 +161,6 @@ class VideoDownloader : public Operation, public std::enable_shared_from_this<Vi
   std::optional<DownloadOutcome> outcome_ GUARDED_BY(mutex_);
   std::unique_ptr<EpisodeFetch> fetch_ GUARDED_BY(mutex_);
   std::shared_ptr<HttpRequestQueue> queue_ GUARDED_BY(mutex_);
-  double lasteUpdate_ GUARDED_BY(mutex_) = 0;
+  double lastUpdate_ GUARDED_BY(mutex_) = 0;
   std::atomic<bool> reportingAdd_{false};
 };

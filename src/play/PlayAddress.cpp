@@ -54,7 +54,7 @@ std::optional<std::string> PlayAddress::definitionKey(const std::string& title, 
 
 std::optional<std::string> PlayAddress::cachedMp4(const std::string& site, const std::string& videoid,
                                                   uint64_t number, bool completed) {
-  const auto folder = DownloadControl::videoDocFilePathforSite(site, videoid, CommonFunction::episodeNumberText(number));
+  const auto folder = DownloadControl::videoDocFilePathForSite(site, videoid, CommonFunction::episodeNumberText(number));
   if (!folder) return std::nullopt;
   const auto key = CommonFunction::m3u8MD5(Value(videoid), Value(site), Value(CommonFunction::episodeNumberText(number)));
   const auto path = CacheFolder::mp4Path(*folder, key).string();

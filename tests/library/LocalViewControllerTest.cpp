@@ -122,7 +122,7 @@ class LocalViewControllerTest : public ::testing::Test {
   }
   // The episode's local playlist, which a move to finished closes.
   static void writePlaylist(const VideoCached& video) {
-    const auto folder = DownloadControl::videoDocFilePathforSite(*video.site, *video.videoid, *video.number);
+    const auto folder = DownloadControl::videoDocFilePathForSite(*video.site, *video.videoid, *video.number);
     ASSERT_TRUE(folder);
     std::filesystem::create_directories(*folder);
     ASSERT_TRUE(LocalPlaylist::write(*folder, "#EXTM3U\n#CUSTONER END LIST\n"));
@@ -384,7 +384,7 @@ TEST_F(LocalViewControllerTest, EachListStartsAtItsTopWhateverTheOtherWasScrolle
 TEST_F(LocalViewControllerTest, DeletingARowRemovesFolderRowsAndOnlyTheLocalHistoryEntry) {
   const auto a = cached("A");
   const auto b = cached("B");
-  const auto folder = DownloadControl::videoDocFilePathforSite("site", "A", "1");
+  const auto folder = DownloadControl::videoDocFilePathForSite("site", "A", "1");
   ASSERT_TRUE(folder);
   std::filesystem::create_directories(*folder);
   std::ofstream(*folder / "0.ts") << "segment";

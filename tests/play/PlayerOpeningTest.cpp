@@ -19,7 +19,7 @@ TEST_F(PlayerOpeningTest, EachKindOfPlayFindsItsAddress) {
   const int port = useFreeLoopbackPort();
   ASSERT_NE(port, 0);
   const auto base = "http://127.0.0.1:" + std::to_string(port);
-  const auto folder = DownloadControl::videoDocFilePathforSite("site A", "t1", "1")->string();
+  const auto folder = DownloadControl::videoDocFilePathForSite("site A", "t1", "1")->string();
   const auto key = CommonFunction::m3u8MD5(Value("t1"), Value("site A"), Value("1"));
   const Value table = Value{{"320", "http://s/320.m3u8"}, {"720", "http://s/720.m3u8"}};
   const struct {
@@ -92,7 +92,7 @@ TEST_F(PlayerOpeningTest, ACachedEpisodeIsLookedForWhereItsCachingPutItWhateverI
     const char* folderName;
   } cases[] = {{1, "1"}, {9223372036854775808ull, "-9223372036854775808"}, {18446744073709551615ull, "-1"}};
   for (const auto& c : cases) {
-    const auto folder = DownloadControl::videoDocFilePathforSite("s", "t", c.folderName);
+    const auto folder = DownloadControl::videoDocFilePathForSite("s", "t", c.folderName);
     ASSERT_TRUE(folder);
     const auto key = CommonFunction::m3u8MD5(Value("t"), Value("s"), Value(c.folderName));
     EXPECT_EQ(PlayAddress::cachedMp4("s", "t", c.number, true), (*folder / (key + ".mp4")).string()) << c.number;
