@@ -38,10 +38,10 @@ std::optional<DownloadOutcome> Mp4Fetch::findWork() {
     if (fileSize_ > 0) return std::nullopt;
     return DownloadOutcome::failed(Cause::Disk, "the stored video has no size");
   }
-  return probe();
+  return probeAndRegister();
 }
 
-std::optional<DownloadOutcome> Mp4Fetch::probe() {
+std::optional<DownloadOutcome> Mp4Fetch::probeAndRegister() {
   const auto video = downloader_.videoCached();
   const std::string address = video->m3u8Url.value_or("");
   int64_t size = 0;

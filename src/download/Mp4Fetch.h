@@ -30,7 +30,8 @@ class Mp4Fetch : public EpisodeFetch {
   void bytesReceived(HttpRequest& request, int64_t bytes) REQUIRES(mainThread) override;
   // Main thread: the movie is renamed into place; its rows say done once it is synced.
   void requestDone(HttpRequest& request, int64_t size) REQUIRES(mainThread);
-  std::optional<DownloadOutcome> probe();
+  // A new episode: asks the server for the movie's size, then registers its rows with it.
+  std::optional<DownloadOutcome> probeAndRegister();
 
   int64_t fileSize_ = 0;
   // The movie's bytes received since its writeback last started.
