@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "CachedEpisodes.h"
 #include "core/store/PListHandle.h"
 #include "core/store/SqliteHandle.h"
-#include "core/util/CommonFunction.h"
-#include "download/CacheFolder.h"
 #include "download/DownloadControl.h"
 #include "download/LocalPlaylist.h"
 #include "download/VideoDownloader.h"
 #include "library/LocalDownloadingCell.h"
 #include "library/LocalViewController.h"
-#include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/net/BandwidthMeter.h"
 #include "platform/net/NetworkState.h"
 #include "platform/ui/AlertStack.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UITableView.h"
 #include "support/DetailInputRecorder.h"
 #include "support/HangGuard.h"
 #include "support/PlayerInputRecorder.h"
@@ -52,49 +52,12 @@ class LocalViewControllerTest : public ::testing::Test {
                              kHangGuard);
   }
 
-  // Tests run on the main thread: what they reach through the manager may be main-thread only.
-  static std::shared_ptr<DownloadControl> manager() ASSERT_CAPABILITY(mainThread) {
-    MainThread::assertCurrent();
-    return DownloadControl::sharedInstance();
-  }
-  static std::string keyOf(const VideoCached& video) {
-    return CommonFunction::m3u8MD5(*video.videoid, *video.site, *video.number);
-  }
-
-  std::shared_ptr<VideoCached> record(const std::string& id) {
-    auto video = std::make_shared<VideoCached>();
-    video->videoid = id;
-    video->videoTitle = "片名" + id;
-    video->number = "1";
-    video->numberTitle = "1";
-    video->site = "site";
-    video->m3u8Url = harness.server().url("/" + id + "/index.m3u8");
-    video->playUrl = "http://127.0.0.1:1/page/" + id;
-    video->m3u8UrlMd5 = keyOf(*video);
-    return video;
-  }
-  // An unfinished episode of two segments in the database, newer than every one before it; the
-  // first segment is on record with `doneBytes` when they are not 0.
+  static std::shared_ptr<DownloadControl> manager() ASSERT_CAPABILITY(mainThread) { return CachedEpisodes::manager(); }
+  static std::string keyOf(const VideoCached& video) { return CachedEpisodes::keyOf(video); }
   std::shared_ptr<VideoCached> cached(const std::string& id, int64_t doneBytes = 0) {
-    auto video = record(id);
-    EXPECT_TRUE(SqliteHandle::cachedVideo(*video));
-    const std::vector<std::string> urls = {harness.server().url("/" + id + "/0.ts"),
-                                           harness.server().url("/" + id + "/1.ts")};
-    EXPECT_TRUE(SqliteHandle::cachedTs(urls, keyOf(*video)));
-    if (doneBytes > 0) {
-      EXPECT_TRUE(SqliteHandle::updateTs(keyOf(*video), CacheFolder::segmentKey(urls[0]), doneBytes));
-    }
-    harness.advance(2);
-    return video;
+    return episodes.cached(id, doneBytes);
   }
-  // A downloader of the video in the manager's table, active or waiting, that fetches nothing.
-  std::shared_ptr<VideoDownloader> track(const VideoCached& video) {
-    auto downloader = std::make_shared<VideoDownloader>(manager());
-    downloader->setVideoCached(std::make_shared<VideoCached>(video));
-    EXPECT_TRUE(manager()->claim(keyOf(video), downloader));
-    EXPECT_TRUE(manager()->enter(keyOf(video), downloader.get()));
-    return downloader;
-  }
+  static std::shared_ptr<VideoDownloader> track(const VideoCached& video) { return CachedEpisodes::track(video); }
   // An HLS episode of `count` segments on the fake site at /<id>/index.m3u8.
   void serve(const std::string& id, size_t count, double delay) {
     auto& server = harness.server();
@@ -112,12 +75,12 @@ class LocalViewControllerTest : public ::testing::Test {
   // Adds the two served episodes: the first caches, the second waits its turn.
   void addActiveAndWaiting(const std::string& active, const std::string& waiting) {
     const auto listener = std::make_shared<AddListener>();
-    manager()->addDownload(record(active), listener);
+    manager()->addDownload(episodes.record(active), listener);
     ASSERT_TRUE(harness.until([&] { return listener->answers == 1; }));
-    manager()->addDownload(record(waiting), listener);
+    manager()->addDownload(episodes.record(waiting), listener);
     ASSERT_TRUE(harness.until([&] { return listener->answers == 2; }));
     ASSERT_EQ(listener->failed, 0);
-    const auto queued = manager()->downloaderForKey(keyOf(*record(waiting)));
+    const auto queued = manager()->downloaderForKey(keyOf(*episodes.record(waiting)));
     ASSERT_TRUE(queued && queued->isWaiting());
   }
   // The episode's local playlist, which a move to finished closes.
@@ -127,27 +90,32 @@ class LocalViewControllerTest : public ::testing::Test {
     std::filesystem::create_directories(*folder);
     ASSERT_TRUE(LocalPlaylist::write(*folder, "#EXTM3U\n#CUSTONER END LIST\n"));
   }
-  void finishInDatabase(const VideoCached& video) {
-    EXPECT_TRUE(SqliteHandle::completedBySite(*video.site, *video.videoid, *video.number));
-  }
+  static void finishInDatabase(const VideoCached& video) { CachedEpisodes::finish(video); }
 
   void launch() {
     screen = harness.show<LocalViewController>();
     harness.layout();
   }
+  std::shared_ptr<UITableView> table() const { return harness.driver().find<UITableView>(); }
   std::shared_ptr<LocalDownloadingCell> cell(long row) const {
-    return std::dynamic_pointer_cast<LocalDownloadingCell>(screen->tb_local()->cellForRowAtIndexPath({0, row}));
+    return std::dynamic_pointer_cast<LocalDownloadingCell>(table()->cellForRowAtIndexPath({0, row}));
   }
   std::vector<std::string> shownTitles() const {
     std::vector<std::string> titles;
-    for (long row = 0; row < screen->tb_local()->numberOfRowsInSection(0); ++row) {
+    for (long row = 0; row < table()->numberOfRowsInSection(0); ++row) {
       const auto shown = cell(row);
       titles.push_back(shown ? shown->lb_title()->text() : "<no cell>");
     }
     return titles;
   }
+  // The top bar's size line, found by what it starts with.
+  std::shared_ptr<UILabel> sizeLine() const {
+    const auto found = harness.driver().findByLeadingText("共");
+    return found.empty() ? nullptr : std::dynamic_pointer_cast<UILabel>(found.front());
+  }
+  void tap(const std::string& text) { ASSERT_EQ(harness.touchScreen().tap(text), std::nullopt) << text; }
   std::shared_ptr<UIActionSheet> sheetOfRow(long row) {
-    EXPECT_TRUE(harness.driver().tapRow(*screen->tb_local(), {0, row}));
+    EXPECT_TRUE(harness.driver().tapRow(*table(), {0, row}));
     const auto sheets = AlertStack::shared().visibleActionSheets();
     return sheets.empty() ? nullptr : sheets.back();
   }
@@ -157,35 +125,25 @@ class LocalViewControllerTest : public ::testing::Test {
   }
 
   ScreenHarness harness;
+  CachedEpisodes episodes{harness.server(), harness.time()};
   std::shared_ptr<LocalViewController> screen;
 };
-
-TEST_F(LocalViewControllerTest, SpeedTextFromTheAverageBandwidth) {
-  struct Case {
-    uint64_t average;
-    std::optional<std::string> text;
-  };
-  for (const auto& c : {Case{5000, "6.7KB/s"}, Case{60000, "72.5KB/s"}, Case{200000, "216.4KB/s"},
-                        Case{1000, std::nullopt}, Case{0, std::nullopt}, Case{10240, "13.3KB/s"}}) {
-    EXPECT_EQ(LocalViewController::speedText(c.average), c.text) << c.average;
-  }
-}
 
 TEST_F(LocalViewControllerTest, TheTopBarShowsTheSpeedOnlyWhileARowIsCaching) {
   const auto video = cached("1", 4096);
   launch();
-  EXPECT_EQ(screen->lb_mem()->text(), "共1个视频，已占用4.00KB");
-  EXPECT_TRUE(screen->lb_speed()->isHidden()) << "nothing caching";
+  EXPECT_EQ(sizeLine()->text(), "共1个视频，已占用4.00KB");
+  EXPECT_TRUE(screen->speedLabel()->isHidden()) << "nothing caching";
 
   const auto downloader = track(*video);
   BandwidthMeter::shared().record(5000 * 5);
   screen->downloadDidReceiveBytes(downloader, 100);
-  EXPECT_FALSE(screen->lb_speed()->isHidden());
-  EXPECT_EQ(screen->lb_speed()->text(), "6.7KB/s");
+  EXPECT_FALSE(screen->speedLabel()->isHidden());
+  EXPECT_EQ(screen->speedLabel()->text(), "6.7KB/s");
   BandwidthMeter::shared().reset();
   BandwidthMeter::shared().record(1000 * 5);
-  screen->updateLocalDiscIntoLabel();
-  EXPECT_EQ(screen->lb_speed()->text(), "6.7KB/s") << "below 1 KB/s the label keeps its text";
+  screen->downloadDidReceiveBytes(downloader, 100);
+  EXPECT_EQ(screen->speedLabel()->text(), "6.7KB/s") << "below 1 KB/s the label keeps its text";
 }
 
 TEST_F(LocalViewControllerTest, TheSizeLineShowsWholeBesideTheSpeedOrWithout) {
@@ -193,9 +151,9 @@ TEST_F(LocalViewControllerTest, TheSizeLineShowsWholeBesideTheSpeedOrWithout) {
   cached("2", 105441);
   launch();
   // Each video's whole kilobytes: 116 + 102.
-  ASSERT_EQ(screen->lb_mem()->text(), "共2个视频，已占用218.00KB");
+  ASSERT_EQ(sizeLine()->text(), "共2个视频，已占用218.00KB");
   const auto whole = [&] {
-    const auto& line = screen->lb_mem();
+    const auto line = sizeLine();
     return line->frame().width() >= line->intrinsicContentSize().width &&
            line->frame().maxX() <= screen->view()->bounds().width() - 10;
   };
@@ -204,10 +162,10 @@ TEST_F(LocalViewControllerTest, TheSizeLineShowsWholeBesideTheSpeedOrWithout) {
   const auto downloader = track(*first);
   BandwidthMeter::shared().record(200000 * 5);
   screen->downloadDidReceiveBytes(downloader, 100);
-  ASSERT_FALSE(screen->lb_speed()->isHidden());
-  EXPECT_TRUE(whole()) << "beside " << screen->lb_speed()->text();
-  EXPECT_GE(screen->lb_mem()->frame().minX(), screen->lb_speed()->frame().minX() +
-                                                  screen->lb_speed()->intrinsicContentSize().width)
+  ASSERT_FALSE(screen->speedLabel()->isHidden());
+  EXPECT_TRUE(whole()) << "beside " << screen->speedLabel()->text();
+  EXPECT_GE(sizeLine()->frame().minX(),
+            screen->speedLabel()->frame().minX() + screen->speedLabel()->intrinsicContentSize().width)
       << "and clear of the speed";
   BandwidthMeter::shared().reset();
 }
@@ -289,7 +247,7 @@ TEST_F(LocalViewControllerTest, TheMoveConfirmationIsForItsVideoAndAGoneVideoIsL
   EXPECT_EQ(stored(*a)->status, 1);
   EXPECT_EQ(stored(*b)->status, 0);
   EXPECT_EQ(shownTitles(), (std::vector<std::string>{"片名C", "片名B"}));
-  EXPECT_EQ(screen->btn_badge()->currentTitle(), "1");
+  EXPECT_EQ(screen->badgeButton()->currentTitle(), "1");
 
   // The confirmation for B comes after B was deleted elsewhere: nothing happens.
   ASSERT_TRUE(sheetOfRow(1));
@@ -297,7 +255,7 @@ TEST_F(LocalViewControllerTest, TheMoveConfirmationIsForItsVideoAndAGoneVideoIsL
   manager()->removeVideoBySite("site", "B", "1");
   ASSERT_TRUE(AlertStack::shared().answer(std::string("确定")));
   EXPECT_FALSE(stored(*b));
-  EXPECT_EQ(screen->btn_badge()->currentTitle(), "1");
+  EXPECT_EQ(screen->badgeButton()->currentTitle(), "1");
 }
 
 TEST_F(LocalViewControllerTest, AReportThatFindsOtherRowsRepaintsEveryRow) {
@@ -329,36 +287,44 @@ TEST_F(LocalViewControllerTest, AFinishTakesItsOwnRowOrReloadsWhenTheRowsChanged
   finishInDatabase(*b);
   EXPECT_NO_THROW(screen->downloadFinished(downloaderB));
   EXPECT_EQ(shownTitles(), (std::vector<std::string>{"片名D", "片名A"}));
-  EXPECT_EQ(screen->btn_badge()->currentTitle(), "2");
-  EXPECT_FALSE(screen->btn_badge()->isHidden());
+  EXPECT_EQ(screen->badgeButton()->currentTitle(), "2");
+  EXPECT_FALSE(screen->badgeButton()->isHidden());
 
   // A report of a video in no row changes nothing.
   screen->downloadFinished(downloaderB);
-  EXPECT_EQ(screen->btn_badge()->currentTitle(), "2");
+  EXPECT_EQ(screen->badgeButton()->currentTitle(), "2");
 }
 
 TEST_F(LocalViewControllerTest, TheFinishedListResetsTheBadgeAndLaterFinishesCountAgain) {
   const auto a = cached("A");
   const auto b = cached("B");
+  const auto c = cached("C");
   launch();
-  screen->addBadge();
-  EXPECT_EQ(screen->btn_badge()->currentTitle(), "1");
-  screen->segCtl()->tapSegment(LocalViewController::kFinishedList);
-  EXPECT_EQ(screen->btn_badge()->currentTitle(), "0");
-  EXPECT_TRUE(screen->btn_badge()->isHidden());
-  EXPECT_TRUE(screen->view_tip2()->isHidden());
-  EXPECT_EQ(screen->tip2Constraint()->constant(), 0);
-
-  screen->segCtl()->tapSegment(LocalViewController::kUnfinishedList);
-  EXPECT_EQ(screen->tip2Constraint()->constant(), LocalViewController::kTipBarHeight);
-  for (const auto& video : {a, b}) {
-    const auto downloader = track(*video);
-    finishInDatabase(*video);
+  const auto finish = [&](const VideoCached& video) {
+    const auto downloader = track(video);
+    finishInDatabase(video);
     screen->downloadFinished(downloader);
-  }
-  EXPECT_EQ(screen->btn_badge()->currentTitle(), "2");
-  screen->segCtl()->tapSegment(LocalViewController::kFinishedList);
-  EXPECT_EQ(shownTitles().size(), 2u);
+  };
+  const auto tipBarHeight = [&] {
+    const auto tip = harness.driver().findByText(LocalViewController::kTipText);
+    return tip.empty() ? -1 : tip.front()->superview()->frame().height();
+  };
+  finish(*c);
+  EXPECT_EQ(screen->badgeButton()->currentTitle(), "1");
+  tap("已完成");
+  EXPECT_EQ(screen->badgeButton()->currentTitle(), "0");
+  EXPECT_TRUE(screen->badgeButton()->isHidden());
+  EXPECT_FALSE(harness.touchScreen().shows(LocalViewController::kTipText));
+  EXPECT_EQ(tipBarHeight(), 0);
+
+  tap("未完成");
+  EXPECT_TRUE(harness.touchScreen().shows(LocalViewController::kTipText));
+  EXPECT_EQ(tipBarHeight(), LocalViewController::kTipBarHeight);
+  finish(*a);
+  finish(*b);
+  EXPECT_EQ(screen->badgeButton()->currentTitle(), "2");
+  tap("已完成");
+  EXPECT_EQ(shownTitles().size(), 3u);
   EXPECT_EQ(cell(0)->btn_action()->frame().size.width, 0) << "no state on a finished row";
 }
 
@@ -367,17 +333,17 @@ TEST_F(LocalViewControllerTest, EachListStartsAtItsTopWhateverTheOtherWasScrolle
   const auto done = cached("I");
   finishInDatabase(*done);
   launch();
-  const auto& table = screen->tb_local();
+  const auto table = this->table();
   table->setContentOffset({0, 400});
   harness.layout();
 
-  screen->segCtl()->tapSegment(LocalViewController::kFinishedList);
+  tap("已完成");
   harness.layout();
   EXPECT_EQ(table->contentOffset().y, 0);
   ASSERT_TRUE(cell(0)) << "the one finished row is in view";
   EXPECT_EQ(cell(0)->lb_title()->text(), "片名I");
 
-  screen->segCtl()->tapSegment(LocalViewController::kUnfinishedList);
+  tap("未完成");
   EXPECT_EQ(table->contentOffset().y, 0);
 }
 
@@ -394,16 +360,17 @@ TEST_F(LocalViewControllerTest, DeletingARowRemovesFolderRowsAndOnlyTheLocalHist
   for (const auto& entry : {other, local, online}) PListHandle::addObjectToArray(kHistoryPlist, entry);
   launch();
 
-  screen->changeTableState();
-  EXPECT_EQ(screen->btn_edit()->currentTitle(), "完成");
-  EXPECT_TRUE(screen->tb_local()->isEditing());
-  ASSERT_TRUE(screen->tb_local()->tapDeleteControl({0, 1}));
+  tap("删除");
+  EXPECT_TRUE(harness.touchScreen().shows("完成"));
+  EXPECT_TRUE(table()->isEditing());
+  ASSERT_TRUE(table()->tapDeleteControl({0, 1}));
   EXPECT_FALSE(std::filesystem::exists(*folder));
   EXPECT_FALSE(SqliteHandle::selectCachedByM3u8Md5(keyOf(*a)));
   EXPECT_EQ(shownTitles(), (std::vector<std::string>{"片名B"}));
   EXPECT_EQ(PListHandle::getAllValues(kHistoryPlist, -1), Value::array({online, other}));
-  screen->changeTableState();
-  EXPECT_EQ(screen->btn_edit()->currentTitle(), "删除");
+  tap("完成");
+  EXPECT_TRUE(harness.touchScreen().shows("删除"));
+  EXPECT_FALSE(table()->isEditing());
 }
 
 TEST_F(LocalViewControllerTest, AResumeTheNetworkRuleRefusesLeavesTheRowPaused) {
@@ -416,7 +383,7 @@ TEST_F(LocalViewControllerTest, AResumeTheNetworkRuleRefusesLeavesTheRowPaused) 
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts.front()->title(), "提示");
   EXPECT_EQ(alerts.front()->buttons().titles(), (std::vector<std::string>{"知道了"}));
-  EXPECT_FALSE(screen->downloadVideos().front()->isDownloading);
+  EXPECT_EQ(cell(0)->btn_action()->currentTitle(), "已暂停");
   EXPECT_TRUE(manager()->downloadVideos().empty());
 }
 
@@ -438,9 +405,9 @@ TEST_F(LocalViewControllerTest, AppearingClearsTheTabsBadgeAndTakesOverOrphanedD
   ASSERT_FALSE(badges.empty());
   EXPECT_EQ(badges.back(), (StubAppContext::Badge{LocalViewController::kTabIndex, 0, false}));
   EXPECT_EQ(downloader->delegate(), screen);
-  screen->segCtl()->tapSegment(LocalViewController::kFinishedList);
+  tap("已完成");
   EXPECT_FALSE(downloader->delegate()) << "the finished list leaves the downloads alone";
-  screen->segCtl()->tapSegment(LocalViewController::kUnfinishedList);
+  tap("未完成");
   EXPECT_EQ(downloader->delegate(), screen);
 }
 
@@ -449,13 +416,13 @@ TEST_F(LocalViewControllerTest, PausingFromTheSheetStopsTheDownloadAndShowsTheRo
   track(*a);
   launch();
   EXPECT_EQ(cell(0)->btn_action()->currentTitle(), "缓存中");
-  EXPECT_FALSE(screen->lb_speed()->isHidden());
+  EXPECT_FALSE(screen->speedLabel()->isHidden());
   ASSERT_TRUE(sheetOfRow(0));
   ASSERT_TRUE(AlertStack::shared().answer(std::string("暂停缓存")));
   EXPECT_FALSE(manager()->downloaderForKey(keyOf(*a)));
   EXPECT_EQ(cell(0)->btn_action()->currentTitle(), "已暂停");
   EXPECT_EQ(cell(0)->btn_action()->currentImage(), UIImage::imageNamed("download_pausebutton"));
-  EXPECT_TRUE(screen->lb_speed()->isHidden());
+  EXPECT_TRUE(screen->speedLabel()->isHidden());
 }
 
 TEST_F(LocalViewControllerTest, AFailedDownloadIsPausedAndTheWaitingOneTakesItsTurn) {
@@ -473,35 +440,6 @@ TEST_F(LocalViewControllerTest, AFailedDownloadIsPausedAndTheWaitingOneTakesItsT
   EXPECT_EQ(next->delegate(), screen);
 }
 
-TEST(LocalDownloadingCellTest, ShowsTheRecord) {
-  auto cell = LocalDownloadingCell::initWithStyle(UITableViewCellStyle::Default, "LOCAL_CELL");
-  struct Case {
-    std::string numberTitle;
-    int64_t completedsize;
-    int64_t filesize;
-    bool completed;
-    std::string subtitle;
-    float progress;
-    CGFloat statusWidth;
-  };
-  for (const auto& c : {Case{"12", 512, 2048, false, "第12集", 0.25f, 70}, Case{"特别篇", 0, 0, false, "特别篇", 0, 70},
-                        Case{"3", 4096, 4096, true, "第3集", 1, 0}}) {
-    auto video = std::make_shared<VideoCached>();
-    video->videoTitle = "片名";
-    video->numberTitle = c.numberTitle;
-    video->completedsize = c.completedsize;
-    video->filesize = c.filesize;
-    video->completed = c.completed;
-    cell->valueForCell(video);
-    EXPECT_EQ(cell->lb_subtitle()->text(), c.subtitle);
-    EXPECT_EQ(cell->pro_progress()->progress(), c.progress) << c.numberTitle;
-    EXPECT_EQ(cell->pro_progress()->isHidden(), c.completed);
-    EXPECT_EQ(cell->btnConstraint()->constant(), c.statusWidth);
-    EXPECT_EQ(cell->btn_action()->isHidden(), c.completed);
-  }
-  EXPECT_EQ(cell->lb_progress()->text(), "4.00KB / 4.00KB ");
-}
-
 // Real downloads from the fake site: waiting videos start only through this screen.
 TEST_F(LocalViewControllerTest, AFinishStartsTheNextWaitingVideoWithThisScreenAsItsDelegate) {
   serve("A", 3, 0.2);
@@ -512,9 +450,9 @@ TEST_F(LocalViewControllerTest, AFinishStartsTheNextWaitingVideoWithThisScreenAs
   const auto finished = [] { return SqliteHandle::allDownloadVideosCount(true); };
   ASSERT_TRUE(harness.until([&] { return finished() == 2 && manager()->downloadVideos().empty(); }));
   // B's finish reached the screen too: it was started with the screen as its delegate.
-  EXPECT_EQ(screen->btn_badge()->currentTitle(), "2");
-  EXPECT_EQ(screen->tb_local()->numberOfRowsInSection(0), 0);
-  screen->segCtl()->tapSegment(LocalViewController::kFinishedList);
+  EXPECT_EQ(screen->badgeButton()->currentTitle(), "2");
+  EXPECT_EQ(table()->numberOfRowsInSection(0), 0);
+  tap("已完成");
   EXPECT_EQ(shownTitles().size(), 2u);
 }
 
@@ -529,7 +467,7 @@ TEST_F(LocalViewControllerTest, ARunEndingWithSegmentsMissingStartsTheNextWaitin
   addActiveAndWaiting("A", "B");
   launch();
 
-  const auto b = record("B");
+  const auto b = episodes.record("B");
   ASSERT_TRUE(harness.until([&] { return manager()->downloadVideos().empty() && SqliteHandle::allDownloadVideosCount(true) == 1; }));
   const auto finished = SqliteHandle::selectCachedByM3u8Md5(keyOf(*b));
   ASSERT_TRUE(finished);
