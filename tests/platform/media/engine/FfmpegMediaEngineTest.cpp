@@ -761,7 +761,13 @@ TEST_F(FfmpegMediaEngineTest, AStreamThatStopsShortOfItsLengthOnAServerWithoutRa
     if (std::string(path) == "/indexfirst.mp4") reply.body.resize(reply.body.size() / 2);
     backend.setReply(path, reply);
   }
-  for (const char* path : {"/ranges/index.m3u8", "/indexfirst.mp4"}) {
+  // Nor one that announces the whole mp4 and breaks off half-way through it, every time it is asked:
+  // asked again, it would start over from the first byte.
+  auto cutOff = replyOf(contents("indexfirst.mp4"));
+  cutOff.honourRange = false;
+  cutOff.dropAfterBytes = cutOff.body.size() / 2;
+  backend.setReply("/cutoff.mp4", cutOff);
+  for (const char* path : {"/ranges/index.m3u8", "/indexfirst.mp4", "/cutoff.mp4"}) {
     SCOPED_TRACE(path);
     watch = std::make_shared<Watch>();
     const auto item = open(MediaURL::URLWithString(backend.url(path)));
@@ -770,6 +776,8 @@ TEST_F(FfmpegMediaEngineTest, AStreamThatStopsShortOfItsLengthOnAServerWithoutRa
     EXPECT_EQ(watch->playedToEnd, 0) << "an end short of the length is no end";
     EXPECT_LT(item->framesShown() + item->framesDropped(), kPictures);
   }
+  // The locator's look and FFmpeg's open, and no more: a reply that cannot be resumed is not asked again.
+  EXPECT_LE(backend.requestsFor("/cutoff.mp4").size(), 2u);
 }
 
 TEST_F(FfmpegMediaEngineTest, AReplyCutShortIsResumedWhereItBrokeOff) {
