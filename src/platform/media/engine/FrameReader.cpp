@@ -337,8 +337,9 @@ bool FrameReader::Worker::readOne() {
 FrameReader::Worker::Want FrameReader::Worker::wanted() const {
   if (!ended_ && frames_.size() < kReadAhead) return Want::Picture;
   if (!keepSound_ || soundSeconds_ >= kSoundAhead) return Want::Nothing;
-  // The sound apart is read on past the last picture, for the pictures still waiting.
-  if (rendition_) return rendition_->hasEnded() ? Want::Nothing : Want::Sound;
+  // The sound apart is read on past the last picture, for the pictures still waiting, unless
+  // reading them failed.
+  if (rendition_) return rendition_->hasEnded() || failure_ ? Want::Nothing : Want::Sound;
   if (ended_) return Want::Nothing;
   if (!stream_->hasPictures()) return frames_.size() < kMostAhead ? Want::Picture : Want::Nothing;
   // At the live edge of a playlist still being written a read waits for the next segment: the

@@ -20,7 +20,7 @@ std::unique_ptr<SoundRendition> SoundRendition::open(const std::string& address,
     logFailure(error);
     return nullptr;
   }
-  std::unique_ptr<SoundRendition> rendition(new SoundRendition(std::move(*located), access, std::move(interrupted)));
+  std::unique_ptr<SoundRendition> rendition(new SoundRendition(locator, std::move(*located), access, std::move(interrupted)));
   rendition->stream_ = rendition->openAt(seconds, pictures, error);
   if (!rendition->stream_) {
     logFailure(error);
@@ -29,8 +29,9 @@ std::unique_ptr<SoundRendition> SoundRendition::open(const std::string& address,
   return rendition;
 }
 
-SoundRendition::SoundRendition(StreamLocator::Located located, StreamAccess access, std::function<bool()> interrupted)
-    : located_(std::move(located)), access_(std::move(access)), interrupted_(std::move(interrupted)) {}
+SoundRendition::SoundRendition(const StreamLocator& locator, StreamLocator::Located located, StreamAccess access,
+                               std::function<bool()> interrupted)
+    : locator_(locator), located_(std::move(located)), access_(std::move(access)), interrupted_(std::move(interrupted)) {}
 
 std::unique_ptr<FfmpegStream> SoundRendition::openAt(double seconds, const FfmpegStream& pictures,
                                                      std::string& error) const {
@@ -60,9 +61,12 @@ void SoundRendition::readOne() {
 void SoundRendition::seek(double seconds, const FfmpegStream& pictures) {
   if (broken_) return;
   ended_ = false;
-  // A playlist still being written is opened again at the segment holding the second, on the clock
-  // of the pictures opened again there.
+  // A playlist still being written is opened again at the segment holding the second by its lines
+  // now, on the clock of the pictures opened again there.
   if (!isGrowing() && stream_->seek(seconds)) return;
+  if (isGrowing()) {
+    if (auto now = locator_.reread(located_.address)) located_.playlist = std::move(now);
+  }
   std::string error;
   auto reopened = openAt(seconds, pictures, error);
   if (!reopened) {
@@ -73,7 +77,7 @@ void SoundRendition::seek(double seconds, const FfmpegStream& pictures) {
 }
 
 void SoundRendition::fail(const std::string& reason) {
-  // Interrupted, the reader is closing or seeking: nothing broke.
+  // Interrupted, the reader is closing: nothing broke.
   if (interrupted_ && interrupted_()) return;
   broken_ = true;
   logFailure(reason);

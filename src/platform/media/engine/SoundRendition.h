@@ -21,7 +21,7 @@
 class SoundRendition {
  public:
   // Located and opened at the second, on the clock of `pictures`; null (the reason logged) when
-  // that cannot be.
+  // that cannot be. The locator outlives it.
   static std::unique_ptr<SoundRendition> open(const std::string& address, const StreamLocator& locator,
                                               const StreamAccess& access, std::function<bool()> interrupted,
                                               const FfmpegStream& pictures, double seconds);
@@ -37,13 +37,15 @@ class SoundRendition {
   void seek(double seconds, const FfmpegStream& pictures);
 
  private:
-  SoundRendition(StreamLocator::Located located, StreamAccess access, std::function<bool()> interrupted);
+  SoundRendition(const StreamLocator& locator, StreamLocator::Located located, StreamAccess access,
+                 std::function<bool()> interrupted);
   // The rendition's input opened to reach the second; null with the reason when it cannot be.
   std::unique_ptr<FfmpegStream> openAt(double seconds, const FfmpegStream& pictures, std::string& error) const;
   bool isGrowing() const { return located_.playlist && !located_.playlist->isEnded(); }
   void fail(const std::string& reason);
 
-  const StreamLocator::Located located_;
+  const StreamLocator& locator_;
+  StreamLocator::Located located_;
   const StreamAccess access_;
   const std::function<bool()> interrupted_;
   std::unique_ptr<FfmpegStream> stream_;
