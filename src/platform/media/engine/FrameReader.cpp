@@ -304,7 +304,7 @@ std::unique_ptr<FfmpegStream> FrameReader::Worker::openAt(double seconds, std::s
 void FrameReader::Worker::openRendition() {
   // Sound alone is played from the variant itself.
   if (!keepSound_ || !located_->soundAddress || !stream_->hasPictures()) return;
-  rendition_ = SoundRendition::open(*located_->soundAddress, locator_, access_, [this] { return interrupted(); }, *stream_, 0);
+  rendition_ = SoundRendition::open(*located_->soundAddress, locator_, access_, [this] { return interrupted(); }, *stream_);
   if (rendition_) stream_->dropSound();
 }
 

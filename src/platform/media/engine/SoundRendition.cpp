@@ -7,13 +7,13 @@
 
 namespace {
 
-void logFailure(const std::string& reason) { NSLog("the sound rendition plays no more: %s", reason); }
+void logFailure(const std::string& reason) { NSLog("the sound rendition cannot be played: %s", reason); }
 
 }  // namespace
 
 std::unique_ptr<SoundRendition> SoundRendition::open(const std::string& address, const StreamLocator& locator,
                                                      const StreamAccess& access, std::function<bool()> interrupted,
-                                                     const FfmpegStream& pictures, double seconds) {
+                                                     const FfmpegStream& pictures) {
   std::string error;
   auto located = locator.locate(address, error);
   if (!located) {
@@ -21,7 +21,7 @@ std::unique_ptr<SoundRendition> SoundRendition::open(const std::string& address,
     return nullptr;
   }
   std::unique_ptr<SoundRendition> rendition(new SoundRendition(locator, std::move(*located), access, std::move(interrupted)));
-  rendition->stream_ = rendition->openAt(seconds, pictures, error);
+  rendition->stream_ = rendition->openAt(0, pictures, error);
   if (!rendition->stream_) {
     logFailure(error);
     return nullptr;

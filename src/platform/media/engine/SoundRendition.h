@@ -20,11 +20,11 @@
 // reader's worker thread; `interrupted` ends its blocking reads as it ends the pictures'.
 class SoundRendition {
  public:
-  // Located and opened at the second, on the clock of `pictures`; null (the reason logged) when
-  // that cannot be. The locator outlives it.
+  // Located and opened at its start, on the clock of `pictures`; null (the reason logged) when that
+  // cannot be. The locator outlives it.
   static std::unique_ptr<SoundRendition> open(const std::string& address, const StreamLocator& locator,
                                               const StreamAccess& access, std::function<bool()> interrupted,
-                                              const FfmpegStream& pictures, double seconds);
+                                              const FfmpegStream& pictures);
 
   // Read to its end, or broken off.
   bool hasEnded() const { return ended_ || broken_; }
