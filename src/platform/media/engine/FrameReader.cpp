@@ -68,6 +68,11 @@ class FrameReader::Worker {
   double takenBy_ GUARDED_BY(mutex_) = -std::numeric_limits<double>::infinity();
   std::deque<SoundChunk> sound_ GUARDED_BY(mutex_);
   double soundSeconds_ GUARDED_BY(mutex_) = 0;  // the length of sound_
+  // How far the pictures and the sound have been read since the start or a seek: the time of the
+  // last picture queued, the end of the last sound.
+  static constexpr double kNothingRead = -std::numeric_limits<double>::infinity();
+  double picturesReadTo_ GUARDED_BY(mutex_) = kNothingRead;
+  double soundReadTo_ GUARDED_BY(mutex_) = kNothingRead;
   struct SeekRequest {
     double seconds;
     uint64_t seekNumber;
@@ -100,8 +105,8 @@ class FrameReader::Worker {
   void queueSound(std::vector<SoundChunk> sound) REQUIRES(mutex_, workerThread_);
   enum class Want { Nothing, Picture, Packet, Sound };
   // What to read next: a picture short of the read-ahead; else, while the sound is short of its
-  // own, a packet of the sound rendition, a packet ahead of the pictures, or a sizeless picture of
-  // a stream with sound only.
+  // own, a packet ahead of the pictures, or a sizeless picture of a stream with sound only. With
+  // a sound rendition, whichever of pictures and sound is short and read less far.
   Want wanted() const REQUIRES(mutex_, workerThread_);
   // Reads on to the next picture's packet for the sound on the way.
   void readAhead() REQUIRES(workerThread_);
@@ -226,6 +231,7 @@ void FrameReader::seek(double seconds, uint64_t seekNumber) {
     worker_->takenBy_ = -std::numeric_limits<double>::infinity();
     worker_->sound_.clear();
     worker_->soundSeconds_ = 0;
+    worker_->picturesReadTo_ = worker_->soundReadTo_ = Worker::kNothingRead;
   }
   worker_->wake_.notify_all();
 }
@@ -325,6 +331,7 @@ bool FrameReader::Worker::readOne() {
   queueSound(stream_->takeSound());
   if (result == FfmpegStream::Result::Frame) {
     if (decoded.frame.width == 0) decoded.data.reset();
+    picturesReadTo_ = decoded.frame.time;
     frames_.push_back(std::move(decoded));
     noteBytesHeld();
     return true;
@@ -335,12 +342,18 @@ bool FrameReader::Worker::readOne() {
 }
 
 FrameReader::Worker::Want FrameReader::Worker::wanted() const {
-  if (!ended_ && frames_.size() < kReadAhead) return Want::Picture;
-  if (!keepSound_ || soundSeconds_ >= kSoundAhead) return Want::Nothing;
-  // The sound apart is read on past the last picture, for the pictures still waiting, unless
-  // reading them failed.
-  if (rendition_) return rendition_->hasEnded() || failure_ ? Want::Nothing : Want::Sound;
-  if (ended_) return Want::Nothing;
+  const bool picturesShort = !ended_ && frames_.size() < kReadAhead;
+  const bool soundShort = keepSound_ && soundSeconds_ < kSoundAhead;
+  if (rendition_) {
+    // Read in step, so that the sound never runs dry behind pictures read ahead; it is read on
+    // past the last picture, for the pictures still waiting, unless reading them failed.
+    const bool soundWanted = soundShort && !rendition_->hasEnded() && !failure_;
+    if (picturesShort && soundWanted) return soundReadTo_ < picturesReadTo_ ? Want::Sound : Want::Picture;
+    if (picturesShort) return Want::Picture;
+    return soundWanted ? Want::Sound : Want::Nothing;
+  }
+  if (picturesShort) return Want::Picture;
+  if (ended_ || !soundShort) return Want::Nothing;
   if (!stream_->hasPictures()) return frames_.size() < kMostAhead ? Want::Picture : Want::Nothing;
   // At the live edge of a playlist still being written a read waits for the next segment: the
   // pictures read meanwhile wait decoded, to be shown while it waits, up to kMostDecodedBytes.
@@ -433,6 +446,7 @@ void FrameReader::Worker::queueSound(std::vector<SoundChunk> sound) {
   if (!keepSound_) return;
   for (auto& chunk : sound) {
     soundSeconds_ += chunk.seconds();
+    soundReadTo_ = chunk.time + chunk.seconds();
     sound_.push_back(std::move(chunk));
   }
 }

@@ -29,9 +29,9 @@
 // rather than memory growing. A playlist still being written, whose reads wait at its live edge,
 // reads pictures ahead decoded instead, to be shown while a read waits, up to kMostDecodedBytes.
 // Sound that a master playlist holds apart from the pictures (SoundRendition) is read from its own
-// input beside theirs, a packet at a time while the sound queued is short, its times on the
-// pictures' clock; it is sought with them, and its length is theirs. Without `keepSound` it is not
-// fetched at all.
+// input beside theirs, a packet at a time, in step with them: of the two, the one read less far goes
+// first, each within its own bound. Its times are on the pictures' clock; it is sought with them,
+// and the stream's length is theirs. Without `keepSound` it is not fetched at all.
 //
 // Threads: the constructor starts the worker; the events below are delivered on the worker thread
 // (the owner passes them on to the main loop); every other member may be called from any thread.
