@@ -9,8 +9,10 @@
 // by the window's refresher at SCALE pixels to a point into an offscreen surface whenever the layer
 // asks (what reaches a display from there is not done).
 // Prints "ready=S" when the first picture is decoded (seconds since start), one line a second while
-// it plays, and a last line "status=ready|failed duration=S position=S frames=N dropped=N peak_memory=MB"
-// (frames: the pictures shown; dropped: those that fell due behind a newer one and were never shown).
+// it plays, and a last line
+// "status=ready|failed duration=S position=S frames=N dropped=N sound=yes|no peak_memory=MB" (frames: the
+// pictures shown; dropped: those that fell due behind a newer one and were never shown; sound: whether
+// sound played with them, the stream's own or a rendition its master holds apart).
 // Exits 0 when it played without a failure, 1 when it failed, 2 on bad arguments.
 
 #include <chrono>
@@ -96,9 +98,9 @@ class StreamRun : public std::enable_shared_from_this<StreamRun> {
     const char* status = !failed_ && item_->status() == AVPlayerItemStatus::ReadyToPlay ? "ready" : "failed";
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("status=%s duration=%.3f position=%.3f frames=%ld dropped=%ld peak_memory=%.1f\n", status, duration(),
-                item_->currentTime().seconds(), item_->framesShown(), item_->framesDropped(),
-                static_cast<double>(usage.ru_maxrss) / 1024);
+    std::printf("status=%s duration=%.3f position=%.3f frames=%ld dropped=%ld sound=%s peak_memory=%.1f\n", status,
+                duration(), item_->currentTime().seconds(), item_->framesShown(), item_->framesDropped(),
+                item_->hasSound() ? "yes" : "no", static_cast<double>(usage.ru_maxrss) / 1024);
   }
 
  private:

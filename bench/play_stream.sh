@@ -19,6 +19,9 @@
 # Pictures shown against the source: a 1080p clip at 60 pictures a second, a phone recording stored
 # on its side (a display matrix turning it a quarter), and a 4K HEVC clip, each of PICTURE_SECONDS
 # (default 20) played drawn with sound; the pictures shown and dropped beside the source's count.
+# Sound apart: a master whose one variant holds the pictures alone and names a rendition of the
+# sound (APART_SECONDS, default 20), played to its end with the sound written to a WAV file; the
+# seconds of sound heard beside the seconds played.
 # AV_LOG=PATH keeps the A/V run's picture log there (the work folder goes at the end).
 set -euo pipefail
 
@@ -27,6 +30,7 @@ runs=${2:-10}
 drawn_seconds=${DRAWN_SECONDS:-30}
 av_minutes=${AV_MINUTES:-10}
 picture_seconds=${PICTURE_SECONDS:-20}
+apart_seconds=${APART_SECONDS:-20}
 av_log=${AV_LOG:-}
 driver="$build/play_stream"
 [ -x "$driver" ] || { echo "no $driver: build the project first" >&2; exit 1; }
@@ -53,6 +57,12 @@ ffmpeg -nostdin -v error -f lavfi -i "testsrc2=duration=60:size=640x360:rate=25"
   -c:v libx264 -preset veryfast -g 50 -b:v 800k -c:a aac -b:a 96k \
   -f hls -hls_time 2 -hls_list_size 0 -hls_playlist_type vod \
   -hls_segment_filename "$work/seg%d.ts" "$work/playlist.m3u8"
+ffmpeg -nostdin -v error -f lavfi -i "testsrc2=duration=$apart_seconds:size=640x360:rate=25" \
+  -f lavfi -i "sine=duration=$apart_seconds" -map 0:v -map 1:a \
+  -c:v libx264 -preset veryfast -g 50 -b:v 800k -c:a aac -b:a 96k \
+  -f hls -hls_time 2 -hls_list_size 0 -hls_playlist_type vod -master_pl_name master.m3u8 \
+  -var_stream_map "v:0,agroup:aud a:0,agroup:aud,default:yes" \
+  -hls_segment_filename "$work/apart/%v/seg%d.ts" "$work/apart/%v/index.m3u8"
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work" >/dev/null 2>&1 &
@@ -111,11 +121,21 @@ TIMEFORMAT='%U %S'
 played=$(sed -n 's/^status=.* position=\([0-9.]*\).*/\1/p' "$work/play.out")
 cpu=$(awk -v played="$played" '{ printf "%.1f", 100 * ($1 + $2) / played }' "$work/cpu")
 
+# The master with the sound apart, played to its end.
+"$driver" --audio-out "$work/apart.wav" "http://127.0.0.1:$port/apart/master.m3u8" $((apart_seconds + 10)) \
+  >"$work/apart.out" 2>/dev/null
+apart_played=$(sed -n 's/^status=.* position=\([0-9.]*\).*/\1/p' "$work/apart.out")
+apart_sound=$(sed -n 's/^status=.* sound=\([a-z]*\).*/\1/p' "$work/apart.out")
+apart_heard=$(python3 -c 'import os, sys; print("%.3f" % ((os.path.getsize(sys.argv[1]) - 44) / 4 / 48000))' "$work/apart.wav")
+
 printf '%-44s %10s\n' "measure" "value"
 printf '%-44s %9.3fs\n' "play_stream start to ready (median)" "$ours"
 printf '%-44s %9.3fs\n' "ffmpeg -frames:v 1 (median)" "$theirs"
 printf '%-44s %9.2fx\n' "ratio (goal <= 1.2)" "$(echo "$ours / $theirs" | bc -l)"
 printf '%-44s %9s%%\n' "CPU per second of 640x360 playback (< 10)" "$cpu"
+printf '%-44s %10s\n' "sound apart: sound played" "$apart_sound"
+printf '%-44s %9.3fs\n' "sound apart: seconds played" "$apart_played"
+printf '%-44s %9.3fs\n' "sound apart: seconds of sound heard" "$apart_heard"
 
 # Drawn playback of 720p against ffplay.
 echo "generating the 720p clip and the flash clip ..." >&2

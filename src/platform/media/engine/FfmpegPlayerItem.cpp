@@ -68,6 +68,7 @@ void FfmpegPlayerItem::start() {
 void FfmpegPlayerItem::opened(const FrameReader::Opened& opened) {
   frameDuration_ = opened.frameDuration;
   pictureInterval_ = opened.pictureInterval;
+  hasSound_ = opened.hasSound;
   // A live stream's length is that of its playlist as it is read (lengthRead).
   if (std::isfinite(opened.duration)) setDuration(CMTime::fromSeconds(opened.duration));
 }

@@ -33,6 +33,9 @@ class FfmpegPlayerItem : public AVPlayerItem {
   std::optional<VideoFrame> lastFrame() const override { return lastFrame_; }
   std::optional<VideoPicture> picture() const override;
   std::optional<double> pictureInterval() const override { return pictureInterval_; }
+  // Whether sound plays with the stream (its own, or a rendition its master holds apart), once it
+  // opened; an item without a sink fetches no rendition.
+  bool hasSound() const { return hasSound_; }
   // Late by the sound heard now: past its own length, and past kMostLate.
   bool isLate(const VideoPicture& picture) const override;
   // How long after its time a picture may still be drawn at most, whatever its length.
@@ -77,6 +80,7 @@ class FfmpegPlayerItem : public AVPlayerItem {
   double time_ = 0;      // the time shown: the last due picture's, or a seek's target
   double frameDuration_ = 1.0 / 25;
   std::optional<double> pictureInterval_;
+  bool hasSound_ = false;
   std::optional<VideoFrame> lastFrame_;
   long framesShown_ = 0;
   long framesDropped_ = 0;

@@ -45,6 +45,21 @@ int interruptCallback(void* opaque) {
 
 }  // namespace
 
+FfmpegStream::Timeline FfmpegStream::Timeline::of(const HlsPlaylist& playlist, double seconds) {
+  Timeline timeline;
+  // The playlist's own length of a segment bounds a real jump in time within one timeline.
+  double longest = 0;
+  for (const auto& segment : playlist.segments()) longest = std::max(longest, segment.duration);
+  if (playlist.hasDiscontinuity()) timeline.breakJump = std::max(1.0, 2 * longest);
+  // A complete playlist seeks in FFmpeg by its own lines; one still being written cannot.
+  if (seconds > 0 && !playlist.isEnded()) {
+    const auto position = playlist.positionOf(seconds);
+    timeline.startSegment = static_cast<int>(position.segment);
+    timeline.offset = position.start;
+  }
+  return timeline;
+}
+
 std::unique_ptr<FfmpegStream> FfmpegStream::open(const std::string& input, const StreamAccess& access,
                                                  const Timeline& timeline, std::function<bool()> interrupted,
                                                  std::string& error) {
@@ -156,7 +171,9 @@ bool FfmpegStream::openDecoder(std::string& error) {
   const AVStream* played = format_->streams[playedStream_];
   timeBase_ = av_q2d(played->time_base);
   // Times count from the first picture: sound often starts a little earlier.
-  if (played->start_time != AV_NOPTS_VALUE) {
+  if (timeline_.origin) {
+    startTime_ = *timeline_.origin;
+  } else if (played->start_time != AV_NOPTS_VALUE) {
     startTime_ = played->start_time * timeBase_;
   } else if (format_->start_time != AV_NOPTS_VALUE) {
     startTime_ = static_cast<double>(format_->start_time) / AV_TIME_BASE;
@@ -233,10 +250,24 @@ void FfmpegStream::openSoundDecoder(int stream) {
   soundTimeBase_ = av_q2d(sound.time_base);
 }
 
+void FfmpegStream::dropSound() {
+  // Without pictures the sound is what is played.
+  if (soundStream_ < 0 || !hasPictures_) return;
+  format_->streams[soundStream_]->discard = AVDISCARD_ALL;
+  soundStream_ = -1;
+  sound_.clear();
+}
+
 void FfmpegStream::decodeSound(const AVPacket* packet) {
   if (avcodec_send_packet(soundCodec_, packet) < 0) return;  // a damaged packet is a gap in the sound
   while (avcodec_receive_frame(soundCodec_, soundFrame_) == 0) {
     const int64_t stamp = soundFrame_->best_effort_timestamp;
+    // Before the first sound kept after a seek, sound without a timestamp (the rest of a group of
+    // packets whose first, timed one lay before the target) has no known place: it is dropped.
+    if (stamp == AV_NOPTS_VALUE && !soundEnd_ && soundSkipBefore_ != kNoSkip) {
+      av_frame_unref(soundFrame_);
+      continue;
+    }
     auto chunk = resample(soundFrame_->extended_data, soundFrame_->nb_samples);
     av_frame_unref(soundFrame_);
     if (!chunk) continue;

@@ -12,6 +12,7 @@
 
 #include "platform/media/VideoFrame.h"
 #include "platform/media/engine/DisplayTurn.h"
+#include "platform/media/engine/HlsPlaylist.h"
 #include "platform/media/engine/SoundChunk.h"
 #include "platform/media/engine/StreamAccess.h"
 
@@ -50,6 +51,12 @@ class FfmpegStream {
     // The playlist marks timestamp breaks: a jump back, or forward by more than this many seconds,
     // continues the time from the last picture instead. Zero: times are taken as they come.
     double breakJump = 0;
+    // The second of the container's clock that times count from, when another input's pictures set
+    // it (sound apart from them shares their clock); else the stream's own first picture's.
+    std::optional<double> origin;
+
+    // Where to start reading the playlist's stream to reach the second.
+    static Timeline of(const HlsPlaylist& playlist, double seconds);
   };
 
   // An input name as StreamAccess gives it (an HLS media playlist, an mp4, a file). Null with the
@@ -66,6 +73,8 @@ class FfmpegStream {
   double duration() const { return duration_; }
   // Seconds on the container's clock at which the stream's times start.
   double startTime() const { return startTime_; }
+  // Where its times are placed now: its offset moves at a timestamp break.
+  const Timeline& timeline() const { return timeline_; }
   // The length of one picture, from the stream's frame rate (1/25 s when it gives none).
   double frameDuration() const { return frameDuration_; }
   // The shortest time between two pictures, from the stream's base rate: shorter than
@@ -93,6 +102,9 @@ class FfmpegStream {
   // The compressed pictures waiting, in bytes.
   size_t queuedBytes() const { return queuedBytes_; }
   bool hasPictures() const { return hasPictures_; }
+  bool hasSound() const { return soundStream_ >= 0; }
+  // Leaves the stream's own sound out from now on: another input gives it.
+  void dropSound();
   // Without seeking: pictures before the second are dropped as reading goes forward.
   void skipTo(double seconds) { skipBefore_ = soundSkipBefore_ = seconds; }
   // The sound decoded since the last call, oldest first; none when the stream has no sound or it

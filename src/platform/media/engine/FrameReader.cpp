@@ -17,6 +17,7 @@ extern "C" {
 #include "platform/foundation/ThreadRole.h"
 #include "platform/media/engine/FfmpegStream.h"
 #include "platform/media/engine/PictureScaler.h"
+#include "platform/media/engine/SoundRendition.h"
 #include "platform/media/engine/StreamLocator.h"
 
 namespace {
@@ -67,6 +68,11 @@ class FrameReader::Worker {
   double takenBy_ GUARDED_BY(mutex_) = -std::numeric_limits<double>::infinity();
   std::deque<SoundChunk> sound_ GUARDED_BY(mutex_);
   double soundSeconds_ GUARDED_BY(mutex_) = 0;  // the length of sound_
+  // How far the pictures and the sound have been read since the start or a seek: the time of the
+  // last picture queued, the end of the last sound.
+  static constexpr double kNothingRead = -std::numeric_limits<double>::infinity();
+  double picturesReadTo_ GUARDED_BY(mutex_) = kNothingRead;
+  double soundReadTo_ GUARDED_BY(mutex_) = kNothingRead;
   struct SeekRequest {
     double seconds;
     uint64_t seekNumber;
@@ -95,14 +101,19 @@ class FrameReader::Worker {
   // Reads such a playlist again once kPlaylistRereadSeconds have passed since the last read.
   void followPlaylist() REQUIRES(workerThread_);
   bool interrupted() const { return stopping_.load(); }
-  // Queues the sound the stream decoded; the caller holds mutex_.
-  void queueSound() REQUIRES(mutex_, workerThread_);
-  enum class Want { Nothing, Picture, Packet };
+  // Queues decoded sound; the caller holds mutex_.
+  void queueSound(std::vector<SoundChunk> sound) REQUIRES(mutex_, workerThread_);
+  enum class Want { Nothing, Picture, Packet, Sound };
   // What to read next: a picture short of the read-ahead; else, while the sound is short of its
-  // own, a packet ahead of the pictures, or a sizeless picture of a stream with sound only.
+  // own, a packet ahead of the pictures, or a sizeless picture of a stream with sound only. With
+  // a sound rendition, whichever of pictures and sound is short and read less far.
   Want wanted() const REQUIRES(mutex_, workerThread_);
   // Reads on to the next picture's packet for the sound on the way.
   void readAhead() REQUIRES(workerThread_);
+  // Opens the sound rendition the master names, if it is to be played.
+  void openRendition() REQUIRES(workerThread_);
+  // Reads a packet of the sound rendition.
+  void readRendition() REQUIRES(workerThread_);
   // Counts the bytes of pictures held now.
   void noteBytesHeld() REQUIRES(mutex_, workerThread_);
   bool isGrowing() const REQUIRES(workerThread_) { return located_->playlist && !located_->playlist->isEnded(); }
@@ -119,6 +130,7 @@ class FrameReader::Worker {
   ThreadRole workerThread_;
   std::optional<StreamLocator::Located> located_ GUARDED_BY(workerThread_);
   std::unique_ptr<FfmpegStream> stream_ GUARDED_BY(workerThread_);
+  std::unique_ptr<SoundRendition> rendition_ GUARDED_BY(workerThread_);
   PictureScaler scaler_ GUARDED_BY(workerThread_);
   uint64_t serials_ GUARDED_BY(workerThread_) = 0;
   // Whether the playlist read last was still being written, and when to read it again.
@@ -219,6 +231,7 @@ void FrameReader::seek(double seconds, uint64_t seekNumber) {
     worker_->takenBy_ = -std::numeric_limits<double>::infinity();
     worker_->sound_.clear();
     worker_->soundSeconds_ = 0;
+    worker_->picturesReadTo_ = worker_->soundReadTo_ = Worker::kNothingRead;
   }
   worker_->wake_.notify_all();
 }
@@ -247,7 +260,8 @@ void FrameReader::Worker::run() {
     return;
   }
   if (located_->playlist && !located_->playlist->isEnded()) lengthRead(*located_->playlist);
-  report(Opened{length(), stream_->frameDuration(), stream_->shortestFrameDuration()});
+  openRendition();
+  report(Opened{length(), stream_->frameDuration(), stream_->shortestFrameDuration(), rendition_ || stream_->hasSound()});
   const bool first = readOne();
   // The first picture is ready to draw when it is shown, if the surface is known by now.
   makeNext();
@@ -280,25 +294,31 @@ void FrameReader::Worker::run() {
       readOne();
     } else if (want == Want::Packet) {
       readAhead();
+    } else if (want == Want::Sound) {
+      readRendition();
     }
   }
 }
 
 std::unique_ptr<FfmpegStream> FrameReader::Worker::openAt(double seconds, std::string& error) {
-  FfmpegStream::Timeline timeline;
-  if (const auto& playlist = located_->playlist) {
-    // The playlist's own length of a segment bounds a real jump in time within one timeline.
-    double longest = 0;
-    for (const auto& segment : playlist->segments()) longest = std::max(longest, segment.duration);
-    if (playlist->hasDiscontinuity()) timeline.breakJump = std::max(1.0, 2 * longest);
-    // A complete playlist seeks in FFmpeg by its own lines; one still being written cannot.
-    if (seconds > 0 && !playlist->isEnded()) {
-      const auto position = playlist->positionOf(seconds);
-      timeline.startSegment = static_cast<int>(position.segment);
-      timeline.offset = position.start;
-    }
-  }
-  return FfmpegStream::open(located_->address, access_, timeline, [this] { return interrupted(); }, error);
+  const auto timeline = located_->playlist ? FfmpegStream::Timeline::of(*located_->playlist, seconds) : FfmpegStream::Timeline{};
+  auto stream = FfmpegStream::open(located_->address, access_, timeline, [this] { return interrupted(); }, error);
+  if (stream && rendition_) stream->dropSound();
+  return stream;
+}
+
+void FrameReader::Worker::openRendition() {
+  // Sound alone is played from the variant itself.
+  if (!keepSound_ || !located_->soundAddress || !stream_->hasPictures()) return;
+  rendition_ = SoundRendition::open(*located_->soundAddress, locator_, access_, [this] { return interrupted(); }, *stream_);
+  if (rendition_) stream_->dropSound();
+}
+
+void FrameReader::Worker::readRendition() {
+  rendition_->readOne();
+  MutexLock lock(mutex_);
+  if (seekRequest_) return;
+  queueSound(rendition_->takeSound());
 }
 
 bool FrameReader::Worker::readOne() {
@@ -308,9 +328,10 @@ bool FrameReader::Worker::readOne() {
   MutexLock lock(mutex_);
   // A seek asked for meanwhile makes this picture stale.
   if (seekRequest_) return true;
-  queueSound();
+  queueSound(stream_->takeSound());
   if (result == FfmpegStream::Result::Frame) {
     if (decoded.frame.width == 0) decoded.data.reset();
+    picturesReadTo_ = decoded.frame.time;
     frames_.push_back(std::move(decoded));
     noteBytesHeld();
     return true;
@@ -321,9 +342,18 @@ bool FrameReader::Worker::readOne() {
 }
 
 FrameReader::Worker::Want FrameReader::Worker::wanted() const {
-  if (ended_) return Want::Nothing;
-  if (frames_.size() < kReadAhead) return Want::Picture;
-  if (!keepSound_ || soundSeconds_ >= kSoundAhead) return Want::Nothing;
+  const bool picturesShort = !ended_ && frames_.size() < kReadAhead;
+  const bool soundShort = keepSound_ && soundSeconds_ < kSoundAhead;
+  if (rendition_) {
+    // Read in step, so that the sound never runs dry behind pictures read ahead; it is read on
+    // past the last picture, for the pictures still waiting, unless reading them failed.
+    const bool soundWanted = soundShort && !rendition_->hasEnded() && !failure_;
+    if (picturesShort && soundWanted) return soundReadTo_ < picturesReadTo_ ? Want::Sound : Want::Picture;
+    if (picturesShort) return Want::Picture;
+    return soundWanted ? Want::Sound : Want::Nothing;
+  }
+  if (picturesShort) return Want::Picture;
+  if (ended_ || !soundShort) return Want::Nothing;
   if (!stream_->hasPictures()) return frames_.size() < kMostAhead ? Want::Picture : Want::Nothing;
   // At the live edge of a playlist still being written a read waits for the next segment: the
   // pictures read meanwhile wait decoded, to be shown while it waits, up to kMostDecodedBytes.
@@ -335,7 +365,7 @@ void FrameReader::Worker::readAhead() {
   stream_->readAhead();
   MutexLock lock(mutex_);
   if (seekRequest_) return;
-  queueSound();
+  queueSound(stream_->takeSound());
   noteBytesHeld();
 }
 
@@ -412,11 +442,11 @@ bool FrameReader::Worker::makeNext() {
   return true;
 }
 
-void FrameReader::Worker::queueSound() {
-  auto sound = stream_->takeSound();
+void FrameReader::Worker::queueSound(std::vector<SoundChunk> sound) {
   if (!keepSound_) return;
   for (auto& chunk : sound) {
     soundSeconds_ += chunk.seconds();
+    soundReadTo_ = chunk.time + chunk.seconds();
     sound_.push_back(std::move(chunk));
   }
 }
@@ -464,7 +494,8 @@ void FrameReader::Worker::performSeek(const SeekRequest& request) {
   // live edge: it is opened again at the segment holding the second, by the lengths its lines give
   // now. A stream that cannot seek otherwise is read again from its start.
   const bool growing = isGrowing();
-  if (growing || !stream_->seek(request.seconds)) {
+  bool landed = !growing && stream_->seek(request.seconds);
+  if (!landed) {
     if (growing) {
       if (auto now = locator_.reread(located_->address)) {
         located_->playlist = std::move(now);
@@ -476,11 +507,14 @@ void FrameReader::Worker::performSeek(const SeekRequest& request) {
     if (reopened) {
       stream_ = std::move(reopened);
       if (isGrowing() || !stream_->seek(request.seconds)) stream_->skipTo(request.seconds);
-      readOne();
+      landed = true;
     } else {
       endWith(error);
     }
-  } else {
+  }
+  if (landed) {
+    // After the pictures: opened again, they may count from another point.
+    if (rendition_) rendition_->seek(request.seconds, *stream_);
     readOne();
   }
   makeNext();

@@ -28,6 +28,10 @@
 // FfmpegStream::kMostDecodingThreads more on the way). Beyond that bound the sound runs short
 // rather than memory growing. A playlist still being written, whose reads wait at its live edge,
 // reads pictures ahead decoded instead, to be shown while a read waits, up to kMostDecodedBytes.
+// Sound that a master playlist holds apart from the pictures (SoundRendition) is read from its own
+// input beside theirs, a packet at a time, in step with them: of the two, the one read less far goes
+// first, each within its own bound. Its times are on the pictures' clock; it is sought with them,
+// and the stream's length is theirs. Without `keepSound` it is not fetched at all.
 //
 // Threads: the constructor starts the worker; the events below are delivered on the worker thread
 // (the owner passes them on to the main loop); every other member may be called from any thread.
@@ -42,6 +46,8 @@ class FrameReader {
     double duration;
     double frameDuration;
     std::optional<double> pictureInterval;
+    // Sound plays with it: its own, or a rendition of its master's apart from the pictures.
+    bool hasSound;
   };
   // The first picture is decoded and waiting.
   struct FirstFrame {};

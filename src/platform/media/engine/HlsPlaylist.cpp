@@ -12,6 +12,7 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kHeader = "#EXTM3U";
 constexpr std::string_view kStreamInf = "#EXT-X-STREAM-INF:";
+constexpr std::string_view kMedia = "#EXT-X-MEDIA:";
 constexpr std::string_view kEndList = "#EXT-X-ENDLIST";
 constexpr std::string_view kDiscontinuity = "#EXT-X-DISCONTINUITY";
 constexpr std::string_view kSegmentTag = "#EXTINF:";
@@ -73,7 +74,15 @@ HlsPlaylist HlsPlaylist::parse(const std::string& text, const std::string& addre
       // A stream's address is the line right after its stream-info line.
       if (index + 1 >= lines.size() || !isUri(lines[index + 1])) continue;
       const HlsAttributeList attributes(std::string_view(line).substr(kStreamInf.size()));
-      playlist.variants_.push_back({attributes.decimalInteger("BANDWIDTH").value_or(0), UrlReference::absolute(lines[++index], address)});
+      playlist.variants_.push_back({attributes.decimalInteger("BANDWIDTH").value_or(0),
+                                    UrlReference::absolute(lines[++index], address), attributes.value("AUDIO").value_or("")});
+    } else if (line.starts_with(kMedia)) {
+      const HlsAttributeList attributes(std::string_view(line).substr(kMedia.size()));
+      const auto group = attributes.value("GROUP-ID");
+      if (attributes.value("TYPE") != "AUDIO" || !group || group->empty()) continue;
+      const auto uri = attributes.value("URI").value_or("");
+      playlist.renditions_.push_back(
+          {*group, uri.empty() ? std::string() : UrlReference::absolute(uri, address), attributes.value("DEFAULT") == "YES"});
     } else if (const auto duration = segmentDuration(line)) {
       pendingDuration = *duration;
     } else if (line.starts_with(kDiscontinuity)) {
@@ -101,6 +110,21 @@ std::optional<HlsPlaylist::Variant> HlsPlaylist::bestVariant() const {
     if (variant.bandwidth > best->bandwidth) best = &variant;
   }
   return *best;
+}
+
+std::optional<std::string> HlsPlaylist::soundOf(const Variant& variant) const {
+  if (variant.soundGroup.empty()) return std::nullopt;
+  const SoundRendition* chosen = nullptr;
+  for (const auto& rendition : renditions_) {
+    if (rendition.group != variant.soundGroup) continue;
+    if (rendition.isDefault) {
+      chosen = &rendition;
+      break;
+    }
+    if (!chosen && !rendition.address.empty()) chosen = &rendition;
+  }
+  if (!chosen || chosen->address.empty()) return std::nullopt;
+  return chosen->address;
 }
 
 HlsPlaylist::Position HlsPlaylist::positionOf(double seconds) const {

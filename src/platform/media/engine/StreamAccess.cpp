@@ -19,9 +19,9 @@ void StreamAccess::addTo(AVDictionary** options) const {
   if (isFile) return;
   av_dict_set(options, "rw_timeout", "10000000", 0);
   av_dict_set(options, "reconnect", "1", 0);
-  av_dict_set(options, "reconnect_streamed", "1", 0);
   av_dict_set(options, "reconnect_on_network_error", "1", 0);
-  // Retries after 0, 1 and 3 s; a server still gone after that fails the read.
+  // Retries after 0, 1 and 3 s, well inside the 10 s a silent read is given; a server still gone
+  // after that fails the read.
   av_dict_set(options, "reconnect_delay_max", "4", 0);
   if (!userAgent.empty()) av_dict_set(options, "user_agent", userAgent.c_str(), 0);
 }

@@ -22,6 +22,8 @@ struct StreamAccess {
   // FFmpeg's protocol_whitelist.
   const char* protocols() const;
   // Options of every network open: the agent, a read silent for 10 s failing, and a reply cut
-  // short (a server's write time-out, a long pause) resumed by a ranged request.
+  // short (a server's write time-out, a long pause) resumed by a ranged request. A server that
+  // takes no ranges is not asked again: FFmpeg would read its reply from the first byte on as the
+  // rest, and ask again each time it breaks off, for as long as the reply is read.
   void addTo(AVDictionary** options) const;
 };

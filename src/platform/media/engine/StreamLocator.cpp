@@ -52,17 +52,18 @@ std::optional<StreamLocator::Located> StreamLocator::locate(const std::string& a
     error = "not an http or https address: " + address;
     return std::nullopt;
   }
-  if (access_.isFile) return Located{access_.inputName(address), std::nullopt};
+  if (access_.isFile) return Located{access_.inputName(address), std::nullopt, std::nullopt};
   std::set<std::string> seen = {address};
   std::string current = address;
+  std::optional<std::string> sound;
   for (int masters = 0;; ++masters) {
     const auto text = fetchPlaylist(current, error);
     if (!text) return std::nullopt;
-    if (text->empty()) return Located{current, std::nullopt};
+    if (text->empty()) return Located{current, std::nullopt, sound};
     auto playlist = HlsPlaylist::parse(*text, current);
     if (!playlist.isMaster()) {
       if (!awaitSegments(current, playlist, error)) return std::nullopt;
-      return Located{current, std::move(playlist)};
+      return Located{current, std::move(playlist), sound};
     }
     const auto variant = playlist.bestVariant();
     if (masters + 1 >= kMaxMasters || !seen.insert(variant->address).second) {
@@ -74,6 +75,7 @@ std::optional<StreamLocator::Located> StreamLocator::locate(const std::string& a
       return std::nullopt;
     }
     current = variant->address;
+    sound = playlist.soundOf(*variant);
   }
 }
 

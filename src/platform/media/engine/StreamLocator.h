@@ -9,13 +9,17 @@
 
 // Finds what an address plays before FFmpeg opens it, on the reader's worker thread: refuses an
 // address (or a segment) that is not allowed, follows a master playlist to the one variant to play
-// so that no other variant is fetched, and waits while a media playlist that is still being written
+// so that no other variant is fetched (noting the sound rendition it names, which is located on its
+// own), and waits while a media playlist that is still being written
 // holds no segment yet. Every read is bounded by `interrupted` and by the network time-out.
 class StreamLocator {
  public:
   struct Located {
     std::string address;                  // what FFmpeg opens
     std::optional<HlsPlaylist> playlist;  // when that is an HLS media playlist
+    // The sound to play with it, apart from its pictures, as the master that named it says; not
+    // yet checked or read.
+    std::optional<std::string> soundAddress;
   };
 
   // How often a playlist without segments is read again.

@@ -139,8 +139,18 @@ class FfmpegMediaEngineTest : public ::testing::Test {
       const auto run = FfmpegTool::run(arguments, root / "ffmpeg.log");
       ASSERT_EQ(run.status, 0) << run.output;
     };
+    // A master whose one variant holds the pictures alone (in "0/") and names a rendition of the
+    // sound (in "1/"), both cut from one recording.
+    const auto apart = [&](const std::string& folder) {
+      return std::vector<std::string>{"-map", "0:v", "-map", "1:a", "-f", "hls", "-hls_time", "1",
+                                      "-hls_playlist_type", "vod", "-master_pl_name", "master.m3u8",
+                                      "-var_stream_map", "v:0,agroup:aud a:0,agroup:aud,default:yes",
+                                      "-hls_segment_filename", (root / folder / "%v" / "seg%d.ts").string(),
+                                      (root / folder / "%v" / "index.m3u8").string()};
+    };
     const std::vector<std::string> aac = {"-c:a", "aac"};
     make({pictures(3), sound(3), h264, aac, {(root / "episode.mp4").string()}});
+    make({pictures(3), sound(3), h264, aac, apart("apart")});
     make({pictures(3), sound(3), h264, aac, hls("hls")});
     make({pictures(2, "320x240"), sound(2), h264, aac, hls("large")});
     make({sound(3), aac, hls("sound")});
@@ -167,6 +177,7 @@ class FfmpegMediaEngineTest : public ::testing::Test {
                                           std::to_string(seconds) + ",volume=if(lt(mod(t\\,1)\\,0.1)\\,1\\,0):eval=frame"};
     };
     make({flashes, beeps(4), h264, aac, {(root / "beeps.mp4").string()}});
+    make({flashes, beeps(4), h264, aac, apart("beeps-apart")});
     // Red for two seconds, then blue.
     make({{"-f", "lavfi", "-i", "color=c=red:size=160x120:rate=25:duration=4,drawbox=c=blue:t=fill:enable=gte(t\\,2)"},
           sound(4), h264, aac, {(root / "colours.mp4").string()}});
@@ -196,6 +207,10 @@ class FfmpegMediaEngineTest : public ::testing::Test {
     ASSERT_NE(header, std::string::npos);
     mirrored.replace(header + 4 + 40, 4, std::string("\xff\xff\x00\x00", 4));
     writeText("mirrored.mp4", mirrored);
+    // Masters of the pictures apart whose rendition of the sound is none, or cannot be played.
+    writeText("inside.m3u8", masterWithSound("", "hls/index.m3u8"));
+    writeText("notmedia.txt", "no media here\n");
+    for (const auto& [name, uri] : soundFailures()) writeText(name, masterWithSound(uri, "apart/0/index.m3u8"));
     // The episode with its index before its pictures.
     make({{"-i", (root / "episode.mp4").string(), "-c", "copy", "-movflags", "+faststart"}, {(root / "indexfirst.mp4").string()}});
     // The three seconds as one file that its playlist cuts into byte ranges.
@@ -259,6 +274,19 @@ class FfmpegMediaEngineTest : public ::testing::Test {
       fs::copy_file(entry.path(), file(to) / entry.path().filename(), fs::copy_options::overwrite_existing);
     }
   }
+  // A master of one variant, whose sound group has one rendition, of that address (none: the
+  // variant holds the sound).
+  static std::string masterWithSound(const std::string& uri, const std::string& variant) {
+    return "#EXTM3U\n#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aud\",NAME=\"main\",DEFAULT=YES" +
+           (uri.empty() ? "" : ",URI=\"" + uri + "\"") + "\n#EXT-X-STREAM-INF:BANDWIDTH=800000,AUDIO=\"aud\"\n" + variant + "\n";
+  }
+  // Masters whose sound rendition cannot be played, by name, and the rendition's address.
+  static std::vector<std::pair<std::string, std::string>> soundFailures() {
+    return {{"sound-missing.m3u8", "apart/none/index.m3u8"},
+            {"sound-notmedia.m3u8", "notmedia.txt"},
+            {"sound-pictures.m3u8", "apart/0/index.m3u8"},
+            {"sound-refused.m3u8", "file:///etc/hostname"}};
+  }
   // A media playlist of the segments, each `seconds` long by its EXTINF line.
   static std::string playlist(const std::vector<std::string>& segments, bool ended, double seconds = 1) {
     std::string text = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n";
@@ -312,6 +340,22 @@ class FfmpegMediaEngineTest : public ::testing::Test {
   }
 
   bool until(const std::function<bool()>& predicate) { return RunLoop::main().runUntil(predicate, kHangGuard); }
+
+  // Where on the sound's time line the flash of each whole second of the flashing clips (0 to 3)
+  // was shown ("at") or drawn ("drawn at"), by the picture log.
+  static std::vector<std::optional<double>> flashesShown(const LogCapture& log, const char* how) {
+    const std::string pattern = std::string("picture %lf ") + how + " sound %lf%n";
+    std::vector<std::optional<double>> flashes(4);
+    for (const auto& line : log.lines()) {
+      double picture = 0;
+      double shownAt = 0;
+      int read = 0;
+      if (std::sscanf(line.c_str(), pattern.c_str(), &picture, &shownAt, &read) != 2 || read != static_cast<int>(line.size())) continue;
+      const auto second = std::lround(picture);
+      if (std::abs(picture - second) < 0.001 && second >= 0 && second < 4) flashes[second] = shownAt;
+    }
+    return flashes;
+  }
 
   // The player's layer filling a window of that size in points.
   std::shared_ptr<UIWindow> showPlayer(CGSize size) {
@@ -717,7 +761,13 @@ TEST_F(FfmpegMediaEngineTest, AStreamThatStopsShortOfItsLengthOnAServerWithoutRa
     if (std::string(path) == "/indexfirst.mp4") reply.body.resize(reply.body.size() / 2);
     backend.setReply(path, reply);
   }
-  for (const char* path : {"/ranges/index.m3u8", "/indexfirst.mp4"}) {
+  // Nor one that announces the whole mp4 and breaks off half-way through it, every time it is asked:
+  // asked again, it would start over from the first byte.
+  auto cutOff = replyOf(contents("indexfirst.mp4"));
+  cutOff.honourRange = false;
+  cutOff.dropAfterBytes = cutOff.body.size() / 2;
+  backend.setReply("/cutoff.mp4", cutOff);
+  for (const char* path : {"/ranges/index.m3u8", "/indexfirst.mp4", "/cutoff.mp4"}) {
     SCOPED_TRACE(path);
     watch = std::make_shared<Watch>();
     const auto item = open(MediaURL::URLWithString(backend.url(path)));
@@ -726,6 +776,8 @@ TEST_F(FfmpegMediaEngineTest, AStreamThatStopsShortOfItsLengthOnAServerWithoutRa
     EXPECT_EQ(watch->playedToEnd, 0) << "an end short of the length is no end";
     EXPECT_LT(item->framesShown() + item->framesDropped(), kPictures);
   }
+  // The locator's look and FFmpeg's open, and no more: a reply that cannot be resumed is not asked again.
+  EXPECT_LE(backend.requestsFor("/cutoff.mp4").size(), 2u);
 }
 
 TEST_F(FfmpegMediaEngineTest, AReplyCutShortIsResumedWhereItBrokeOff) {
@@ -978,10 +1030,65 @@ TEST_F(FfmpegMediaEngineTest, PausesAndSeeksDropWhatTheSinkHeldButNothingIsHeard
   EXPECT_NEAR(heard.seconds(), from + (kSeconds - 2), 0.1);
 }
 
+TEST_F(FfmpegMediaEngineTest, AMasterWithItsSoundApartPlaysEveryPictureWithTheWholeSound) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"a rendition apart from the pictures", "apart/master.m3u8"},
+      {"a rendition without an address: the variant's own sound", "inside.m3u8"}};
+  for (const auto& [name, path] : cases) {
+    SCOPED_TRACE(name);
+    const auto heard = listen(fs::path(path).parent_path().string() + fs::path(path).stem().string());
+    watch = std::make_shared<Watch>();
+    const auto item = playThrough(path);
+    EXPECT_EQ(item->framesShown() + item->framesDropped(), kPictures);
+    EXPECT_TRUE(item->hasSound());
+    expectTone(HeardSound::read(heard), kSeconds);
+  }
+}
+
+TEST_F(FfmpegMediaEngineTest, ASoundRenditionThatCannotBePlayedLeavesThePicturesPlayingAndIsLoggedOnce) {
+  for (const auto& [path, rendition] : soundFailures()) {
+    SCOPED_TRACE(path);
+    watch = std::make_shared<Watch>();
+    LogCapture log;
+    const auto item = playThrough(path);
+    EXPECT_EQ(item->framesShown() + item->framesDropped(), kPictures);
+    EXPECT_FALSE(item->hasSound());
+    const auto lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.find("sound rendition") != std::string::npos; }), 1);
+  }
+}
+
+TEST_F(FfmpegMediaEngineTest, ASeekMovesThePicturesAndTheSoundApartTogether) {
+  ScopedEnvironment pictureLog;
+  pictureLog.set("VIDEOAPP_PICTURE_LOG", "1");
+  const auto heardPath = listen("seek-apart");
+  LogCapture log;
+  const auto item = open(MediaURL::URLWithString(address("beeps-apart/master.m3u8")));
+  player->play();
+  ASSERT_TRUE(until([&] { return item->currentTime().seconds() >= 0.5; }));
+  const double from = item->currentTime().seconds();
+  std::optional<double> landedOn;
+  player->seekToTime(CMTime::fromSeconds(2.4), [&](bool) { landedOn = item->lastFrame()->time; });
+  ASSERT_TRUE(until([&] { return ended(); }));
+  EXPECT_EQ(watch->playedToEnd, 1);
+  ASSERT_TRUE(landedOn);
+  EXPECT_NEAR(*landedOn, 2.4, 0.001);
+
+  // The sound from before the seek, then from 2.4 s to the end, whose last beep comes at 3 s.
+  const auto heard = HeardSound::read(heardPath);
+  EXPECT_NEAR(heard.seconds(), from + 1.6, 0.1);
+  const auto beeps = heard.onsets(0.5);
+  ASSERT_FALSE(beeps.empty());
+  EXPECT_NEAR(beeps.back(), heard.seconds() - 1, 0.03);
+  const auto flashes = flashesShown(log, "at");
+  ASSERT_TRUE(flashes[3]);
+  EXPECT_NEAR(*flashes[3], beeps.back(), 0.045);
+}
+
 TEST_F(FfmpegMediaEngineTest, EachFlashIsShownWithItsBeep) {
   ScopedEnvironment pictureLog;
   pictureLog.set("VIDEOAPP_PICTURE_LOG", "1");
-  for (const auto& path : {"beeps.mp4", "latebeeps.mp4"}) {
+  for (const auto& path : {"beeps.mp4", "latebeeps.mp4", "beeps-apart/master.m3u8"}) {
     SCOPED_TRACE(path);
     const auto heardPath = listen(fs::path(path).stem().string());
     watch = std::make_shared<Watch>();
@@ -1000,16 +1107,7 @@ TEST_F(FfmpegMediaEngineTest, EachFlashIsShownWithItsBeep) {
     // The flashes after the first, which shows before playing starts, as shown and as drawn.
     for (const char* how : {"at", "drawn at"}) {
       SCOPED_TRACE(how);
-      const std::string pattern = std::string("picture %lf ") + how + " sound %lf%n";
-      std::vector<std::optional<double>> flashes(4);
-      for (const auto& line : log.lines()) {
-        double picture = 0;
-        double shownAt = 0;
-        int read = 0;
-        if (std::sscanf(line.c_str(), pattern.c_str(), &picture, &shownAt, &read) != 2 || read != static_cast<int>(line.size())) continue;
-        const auto second = std::lround(picture);
-        if (std::abs(picture - second) < 0.001 && second > 0 && second < 4) flashes[second] = shownAt;
-      }
+      const auto flashes = flashesShown(log, how);
       for (size_t second = 1; second < 4; ++second) {
         SCOPED_TRACE(second);
         ASSERT_TRUE(flashes[second]) << "the flash was shown with sound playing";

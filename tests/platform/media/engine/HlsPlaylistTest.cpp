@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,44 @@ TEST(HlsPlaylistTest, AMasterOffersItsHighestBandwidthTheFirstOfEquals) {
 
   const auto unnamed = HlsPlaylist::parse("#EXTM3U\n#EXT-X-STREAM-INF:CODECS=\"avc1\"\na.m3u8\n", kBase);
   EXPECT_EQ(unnamed.bestVariant()->address, "http://127.0.0.1:12345/cache/abc/a.m3u8");
+}
+
+TEST(HlsPlaylistTest, AVariantPlaysTheSoundOfItsGroupsDefaultRenditionElseItsFirstWithAnAddress) {
+  // The renditions listed before the variant and after it.
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;
+    std::optional<std::string> sound;
+  };
+  const std::string other = "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"other\",NAME=\"o\",DEFAULT=YES,URI=\"other.m3u8\"\n";
+  const std::string late = "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aud\",NAME=\"l\",URI=\"late.m3u8\"\n";
+  const std::string subtitles = "#EXT-X-MEDIA:TYPE=SUBTITLES,GROUP-ID=\"aud\",NAME=\"s\",DEFAULT=YES,URI=\"subs.m3u8\"\n";
+  const std::vector<Case> cases = {
+      {"the default one", other + subtitles + "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aud\",NAME=\"a\",URI=\"en.m3u8\"\n"
+       "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aud\",NAME=\"b\",DEFAULT=YES,URI=\"/sound/de.m3u8\"\n",
+       "", "http://127.0.0.1:12345/sound/de.m3u8"},
+      {"none default: the first with an address",
+       "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aud\",NAME=\"a\",DEFAULT=NO\n"
+       "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aud\",NAME=\"b\",URI=\"en.m3u8\"\n"
+       "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aud\",NAME=\"c\",URI=\"fr.m3u8\"\n",
+       "", "http://127.0.0.1:12345/cache/abc/en.m3u8"},
+      {"the default one without an address: the variant's own sound",
+       "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aud\",NAME=\"a\",URI=\"en.m3u8\"\n"
+       "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aud\",NAME=\"b\",DEFAULT=YES\n",
+       late, std::nullopt},
+      {"only another group's", other + subtitles, "", std::nullopt},
+      {"listed after the variant", "", late, "http://127.0.0.1:12345/cache/abc/late.m3u8"},
+  };
+  const std::string variant = "#EXT-X-STREAM-INF:BANDWIDTH=1,AUDIO=\"aud\"\nvideo.m3u8\n";
+  for (const auto& c : cases) {
+    const auto master = HlsPlaylist::parse("#EXTM3U\n" + c.before + variant + c.after, kBase);
+    ASSERT_TRUE(master.isMaster()) << c.name;
+    EXPECT_EQ(master.soundOf(*master.bestVariant()), c.sound) << c.name;
+  }
+  // A variant naming no group plays its own sound, whatever the master lists.
+  const auto plain = HlsPlaylist::parse("#EXTM3U\n" + late + "#EXT-X-STREAM-INF:BANDWIDTH=1\nvideo.m3u8\n", kBase);
+  EXPECT_EQ(plain.soundOf(*plain.bestVariant()), std::nullopt);
 }
 
 TEST(HlsPlaylistTest, AStreamInfLineOfTensOfThousandsOfBlanksGivesItsBandwidth) {
