@@ -14,6 +14,11 @@ namespace {
 
 bool isPresent(const std::optional<std::string>& text) { return text && !text->empty(); }
 
+void stopTimer(std::shared_ptr<NSTimer>& timer) {
+  if (timer) timer->invalidate();
+  timer.reset();
+}
+
 }  // namespace
 
 std::shared_ptr<M3u8Parser> M3u8Parser::create() { return std::shared_ptr<M3u8Parser>(new M3u8Parser()); }
@@ -68,10 +73,7 @@ void M3u8Parser::startFetchTimer() {
 }
 
 void M3u8Parser::stopTimers() {
-  for (auto* timer : {&fetchTimer_, &deadlineTimer_, &checkTimer_}) {
-    if (*timer) (*timer)->invalidate();
-    timer->reset();
-  }
+  for (auto* timer : {&fetchTimer_, &deadlineTimer_, &checkTimer_}) stopTimer(*timer);
 }
 
 void M3u8Parser::deadlinePassed() { fetchCompleted(true); }
@@ -90,8 +92,7 @@ void M3u8Parser::fetchM3u8() {
 void M3u8Parser::fetchEvaluated(const std::string& candidate) {
   evaluating_ = false;
   if (candidate.empty()) return;
-  if (fetchTimer_) fetchTimer_->invalidate();
-  fetchTimer_.reset();
+  stopTimer(fetchTimer_);
   checkCandidate(candidate);
 }
 
@@ -137,8 +138,7 @@ void M3u8Parser::apiRequestDidSucceed(const std::shared_ptr<ApiResponse>& respon
     fetchCompleted(false);
     return;
   }
-  if (checkTimer_) checkTimer_->invalidate();
-  checkTimer_.reset();
+  stopTimer(checkTimer_);
   startFetchTimer();
 }
 

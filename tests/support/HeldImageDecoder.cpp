@@ -9,11 +9,11 @@
 HeldImageDecoder::HeldImageDecoder() : opened_(gate_.get_future().share()) {}
 
 ImageCache::Decoder HeldImageDecoder::decoder() {
-  return [this](std::string_view bytes) {
+  return [this](std::string_view bytes, size_t longestSide) {
     if (MainThread::isCurrent()) ranOnMainThread_ = true;
     entered_ = true;
     opened_.wait_for(kHangGuard);
-    return UIImage::imageWithData(bytes);
+    return UIImage::imageWithData(bytes, longestSide);
   };
 }
 

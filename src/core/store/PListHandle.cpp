@@ -58,9 +58,6 @@ std::optional<Value> readContainer(const fs::path& path, PListType type) {
   return value;
 }
 
-// A failed write has been logged where it failed.
-bool writeContainer(const fs::path& path, const Value& value) { return PropertyList::write(path, value); }
-
 bool moveAside(const fs::path& path) {
   std::error_code error;
   const auto aside = UnreadableFile::moveAside(path, error);
@@ -106,7 +103,7 @@ bool PListHandle::createPListFile(const std::string& file, PListType type) {
   const auto path = plistPath(file);
   if (fileExists(path)) return true;
   const auto empty = emptyContainer(type);
-  return empty && writeContainer(path, *empty);
+  return empty && PropertyList::write(path, *empty);
 }
 
 bool PListHandle::createPListFileWithData(const std::string& file, PListType type, const Value& data) {
@@ -116,20 +113,21 @@ bool PListHandle::createPListFileWithData(const std::string& file, PListType typ
     case PListType::Array: {
       Value list = Value::array();
       list.push_back(data);
-      return writeContainer(path, list);
+      return PropertyList::write(path, list);
     }
     case PListType::Dictionary:
       if (!data.is_object()) {
         NSLog("cannot create %@ as a dictionary from a value that is none", file);
         return false;
       }
-      return writeContainer(path, data);
+      return PropertyList::write(path, data);
   }
   return false;
 }
 
 bool PListHandle::addObjectToArray(const std::string& file, const Value& value) {
-  return addObjectToArray(file, value, [&value](const Value& element, size_t) { return isEqualObject(element, value); });
+  return addObjectToArray(file, value,
+                          [&value](const Value& element, size_t) { return isEqualObject(element, value); });
 }
 
 bool PListHandle::addObjectToArray(const std::string& file, const Value& value, const Test& test) {
@@ -138,7 +136,7 @@ bool PListHandle::addObjectToArray(const std::string& file, const Value& value, 
   if (!list) return false;
   if (const auto index = firstMatch(*list, test)) list->erase(*index);
   list->insert(list->begin(), value);
-  return writeContainer(path, *list);
+  return PropertyList::write(path, *list);
 }
 
 std::optional<Value> PListHandle::getAllValues(const std::string& file, int64_t limit) {
@@ -166,7 +164,7 @@ bool PListHandle::removeValueForIndex(const std::string& file, size_t index) {
   if (!list) return missing;
   if (index >= list->size()) return true;
   list->erase(index);
-  return writeContainer(path, *list);
+  return PropertyList::write(path, *list);
 }
 
 bool PListHandle::removeValueWithBlock(const std::string& file, const Test& test) {
@@ -174,7 +172,7 @@ bool PListHandle::removeValueWithBlock(const std::string& file, const Test& test
   auto list = containerToChange(path, PListType::Array);
   if (!list) return false;
   if (const auto index = firstMatch(*list, test)) list->erase(*index);
-  return writeContainer(path, *list);
+  return PropertyList::write(path, *list);
 }
 
 bool PListHandle::truncateArray(const std::string& file, size_t count) {
@@ -184,14 +182,14 @@ bool PListHandle::truncateArray(const std::string& file, size_t count) {
   if (!list) return missing;
   if (list->size() <= count) return true;
   list->erase(list->begin() + static_cast<std::ptrdiff_t>(count), list->end());
-  return writeContainer(path, *list);
+  return PropertyList::write(path, *list);
 }
 
 bool PListHandle::cleanPlist(const std::string& file, PListType type) {
   const auto path = plistPath(file);
   if (!fileExists(path)) return true;
   const auto empty = emptyContainer(type);
-  return empty && writeContainer(path, *empty);
+  return empty && PropertyList::write(path, *empty);
 }
 
 bool PListHandle::addObjectForKey(const std::string& file, const std::string& key, const Value& value) {
@@ -199,7 +197,7 @@ bool PListHandle::addObjectForKey(const std::string& file, const std::string& ke
   auto dictionary = containerToChange(path, PListType::Dictionary);
   if (!dictionary) return false;
   (*dictionary)[key] = value;
-  return writeContainer(path, *dictionary);
+  return PropertyList::write(path, *dictionary);
 }
 
 std::optional<Value> PListHandle::getValueForKey(const std::string& file, const std::string& key) {
@@ -216,7 +214,7 @@ bool PListHandle::removeValueForKey(const std::string& file, const std::string& 
   auto dictionary = existingContainer(path, PListType::Dictionary, missing);
   if (!dictionary) return missing;
   if (dictionary->erase(key) == 0) return true;
-  return writeContainer(path, *dictionary);
+  return PropertyList::write(path, *dictionary);
 }
 
 void PListHandle::createStartupFiles() {

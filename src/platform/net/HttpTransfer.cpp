@@ -35,6 +35,12 @@ std::string canonicalHeaderName(std::string name) {
 
 constexpr long kReadBufferBytes = 256L * 1024;
 
+// With errno's reason, so that a full disk and a missing folder read apart.
+NSError downloadFileError() {
+  return NSError(HttpRequest::kErrorDomain, HttpRequest::FileError,
+                 std::string("Unable to write the download file: ") + std::strerror(errno));
+}
+
 bool writeAll(int file, const char* data, size_t length) {
   while (length > 0) {
     const ssize_t written = ::write(file, data, length);
@@ -237,8 +243,7 @@ bool HttpTransfer::writeToFile(const char* data, size_t length) {
     if (request.pieceHandler_) request.pieceHandler_(request, std::string_view(data, length), request.totalBytesRead_);
     return true;
   }
-  request.error_ = NSError(HttpRequest::kErrorDomain, HttpRequest::FileError,
-                           std::string("Unable to write the download file: ") + std::strerror(errno));
+  request.error_ = downloadFileError();
   return false;
 }
 
@@ -270,10 +275,7 @@ bool HttpTransfer::openDownloadFile(bool append) {
   do {
     file_ = ::open(request_->temporary_.c_str(), flags, 0666);
   } while (file_ < 0 && errno == EINTR);
-  if (file_ < 0) {
-    request_->error_ = NSError(HttpRequest::kErrorDomain, HttpRequest::FileError,
-                               std::string("Unable to write the download file: ") + std::strerror(errno));
-  }
+  if (file_ < 0) request_->error_ = downloadFileError();
   return file_ >= 0;
 }
 

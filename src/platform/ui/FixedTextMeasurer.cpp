@@ -129,6 +129,6 @@ std::vector<CGFloat> FixedTextMeasurer::lineWidths(std::string_view text, const 
   LineBuilder builder(maxWidth > 0 ? maxWidth : std::numeric_limits<CGFloat>::infinity());
   for (const Unit& unit : unitsOf(TextPrefix::of(text, maxLines), font)) builder.add(unit);
   std::vector<CGFloat> lines = builder.finish();
-  lines.resize(std::min(lines.size(), maxLines > 0 ? maxLines : TextPrefix::kMaxLines));
+  lines.resize(std::min(lines.size(), TextPrefix::lineLimit(maxLines)));
   return lines;
 }

@@ -34,7 +34,9 @@ std::string sha256Hex(const std::string& text) {
   return hex;
 }
 
-std::shared_ptr<UIImage> decodeBytes(std::string_view bytes) { return UIImage::imageWithData(bytes); }
+std::shared_ptr<UIImage> decodeBytes(std::string_view bytes, size_t longestSide) {
+  return UIImage::imageWithData(bytes, longestSide);
+}
 
 void writeDisk(const std::filesystem::path& path, const std::string& bytes) {
   // A cache file is only a copy: when it cannot be written the image is simply fetched again.
@@ -109,14 +111,12 @@ void ImageCache::resolve(uint64_t ticket, const std::string& url) {
   if (working_.insert(url).second) lookOnDisk(url);
 }
 
-ImageCache::Decoder ImageCache::fittedDecoder() const {
+std::function<std::shared_ptr<UIImage>(std::string_view bytes)> ImageCache::fittedDecoder() const {
   // No view is larger than the screen, whichever way it is turned.
   const CGRect screen = UIScreen::mainScreen().bounds();
   const auto longest =
       static_cast<size_t>(std::ceil(std::max(screen.width(), screen.height()) * UIScreen::mainScreen().scale()));
-  return [decoder = decoder_, longest](std::string_view bytes) {
-    return UIImage::imageFittingPixels(decoder(bytes), longest);
-  };
+  return [decoder = decoder_, longest](std::string_view bytes) { return decoder(bytes, longest); };
 }
 
 void ImageCache::lookOnDisk(const std::string& url) {

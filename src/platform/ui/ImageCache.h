@@ -29,22 +29,23 @@ class UIImage;
 // never runs, so a late image cannot reach a view that was reused meanwhile. Otherwise the
 // completion runs exactly once on the main loop, never inside load(): with the image on success,
 // with no image and an error when the address is empty, the fetch fails, the reply's status is not
-// 200 or its bytes are not an image (or declare more than kMaxImagePixels, or a side past kMaxImageSide). An image in memory
-// arrives on the next pass.
+// 200 or its bytes are not an image (or declare more than kMaxImagePixels, or a side past
+// kMaxImageSide). An image in memory arrives on the next pass.
 //
 // Reading the disk copy and decoding stored or downloaded bytes happen on the cache's own worker
 // threads, never on the main loop, each on the least busy one so that one slow picture does not
 // hold the others; the picture comes back to the main loop, where a load dropped meanwhile is
 // skipped as above. A decoded picture keeps no more pixels than the screen has along its longer
 // side (its size in points stays), and the memory tier holds at most kMemoryLimitBytes of pixels,
-// dropping the pictures used least recently. One disk look-up, fetch and decode serves every target waiting
-// on an address and goes on filling the cache when its targets have gone; the fetch runs on the
-// HTTP client's thread. Only bytes that decode are written to disk. Main thread only.
+// dropping the pictures used least recently. One disk look-up, fetch and decode serves every
+// target waiting on an address and goes on filling the cache when its targets have gone; the fetch
+// runs on the HTTP client's thread. Only bytes that decode are written to disk. Main thread only.
 class ImageCache {
  public:
   using Completion = std::function<void(std::shared_ptr<UIImage> image, std::optional<NSError> error)>;
-  // Bytes to an image, nullptr when they are none. Runs on the worker.
-  using Decoder = std::function<std::shared_ptr<UIImage>(std::string_view bytes)>;
+  // Bytes to an image with at most `longestSide` pixels along either side, nullptr when they are
+  // none. Runs on the worker.
+  using Decoder = std::function<std::shared_ptr<UIImage>(std::string_view bytes, size_t longestSide)>;
 
   static constexpr const char* kErrorDomain = "ImageCacheErrorDomain";
   static constexpr size_t kMemoryLimitBytes = 64 * 1024 * 1024;
@@ -91,7 +92,7 @@ class ImageCache {
   void resolve(uint64_t ticket, const std::string& url);
   void lookOnDisk(const std::string& url);
   // Decodes on a worker and keeps no more pixels than the screen shows.
-  Decoder fittedDecoder() const;
+  std::function<std::shared_ptr<UIImage>(std::string_view bytes)> fittedDecoder() const;
   void fetch(const std::string& url);
   void fetched(const std::string& url, HttpRequest& request);
   // Runs work on the least busy worker (an exception counts as no image), then `then` on the main

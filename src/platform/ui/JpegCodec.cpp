@@ -39,9 +39,27 @@ void installErrorJump(ErrorJump& error) {
   error.manager.emit_message = silence;
 }
 
+// The smallest eighth of the size whose longer side reaches longestSide, as the decoder rounds it.
+void reduceToLongestSide(jpeg_decompress_struct& info, size_t longestSide) {
+  if (longestSide == 0) return;
+  info.scale_denom = 8;
+  for (info.scale_num = 1; info.scale_num < 8; ++info.scale_num) {
+    jpeg_calc_output_dimensions(&info);
+    if (std::max(info.output_width, info.output_height) >= longestSide) return;
+  }
+}
+
+// The whole picture's size and the decoded pixels'.
+struct DecodedSizes {
+  size_t width = 0;
+  size_t height = 0;
+  size_t decodedWidth = 0;
+  size_t decodedHeight = 0;
+};
+
 // Straight into opaque RGBA, so the pixels are held once. A header declaring more than
 // kMaxImagePixels is refused before jpeg_start_decompress, which sizes its buffers from it.
-bool decodeInto(std::string_view bytes, std::vector<uint8_t>& rgba, size_t& width, size_t& height) {
+bool decodeInto(std::string_view bytes, size_t longestSide, std::vector<uint8_t>& rgba, DecodedSizes& sizes) {
   jpeg_decompress_struct info{};
   ErrorJump error{};
   installErrorJump(error);
@@ -61,10 +79,11 @@ bool decodeInto(std::string_view bytes, std::vector<uint8_t>& rgba, size_t& widt
     return false;
   }
   info.out_color_space = JCS_EXT_RGBA;
+  reduceToLongestSide(info, longestSide);
   jpeg_start_decompress(&info);
-  width = info.output_width;
-  height = info.output_height;
-  rgba.resize(width * height * 4);
+  sizes = {info.image_width, info.image_height, info.output_width, info.output_height};
+  const size_t width = info.output_width;
+  rgba.resize(width * info.output_height * 4);
   while (info.output_scanline < info.output_height) {
     JSAMPROW row = &rgba[info.output_scanline * width * 4];
     jpeg_read_scanlines(&info, &row, 1);
@@ -113,13 +132,14 @@ bool JpegCodec::looksLikeJpeg(std::string_view bytes) {
          static_cast<uint8_t>(bytes[2]) == 0xFF;
 }
 
-std::optional<Bitmap> JpegCodec::decode(std::string_view bytes) {
+std::optional<JpegCodec::Decoded> JpegCodec::decode(std::string_view bytes, size_t longestSide) {
   if (!looksLikeJpeg(bytes)) return std::nullopt;
   std::vector<uint8_t> rgba;
-  size_t width = 0;
-  size_t height = 0;
-  if (!decodeInto(bytes, rgba, width, height) || width == 0 || height == 0) return std::nullopt;
-  return Bitmap(width, height, std::move(rgba));
+  DecodedSizes sizes;
+  if (!decodeInto(bytes, longestSide, rgba, sizes) || sizes.decodedWidth == 0 || sizes.decodedHeight == 0) {
+    return std::nullopt;
+  }
+  return Decoded{Bitmap(sizes.decodedWidth, sizes.decodedHeight, std::move(rgba)), sizes.width, sizes.height};
 }
 
 std::optional<std::string> JpegCodec::encode(const Bitmap& bitmap, double quality) {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/dispatch/NSTimer.h"
+#include "platform/foundation/NSLog.h"
 #include "platform/ui/UIWindow.h"
 
 std::shared_ptr<ScreenRefresher> ScreenRefresher::start(WindowSource source, Sink sink, double scale) {
@@ -33,6 +34,7 @@ void ScreenRefresher::refresh() {
   const WindowPainter painter(window, scale_);
   if (whole || damage.isWhole()) {
     picture_ = painter.paintSurface();
+    if (!painted(painter)) return;
     sink_({picture_, {{0, 0}, size}, size});
     return;
   }
@@ -41,10 +43,23 @@ void ScreenRefresher::refresh() {
   if (region.empty()) return;
   // The painter paints whole where the last picture is of another size (the window has turned).
   picture_ = painter.paintSurface(picture_, region);
+  if (!painted(painter)) return;
   CGRect changed;
   for (const auto& rect : region) changed = changed.unionWith(CGRect::make(rect.x, rect.y, rect.width, rect.height));
   sink_({picture_,
          CGRect::make(changed.minX() / scale_, changed.minY() / scale_, changed.width() / scale_,
                       changed.height() / scale_),
          size});
+}
+
+bool ScreenRefresher::painted(const WindowPainter& painter) {
+  if (picture_) return true;
+  // With no picture left the next frame paints whole, trying again. A window too large for one
+  // fails every frame, so it is told once.
+  if (!paintFailed_) {
+    const CGSize pixels = painter.pixelSize();
+    NSLog("screen: no picture of %@x%@ pixels can be made; frames are skipped", pixels.width, pixels.height);
+  }
+  paintFailed_ = true;
+  return false;
 }

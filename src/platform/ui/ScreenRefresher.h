@@ -14,7 +14,8 @@ class NSTimer;
 // the new picture over with the part that changed. Only the window's damage (UIWindow::takeDamage)
 // is painted again, as whole pixels, into a copy of the last picture; another window, another
 // scale or size, or a damage that is whole paints the whole window. A picture handed over is
-// never written again: the receiver may keep it and pass it to another thread.
+// never written again: the receiver may keep it and pass it to another thread. A frame whose
+// picture Cairo cannot make (a window too large, no memory) is skipped, and the first such is logged.
 // Painting reads the view tree: main thread only.
 class ScreenRefresher : public std::enable_shared_from_this<ScreenRefresher> {
  public:
@@ -46,6 +47,8 @@ class ScreenRefresher : public std::enable_shared_from_this<ScreenRefresher> {
 
  private:
   ScreenRefresher(WindowSource source, Sink sink, double scale);
+  // Whether the last paint made a picture; the frame is skipped when not.
+  bool painted(const WindowPainter& painter);
 
   WindowSource source_;
   Sink sink_;
@@ -57,4 +60,5 @@ class ScreenRefresher : public std::enable_shared_from_this<ScreenRefresher> {
   uint64_t paintedGeneration_ = 0;
   double paintedScale_ = 0;
   Surface picture_;
+  bool paintFailed_ = false;
 };

@@ -22,7 +22,7 @@ size_t TextPrefix::linesFitting(CGFloat height, CGFloat lineHeight) {
 }
 
 std::string_view TextPrefix::of(std::string_view text, size_t lines) {
-  if (lines == 0) lines = kMaxLines;
+  lines = lineLimit(lines);
   const size_t characters = lines * kMaxCharactersPerLine;
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   const auto length = static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX));

@@ -16,6 +16,8 @@ class TextPrefix {
   // What a label without a line limit lays out at most: several screens of text.
   static constexpr size_t kMaxLines = 100;
 
+  // The lines laid out at most under a limit of `lines` (0: kMaxLines).
+  static size_t lineLimit(size_t lines) { return lines > 0 ? lines : kMaxLines; }
   // The text up to its `lines`-th line break (0: kMaxLines) and within `lines` x
   // kMaxCharactersPerLine characters, and one character more when the text goes on, so that a
   // shortened last line still ends in an ellipsis. Characters are code points; a malformed byte

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/Utf8.h"
 #include "platform/ui/AlertStack.h"
@@ -197,10 +198,13 @@ TouchScreen::Failure TouchScreen::scrollAt(CGPoint point, CGPoint delta) {
     ViewDriver::drag(scrollView, translation, 1);
     ViewDriver::release(scrollView);
   };
-  const auto hit = window_->hitTest(point);
-  for (auto view = hit; view; view = view->superview()) {
-    const auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view);
-    if (!scrollView || !scrollView->isScrollEnabled()) continue;
+  // Innermost first.
+  std::vector<std::shared_ptr<UIScrollView>> scrollViews;
+  for (auto view = window_->hitTest(point); view; view = view->superview()) {
+    auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view);
+    if (scrollView && scrollView->isScrollEnabled()) scrollViews.push_back(std::move(scrollView));
+  }
+  for (const auto& scrollView : scrollViews) {
     const CGPoint offset = scrollView->contentOffset();
     const CGPoint target = withinContent(*scrollView, {offset.x + delta.x, offset.y + delta.y});
     // At its end along the wheel: the scroll view around it takes the turn.
@@ -210,13 +214,12 @@ TouchScreen::Failure TouchScreen::scrollAt(CGPoint point, CGPoint delta) {
   }
   // Everything under the pointer is at its end: the innermost list is pulled past its end, as a
   // finger would pull it, and springs back; that pull is what asks a list for its next page.
-  if (delta.y <= 0) return "nothing under " + pointText(point) + " scrolls that way";
-  for (auto view = hit; view; view = view->superview()) {
-    const auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view);
-    if (!scrollView || !scrollView->isScrollEnabled()) continue;
-    if (scrollView->contentSize().height <= scrollView->bounds().height()) continue;
-    wheelDrag(*scrollView, {0, -delta.y});
-    return std::nullopt;
+  if (delta.y > 0) {
+    for (const auto& scrollView : scrollViews) {
+      if (scrollView->contentSize().height <= scrollView->bounds().height()) continue;
+      wheelDrag(*scrollView, {0, -delta.y});
+      return std::nullopt;
+    }
   }
   return "nothing under " + pointText(point) + " scrolls that way";
 }

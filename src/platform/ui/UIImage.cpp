@@ -56,10 +56,18 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
   return NamedImageRegistry::shared().imageNamed(name);
 }
 
-std::shared_ptr<UIImage> UIImage::imageWithData(std::string_view bytes) {
-  auto bitmap = PngCodec::looksLikePng(bytes) ? PngCodec::decode(bytes) : JpegCodec::decode(bytes);
-  if (!bitmap) return nullptr;
-  return imageWithBitmap(std::move(*bitmap));
+std::shared_ptr<UIImage> UIImage::imageWithData(std::string_view bytes, size_t longestSide) {
+  if (PngCodec::looksLikePng(bytes)) {
+    auto bitmap = PngCodec::decode(bytes);
+    return bitmap ? imageFittingPixels(imageWithBitmap(std::move(*bitmap)), longestSide) : nullptr;
+  }
+  auto jpeg = JpegCodec::decode(bytes, longestSide);
+  if (!jpeg) return nullptr;
+  // The fit is reckoned from the whole picture, so the decoder's rounding of a reduced size does not
+  // show in the result.
+  const UIImage whole(nullptr, jpeg->width, jpeg->height, 1);
+  if (auto fitted = whole.fittedFrom(jpeg->bitmap, longestSide)) return fitted;
+  return imageWithBitmap(std::move(jpeg->bitmap));
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithBitmap(Bitmap bitmap, double scale) {
@@ -135,18 +143,22 @@ std::shared_ptr<UIImage> UIImage::imageRedrawnAtSize(CGSize size) const {
 }
 
 std::shared_ptr<UIImage> UIImage::imageFittingPixels(const std::shared_ptr<UIImage>& image, size_t longestSide) {
-  if (!image || !image->bitmap_ || longestSide == 0) return image;
-  const size_t longest = std::max(image->pixelWidth_, image->pixelHeight_);
-  if (longest <= longestSide) return image;
+  if (!image || !image->bitmap_) return image;
+  auto fitted = image->fittedFrom(*image->bitmap_, longestSide);
+  return fitted ? fitted : image;
+}
+
+std::shared_ptr<UIImage> UIImage::fittedFrom(const Bitmap& pixels, size_t longestSide) const {
+  const size_t longest = std::max(pixelWidth_, pixelHeight_);
+  if (longestSide == 0 || longest <= longestSide) return nullptr;
   const double factor = static_cast<double>(longestSide) / static_cast<double>(longest);
-  const auto shrink = [factor](size_t pixels) {
-    return std::max<size_t>(1, static_cast<size_t>(std::lround(static_cast<double>(pixels) * factor)));
+  const auto shrink = [factor](size_t side) {
+    return std::max<size_t>(1, static_cast<size_t>(std::lround(static_cast<double>(side) * factor)));
   };
-  const size_t width = shrink(image->pixelWidth_);
-  const size_t height = shrink(image->pixelHeight_);
-  auto fitted = image->derived(std::make_shared<const Bitmap>(image->bitmap_->scaled(width, height)), width, height,
-                               image->scale_ * factor);
-  fitted->size_ = image->size_;
+  const size_t width = shrink(pixelWidth_);
+  const size_t height = shrink(pixelHeight_);
+  auto fitted = derived(std::make_shared<const Bitmap>(pixels.scaled(width, height)), width, height, scale_ * factor);
+  fitted->size_ = size_;
   return fitted;
 }
 

@@ -21,8 +21,10 @@ class UIImage {
   // The image of that name from the bundle's images folder ("name@2x.png" preferred over
   // "name.png"), or one registered by a test; nullptr when there is none.
   static std::shared_ptr<UIImage> imageNamed(const std::string& name);
-  // A PNG or JPEG file's image at scale 1; nullptr when the bytes are not one.
-  static std::shared_ptr<UIImage> imageWithData(std::string_view bytes);
+  // A PNG or JPEG file's image at scale 1; nullptr when the bytes are not one. Given a longest
+  // side, what imageFittingPixels makes of that image, but a large JPEG is decoded at a fraction of
+  // its size on the way.
+  static std::shared_ptr<UIImage> imageWithData(std::string_view bytes, size_t longestSide = 0);
   static std::shared_ptr<UIImage> imageWithBitmap(Bitmap bitmap, double scale = 1);
 
   // Test API for named images. Registered images win over files; reset forgets both kinds.
@@ -65,6 +67,9 @@ class UIImage {
   UIImage(std::shared_ptr<const Bitmap> bitmap, size_t pixelWidth, size_t pixelHeight, double scale);
 
  private:
+  // This picture with at most `longestSide` pixels along either side, at the same size in points,
+  // scaled from `pixels` (its own, or fewer of the same picture); nullptr when it has no more.
+  std::shared_ptr<UIImage> fittedFrom(const Bitmap& pixels, size_t longestSide) const;
   // A copy of this image's records with other pixels.
   std::shared_ptr<UIImage> derived(std::shared_ptr<const Bitmap> bitmap, size_t pixelWidth, size_t pixelHeight,
                                    double scale) const;

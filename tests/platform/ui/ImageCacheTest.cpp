@@ -6,6 +6,7 @@
 
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/JpegCodec.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIScreen.h"
 #include "support/FakeHttpServer.h"
@@ -263,8 +264,8 @@ TEST_F(ImageCacheTest, ASlowPictureDoesNotHoldTheOthers) {
   const std::string slowBytes = TinyImages::png(8, 8);
   backend_.setReply("/slow.png", reply(200, slowBytes));
   const auto held = held_.decoder();
-  cache().setDecoder([held, slowBytes](std::string_view bytes) {
-    return bytes == slowBytes ? held(bytes) : UIImage::imageWithData(bytes);
+  cache().setDecoder([held, slowBytes](std::string_view bytes, size_t longestSide) {
+    return bytes == slowBytes ? held(bytes, longestSide) : UIImage::imageWithData(bytes, longestSide);
   });
   Delivery slow;
   cache().load(&view1_, backend_.url("/slow.png"), slow.completion());
@@ -286,6 +287,7 @@ TEST_F(ImageCacheTest, APictureKeepsNoMorePixelsThanTheScreenHasAlongItsLongerSi
   UIScreen::mainScreen().setScale(2);  // 200 pixels along the longer side
   backend_.setReply("/wide.png", reply(200, TinyImages::png(800, 400)));
   backend_.setReply("/tall.png", reply(200, TinyImages::png(300, 1200)));
+  backend_.setReply("/wide.jpg", reply(200, *JpegCodec::encode(Bitmap(800, 400), 0.5)));
   struct Case {
     const char* path;
     size_t width;
@@ -295,6 +297,7 @@ TEST_F(ImageCacheTest, APictureKeepsNoMorePixelsThanTheScreenHasAlongItsLongerSi
   const std::vector<Case> cases = {
       {"/wide.png", 200, 100, {800, 400}},
       {"/tall.png", 50, 200, {300, 1200}},
+      {"/wide.jpg", 200, 100, {800, 400}},
       {"/poster.png", 124, 24, {124, 24}},  // already smaller: as it came
   };
   for (const auto& c : cases) {

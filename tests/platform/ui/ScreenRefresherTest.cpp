@@ -1,6 +1,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIWindow.h"
+#include "support/LogCapture.h"
 #include "support/VirtualTime.h"
 
 namespace {
@@ -138,6 +140,26 @@ TEST_F(ScreenRefresherTest, ATurnedWindowIsPaintedWholeAtItsNewSize) {
   EXPECT_EQ(cairo_image_surface_get_width(pictures.back().get()), 568);
   EXPECT_EQ(cairo_image_surface_get_height(pictures.back().get()), 320);
   EXPECT_EQ(colourAt(pictures.back(), 500, 20), 0xffffffu) << "a place only the turned window has";
+}
+
+TEST_F(ScreenRefresherTest, AWindowTooLargeForAPictureSkipsItsFramesAndIsToldOnce) {
+  LogCapture log;
+  const auto refresher = start();
+  time.loop().advance(kFrame);
+  ASSERT_EQ(pictures.size(), 1u);
+  // Past the longest side a Cairo surface holds.
+  window->setFrame(CGRect::make(0, 0, 40000, 568));
+  time.loop().advance(1);
+  EXPECT_EQ(pictures.size(), 1u);
+  const auto lines = log.lines();
+  const auto told = std::count_if(lines.begin(), lines.end(),
+                                  [](const std::string& line) { return line.find("screen: no picture") == 0; });
+  EXPECT_EQ(told, 1);
+
+  window->setFrame(CGRect::make(0, 0, 320, 568));
+  time.loop().advance(kFrame);
+  ASSERT_EQ(pictures.size(), 2u);
+  EXPECT_EQ(colourAt(pictures.back(), 20, 20), 0xff0000u);
 }
 
 TEST_F(ScreenRefresherTest, PaintsNothingOnceGone) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <vector>
 
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/JpegCodec.h"
@@ -150,6 +151,36 @@ TEST_F(UIImageTest, AJpegThatRepeatsAScanPastReasonGivesNoImage) {
   EXPECT_NE(UIImage::imageWithData(TinyImages::progressiveJpeg(64, 48)), nullptr);
   EXPECT_NE(UIImage::imageWithData(TinyImages::progressiveJpeg(64, 48, 50)), nullptr);
   EXPECT_EQ(UIImage::imageWithData(TinyImages::progressiveJpeg(64, 48, 20000)), nullptr);
+}
+
+TEST_F(UIImageTest, AJpegFittedToALongestSideIsDecodedSmallerAndComesOutAsTheWholeOneFitted) {
+  const std::string bytes = *JpegCodec::encode(quadrants(799, 401), 0.9);
+  const auto whole = UIImage::imageWithData(bytes);
+  ASSERT_NE(whole, nullptr);
+  struct Case {
+    size_t longestSide;
+    size_t decodedWidth;
+  };
+  const std::vector<Case> cases = {
+      {0, 799},     // no cap
+      {100, 100},   // an eighth reaches it exactly
+      {150, 200},   // two eighths are the fewest that reach it
+      {798, 799},   // only the whole reaches it
+      {1600, 799},  // smaller than the cap
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(JpegCodec::decode(bytes, c.longestSide)->bitmap.width(), c.decodedWidth) << c.longestSide;
+    const auto expected = UIImage::imageFittingPixels(whole, c.longestSide);
+    const auto image = UIImage::imageWithData(bytes, c.longestSide);
+    ASSERT_NE(image, nullptr) << c.longestSide;
+    EXPECT_EQ(image->pixelWidth(), expected->pixelWidth()) << c.longestSide;
+    EXPECT_EQ(image->pixelHeight(), expected->pixelHeight()) << c.longestSide;
+    EXPECT_EQ(image->size(), expected->size()) << c.longestSide;
+    EXPECT_EQ(image->scale(), expected->scale()) << c.longestSide;
+    const Bitmap& pixels = *image->bitmap();
+    EXPECT_TRUE(near(pixels.pixelAt(pixels.width() / 4, pixels.height() / 4), kRed, 16)) << c.longestSide;
+    EXPECT_TRUE(near(pixels.pixelAt(pixels.width() * 3 / 4, pixels.height() * 3 / 4), kWhite, 16)) << c.longestSide;
+  }
 }
 
 TEST_F(UIImageTest, PixelCropWidensToWholePixelsAndClampsToTheImage) {

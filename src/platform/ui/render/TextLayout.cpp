@@ -88,8 +88,7 @@ TextLayout::TextLayout(PangoContext* context, std::string_view text, const UIFon
     if (limit > 0) pango_layout_set_height(layout_, -static_cast<int>(std::min<size_t>(limit, INT32_MAX)));
   }
   if (pango_layout_get_character_count(layout_) == 0) return;
-  shownLines_ = std::min(static_cast<size_t>(pango_layout_get_line_count(layout_)),
-                         limit > 0 ? limit : TextPrefix::kMaxLines);
+  shownLines_ = std::min(static_cast<size_t>(pango_layout_get_line_count(layout_)), TextPrefix::lineLimit(limit));
 }
 
 TextLayout::~TextLayout() { g_object_unref(layout_); }

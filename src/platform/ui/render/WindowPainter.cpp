@@ -175,9 +175,8 @@ void WindowPainter::paintAlert(cairo_t* context) const {
 
 WindowSurface WindowPainter::paintSurface() const {
   const CGSize size = pixelSize();
-  WindowSurface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.width),
-                                                   static_cast<int>(size.height)),
-                        cairo_surface_destroy);
+  WindowSurface surface = newSurface(static_cast<int>(size.width), static_cast<int>(size.height));
+  if (!surface) return nullptr;
   return paintInto(std::move(surface), {{0, 0, static_cast<int>(size.width), static_cast<int>(size.height)}});
 }
 
@@ -189,7 +188,8 @@ WindowSurface WindowPainter::paintSurface(const WindowSurface& previous, const s
   if (!source || cairo_image_surface_get_width(source) != width || cairo_image_surface_get_height(source) != height) {
     return paintSurface();
   }
-  WindowSurface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
+  WindowSurface surface = newSurface(width, height);
+  if (!surface) return nullptr;
   cairo_surface_flush(surface.get());
   // One format and width: one stride.
   std::memcpy(cairo_image_surface_get_data(surface.get()), cairo_image_surface_get_data(source),
@@ -198,17 +198,31 @@ WindowSurface WindowPainter::paintSurface(const WindowSurface& previous, const s
   return paintInto(std::move(surface), region);
 }
 
+WindowSurface WindowPainter::newSurface(int width, int height) {
+  // A failed surface has no pixels: Cairo fails one past its side limit or out of memory.
+  WindowSurface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  return surface;
+}
+
 WindowSurface WindowPainter::paintInto(WindowSurface surface, const std::vector<PixelRect>& region) const {
   cairo_t* context = cairo_create(surface.get());
-  paint(context, region);
+  const bool made = cairo_status(context) == CAIRO_STATUS_SUCCESS;
+  if (made) paint(context, region);
   cairo_destroy(context);
+  if (!made) return nullptr;
   cairo_surface_flush(surface.get());
   cairo_surface_set_device_scale(surface.get(), scale_, scale_);
   return surface;
 }
 
 bool WindowPainter::writePng(const std::string& path, std::string& error) const {
-  const cairo_status_t status = cairo_surface_write_to_png(paintSurface().get(), path.c_str());
+  const WindowSurface surface = paintSurface();
+  if (!surface) {
+    error = "Cairo cannot make the window's picture (too large, or out of memory)";
+    return false;
+  }
+  const cairo_status_t status = cairo_surface_write_to_png(surface.get(), path.c_str());
   if (status == CAIRO_STATUS_SUCCESS) return true;
   error = cairo_status_to_string(status);
   return false;

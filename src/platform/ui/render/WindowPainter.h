@@ -26,8 +26,9 @@ using WindowSurface = std::shared_ptr<cairo_surface_t>;
 // centre. A view's layer casts its shadow (see LayerShadow) and gives its background (with the
 // layer's rounded corners, a pattern colour tiled), its sublayers (each with what its
 // drawInContext records, replayed; hidden ones left out, faded ones faded) and its border, drawn
-// inside its edge over the subviews; a view that clips to its bounds clips its subviews to the rounded corners. The newest alert or action
-// sheet, which the phone shows in front of every window, is drawn last over the window dimmed.
+// inside its edge over the subviews; a view that clips to its bounds clips its subviews to the
+// rounded corners. The newest alert or action sheet, which the phone shows in front of every
+// window, is drawn last over the window dimmed.
 // A region of the picture can be painted alone: what lies outside it is left as it was, and what
 // is inside comes out as a whole paint would draw it; views wholly outside it are not drawn.
 // Painting reads the tree and changes nothing in it. Main thread only.
@@ -54,14 +55,17 @@ class WindowPainter {
   WindowSurface paintSurface() const;
   // A new picture: a copy of the previous one (only read) with the region painted again; the
   // whole window when the previous one is missing or of another size. Neither call writes to a
-  // picture once it has returned it, so another thread may read that freely.
+  // picture once it has returned it, so another thread may read that freely. Both give null when
+  // Cairo cannot make the picture (a side past its limit, or no memory).
   WindowSurface paintSurface(const WindowSurface& previous, const std::vector<PixelRect>& region) const;
 
-  // Writes the window as a PNG of pixelSize(); false, with the reason in error, when the file
-  // cannot be written.
+  // Writes the window as a PNG of pixelSize(); false, with the reason in error, when the picture
+  // cannot be made or the file cannot be written.
   bool writePng(const std::string& path, std::string& error) const;
 
  private:
+  // Null when Cairo cannot make it.
+  static WindowSurface newSurface(int width, int height);
   WindowSurface paintInto(WindowSurface surface, const std::vector<PixelRect>& region) const;
   void paintAlert(cairo_t* context) const;
 

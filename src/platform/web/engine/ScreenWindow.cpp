@@ -27,8 +27,11 @@ using State = ScreenWindow::State;
 
 double secondsOf(guint32 milliseconds) { return milliseconds / 1000.0; }
 
-// A point of the widget as a point of the screen it shows.
-CGPoint pointOf(const State& state, double x, double y) { return {x / state.fit, y / state.fit}; }
+// Hands on what the pointer did at a point of the widget, as a point of the screen it shows.
+void sendPointer(gpointer data, PointerEvent::Phase phase, double x, double y, guint32 time, CGPoint delta = {}) {
+  const auto* state = static_cast<State*>(data);
+  state->handlers.pointer({phase, {x / state->fit, y / state->fit}, secondsOf(time), delta});
+}
 
 gboolean drawn(GtkWidget*, cairo_t* context, gpointer data) {
   const auto* state = static_cast<State*>(data);
@@ -44,14 +47,12 @@ gboolean buttonChanged(GtkWidget*, GdkEventButton* event, gpointer data) {
   // A double click also sends its own press kinds after the two plain presses: those are extra.
   if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
   const auto phase = event->type == GDK_BUTTON_PRESS ? PointerEvent::Phase::Press : PointerEvent::Phase::Release;
-  const auto* state = static_cast<State*>(data);
-  state->handlers.pointer({phase, pointOf(*state, event->x, event->y), secondsOf(event->time)});
+  sendPointer(data, phase, event->x, event->y, event->time);
   return TRUE;
 }
 
 gboolean pointerMoved(GtkWidget*, GdkEventMotion* event, gpointer data) {
-  const auto* state = static_cast<State*>(data);
-  state->handlers.pointer({PointerEvent::Phase::Move, pointOf(*state, event->x, event->y), secondsOf(event->time)});
+  sendPointer(data, PointerEvent::Phase::Move, event->x, event->y, event->time);
   return TRUE;
 }
 
@@ -80,8 +81,7 @@ gboolean wheelTurned(GtkWidget*, GdkEventScroll* event, gpointer data) {
   // The X server reports a wheel's notch both as a button and as smooth scrolling, one of them made
   // up from the other: the made-up one would count it twice.
   if (gdk_event_get_pointer_emulated(reinterpret_cast<GdkEvent*>(event))) return TRUE;
-  const auto* state = static_cast<State*>(data);
-  state->handlers.pointer({PointerEvent::Phase::Scroll, pointOf(*state, event->x, event->y), secondsOf(event->time), delta});
+  sendPointer(data, PointerEvent::Phase::Scroll, event->x, event->y, event->time, delta);
   return TRUE;
 }
 

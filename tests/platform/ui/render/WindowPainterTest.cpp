@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/ui/Bitmap.h"
@@ -171,6 +172,15 @@ TEST_F(WindowPainterTest, PaintingChangesNothingInTheTree) {
   EXPECT_TRUE(view->needsLayout());
   EXPECT_EQ(picture.pixelWidth(), 200);
   EXPECT_EQ(picture.pixelHeight(), 200);
+}
+
+TEST_F(WindowPainterTest, AWindowPastTheLongestSideOfASurfaceGivesNoPicture) {
+  window->setFrame(CGRect::make(0, 0, 20000, 100));  // 40000 pixels wide
+  const WindowPainter painter(window);
+  EXPECT_EQ(painter.paintSurface(), nullptr);
+  std::string error;
+  EXPECT_FALSE(painter.writePng(::testing::TempDir() + "too-wide.png", error));
+  EXPECT_FALSE(error.empty());
 }
 
 }  // namespace
