@@ -192,10 +192,11 @@ class DeviceConsoleSession : public DemoBackendProgramTest {
             {AppSettings::kLoopbackPortVariable, std::to_string(loopbackPort)}};
   }
 
-  // The demo's media, made by the run script's own maker; empty when that failed.
+  // The demo's media, made by the run script's own maker, short so that an episode plays to its end
+  // soon; empty when that failed.
   std::filesystem::path makeMedia() {
     const auto media = home.root() / "media";
-    ChildProcess maker({DEMO_MEDIA_SCRIPT, media.string()}, home.root() / "media.log");
+    ChildProcess maker({DEMO_MEDIA_SCRIPT, media.string(), "8"}, home.root() / "media.log");
     const auto status = maker.wait(kHangGuard);
     EXPECT_EQ(status.value_or(-1), 0) << readFile(home.root() / "media.log");
     return status == 0 ? media : std::filesystem::path();
