@@ -192,10 +192,11 @@ class DeviceConsoleSession : public DemoBackendProgramTest {
             {AppSettings::kLoopbackPortVariable, std::to_string(loopbackPort)}};
   }
 
-  // The demo's media, made by the run script's own maker; empty when that failed.
+  // The demo's media, made by the run script's own maker, short so that an episode plays to its end
+  // soon; empty when that failed.
   std::filesystem::path makeMedia() {
     const auto media = home.root() / "media";
-    ChildProcess maker({DEMO_MEDIA_SCRIPT, media.string()}, home.root() / "media.log");
+    ChildProcess maker({DEMO_MEDIA_SCRIPT, media.string(), "8"}, home.root() / "media.log");
     const auto status = maker.wait(kHangGuard);
     EXPECT_EQ(status.value_or(-1), 0) << readFile(home.root() / "media.log");
     return status == 0 ? media : std::filesystem::path();
@@ -241,7 +242,7 @@ TEST_F(DeviceConsoleSession, TheAppsDeviceConsoleTapsTheChannelsTab) {
   EXPECT_FALSE(shows(dumps[1], R"(UITabBarButton "首页".*\[selected\])")) << dumps[1];
 }
 
-// The session of the README: a channel's list to its third page, then a search from the home
+// The session of docs/CONSOLE.md: a channel's list to its third page, then a search from the home
 // screen's search band to a title.
 TEST_F(DeviceConsoleSession, BrowsesAChannelToItsThirdPageAndSearchesToATitle) {
   const Value titles = Value::parse(readFile(std::filesystem::path(DEMO_CATALOG_DIR) / "titles/titles.json"));
@@ -291,9 +292,9 @@ TEST_F(DeviceConsoleSession, BrowsesAChannelToItsThirdPageAndSearchesToATitle) {
   EXPECT_TRUE(shows(subtreeOf(dumps[3], "UICollectionView"), R"(UILabel "第1集")")) << dumps[3];
 }
 
-// The session of the README's player and local library: an episode played from a title's detail
-// screen to the end, then the same episode cached, found among the finished ones, played from the
-// cache and deleted.
+// The session of docs/CONSOLE.md on the player and the local library: an episode played from a
+// title's detail screen to the end, then the same episode cached, found among the finished ones,
+// played from the cache and deleted.
 TEST_F(DeviceConsoleSession, PlaysAnEpisodeToItsEndThenCachesPlaysAndDeletesIt) {
   if (!FfmpegTool::installed()) GTEST_SKIP() << "the demo's media need the ffmpeg program";
   const auto media = makeMedia();

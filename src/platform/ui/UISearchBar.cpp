@@ -21,6 +21,8 @@ constexpr CGFloat kFieldHeight = 28;
 constexpr CGFloat kGlyphWidth = 24;
 constexpr CGFloat kCaretWidth = 2;
 constexpr CGFloat kCaretInset = 6;
+// Between the caret and the text beside it: after the typed text, or before the placeholder.
+constexpr CGFloat kCaretGap = 1;
 const UIColor kHintColor = UIColor::colorWithWhite(0.56, 1);
 
 }  // namespace
@@ -172,10 +174,12 @@ void UISearchBar::draw(Canvas& canvas) const {
   const CGFloat reach = radius * 0.7071;
   canvas.strokeLine({centre.x + reach, centre.y + reach}, {centre.x + reach + 4, centre.y + reach + 4}, 1.5, kHintColor);
   if (!isFirstResponder()) return;
-  // The caret, after the text (before the placeholder), in the tint colour.
+  // The caret in the tint colour: after the typed text, or ahead of the placeholder, which it would
+  // otherwise cover the first glyph of.
   const CGRect text = field_->frame();
-  const CGFloat typed = text_.empty() ? 0 : std::min(field_->intrinsicContentSize().width, text.width());
-  canvas.fillRect(CGRect::make(text.minX() + typed + 1, field.minY() + kCaretInset, kCaretWidth,
+  const CGFloat caretX = text_.empty() ? text.minX() - kCaretGap - kCaretWidth
+                                       : text.minX() + std::min(field_->intrinsicContentSize().width, text.width()) + kCaretGap;
+  canvas.fillRect(CGRect::make(caretX, field.minY() + kCaretInset, kCaretWidth,
                                std::max<CGFloat>(0, field.height() - 2 * kCaretInset)),
                   tintColor());
 }

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Bitmap.h"
@@ -299,31 +301,48 @@ TEST_F(ControlDrawingTest, ASearchBarDrawsAWhiteFieldOnItsBarTint) {
   EXPECT_TRUE(screen.at(300, 10).near(kRed)) << "the field leaves the cancel button its room";
 }
 
-// The caret stands after the typed text while the bar is being edited, and nowhere otherwise.
-TEST_F(ControlDrawingTest, AnEditedSearchBarShowsItsCaretAfterTheText) {
+// The caret stands after the typed text while the bar is being edited, and nowhere otherwise; on an
+// empty field it stands ahead of the placeholder, clear of its first glyph. The field's text starts
+// at x 32: the field's inset of 8 and the magnifier's room of 24.
+TEST_F(ControlDrawingTest, AnEditedSearchBarShowsItsCaretAfterTheTextOrAheadOfThePlaceholder) {
   auto bar = place(UISearchBar::create(), CGRect::make(0, 0, 320, 44));
   bar->setTintColor(kGreen);
   bar->setPlaceholder("输入关键字");
-  const auto caretColumn = [&] {
-    for (CGFloat x = 30.25; x < 300; x += 0.5) {
-      if (screen.count(CGRect::make(x - 0.25, 20, 0.5, 4), kGreen) > 0) return x;
+  // The caret's columns (their centres, half a point apart), or nothing.
+  const auto caret = [&]() -> std::optional<std::pair<CGFloat, CGFloat>> {
+    std::optional<std::pair<CGFloat, CGFloat>> columns;
+    for (CGFloat x = 20.25; x < 300; x += 0.5) {
+      if (screen.count(CGRect::make(x - 0.25, 20, 0.5, 4), kGreen) == 0) continue;
+      columns = std::pair{columns ? columns->first : x, x};
     }
-    return CGFloat{0};
+    return columns;
   };
   screen.paint();
-  EXPECT_EQ(caretColumn(), 0) << "no caret before editing";
+  EXPECT_FALSE(caret()) << "no caret before editing";
 
   ASSERT_TRUE(bar->becomeFirstResponder());
   screen.paint();
-  const CGFloat empty = caretColumn();
-  EXPECT_NEAR(empty, 33, 1.5) << "at the start of the field";
+  const auto empty = caret();
+  ASSERT_TRUE(empty);
+  EXPECT_LT(empty->second, 31.5) << "ahead of the field's text";
+  EXPECT_GT(empty->first, 28) << "clear of the magnifier";
+  // The placeholder's first ink: the first column right of the caret that shows anything but the field.
+  CGFloat ink = 0;
+  for (CGFloat x = empty->second + 0.5; x < 60 && ink == 0; x += 0.5) {
+    const CGRect column = CGRect::make(x - 0.25, 15, 0.5, 14);
+    if (screen.count(column, kWhite) + screen.count(column, kGreen) < 28) ink = x;
+  }
+  EXPECT_GE(ink, empty->second + 1) << "a gap between the caret and the placeholder's first glyph";
+
   bar->insertText("青石");
   screen.paint();
-  EXPECT_GT(caretColumn(), empty + 20) << "after the two characters";
+  const auto typed = caret();
+  ASSERT_TRUE(typed);
+  EXPECT_GT(typed->first, 32 + 20) << "after the two characters";
 
   bar->resignFirstResponder();
   screen.paint();
-  EXPECT_EQ(caretColumn(), 0);
+  EXPECT_FALSE(caret());
 }
 
 // The field is 28 points high whatever the bar's height, 8 points in from the left edge; the
