@@ -164,7 +164,7 @@ void AdHandle::adKitDidCallBack(AdKitAd& ad, AdKitCallback callback) {
     case AdOutcome::ConsoleLine: NSLog("%@ native: %@", adNetworkName(ad.network()), adKitCallbackName(callback)); return;
     case AdOutcome::Success:
       if (ad.kind() == AdKind::Interstitial) interstitialFinish_ = true;
-      excuteDelegate(false);
+      executeDelegate(false);
       return;
     case AdOutcome::NativeSuccess: nativeSucceeded(ad); return;
     case AdOutcome::Failure:
@@ -192,7 +192,7 @@ void AdHandle::adKitDidCallBack(AdKitAd& ad, AdKitCallback callback) {
   }
 }
 
-void AdHandle::excuteDelegate(bool failed) {
+void AdHandle::executeDelegate(bool failed) {
   std::optional<NSError> error;
   if (failed) error = NSError(kAppErrorDomain, kErrorCode, format(kErrorFormat, static_cast<long>(currentAdConfig_.adId)));
   const auto delegate = liveDelegate();
@@ -206,7 +206,7 @@ void AdHandle::excuteDelegate(bool failed) {
 
 void AdHandle::loadFailed() {
   NSLog(kErrorFormat, static_cast<long>(currentAdConfig_.adId));
-  excuteDelegate(true);
+  executeDelegate(true);
   destroyAdView();
   ++currentAdIndex_;
   if (!autoNext_ || cancelled_) return;
@@ -239,7 +239,7 @@ void AdHandle::nativeSucceeded(AdKitAd& ad) {
   if (!content.is_object()) content = Value::object();
   if (currentAdConfig_.adId == AdSourceTable::kNativeBannerId) {
     createNativeBanner(object, content);
-    excuteDelegate(false);
+    executeDelegate(false);
     return;
   }
   if (const auto delegate = liveDelegate()) {

@@ -30,7 +30,7 @@ void CategoryViewController::viewDidLoad() {
   tb_data_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
   tb_data_->setDataSource(self);
   tb_data_->setDelegate(self);
-  tb_data_->addHeader(self, &CategoryViewController::headerRereshing, kRefreshDateKey);
+  tb_data_->addHeader(self, &CategoryViewController::headerRefreshing, kRefreshDateKey);
   view()->addSubview(tb_data_);
   constraintTop_ = BannerSlot::hangContent(*this, tb_data_, true);
   bannerSlot_ = std::make_shared<BannerSlot>(self, NSLayoutConstraints{constraintTop_});

@@ -44,7 +44,7 @@ class CategoryViewController : public BaseViewController,
   void prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) override;
 
   void loadData();
-  void headerRereshing() { loadData(); }
+  void headerRefreshing() { loadData(); }
   // The full address of the channel script, which is also its request key.
   static std::string channelAddress();
 

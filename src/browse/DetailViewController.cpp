@@ -167,9 +167,9 @@ void DetailViewController::showFailure() {
   hideMask();
   navigationItem()->setRightBarButtonItems({});
   if (state_->reply() == TitleDetailState::Reply::Deleted) {
-    showWaring("该影片已删除", "", "好");
+    showWarning("该影片已删除", "", "好");
   } else {
-    showWaring("网络异常", "请稍后再试", "好");
+    showWarning("网络异常", "请稍后再试", "好");
   }
 }
 
@@ -303,7 +303,7 @@ void DetailViewController::episodeTapped(const std::shared_ptr<VideoPlay>& episo
 
 bool DetailViewController::checkPlayOrDownload() {
   if (DownloadControl::canPlayDownloadByNetworkConfigure()) return true;
-  showWaring("提示", "您当前的网络状况与设置不允许网络播放和缓存，若要允许非WiFi播放/缓存，请前往“更多”标签设置！",
+  showWarning("提示", "您当前的网络状况与设置不允许网络播放和缓存，若要允许非WiFi播放/缓存，请前往“更多”标签设置！",
              "知道了");
   return false;
 }
@@ -326,7 +326,7 @@ void DetailViewController::checkPlayMethod(const std::shared_ptr<VideoPlay>& epi
 
 void DetailViewController::downloadVideo(const std::shared_ptr<VideoPlay>& episode) {
   if (state_->cache(episode) == EpisodeDecision::CacheAction::NotCacheable) {
-    showWaring("提示", "该资源当前暂时不支持缓存，请随后再试或选择其他方式观看！", "知道了");
+    showWarning("提示", "该资源当前暂时不支持缓存，请随后再试或选择其他方式观看！", "知道了");
   }
 }
 
@@ -442,9 +442,9 @@ void DetailViewController::buttonDidClick(const NSIndexPath& indexPath) {
   }
 }
 
-void DetailViewController::shareDidSuccess() { showWaring("分享成功", "", "好"); }
+void DetailViewController::shareDidSuccess() { showWarning("分享成功", "", "好"); }
 
-void DetailViewController::shareDidError() { showWaring("分享失败", "", "好"); }
+void DetailViewController::shareDidError() { showWarning("分享失败", "", "好"); }
 
 // ---- web-ad bar
 

@@ -162,7 +162,7 @@ void HomeViewController::viewsetup() {
   imgWall_->setDataSource(self);
   imgWall_->setDelegate(self);
   tableview_->setTableHeaderView(imgWall_);
-  tableview_->addHeader(self, &HomeViewController::headerRereshing, kRefreshDateKey);
+  tableview_->addHeader(self, &HomeViewController::headerRefreshing, kRefreshDateKey);
 
   const auto& root = view();
   root->addSubview(viewSearch_);

@@ -50,7 +50,7 @@ class ListViewController : public BaseViewController,
   void prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) override;
 
   void loadData(int64_t offset);
-  void headerRereshing();
+  void headerRefreshing();
   void loadMore();
   void changeOrder(UIControl& sender);
   // The order key of a tab: "orders", "id" or "rating".

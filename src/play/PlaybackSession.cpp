@@ -201,8 +201,8 @@ void PlaybackSession::sniff() {
   }
   const auto& site = *visit_.siteInfo;
   parser_->setPageUrl(visit_.videoPlay->vodurl.value_or(""));
-  parser_->setSpecialJS(site.excute_js);
-  parser_->setSpecialUA(site.excute_ua);
+  parser_->setSpecialJS(site.execute_js);
+  parser_->setSpecialUA(site.execute_ua);
   const auto htmlFirst = AppSettings::current().htmlFirstSites();
   parser_->setLoadHtml(site.site && std::ranges::find(htmlFirst, *site.site) != htmlFirst.end());
   parser_->startParse();

@@ -268,7 +268,7 @@ void PlayerViewController::playbackSeekStarted() {
   seekOverlay_->hide();
   bars_->slider()->setValue(static_cast<float>(session_->position() / session_->length()));
   showLoadingView(std::nullopt, false);
-  updateProfressTimeLable();
+  updateProgressTimeLabel();
 }
 
 void PlayerViewController::playbackFailed(bool itemFailed) {
@@ -356,7 +356,7 @@ void PlayerViewController::scrubbingDidBegin() {
   seekOverlay_->show();
 }
 
-void PlayerViewController::scrubbing() { updateProfressTimeLable(); }
+void PlayerViewController::scrubbing() { updateProgressTimeLabel(); }
 
 void PlayerViewController::scrubbingDidEnd() {
   swipe_.end();
@@ -364,7 +364,7 @@ void PlayerViewController::scrubbingDidEnd() {
   session_->seekToFraction(bars_->slider()->value());
 }
 
-void PlayerViewController::updateProfressTimeLable() {
+void PlayerViewController::updateProgressTimeLabel() {
   seekOverlay_->showPosition(session_->length(), bars_->slider()->value(), progressBeginToMove_);
 }
 
@@ -401,7 +401,7 @@ void PlayerViewController::touchesMoved(CGPoint point) {
   if (step.volumeChange != 0) volumePanel_->add(step.volumeChange);
   if (step.progressChange != 0) {
     bars_->slider()->setValue(static_cast<float>(bars_->slider()->value() + step.progressChange));
-    updateProfressTimeLable();
+    updateProgressTimeLabel();
   }
 }
 

@@ -138,7 +138,7 @@ class PlayerViewController : public BaseViewController,
   void scrubbingDidBegin();
   void scrubbing();
   void scrubbingDidEnd();
-  void updateProfressTimeLable();
+  void updateProgressTimeLabel();
   void showPlayerTip();
   void hidePlayerTip();
 

@@ -22,7 +22,7 @@ void BaseViewController::viewDidLoad() {
   navigationItem()->setBackBarButtonItem(backItem);
 }
 
-void BaseViewController::showWaring(const std::string& title, const std::string& message,
+void BaseViewController::showWarning(const std::string& title, const std::string& message,
                                     const std::string& cancelTitle) {
   UIAlertView::create(title, message, {}, cancelTitle)->show();
 }

@@ -28,7 +28,7 @@ class BaseViewController : public UIViewController {
   void viewDidLoad() override;
 
   // A system alert with no delegate and only the cancel button.
-  void showWaring(const std::string& title, const std::string& message, const std::string& cancelTitle);
+  void showWarning(const std::string& title, const std::string& message, const std::string& cancelTitle);
   // A text-only toast over `view`, sized to this screen's view, letting taps through; it replaces
   // the toast on screen at once and hides itself after kToastDuration.
   void showHud(const std::string& text, const std::shared_ptr<UIView>& view);

@@ -80,7 +80,7 @@ TEST_F(BaseViewControllerTest, APushedScreenShowsOnlyTheBackImage) {
 }
 
 TEST_F(BaseViewControllerTest, AWarningIsAnAlertWithOnlyItsCancelButton) {
-  screen->showWaring("提示", "网络不可用", "确定");
+  screen->showWarning("提示", "网络不可用", "确定");
   auto alert = std::dynamic_pointer_cast<UIAlertView>(AlertStack::shared().top());
   ASSERT_NE(alert, nullptr);
   EXPECT_EQ(alert->title(), "提示");
