@@ -118,7 +118,7 @@ void PlaybackSession::cancelDelayedCalls() { RunLoop::main().cancelPreviousPerfo
 void PlaybackSession::open() {
   comm_ = Communication::init(sharedFrom(this));
   noticeDue_ = true;
-  performAfter("playVideo", kPlayDelay, &PlaybackSession::start);
+  performAfter("start", kPlayDelay, &PlaybackSession::start);
 }
 
 void PlaybackSession::start() {
@@ -134,7 +134,7 @@ void PlaybackSession::start() {
       address_ = play->m3u8.value_or("");
     }
     moveTo(Phase::Resolving);
-    performAfter("createAvPlayer", kCreateDelay, &PlaybackSession::handItemOver);
+    performAfter("handItemOver", kCreateDelay, &PlaybackSession::handItemOver);
     return;
   }
   switch (play->playMethod) {
@@ -518,7 +518,7 @@ void PlaybackSession::playOther() {
   }
   // A sniff still running is for the episode being left.
   if (parser_) parser_->stopParse();
-  performAfter("replacePlayerItem", kReplaceDelay, &PlaybackSession::handItemOver);
+  performAfter("handItemOver", kReplaceDelay, &PlaybackSession::handItemOver);
 }
 
 void PlaybackSession::itemEnded(const NSNotification& note) {
@@ -563,7 +563,7 @@ void PlaybackSession::switchDefinition(const std::string& name) {
   returnTo_ = length_ - position_ < WatchHistory::kWatchedMargin ? 0 : static_cast<float>(position_);
   moveTo(Phase::Resolving);
   dropItem();
-  if (play.playMethod == 0) performAfter("replacePlayerItem", kReplaceDelay, &PlaybackSession::handItemOver);
+  if (play.playMethod == 0) performAfter("handItemOver", kReplaceDelay, &PlaybackSession::handItemOver);
 }
 
 std::vector<std::shared_ptr<SiteInfo>> PlaybackSession::otherSites() const {

@@ -250,7 +250,7 @@ void PlayerViewController::playbackItemReady(bool first) {
   ads_->itemReady(first);
   if (!first) return;
   RunLoop::main().performSelector<PlayerViewController>(
-      sharedFrom(this), "controlBarDisplay:", false, kBarsHideDelay,
+      sharedFrom(this), "controlBarDisplay", false, kBarsHideDelay,
       [](PlayerViewController& player, const Value&) { player.controlBarDisplay(false); });
 }
 
@@ -327,8 +327,8 @@ void PlayerViewController::controlBarDisplay(bool show) {
     player->volumePanel_->view()->setHidden(false);
     player->showEpisodePanel(true);
     auto& loop = RunLoop::main();
-    loop.cancelPreviousPerformRequestsWithTarget(ObjectId(player.get()), "controlBarDisplay:", false);
-    loop.performSelector<PlayerViewController>(player, "controlBarDisplay:", false, kBarsHideDelay,
+    loop.cancelPreviousPerformRequestsWithTarget(ObjectId(player.get()), "controlBarDisplay", false);
+    loop.performSelector<PlayerViewController>(player, "controlBarDisplay", false, kBarsHideDelay,
                                                [](PlayerViewController& target, const Value&) {
                                                  target.controlBarDisplay(false);
                                                });

@@ -144,10 +144,10 @@ class PerformCancelTest : public RunLoopTest, public ::testing::WithParamInterfa
 TEST_P(PerformCancelTest, CancelsOnlyTheMatchingRequests) {
   auto player = std::make_shared<Player>();
   auto other = std::make_shared<Player>();
-  perform(player, "controlBarDisplay:", false, 5.0);
-  perform(player, "controlBarDisplay:", true, 5.0);
+  perform(player, "controlBarDisplay", false, 5.0);
+  perform(player, "controlBarDisplay", true, 5.0);
   perform(player, "replacePlayerItem", nullptr, 0.3);
-  perform(other, "controlBarDisplay:", false, 5.0);
+  perform(other, "controlBarDisplay", false, 5.0);
   loop.after(5.0, record("after"));
   auto timer = NSTimer::scheduledTimerWithTimeInterval(1.0, false, [this](NSTimer&) { log.push_back("timer"); });
 
@@ -170,12 +170,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
         CancelCase{"SelectorAndEqualArgument",
                    [](RunLoop& loop, const Player* player) {
-                     loop.cancelPreviousPerformRequestsWithTarget(player, "controlBarDisplay:", Value(false));
+                     loop.cancelPreviousPerformRequestsWithTarget(player, "controlBarDisplay", Value(false));
                    },
                    {"replacePlayerItem(null)", "controlBarDisplay:(true)"}},
         CancelCase{"ArgumentOfAnotherType",
                    [](RunLoop& loop, const Player* player) {
-                     loop.cancelPreviousPerformRequestsWithTarget(player, "controlBarDisplay:", Value("false"));
+                     loop.cancelPreviousPerformRequestsWithTarget(player, "controlBarDisplay", Value("false"));
                    },
                    {"replacePlayerItem(null)", "controlBarDisplay:(false)", "controlBarDisplay:(true)"}},
         CancelCase{"OtherSelector",
@@ -209,7 +209,7 @@ TEST_F(RunLoopTest, ACancelInsideACallbackStopsWorkOfTheSamePass) {
     timer->invalidate();
   });
   perform(player, "playVideo", nullptr, 1.0);
-  perform(player, "controlBarDisplay:", false, 2.0);
+  perform(player, "controlBarDisplay", false, 2.0);
 
   loop.advance(3.0);
 
