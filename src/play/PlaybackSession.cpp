@@ -182,7 +182,7 @@ void PlaybackSession::startLocalHttpServer() {
   play.m3u8 = PlayAddress::cachedPlaylist(visit_.siteInfo->site.value_or(""), visit_.videoInfo->vid.value_or(""),
                                           play.number);
   play.playMethod = 0;
-  httpServer_ = std::make_shared<LoopbackFileServer>();
+  httpServer_ = std::make_unique<LoopbackFileServer>();
   httpServer_->setType("_http._tcp.");
   httpServer_->setPort(AppSettings::current().loopbackPort());
   httpServer_->setDocumentRoot(CacheFolder::cacheRoot());

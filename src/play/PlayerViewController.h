@@ -158,10 +158,10 @@ class PlayerViewController : public BaseViewController,
   double progressBeginToMove_ = 0;
   std::shared_ptr<UIAlertView> definitionAlert_;
 
-  std::shared_ptr<PlayerBars> bars_;
+  std::unique_ptr<PlayerBars> bars_;
   std::shared_ptr<VolumePanel> volumePanel_;
   std::shared_ptr<LoadingTipLine> tipLine_;
-  std::shared_ptr<SeekOverlay> seekOverlay_;
+  std::unique_ptr<SeekOverlay> seekOverlay_;
   std::shared_ptr<ServerTipBar> serverTipBar_;
   // Null unless the title is a series.
   std::shared_ptr<EpisodePanel> episodePanel_;
