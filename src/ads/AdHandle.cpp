@@ -14,6 +14,7 @@
 #include "platform/foundation/JsonText.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/VendorIdentifier.h"
+#include "platform/foundation/WeakCallback.h"
 #include "platform/kits/AdKitAd.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIDevice.h"
@@ -177,9 +178,7 @@ void AdHandle::adKitDidCallBack(AdKitAd& ad, AdKitCallback callback) {
       // leaving); the backend hears one click per tap.
       if (clickedThisTurn_) return;
       clickedThisTurn_ = true;
-      RunLoop::main().post([weak = weak_from_this()] {
-        if (const auto handle = weak.lock()) handle->clickedThisTurn_ = false;
-      });
+      RunLoop::main().post(weakBind(shared_from_this(), [](AdHandle& handle) { handle.clickedThisTurn_ = false; }));
       if (const auto orientation = AdCallbackTable::clickOrientation(ad.network(), ad.kind())) {
         UIDevice::currentDevice().setOrientation(*orientation);
       }
@@ -266,9 +265,9 @@ void AdHandle::reportClick() {
   const bool banner = adType_ == "banner";
   if (const auto delegate = liveDelegate()) delegate->adViewDidClick(*this);
   if (banner) {
-    RunLoop::main().post([weak = weak_from_this()] {
-      if (const auto handle = weak.lock(); handle && !handle->cancelled_) handle->destroyAdView();
-    });
+    RunLoop::main().post(weakBind(self, [](AdHandle& handle) {
+      if (!handle.cancelled_) handle.destroyAdView();
+    }));
   }
   if (nativeBanner_) {
     nativeBanner_->bannerClose();

@@ -8,6 +8,7 @@
 #include "core/ui/UIView_AutoLayoutView.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/SharedFrom.h"
+#include "platform/foundation/WeakCallback.h"
 #include "platform/kits/AdKitAd.h"
 #include "platform/ui/UIStoryboardSegue.h"
 
@@ -78,9 +79,8 @@ void CategoryViewController::loadNativeAdCompleted(AdHandle& handle, const std::
   gdtNative_ = adObject;
   NativeAdRows::insert(dataArray_, NativeAdRows::channelsIndex(dataArray_.size(), handle.currentAdConfig().position),
                        adData.records);
-  RunLoop::main().post([weak = weak_from_this()] {
-    if (const auto screen = std::static_pointer_cast<CategoryViewController>(weak.lock())) screen->tb_data_->reloadData();
-  });
+  RunLoop::main().post(
+      weakBind(sharedFrom(this), [](CategoryViewController& screen) { screen.tb_data_->reloadData(); }));
 }
 
 void CategoryViewController::apiRequestDidFailed(const std::shared_ptr<ApiResponse>& /*response*/,

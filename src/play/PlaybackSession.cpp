@@ -17,6 +17,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/SharedFrom.h"
+#include "platform/foundation/WeakCallback.h"
 #include "platform/media/AVAudioSession.h"
 #include "platform/media/AVPlayerItem.h"
 #include "platform/net/LoopbackFileServer.h"
@@ -262,10 +263,8 @@ void PlaybackSession::createPlayer() {
                        NSLog(format("item failed to play to its end: %@", describe(valueForKey(note.userInfo(), "error"))));
                        session.fail(false);
                      });
-  std::weak_ptr<PlaybackSession> weakSelf = self;
-  timeObserver_ = player_->addPeriodicTimeObserverForInterval(CMTime::make(3, 30), [weakSelf](CMTime) {
-    if (const auto session = weakSelf.lock()) session->clockTicked();
-  });
+  timeObserver_ =
+      player_->addPeriodicTimeObserverForInterval(CMTime::make(3, 30), weakBind(self, &PlaybackSession::clockTicked));
   tell([](PlaybackSessionObserver& observer) { observer.playbackPlayerCreated(); });
 }
 
@@ -305,21 +304,19 @@ void PlaybackSession::loadLength() {
   const auto item = player_ ? player_->currentItem() : nullptr;
   if (!item) return;
   resume_.lengthKnown = false;
-  std::weak_ptr<PlaybackSession> weakSelf = sharedFrom(this);
   std::weak_ptr<AVPlayerItem> weakItem = item;
+  const auto loaded = weakBind(sharedFrom(this), [weakItem](PlaybackSession& session, bool known, double seconds) {
+    if (const auto sameItem = weakItem.lock()) session.lengthLoaded(sameItem, known, seconds);
+  });
   // The engine completes on its own thread: the values are written on the main loop with the rest.
   // The handler reads the asset that calls it, and never takes hold of the item there: the last
   // hold of an item must not end on the engine's thread, which the item's end joins.
   AVAsset* asset = &item->asset();
-  asset->loadValuesAsynchronouslyForKeys({"duration"}, [weakSelf, weakItem, asset] {
+  asset->loadValuesAsynchronouslyForKeys({"duration"}, [loaded, asset] {
     const auto status = asset->statusOfValueForKey("duration");
     if (status != AVKeyValueStatus::Loaded && status != AVKeyValueStatus::Failed) return;
     const double seconds = asset->duration().seconds();
-    RunLoop::main().post([weakSelf, weakItem, status, seconds] {
-      const auto session = weakSelf.lock();
-      const auto sameItem = weakItem.lock();
-      if (session && sameItem) session->lengthLoaded(sameItem, status == AVKeyValueStatus::Loaded, seconds);
-    });
+    RunLoop::main().post([loaded, status, seconds] { loaded(status == AVKeyValueStatus::Loaded, seconds); });
   });
 }
 
@@ -466,13 +463,11 @@ void PlaybackSession::seekToFraction(float fraction) {
   const auto target = PlayerSeek::target(length_, fraction, itemLength_);
   if (!target || !player_) return;
   tell([](PlaybackSessionObserver& observer) { observer.playbackSeekStarted(); });
-  std::weak_ptr<PlaybackSession> weakSelf = sharedFrom(this);
-  player_->seekToTime(CMTime::make(*target, 1), [weakSelf](bool finished) {
-    const auto session = weakSelf.lock();
-    if (!session || !finished) return;
-    session->tell([](PlaybackSessionObserver& observer) { observer.playbackWaitOver(); });
-    if (session->isPlaying() && session->player_) session->player_->play();
-  });
+  player_->seekToTime(CMTime::make(*target, 1), weakBind(sharedFrom(this), [](PlaybackSession& session, bool finished) {
+                        if (!finished) return;
+                        session.tell([](PlaybackSessionObserver& observer) { observer.playbackWaitOver(); });
+                        if (session.isPlaying() && session.player_) session.player_->play();
+                      }));
 }
 
 // ---- Episodes, definitions and sources -----------------------------------------------------------

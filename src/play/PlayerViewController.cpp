@@ -10,6 +10,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/SharedFrom.h"
+#include "platform/foundation/WeakCallback.h"
 #include "platform/media/AVAudioSession.h"
 #include "platform/media/AVPlayerLayer.h"
 #include "platform/ui/UIApplication.h"
@@ -66,10 +67,8 @@ void PlayerViewController::cancelDelayedCalls() { RunLoop::main().cancelPrevious
 // ---- Opening -------------------------------------------------------------------------------------
 
 void PlayerViewController::loadView() {
-  std::weak_ptr<PlayerViewController> weakSelf = sharedFrom(this);
-  setView(PlayerSurfaceView::create(UIScreen::mainScreen().bounds(), [weakSelf] {
-    if (const auto player = weakSelf.lock()) player->viewResized();
-  }));
+  setView(PlayerSurfaceView::create(UIScreen::mainScreen().bounds(),
+                                    weakBind(sharedFrom(this), &PlayerViewController::viewResized)));
 }
 
 void PlayerViewController::viewDidLoad() {
@@ -320,18 +319,16 @@ void PlayerViewController::controlBarDisplay(bool show) {
   bars_->place(show);
   layoutBars();
   UIApplication::sharedApplication().setStatusBarHidden(!show);
-  std::weak_ptr<PlayerViewController> weakSelf = sharedFrom(this);
-  RunLoop::main().animate(kBarsAnimation, [weakSelf, show](bool) {
-    const auto player = weakSelf.lock();
-    if (!player || !show || player->closed()) return;
-    player->volumePanel_->view()->setHidden(false);
-    player->showEpisodePanel(true);
+  RunLoop::main().animate(kBarsAnimation, weakBind(sharedFrom(this), [show](PlayerViewController& player, bool) {
+    if (!show || player.closed()) return;
+    player.volumePanel_->view()->setHidden(false);
+    player.showEpisodePanel(true);
     auto& loop = RunLoop::main();
-    loop.cancelPreviousPerformRequestsWithTarget(ObjectId(player.get()), "controlBarDisplay", false);
-    loop.performSelector<PlayerViewController>(player, "controlBarDisplay", false, kBarsHideDelay,
+    loop.cancelPreviousPerformRequestsWithTarget(ObjectId(&player), "controlBarDisplay", false);
+    loop.performSelector<PlayerViewController>(sharedFrom(&player), "controlBarDisplay", false, kBarsHideDelay,
                                                [](PlayerViewController& target, const Value&) {
                                                  target.controlBarDisplay(false);
-                                               });
+                                               }));
   });
 }
 
