@@ -46,10 +46,10 @@ void CategoryViewController::viewDidLoad() {
 
 void CategoryViewController::loadData() { comm_->startRequestGet(channelAddress(), channelAddress()); }
 
-void CategoryViewController::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
+void CategoryViewController::prepareSegue(UIStoryboardSegue& segue, const SegueSender& sender) {
   if (segue.identifier() != "toListView") return;
   auto list = std::dynamic_pointer_cast<ListViewController>(segue.destinationViewController());
-  const auto* channel = std::any_cast<Value>(&sender);
+  const auto* channel = std::get_if<Value>(&sender);
   if (!list || !channel) return;
   list->setShowTitle(CatalogEntry::optionalTextAt(*channel, "title"));
   list->setApiUrl(CatalogEntry::optionalTextAt(*channel, "apiurl"));
@@ -123,5 +123,5 @@ void CategoryViewController::didSelectRowAtIndexPath(UITableView& tableView, con
     tableView.deleteRowsAtIndexPaths({indexPath}, UITableViewRowAnimation::Bottom);
     return;
   }
-  performSegueWithIdentifier("toListView", *NativeAdRows::entry(dataArray_[row]));
+  performSegue("toListView", *NativeAdRows::entry(dataArray_[row]));
 }

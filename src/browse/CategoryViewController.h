@@ -1,6 +1,5 @@
 #pragma once
 
-#include <any>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,7 +40,7 @@ class CategoryViewController : public BaseViewController,
   CategoryViewController();
 
   void viewDidLoad() override;
-  void prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) override;
+  void prepareSegue(UIStoryboardSegue& segue, const SegueSender& sender) override;
 
   void loadData();
   void headerRefreshing() { loadData(); }

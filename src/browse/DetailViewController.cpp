@@ -311,10 +311,10 @@ bool DetailViewController::checkPlayOrDownload() {
 void DetailViewController::checkPlayMethod(const std::shared_ptr<VideoPlay>& episode) {
   switch (EpisodeDecision::playAction(episode->playMethod)) {
     case EpisodeDecision::PlayAction::Player:
-      performSegueWithIdentifier("toPlay", episode);
+      performSegue("toPlay", episode);
       break;
     case EpisodeDecision::PlayAction::WebPage:
-      performSegueWithIdentifier("toWeb", episode);
+      performSegue("toWeb", episode);
       break;
     case EpisodeDecision::PlayAction::System:
       UIApplication::sharedApplication().openURL(episode->vodurl.value_or(""));
@@ -349,12 +349,12 @@ void DetailViewController::playCompleted(const std::shared_ptr<VideoInfo>& /*vid
   if (adPlacements_) adPlacements_->playCompleted();
 }
 
-void DetailViewController::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
+void DetailViewController::prepareSegue(UIStoryboardSegue& segue, const SegueSender& sender) {
   if (adPlacements_) adPlacements_->clearInterstitial();
   const auto& destination = segue.destinationViewController();
   if (segue.identifier() == "toPlay") {
     auto player = std::dynamic_pointer_cast<PlayerInput>(destination);
-    const auto* episode = std::any_cast<std::shared_ptr<VideoPlay>>(&sender);
+    const auto* episode = std::get_if<std::shared_ptr<VideoPlay>>(&sender);
     if (!player || !episode) return;
     state_->handTo(*player, *episode, std::static_pointer_cast<PlayerDelegate>(sharedFrom(this)));
   } else if (segue.identifier() == "toIntro") {
@@ -364,9 +364,9 @@ void DetailViewController::prepareForSegue(UIStoryboardSegue& segue, const std::
     auto navigation = std::dynamic_pointer_cast<UINavigationController>(destination);
     auto web = navigation ? std::dynamic_pointer_cast<WebViewController>(navigation->topViewController()) : nullptr;
     if (!web) return;
-    if (const auto* episode = std::any_cast<std::shared_ptr<VideoPlay>>(&sender)) {
+    if (const auto* episode = std::get_if<std::shared_ptr<VideoPlay>>(&sender)) {
       web->setUrlStr((*episode)->vodurl.value_or(""));
-    } else if (const auto* address = std::any_cast<std::string>(&sender)) {
+    } else if (const auto* address = std::get_if<std::string>(&sender)) {
       web->setUrlStr(*address);
     }
   }
@@ -456,7 +456,7 @@ void DetailViewController::buildWebAd() {
   layoutContent();
 }
 
-void DetailViewController::toAdWeb() { performSegueWithIdentifier("toWeb", textAt(detailWebAdData_, "link")); }
+void DetailViewController::toAdWeb() { performSegue("toWeb", textAt(detailWebAdData_, "link")); }
 
 void DetailViewController::closeWebAd() {
   if (!webAdBar_) return;

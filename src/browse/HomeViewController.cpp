@@ -263,7 +263,7 @@ void HomeViewController::btn_event_toWebAd() {
   performSegueWithIdentifier("toWeb");
 }
 
-void HomeViewController::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
+void HomeViewController::prepareSegue(UIStoryboardSegue& segue, const SegueSender& sender) {
   if (segue.identifier() == "toWeb") {
     auto navigation = std::dynamic_pointer_cast<UINavigationController>(segue.destinationViewController());
     auto web = navigation ? std::dynamic_pointer_cast<WebViewController>(navigation->topViewController()) : nullptr;

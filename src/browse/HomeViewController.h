@@ -56,7 +56,7 @@ class HomeViewController : public BaseViewController,
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
-  void prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) override;
+  void prepareSegue(UIStoryboardSegue& segue, const SegueSender& sender) override;
 
   void loadData();
   void headerRefreshing() { loadData(); }

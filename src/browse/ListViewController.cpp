@@ -114,7 +114,7 @@ void ListViewController::changeOrder(UIControl& sender) {
   tb_list_->headerBeginRefreshing();
 }
 
-void ListViewController::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
+void ListViewController::prepareSegue(UIStoryboardSegue& segue, const SegueSender& sender) {
   CatalogEntry::prepareDetail(segue, sender);
 }
 
