@@ -247,10 +247,7 @@ void PlayerViewController::playbackItemReady(bool first) {
   hideLoadingView();
   tipLine_->hide();
   ads_->itemReady(first);
-  if (!first) return;
-  RunLoop::main().performSelector<PlayerViewController>(
-      sharedFrom(this), "controlBarDisplay", false, kBarsHideDelay,
-      [](PlayerViewController& player, const Value&) { player.controlBarDisplay(false); });
+  if (first) hideBarsLater();
 }
 
 void PlayerViewController::playbackWaitOver() { hideLoadingView(); }
@@ -323,13 +320,15 @@ void PlayerViewController::controlBarDisplay(bool show) {
     if (!show || player.closed()) return;
     player.volumePanel_->view()->setHidden(false);
     player.showEpisodePanel(true);
-    auto& loop = RunLoop::main();
-    loop.cancelPreviousPerformRequestsWithTarget(ObjectId(&player), "controlBarDisplay", false);
-    loop.performSelector<PlayerViewController>(sharedFrom(&player), "controlBarDisplay", false, kBarsHideDelay,
-                                               [](PlayerViewController& target, const Value&) {
-                                                 target.controlBarDisplay(false);
-                                               }));
-  });
+    RunLoop::main().cancelPreviousPerformRequestsWithTarget(ObjectId(&player), "controlBarDisplay", false);
+    player.hideBarsLater();
+  }));
+}
+
+void PlayerViewController::hideBarsLater() {
+  RunLoop::main().performSelector<PlayerViewController>(
+      sharedFrom(this), "controlBarDisplay", false, kBarsHideDelay,
+      [](PlayerViewController& player, const Value&) { player.controlBarDisplay(false); });
 }
 
 void PlayerViewController::event_touch_vplay() {

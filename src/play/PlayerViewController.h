@@ -133,6 +133,8 @@ class PlayerViewController : public BaseViewController,
 
   // Controls and seeking.
   void controlBarDisplay(bool show);
+  // Hides the bars kBarsHideDelay from now, as the delayed call named "controlBarDisplay".
+  void hideBarsLater();
   void event_touch_vplay();
   void event_touch_vcontrol(UIControl& sender);
   void scrubbingDidBegin();
