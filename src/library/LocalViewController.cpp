@@ -224,7 +224,7 @@ std::optional<std::string> LocalViewController::speedText(uint64_t averageBytesP
 
 void LocalViewController::updateLocalDiscIntoLabel() {
   lbMem_->setText(format("共%d个视频，已占用%@", videocount_,
-                         CommonFunction::formartFileKBSize(static_cast<int32_t>(videofilesize_))));
+                         CommonFunction::formatFileKBSize(static_cast<int32_t>(videofilesize_))));
   const bool downloading = std::any_of(downloadVideos_.begin(), downloadVideos_.end(),
                                        [](const auto& video) { return video->isDownloading; });
   lbSpeed_->setHidden(videocount_ == 0 || !downloading);
