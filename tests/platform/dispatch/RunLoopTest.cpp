@@ -155,7 +155,7 @@ TEST_P(PerformCancelTest, CancelsOnlyTheMatchingRequests) {
   loop.advance(5.0);
 
   EXPECT_EQ(player->calls, GetParam().playerCallsLeft);
-  EXPECT_EQ(other->calls, std::vector<std::string>{"controlBarDisplay:(false)"});
+  EXPECT_EQ(other->calls, std::vector<std::string>{"controlBarDisplay(false)"});
   EXPECT_EQ(log, (std::vector<std::string>{"timer", "after"})) << "timers and plain delayed work are never cancelled";
   EXPECT_EQ(loop.pendingPerformCount(player.get()), 0u);
 }
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
     Requests, PerformCancelTest,
     ::testing::Values(
         CancelCase{"Nothing", [](RunLoop&, const Player*) {},
-                   {"replacePlayerItem(null)", "controlBarDisplay:(false)", "controlBarDisplay:(true)"}},
+                   {"replacePlayerItem(null)", "controlBarDisplay(false)", "controlBarDisplay(true)"}},
         CancelCase{"EveryRequestOfTheTarget",
                    [](RunLoop& loop, const Player* player) { loop.cancelPreviousPerformRequestsWithTarget(player); },
                    {}},
@@ -172,17 +172,17 @@ INSTANTIATE_TEST_SUITE_P(
                    [](RunLoop& loop, const Player* player) {
                      loop.cancelPreviousPerformRequestsWithTarget(player, "controlBarDisplay", Value(false));
                    },
-                   {"replacePlayerItem(null)", "controlBarDisplay:(true)"}},
+                   {"replacePlayerItem(null)", "controlBarDisplay(true)"}},
         CancelCase{"ArgumentOfAnotherType",
                    [](RunLoop& loop, const Player* player) {
                      loop.cancelPreviousPerformRequestsWithTarget(player, "controlBarDisplay", Value("false"));
                    },
-                   {"replacePlayerItem(null)", "controlBarDisplay:(false)", "controlBarDisplay:(true)"}},
+                   {"replacePlayerItem(null)", "controlBarDisplay(false)", "controlBarDisplay(true)"}},
         CancelCase{"OtherSelector",
                    [](RunLoop& loop, const Player* player) {
                      loop.cancelPreviousPerformRequestsWithTarget(player, "replacePlayerItem", nullptr);
                    },
-                   {"controlBarDisplay:(false)", "controlBarDisplay:(true)"}}),
+                   {"controlBarDisplay(false)", "controlBarDisplay(true)"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(RunLoopTest, PendingPerformCountAndCancelReleaseTheTarget) {
