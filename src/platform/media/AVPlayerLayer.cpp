@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "platform/foundation/WeakCallback.h"
 #include "platform/media/AVQueuePlayer.h"
 #include "platform/ui/CGContext.h"
 #include "platform/ui/UIView.h"
@@ -12,7 +11,10 @@ std::shared_ptr<AVPlayerLayer> AVPlayerLayer::playerLayerWithPlayer(std::shared_
   auto layer = std::make_shared<AVPlayerLayer>();
   layer->player_ = std::move(player);
   if (layer->player_) {
-    layer->pictureObserver_ = layer->player_->addPictureObserver(weakBind(layer, &AVPlayerLayer::pictureChanged));
+    std::weak_ptr<AVPlayerLayer> weakLayer = layer;
+    layer->pictureObserver_ = layer->player_->addPictureObserver([weakLayer] {
+      if (const auto self = weakLayer.lock()) self->pictureChanged();
+    });
   }
   return layer;
 }

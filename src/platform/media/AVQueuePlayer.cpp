@@ -7,7 +7,6 @@
 #include "platform/dispatch/NSTimer.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "platform/foundation/WeakCallback.h"
 
 namespace {
 // Playback time is handed on in ticks, so an interval counts as passed a little before it is whole.
@@ -149,8 +148,14 @@ void AVQueuePlayer::removeTimeObserver(TimeObserver observer) {
 }
 
 void AVQueuePlayer::attach(const std::shared_ptr<AVPlayerItem>& item) {
-  const auto self = shared_from_this();
-  item->attach(weakBind(self, &AVQueuePlayer::itemEnded), weakBind(self, &AVQueuePlayer::notePictureChange));
+  std::weak_ptr<AVQueuePlayer> weakSelf = weak_from_this();
+  item->attach(
+      [weakSelf](AVPlayerItem& ended, bool failed, const std::optional<NSError>& error) {
+        if (const auto self = weakSelf.lock()) self->itemEnded(ended, failed, error);
+      },
+      [weakSelf] {
+        if (const auto self = weakSelf.lock()) self->notePictureChange();
+      });
   item->setPictureSurface(surface_);
   if (rate_ > 0) item->playingChanged(true);
 }

@@ -7,8 +7,6 @@
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSLog.h"
-#include "platform/foundation/SharedFrom.h"
-#include "platform/foundation/WeakCallback.h"
 #include "platform/media/engine/AudioSink.h"
 #include "platform/media/engine/FrameReader.h"
 #include "platform/media/engine/SoundOutput.h"
@@ -33,9 +31,9 @@ FfmpegPlayerItem::~FfmpegPlayerItem() {
 }
 
 void FfmpegPlayerItem::start() {
-  auto onMainLoop = weakBind(sharedFrom(this), &FfmpegPlayerItem::deliver);
+  std::weak_ptr<FfmpegPlayerItem> weakSelf = std::static_pointer_cast<FfmpegPlayerItem>(shared_from_this());
   auto asset = sharedAsset();
-  auto report = [onMainLoop, asset](const FrameReader::Event& event) {
+  auto report = [weakSelf, asset](const FrameReader::Event& event) {
     // The duration completes here, on the worker; everything else is handed to the main loop. A
     // playlist's length is read before the stream opens, so the item has it by the time what the
     // duration load's handlers post reaches the main loop.
@@ -44,27 +42,27 @@ void FfmpegPlayerItem::start() {
     } else if (const auto* failed = std::get_if<FrameReader::OpenFailed>(&event)) {
       asset->failDuration(NSError(kEngineDomain, -11800, failed->reason));
     }
-    RunLoop::main().post([onMainLoop, event] { onMainLoop(event); });
+    RunLoop::main().post([weakSelf, event] {
+      const auto self = weakSelf.lock();
+      if (!self) return;
+      std::visit(
+          [&self](const auto& happened) {
+            using Kind = std::decay_t<decltype(happened)>;
+            if constexpr (std::is_same_v<Kind, FrameReader::Opened>) self->opened(happened);
+            if constexpr (std::is_same_v<Kind, FrameReader::LengthRead>) self->lengthRead(happened.seconds);
+            if constexpr (std::is_same_v<Kind, FrameReader::FirstFrame>) self->firstFrameDecoded();
+            if constexpr (std::is_same_v<Kind, FrameReader::OpenFailed>) self->openFailed(happened.reason);
+            if constexpr (std::is_same_v<Kind, FrameReader::SeekLanded>) self->seekFinished(happened.seekNumber);
+            if constexpr (std::is_same_v<Kind, FrameReader::PictureMade>) {
+              if (self->reader_) self->pictureChanged();
+            }
+          },
+          event);
+    });
   };
   // The engine's requests go out as the app's own do.
   const StreamAccess access{url().isFileURL(), HttpRequest::defaultUserAgentString()};
   reader_ = std::make_unique<FrameReader>(url().address(), access, sink_ != nullptr, std::move(report));
-}
-
-void FfmpegPlayerItem::deliver(const FrameReader::Event& event) {
-  std::visit(
-      [this](const auto& happened) {
-        using Kind = std::decay_t<decltype(happened)>;
-        if constexpr (std::is_same_v<Kind, FrameReader::Opened>) opened(happened);
-        if constexpr (std::is_same_v<Kind, FrameReader::LengthRead>) lengthRead(happened.seconds);
-        if constexpr (std::is_same_v<Kind, FrameReader::FirstFrame>) firstFrameDecoded();
-        if constexpr (std::is_same_v<Kind, FrameReader::OpenFailed>) openFailed(happened.reason);
-        if constexpr (std::is_same_v<Kind, FrameReader::SeekLanded>) seekFinished(happened.seekNumber);
-        if constexpr (std::is_same_v<Kind, FrameReader::PictureMade>) {
-          if (reader_) pictureChanged();
-        }
-      },
-      event);
 }
 
 void FfmpegPlayerItem::opened(const FrameReader::Opened& opened) {

@@ -49,8 +49,6 @@ class FfmpegPlayerItem : public AVPlayerItem {
   FfmpegPlayerItem(MediaURL url, std::shared_ptr<AudioSink> sink);
 
   void start();
-  // A reader's event, on the main loop.
-  void deliver(const FrameReader::Event& event);
   void opened(const FrameReader::Opened& opened);
   void lengthRead(double seconds);
   void firstFrameDecoded();
