@@ -100,8 +100,8 @@ Detail buildDetail(const Value& data) {
     site->logo = name;
     site->title = textOf(valueForKey(valueForKey(data, "sitetotitle"), name));
     site->skip = floatValue(valueForKey(valueForKey(data, "siteskip"), name));
-    site->excute_js = textOf(valueForKey(valueForKey(data, "sitejs"), name));
-    site->excute_ua = textOf(valueForKey(valueForKey(data, "siteua"), name));
+    site->execute_js = textOf(valueForKey(valueForKey(data, "sitejs"), name));
+    site->execute_ua = textOf(valueForKey(valueForKey(data, "siteua"), name));
     site->redirect = boolValue(valueForKey(valueForKey(data, "siteua"), name));
     site->siteSubMovies = SiteSubMovie::listWithArray(groups);
     detail.sites.push_back(std::move(site));

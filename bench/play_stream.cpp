@@ -30,6 +30,7 @@
 #include "platform/dispatch/NSTimer.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/WeakCallback.h"
 #include "platform/media/AVPlayerItem.h"
 #include "platform/media/AVQueuePlayer.h"
 #include "platform/media/engine/FfmpegMediaEngine.h"
@@ -82,16 +83,11 @@ class StreamRun : public std::enable_shared_from_this<StreamRun> {
   }
 
   void pauseAt(double at, double seconds) {
-    std::weak_ptr<StreamRun> weakSelf = shared_from_this();
-    RunLoop::main().after(at, [weakSelf, seconds] {
-      const auto self = weakSelf.lock();
-      if (!self) return;
-      std::printf("paused position=%.3f\n", self->item_->currentTime().seconds());
-      self->player_->pause();
-      RunLoop::main().after(seconds, [weakSelf] {
-        if (const auto resumed = weakSelf.lock()) resumed->player_->play();
-      });
-    });
+    RunLoop::main().after(at, weakBind(shared_from_this(), [seconds](StreamRun& run) {
+      std::printf("paused position=%.3f\n", run.item_->currentTime().seconds());
+      run.player_->pause();
+      RunLoop::main().after(seconds, weakBind(run.shared_from_this(), [](StreamRun& resumed) { resumed.player_->play(); }));
+    }));
   }
 
   void printLast() const {

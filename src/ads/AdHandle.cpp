@@ -14,6 +14,7 @@
 #include "platform/foundation/JsonText.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/VendorIdentifier.h"
+#include "platform/foundation/WeakCallback.h"
 #include "platform/kits/AdKitAd.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIDevice.h"
@@ -164,7 +165,7 @@ void AdHandle::adKitDidCallBack(AdKitAd& ad, AdKitCallback callback) {
     case AdOutcome::ConsoleLine: NSLog("%@ native: %@", adNetworkName(ad.network()), adKitCallbackName(callback)); return;
     case AdOutcome::Success:
       if (ad.kind() == AdKind::Interstitial) interstitialFinish_ = true;
-      excuteDelegate(false);
+      executeDelegate(false);
       return;
     case AdOutcome::NativeSuccess: nativeSucceeded(ad); return;
     case AdOutcome::Failure:
@@ -177,9 +178,7 @@ void AdHandle::adKitDidCallBack(AdKitAd& ad, AdKitCallback callback) {
       // leaving); the backend hears one click per tap.
       if (clickedThisTurn_) return;
       clickedThisTurn_ = true;
-      RunLoop::main().post([weak = weak_from_this()] {
-        if (const auto handle = weak.lock()) handle->clickedThisTurn_ = false;
-      });
+      RunLoop::main().post(weakBind(shared_from_this(), [](AdHandle& handle) { handle.clickedThisTurn_ = false; }));
       if (const auto orientation = AdCallbackTable::clickOrientation(ad.network(), ad.kind())) {
         UIDevice::currentDevice().setOrientation(*orientation);
       }
@@ -192,7 +191,7 @@ void AdHandle::adKitDidCallBack(AdKitAd& ad, AdKitCallback callback) {
   }
 }
 
-void AdHandle::excuteDelegate(bool failed) {
+void AdHandle::executeDelegate(bool failed) {
   std::optional<NSError> error;
   if (failed) error = NSError(kAppErrorDomain, kErrorCode, format(kErrorFormat, static_cast<long>(currentAdConfig_.adId)));
   const auto delegate = liveDelegate();
@@ -206,7 +205,7 @@ void AdHandle::excuteDelegate(bool failed) {
 
 void AdHandle::loadFailed() {
   NSLog(kErrorFormat, static_cast<long>(currentAdConfig_.adId));
-  excuteDelegate(true);
+  executeDelegate(true);
   destroyAdView();
   ++currentAdIndex_;
   if (!autoNext_ || cancelled_) return;
@@ -239,7 +238,7 @@ void AdHandle::nativeSucceeded(AdKitAd& ad) {
   if (!content.is_object()) content = Value::object();
   if (currentAdConfig_.adId == AdSourceTable::kNativeBannerId) {
     createNativeBanner(object, content);
-    excuteDelegate(false);
+    executeDelegate(false);
     return;
   }
   if (const auto delegate = liveDelegate()) {
@@ -266,9 +265,9 @@ void AdHandle::reportClick() {
   const bool banner = adType_ == "banner";
   if (const auto delegate = liveDelegate()) delegate->adViewDidClick(*this);
   if (banner) {
-    RunLoop::main().post([weak = weak_from_this()] {
-      if (const auto handle = weak.lock(); handle && !handle->cancelled_) handle->destroyAdView();
-    });
+    RunLoop::main().post(weakBind(self, [](AdHandle& handle) {
+      if (!handle.cancelled_) handle.destroyAdView();
+    }));
   }
   if (nativeBanner_) {
     nativeBanner_->bannerClose();

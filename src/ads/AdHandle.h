@@ -91,7 +91,7 @@ class AdHandle : public RequestDelegate,
   std::shared_ptr<AdHandleDelegate> liveDelegate() const;
   void load(AdLoader loader);
   void createAdView();
-  void excuteDelegate(bool failed);
+  void executeDelegate(bool failed);
   void loadFailed();
   void nativeSucceeded(AdKitAd& ad);
   void createNativeBanner(const std::shared_ptr<AdKitAd>& inMobiNative, const Value& content);

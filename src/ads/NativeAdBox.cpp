@@ -5,6 +5,7 @@
 #include "ads/AdHandle.h"
 #include "ads/CustomInterstitial.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/WeakCallback.h"
 
 NativeAdBox::NativeAdBox(double delay, std::function<bool()> mayPresent, std::function<void()> closed)
     : delay_(delay), mayPresent_(std::move(mayPresent)), closed_(std::move(closed)) {}
@@ -21,9 +22,9 @@ void NativeAdBox::show(const std::shared_ptr<UIViewController>& host, AdHandle& 
   fill(*box);
   drop();
   current_ = box;
-  RunLoop::main().after(delay_, [weak = weak_from_this(), shown = std::weak_ptr<CustomInterstitial>(box)] {
-    if (const auto self = weak.lock()) self->present(shown);
-  });
+  RunLoop::main().after(delay_, weakBind(shared_from_this(), [shown = std::weak_ptr<CustomInterstitial>(box)](NativeAdBox& self) {
+                          self.present(shown);
+                        }));
 }
 
 void NativeAdBox::present(const std::weak_ptr<CustomInterstitial>& box) {

@@ -2,9 +2,9 @@
 
 #include "core/context/AppSettings.h"
 #include "core/model/ApiResponse.h"
+#include "core/ui/BaseViewController.h"
 #include "core/ui/DetailInput.h"
 #include "platform/ui/UIStoryboardSegue.h"
-#include "platform/ui/UIViewController.h"
 
 namespace CatalogEntry {
 
@@ -28,14 +28,14 @@ std::optional<std::string> idText(const Value& entry) {
   return id.get<std::string>();
 }
 
-void showDetail(UIViewController& screen, const Value& entry) {
-  if (const auto id = idText(entry)) screen.performSegueWithIdentifier("toDetail", *id);
+void showDetail(BaseViewController& screen, const Value& entry) {
+  if (const auto id = idText(entry)) screen.performSegue("toDetail", *id);
 }
 
-void prepareDetail(UIStoryboardSegue& segue, const std::any& sender) {
+void prepareDetail(UIStoryboardSegue& segue, const SegueSender& sender) {
   if (segue.identifier() != "toDetail") return;
   auto detail = std::dynamic_pointer_cast<DetailInput>(segue.destinationViewController());
-  const auto* vid = std::any_cast<std::string>(&sender);
+  const auto* vid = std::get_if<std::string>(&sender);
   if (detail && vid) detail->setVid(*vid);
 }
 

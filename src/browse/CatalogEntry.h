@@ -1,15 +1,15 @@
 #pragma once
 
-#include <any>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "core/ui/SegueSender.h"
 #include "platform/foundation/Value.h"
 
 class ApiResponse;
+class BaseViewController;
 class UIStoryboardSegue;
-class UIViewController;
 
 // How the browsing screens read the dictionaries of the catalog's replies (channels, titles).
 namespace CatalogEntry {
@@ -24,9 +24,9 @@ std::optional<std::string> optionalTextAt(const Value& entry, const char* key);
 // an entry without one, which then opens no detail screen.
 std::optional<std::string> idText(const Value& entry);
 // Performs "toDetail" with the entry's id, when it has one.
-void showDetail(UIViewController& screen, const Value& entry);
+void showDetail(BaseViewController& screen, const Value& entry);
 // For "toDetail": the detail screen gets the title id the sender holds.
-void prepareDetail(UIStoryboardSegue& segue, const std::any& sender);
+void prepareDetail(UIStoryboardSegue& segue, const SegueSender& sender);
 // The reply's list; a reply without an array there reads as an empty list.
 Value arrayOf(const ApiResponse& response);
 

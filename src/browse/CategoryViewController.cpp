@@ -8,6 +8,7 @@
 #include "core/ui/UIView_AutoLayoutView.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/SharedFrom.h"
+#include "platform/foundation/WeakCallback.h"
 #include "platform/kits/AdKitAd.h"
 #include "platform/ui/UIStoryboardSegue.h"
 
@@ -30,7 +31,7 @@ void CategoryViewController::viewDidLoad() {
   tb_data_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
   tb_data_->setDataSource(self);
   tb_data_->setDelegate(self);
-  tb_data_->addHeader(self, &CategoryViewController::headerRereshing, kRefreshDateKey);
+  tb_data_->addHeader(self, &CategoryViewController::headerRefreshing, kRefreshDateKey);
   view()->addSubview(tb_data_);
   constraintTop_ = BannerSlot::hangContent(*this, tb_data_, true);
   bannerSlot_ = std::make_shared<BannerSlot>(self, NSLayoutConstraints{constraintTop_});
@@ -45,10 +46,10 @@ void CategoryViewController::viewDidLoad() {
 
 void CategoryViewController::loadData() { comm_->startRequestGet(channelAddress(), channelAddress()); }
 
-void CategoryViewController::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
+void CategoryViewController::prepareSegue(UIStoryboardSegue& segue, const SegueSender& sender) {
   if (segue.identifier() != "toListView") return;
   auto list = std::dynamic_pointer_cast<ListViewController>(segue.destinationViewController());
-  const auto* channel = std::any_cast<Value>(&sender);
+  const auto* channel = std::get_if<Value>(&sender);
   if (!list || !channel) return;
   list->setShowTitle(CatalogEntry::optionalTextAt(*channel, "title"));
   list->setApiUrl(CatalogEntry::optionalTextAt(*channel, "apiurl"));
@@ -78,9 +79,8 @@ void CategoryViewController::loadNativeAdCompleted(AdHandle& handle, const std::
   gdtNative_ = adObject;
   NativeAdRows::insert(dataArray_, NativeAdRows::channelsIndex(dataArray_.size(), handle.currentAdConfig().position),
                        adData.records);
-  RunLoop::main().post([weak = weak_from_this()] {
-    if (const auto screen = std::static_pointer_cast<CategoryViewController>(weak.lock())) screen->tb_data_->reloadData();
-  });
+  RunLoop::main().post(
+      weakBind(sharedFrom(this), [](CategoryViewController& screen) { screen.tb_data_->reloadData(); }));
 }
 
 void CategoryViewController::apiRequestDidFailed(const std::shared_ptr<ApiResponse>& /*response*/,
@@ -123,5 +123,5 @@ void CategoryViewController::didSelectRowAtIndexPath(UITableView& tableView, con
     tableView.deleteRowsAtIndexPaths({indexPath}, UITableViewRowAnimation::Bottom);
     return;
   }
-  performSegueWithIdentifier("toListView", *NativeAdRows::entry(dataArray_[row]));
+  performSegue("toListView", *NativeAdRows::entry(dataArray_[row]));
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <any>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,10 +40,10 @@ class CategoryViewController : public BaseViewController,
   CategoryViewController();
 
   void viewDidLoad() override;
-  void prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) override;
+  void prepareSegue(UIStoryboardSegue& segue, const SegueSender& sender) override;
 
   void loadData();
-  void headerRereshing() { loadData(); }
+  void headerRefreshing() { loadData(); }
   // The full address of the channel script, which is also its request key.
   static std::string channelAddress();
 

@@ -34,7 +34,7 @@ DetailMethodBar::DetailMethodBar(bool inReview) {
   segMethod_->setSelectedSegmentIndex(0);
   cornersLayer_ = CornersLayer::layer();
   cornersLayer_->setFrame(kCaretFrame);
-  cornersLayer_->setStorkeColor(grey(229));
+  cornersLayer_->setStrokeColor(grey(229));
   cornersLayer_->setFillColor(rgb(240, 240, 245));
   cornersLayer_->setBackgroundColor(UIColor::whiteColor());
   cornersLayer_->setContentsScale(UIScreen::mainScreen().scale());

@@ -19,9 +19,9 @@ std::shared_ptr<SiteInfo> DetailReply::siteFor(const Value& data, const std::str
   site->logo = key;
   site->title = textOf(entryOf(data, "sitetotitle", key));
   site->skip = floatValue(entryOf(data, "siteskip", key));
-  site->excute_js = textOf(entryOf(data, "sitejs", key));
+  site->execute_js = textOf(entryOf(data, "sitejs", key));
   const Value& userAgent = entryOf(data, "siteua", key);
-  site->excute_ua = textOf(userAgent);
+  site->execute_ua = textOf(userAgent);
   // One text carries both: the agent, and read as a flag, whether addresses go through the resolver.
   site->redirect = boolValue(userAgent);
   const Value& groups = entryOf(data, "submovies", key);

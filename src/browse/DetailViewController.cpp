@@ -167,9 +167,9 @@ void DetailViewController::showFailure() {
   hideMask();
   navigationItem()->setRightBarButtonItems({});
   if (state_->reply() == TitleDetailState::Reply::Deleted) {
-    showWaring("该影片已删除", "", "好");
+    showWarning("该影片已删除", "", "好");
   } else {
-    showWaring("网络异常", "请稍后再试", "好");
+    showWarning("网络异常", "请稍后再试", "好");
   }
 }
 
@@ -303,7 +303,7 @@ void DetailViewController::episodeTapped(const std::shared_ptr<VideoPlay>& episo
 
 bool DetailViewController::checkPlayOrDownload() {
   if (DownloadControl::canPlayDownloadByNetworkConfigure()) return true;
-  showWaring("提示", "您当前的网络状况与设置不允许网络播放和缓存，若要允许非WiFi播放/缓存，请前往“更多”标签设置！",
+  showWarning("提示", "您当前的网络状况与设置不允许网络播放和缓存，若要允许非WiFi播放/缓存，请前往“更多”标签设置！",
              "知道了");
   return false;
 }
@@ -311,10 +311,10 @@ bool DetailViewController::checkPlayOrDownload() {
 void DetailViewController::checkPlayMethod(const std::shared_ptr<VideoPlay>& episode) {
   switch (EpisodeDecision::playAction(episode->playMethod)) {
     case EpisodeDecision::PlayAction::Player:
-      performSegueWithIdentifier("toPlay", episode);
+      performSegue("toPlay", episode);
       break;
     case EpisodeDecision::PlayAction::WebPage:
-      performSegueWithIdentifier("toWeb", episode);
+      performSegue("toWeb", episode);
       break;
     case EpisodeDecision::PlayAction::System:
       UIApplication::sharedApplication().openURL(episode->vodurl.value_or(""));
@@ -326,7 +326,7 @@ void DetailViewController::checkPlayMethod(const std::shared_ptr<VideoPlay>& epi
 
 void DetailViewController::downloadVideo(const std::shared_ptr<VideoPlay>& episode) {
   if (state_->cache(episode) == EpisodeDecision::CacheAction::NotCacheable) {
-    showWaring("提示", "该资源当前暂时不支持缓存，请随后再试或选择其他方式观看！", "知道了");
+    showWarning("提示", "该资源当前暂时不支持缓存，请随后再试或选择其他方式观看！", "知道了");
   }
 }
 
@@ -349,12 +349,12 @@ void DetailViewController::playCompleted(const std::shared_ptr<VideoInfo>& /*vid
   if (adPlacements_) adPlacements_->playCompleted();
 }
 
-void DetailViewController::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
+void DetailViewController::prepareSegue(UIStoryboardSegue& segue, const SegueSender& sender) {
   if (adPlacements_) adPlacements_->clearInterstitial();
   const auto& destination = segue.destinationViewController();
   if (segue.identifier() == "toPlay") {
     auto player = std::dynamic_pointer_cast<PlayerInput>(destination);
-    const auto* episode = std::any_cast<std::shared_ptr<VideoPlay>>(&sender);
+    const auto* episode = std::get_if<std::shared_ptr<VideoPlay>>(&sender);
     if (!player || !episode) return;
     state_->handTo(*player, *episode, std::static_pointer_cast<PlayerDelegate>(sharedFrom(this)));
   } else if (segue.identifier() == "toIntro") {
@@ -364,9 +364,9 @@ void DetailViewController::prepareForSegue(UIStoryboardSegue& segue, const std::
     auto navigation = std::dynamic_pointer_cast<UINavigationController>(destination);
     auto web = navigation ? std::dynamic_pointer_cast<WebViewController>(navigation->topViewController()) : nullptr;
     if (!web) return;
-    if (const auto* episode = std::any_cast<std::shared_ptr<VideoPlay>>(&sender)) {
+    if (const auto* episode = std::get_if<std::shared_ptr<VideoPlay>>(&sender)) {
       web->setUrlStr((*episode)->vodurl.value_or(""));
-    } else if (const auto* address = std::any_cast<std::string>(&sender)) {
+    } else if (const auto* address = std::get_if<std::string>(&sender)) {
       web->setUrlStr(*address);
     }
   }
@@ -442,9 +442,9 @@ void DetailViewController::buttonDidClick(const NSIndexPath& indexPath) {
   }
 }
 
-void DetailViewController::shareDidSuccess() { showWaring("分享成功", "", "好"); }
+void DetailViewController::shareDidSuccess() { showWarning("分享成功", "", "好"); }
 
-void DetailViewController::shareDidError() { showWaring("分享失败", "", "好"); }
+void DetailViewController::shareDidError() { showWarning("分享失败", "", "好"); }
 
 // ---- web-ad bar
 
@@ -456,7 +456,7 @@ void DetailViewController::buildWebAd() {
   layoutContent();
 }
 
-void DetailViewController::toAdWeb() { performSegueWithIdentifier("toWeb", textAt(detailWebAdData_, "link")); }
+void DetailViewController::toAdWeb() { performSegue("toWeb", textAt(detailWebAdData_, "link")); }
 
 void DetailViewController::closeWebAd() {
   if (!webAdBar_) return;

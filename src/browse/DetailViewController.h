@@ -62,7 +62,7 @@ class DetailViewController : public BaseViewController,
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   void viewDidDisappear(bool animated) override;
-  void prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) override;
+  void prepareSegue(UIStoryboardSegue& segue, const SegueSender& sender) override;
 
   void loadData();
   void showMask(const std::string& text, bool back);

@@ -7,7 +7,7 @@
 #include "browse/GalleryItem.h"
 #include "browse/GalleryItemDelegate.h"
 #include "browse/GalleryWallDataSource.h"
-#include "browse/GalleryWallDeletegate.h"
+#include "browse/GalleryWallDelegate.h"
 #include "browse/PagingStrip.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIView.h"
@@ -28,8 +28,8 @@ class GalleryWall : public UIView, public UIScrollViewDelegate, public GalleryIt
 
   std::shared_ptr<GalleryWallDataSource> dataSource() const { return dataSource_.lock(); }
   void setDataSource(const std::shared_ptr<GalleryWallDataSource>& dataSource) { dataSource_ = dataSource; }
-  std::shared_ptr<GalleryWallDeletegate> delegate() const { return delegate_.lock(); }
-  void setDelegate(const std::shared_ptr<GalleryWallDeletegate>& delegate) { delegate_ = delegate; }
+  std::shared_ptr<GalleryWallDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(const std::shared_ptr<GalleryWallDelegate>& delegate) { delegate_ = delegate; }
 
   const std::shared_ptr<UIScrollView>& scrollview() const { return scrollview_; }
   uint64_t pageSize() const { return pageSize_; }
@@ -64,5 +64,5 @@ class GalleryWall : public UIView, public UIScrollViewDelegate, public GalleryIt
   uint64_t allCount_ = 0;
   uint64_t allPages_ = 0;
   std::weak_ptr<GalleryWallDataSource> dataSource_;
-  std::weak_ptr<GalleryWallDeletegate> delegate_;
+  std::weak_ptr<GalleryWallDelegate> delegate_;
 };

@@ -15,6 +15,7 @@
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/SharedFrom.h"
+#include "platform/foundation/WeakCallback.h"
 #include "platform/kits/AdKitAd.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIApplication.h"
@@ -162,7 +163,7 @@ void HomeViewController::viewsetup() {
   imgWall_->setDataSource(self);
   imgWall_->setDelegate(self);
   tableview_->setTableHeaderView(imgWall_);
-  tableview_->addHeader(self, &HomeViewController::headerRereshing, kRefreshDateKey);
+  tableview_->addHeader(self, &HomeViewController::headerRefreshing, kRefreshDateKey);
 
   const auto& root = view();
   root->addSubview(viewSearch_);
@@ -262,7 +263,7 @@ void HomeViewController::btn_event_toWebAd() {
   performSegueWithIdentifier("toWeb");
 }
 
-void HomeViewController::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
+void HomeViewController::prepareSegue(UIStoryboardSegue& segue, const SegueSender& sender) {
   if (segue.identifier() == "toWeb") {
     auto navigation = std::dynamic_pointer_cast<UINavigationController>(segue.destinationViewController());
     auto web = navigation ? std::dynamic_pointer_cast<WebViewController>(navigation->topViewController()) : nullptr;
@@ -312,21 +313,18 @@ void HomeViewController::insertFocusAds(AdHandle& handle, const std::shared_ptr<
   gdtNative_ = adObject;
   NativeAdRows::insert(focusData_, NativeAdRows::homeIndex(focusData_.size(), handle.currentAdConfig().position),
                        adData.records);
-  RunLoop::main().post([weak = weak_from_this()] {
-    const auto home = std::static_pointer_cast<HomeViewController>(weak.lock());
-    if (!home) return;
-    home->imgWall_->cancelCarousel();
-    home->imgWall_->showWall(0);
-  });
+  RunLoop::main().post(weakBind(sharedFrom(this), [](HomeViewController& home) {
+    home.imgWall_->cancelCarousel();
+    home.imgWall_->showWall(0);
+  }));
 }
 
 void HomeViewController::showFooterAd(const std::shared_ptr<AdKitAd>& adObject, const NativeAdData& adData) {
   if (adData.records.empty()) return;
   const auto record = adData.records.front();
   if (adObject->network() == AdNetwork::GDT) {
-    RunLoop::main().post([footer = std::weak_ptr(footerAd_), adObject, record] {
-      if (const auto shown = footer.lock()) shown->showGDT(adObject, record);
-    });
+    RunLoop::main().post(
+        weakBind(footerAd_, [adObject, record](HomeFooterAd& footer) { footer.showGDT(adObject, record); }));
   } else if (adObject->network() == AdNetwork::Baidu) {
     footerAd_->showBaidu(adObject, record);
   }

@@ -6,10 +6,10 @@
 
 #include "ads/AdHandleDelegate.h"
 #include "ads/NativeAdRows.h"
-#include "browse/GalleryWallDeletegate.h"
+#include "browse/GalleryWallDelegate.h"
 #include "browse/ImageWall.h"
 #include "browse/ImageWallDataSource.h"
-#include "browse/ImageWallDeletegate.h"
+#include "browse/ImageWallDelegate.h"
 #include "browse/IndexViewCell.h"
 #include "core/net/RequestDelegate.h"
 #include "core/ui/BaseViewController.h"
@@ -33,10 +33,10 @@ class HomeViewController : public BaseViewController,
                            public RequestDelegate,
                            public AdHandleDelegate,
                            public ImageWallDataSource,
-                           public ImageWallDeletegate,
+                           public ImageWallDelegate,
                            public UITableViewDataSource,
                            public UITableViewDelegate,
-                           public GalleryWallDeletegate {
+                           public GalleryWallDelegate {
  public:
   static constexpr const char* kFocusScript = "index_focus.php";
   static constexpr const char* kListsScript = "index_lists.php";
@@ -56,10 +56,10 @@ class HomeViewController : public BaseViewController,
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
-  void prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) override;
+  void prepareSegue(UIStoryboardSegue& segue, const SegueSender& sender) override;
 
   void loadData();
-  void headerRereshing() { loadData(); }
+  void headerRefreshing() { loadData(); }
   void btn_event_tofavorite();
   void btn_event_toWebAd();
   void toSearchView();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "browse/ImageWallDataSource.h"
-#include "browse/ImageWallDeletegate.h"
+#include "browse/ImageWallDelegate.h"
 #include "browse/PagingStrip.h"
 #include "browse/WallImageItem.h"
 #include "platform/dispatch/NSTimer.h"
@@ -29,8 +29,8 @@ class ImageWall : public UIView, public UIScrollViewDelegate {
 
   std::shared_ptr<ImageWallDataSource> dataSource() const { return dataSource_.lock(); }
   void setDataSource(const std::shared_ptr<ImageWallDataSource>& dataSource) { dataSource_ = dataSource; }
-  std::shared_ptr<ImageWallDeletegate> delegate() const { return delegate_.lock(); }
-  void setDelegate(const std::shared_ptr<ImageWallDeletegate>& delegate) { delegate_ = delegate; }
+  std::shared_ptr<ImageWallDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(const std::shared_ptr<ImageWallDelegate>& delegate) { delegate_ = delegate; }
 
   const std::shared_ptr<UIScrollView>& scrollview() const { return scrollview_; }
   const std::shared_ptr<UIView>& view_bottom() const { return viewBottom_; }
@@ -75,5 +75,5 @@ class ImageWall : public UIView, public UIScrollViewDelegate {
   std::shared_ptr<UILabel> lbTitle_;
   std::shared_ptr<UIPageControl> pageControl_;
   std::weak_ptr<ImageWallDataSource> dataSource_;
-  std::weak_ptr<ImageWallDeletegate> delegate_;
+  std::weak_ptr<ImageWallDelegate> delegate_;
 };

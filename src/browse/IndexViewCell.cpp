@@ -20,13 +20,13 @@ UIColor accentColor() { return UIColor::colorWithRed(253 / 255.0, 132 / 255.0, 3
 }  // namespace
 
 std::shared_ptr<IndexViewCell> IndexViewCell::initReuseIdentifier(
-    const std::string& reuseIdentifier, const std::shared_ptr<GalleryWallDeletegate>& delegate) {
+    const std::string& reuseIdentifier, const std::shared_ptr<GalleryWallDelegate>& delegate) {
   auto cell = std::make_shared<IndexViewCell>(reuseIdentifier, delegate);
   cell->cellsetup();
   return cell;
 }
 
-IndexViewCell::IndexViewCell(const std::string& reuseIdentifier, std::shared_ptr<GalleryWallDeletegate> delegate)
+IndexViewCell::IndexViewCell(const std::string& reuseIdentifier, std::shared_ptr<GalleryWallDelegate> delegate)
     : BaseCell(UITableViewCellStyle::Default, reuseIdentifier), galleryWallDelegate_(std::move(delegate)) {}
 
 uint64_t IndexViewCell::pageSize() {

@@ -16,8 +16,8 @@ class IndexViewCell : public BaseCell, public GalleryWallDataSource {
   static constexpr const char* kPlaceholderImage = "poster_placeholder";
 
   static std::shared_ptr<IndexViewCell> initReuseIdentifier(const std::string& reuseIdentifier,
-                                                            const std::shared_ptr<GalleryWallDeletegate>& delegate);
-  IndexViewCell(const std::string& reuseIdentifier, std::shared_ptr<GalleryWallDeletegate> delegate);
+                                                            const std::shared_ptr<GalleryWallDelegate>& delegate);
+  IndexViewCell(const std::string& reuseIdentifier, std::shared_ptr<GalleryWallDelegate> delegate);
 
   // Posters per page: 5 on a pad, else 3.
   static uint64_t pageSize();
@@ -48,5 +48,5 @@ class IndexViewCell : public BaseCell, public GalleryWallDataSource {
   std::shared_ptr<UIPageControl> pageControl_;
   std::shared_ptr<GalleryWall> gallery_;
   // Weak: the row's maker owns the table that owns the row.
-  std::weak_ptr<GalleryWallDeletegate> galleryWallDelegate_;
+  std::weak_ptr<GalleryWallDelegate> galleryWallDelegate_;
 };

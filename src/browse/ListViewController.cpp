@@ -40,7 +40,7 @@ void ListViewController::viewDidLoad() {
   tb_list_->setDataSource(self);
   tb_list_->setDelegate(self);
   tb_list_->setTableHeaderView(buildTableHeader());
-  tb_list_->addHeader(self, &ListViewController::headerRereshing, kRefreshDateKey);
+  tb_list_->addHeader(self, &ListViewController::headerRefreshing, kRefreshDateKey);
 
   tabLoadMore_.setLoadMoreAction(self, &ListViewController::loadMore);
   tabLoadMore_.setTableView(tb_list_);
@@ -89,7 +89,7 @@ void ListViewController::loadData(int64_t offset) {
   comm_->startRequestGet(*apiUrl_, kRequestKey, params);
 }
 
-void ListViewController::headerRereshing() {
+void ListViewController::headerRefreshing() {
   tabLoadMore_.endLoading();
   currentOffset_ = 0;
   loadData(0);
@@ -108,13 +108,13 @@ void ListViewController::changeOrder(UIControl& sender) {
   comm_.reset();
   // A refresh already running would not send its action again: the new order is asked for now.
   if (tb_list_->isHeaderRefreshing()) {
-    headerRereshing();
+    headerRefreshing();
     return;
   }
   tb_list_->headerBeginRefreshing();
 }
 
-void ListViewController::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
+void ListViewController::prepareSegue(UIStoryboardSegue& segue, const SegueSender& sender) {
   CatalogEntry::prepareDetail(segue, sender);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <any>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -47,10 +46,10 @@ class ListViewController : public BaseViewController,
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
-  void prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) override;
+  void prepareSegue(UIStoryboardSegue& segue, const SegueSender& sender) override;
 
   void loadData(int64_t offset);
-  void headerRereshing();
+  void headerRefreshing();
   void loadMore();
   void changeOrder(UIControl& sender);
   // The order key of a tab: "orders", "id" or "rating".

@@ -41,10 +41,10 @@ void SearchHistoryViewController::viewWillAppear(bool animated) {
   dataTable_->reloadData();
 }
 
-void SearchHistoryViewController::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
+void SearchHistoryViewController::prepareSegue(UIStoryboardSegue& segue, const SegueSender& sender) {
   if (segue.identifier() != "toSearch") return;
   auto search = std::dynamic_pointer_cast<SearchViewController>(segue.destinationViewController());
-  const auto* text = std::any_cast<std::string>(&sender);
+  const auto* text = std::get_if<std::string>(&sender);
   if (search && text) search->setSearchText(*text);
 }
 
@@ -85,5 +85,5 @@ void SearchHistoryViewController::commitEditingStyle(UITableView& tableView, UIT
 void SearchHistoryViewController::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
   tableView.deselectRowAtIndexPath(indexPath, true);
   const auto row = static_cast<size_t>(indexPath.row);
-  if (row < listData_.size()) performSegueWithIdentifier("toSearch", listData_[row]);
+  if (row < listData_.size()) performSegue("toSearch", listData_[row]);
 }

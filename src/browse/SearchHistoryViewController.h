@@ -1,6 +1,5 @@
 #pragma once
 
-#include <any>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +19,7 @@ class SearchHistoryViewController : public BaseViewController,
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
-  void prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) override;
+  void prepareSegue(UIStoryboardSegue& segue, const SegueSender& sender) override;
 
   void cleanHistory();
 

@@ -139,7 +139,7 @@ void SearchViewController::cancelEnabledChanged(UIControl& button) {
   if (!button.isEnabled()) button.setEnabled(true);
 }
 
-void SearchViewController::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
+void SearchViewController::prepareSegue(UIStoryboardSegue& segue, const SegueSender& sender) {
   CatalogEntry::prepareDetail(segue, sender);
 }
 

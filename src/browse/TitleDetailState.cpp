@@ -255,8 +255,8 @@ void TitleDetailState::sniff(const std::shared_ptr<VideoPlay>& episode) {
     parser_->setDelegate(shared_from_this());
   }
   parser_->setPageUrl(episode->vodurl.value_or(""));
-  parser_->setSpecialJS(currentSite_->excute_js);
-  parser_->setSpecialUA(currentSite_->excute_ua);
+  parser_->setSpecialJS(currentSite_->execute_js);
+  parser_->setSpecialUA(currentSite_->execute_ua);
   const auto htmlFirst = AppSettings::current().htmlFirstSites();
   const auto site = currentSite_->site.value_or("");
   parser_->setLoadHtml(std::find(htmlFirst.begin(), htmlFirst.end(), site) != htmlFirst.end());

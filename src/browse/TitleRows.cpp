@@ -19,7 +19,7 @@ std::shared_ptr<UITableViewCell> cell(UITableView& tableView, const Value& title
 
 std::optional<CGFloat> height() { return ListViewCell::customHeightForCell(); }
 
-void select(UIViewController& screen, UITableView& tableView, const Value& titles, const NSIndexPath& indexPath) {
+void select(BaseViewController& screen, UITableView& tableView, const Value& titles, const NSIndexPath& indexPath) {
   tableView.deselectRowAtIndexPath(indexPath, true);
   const auto index = static_cast<size_t>(indexPath.row);
   if (index < titles.size()) CatalogEntry::showDetail(screen, titles[index]);

@@ -7,9 +7,9 @@
 #include "platform/ui/Geometry.h"
 
 struct NSIndexPath;
+class BaseViewController;
 class UITableView;
 class UITableViewCell;
-class UIViewController;
 
 // The rows of catalog titles that the title list and the search results show: one ListViewCell
 // per title of the array, and a tap opens the title's detail screen.
@@ -20,6 +20,6 @@ inline constexpr const char* kCellIdentifier = "LIST_CELL";
 long count(const Value& titles);
 std::shared_ptr<UITableViewCell> cell(UITableView& tableView, const Value& titles, const NSIndexPath& indexPath);
 std::optional<CGFloat> height();
-void select(UIViewController& screen, UITableView& tableView, const Value& titles, const NSIndexPath& indexPath);
+void select(BaseViewController& screen, UITableView& tableView, const Value& titles, const NSIndexPath& indexPath);
 
 }  // namespace TitleRows

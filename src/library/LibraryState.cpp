@@ -146,7 +146,7 @@ std::string LibraryState::sizeLine() const {
   int64_t kilobytes = 0;
   for (const auto& video : rows_) kilobytes += video->completedsize.value_or(0) / 1024;
   return format("共%d个视频，已占用%@", static_cast<int64_t>(rows_.size()),
-                CommonFunction::formartFileKBSize(static_cast<int32_t>(kilobytes)));
+                CommonFunction::formatFileKBSize(static_cast<int32_t>(kilobytes)));
 }
 
 std::string LibraryState::badgeText() const { return format("%ld", static_cast<long>(unseenFinishes_)); }

@@ -128,7 +128,7 @@ void LocalDownloadingCell::valueForCell(const std::shared_ptr<VideoCached>& vide
   const int64_t completed = video->completedsize.value_or(0);
   const int64_t total = video->filesize.value_or(0);
   lbProgress_->setText(
-      format("%@ / %@ ", CommonFunction::formartFileSize(completed), CommonFunction::formartFileSize(total)));
+      format("%@ / %@ ", CommonFunction::formatFileSize(completed), CommonFunction::formatFileSize(total)));
   proProgress_->setProgress(total == 0 ? 0.0f : static_cast<float>(completed) / static_cast<float>(total));
   setNeedsLayout();
 }

@@ -303,7 +303,7 @@ void LocalViewController::moveToFinished(const std::string& key) {
   state_->countFinish();
 }
 
-void LocalViewController::play(const std::shared_ptr<VideoCached>& video) { performSegueWithIdentifier("toPlay", video); }
+void LocalViewController::play(const std::shared_ptr<VideoCached>& video) { performSegue("toPlay", video); }
 
 void LocalViewController::changeTableState() {
   inEdit_ = !inEdit_;
@@ -378,18 +378,18 @@ void LocalViewController::commitEditingStyle(UITableView& /*tableView*/, UITable
 }
 
 void LocalViewController::didInfoButtonClick(const std::string& videoid) {
-  performSegueWithIdentifier("toDetail", videoid);
+  performSegue("toDetail", videoid);
 }
 
-void LocalViewController::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
+void LocalViewController::prepareSegue(UIStoryboardSegue& segue, const SegueSender& sender) {
   const auto& destination = segue.destinationViewController();
   if (segue.identifier() == "toDetail") {
     auto detail = std::dynamic_pointer_cast<DetailInput>(destination);
-    const auto* vid = std::any_cast<std::string>(&sender);
+    const auto* vid = std::get_if<std::string>(&sender);
     if (detail && vid) detail->setVid(*vid);
   } else if (segue.identifier() == "toPlay") {
     auto player = std::dynamic_pointer_cast<PlayerInput>(destination);
-    const auto* video = std::any_cast<std::shared_ptr<VideoCached>>(&sender);
+    const auto* video = std::get_if<std::shared_ptr<VideoCached>>(&sender);
     if (player && video && *video) LocalPlayback::fromCached(**video).handTo(*player);
   }
 }

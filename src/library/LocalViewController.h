@@ -67,7 +67,7 @@ class LocalViewController : public BaseViewController,
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
-  void prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) override;
+  void prepareSegue(UIStoryboardSegue& segue, const SegueSender& sender) override;
 
   long numberOfRowsInSection(UITableView& tableView, long section) override;
   std::optional<CGFloat> heightForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;

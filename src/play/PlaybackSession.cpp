@@ -17,6 +17,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/SharedFrom.h"
+#include "platform/foundation/WeakCallback.h"
 #include "platform/media/AVAudioSession.h"
 #include "platform/media/AVPlayerItem.h"
 #include "platform/net/LoopbackFileServer.h"
@@ -118,7 +119,7 @@ void PlaybackSession::cancelDelayedCalls() { RunLoop::main().cancelPreviousPerfo
 void PlaybackSession::open() {
   comm_ = Communication::init(sharedFrom(this));
   noticeDue_ = true;
-  performAfter("playVideo", kPlayDelay, &PlaybackSession::start);
+  performAfter("start", kPlayDelay, &PlaybackSession::start);
 }
 
 void PlaybackSession::start() {
@@ -134,7 +135,7 @@ void PlaybackSession::start() {
       address_ = play->m3u8.value_or("");
     }
     moveTo(Phase::Resolving);
-    performAfter("createAvPlayer", kCreateDelay, &PlaybackSession::handItemOver);
+    performAfter("handItemOver", kCreateDelay, &PlaybackSession::handItemOver);
     return;
   }
   switch (play->playMethod) {
@@ -182,7 +183,7 @@ void PlaybackSession::startLocalHttpServer() {
   play.m3u8 = PlayAddress::cachedPlaylist(visit_.siteInfo->site.value_or(""), visit_.videoInfo->vid.value_or(""),
                                           play.number);
   play.playMethod = 0;
-  httpServer_ = std::make_shared<LoopbackFileServer>();
+  httpServer_ = std::make_unique<LoopbackFileServer>();
   httpServer_->setType("_http._tcp.");
   httpServer_->setPort(AppSettings::current().loopbackPort());
   httpServer_->setDocumentRoot(CacheFolder::cacheRoot());
@@ -201,8 +202,8 @@ void PlaybackSession::sniff() {
   }
   const auto& site = *visit_.siteInfo;
   parser_->setPageUrl(visit_.videoPlay->vodurl.value_or(""));
-  parser_->setSpecialJS(site.excute_js);
-  parser_->setSpecialUA(site.excute_ua);
+  parser_->setSpecialJS(site.execute_js);
+  parser_->setSpecialUA(site.execute_ua);
   const auto htmlFirst = AppSettings::current().htmlFirstSites();
   parser_->setLoadHtml(site.site && std::ranges::find(htmlFirst, *site.site) != htmlFirst.end());
   parser_->startParse();
@@ -262,10 +263,8 @@ void PlaybackSession::createPlayer() {
                        NSLog(format("item failed to play to its end: %@", describe(valueForKey(note.userInfo(), "error"))));
                        session.fail(false);
                      });
-  std::weak_ptr<PlaybackSession> weakSelf = self;
-  timeObserver_ = player_->addPeriodicTimeObserverForInterval(CMTime::make(3, 30), [weakSelf](CMTime) {
-    if (const auto session = weakSelf.lock()) session->clockTicked();
-  });
+  timeObserver_ =
+      player_->addPeriodicTimeObserverForInterval(CMTime::make(3, 30), weakBind(self, &PlaybackSession::clockTicked));
   tell([](PlaybackSessionObserver& observer) { observer.playbackPlayerCreated(); });
 }
 
@@ -305,21 +304,19 @@ void PlaybackSession::loadLength() {
   const auto item = player_ ? player_->currentItem() : nullptr;
   if (!item) return;
   resume_.lengthKnown = false;
-  std::weak_ptr<PlaybackSession> weakSelf = sharedFrom(this);
   std::weak_ptr<AVPlayerItem> weakItem = item;
+  const auto loaded = weakBind(sharedFrom(this), [weakItem](PlaybackSession& session, bool known, double seconds) {
+    if (const auto sameItem = weakItem.lock()) session.lengthLoaded(sameItem, known, seconds);
+  });
   // The engine completes on its own thread: the values are written on the main loop with the rest.
   // The handler reads the asset that calls it, and never takes hold of the item there: the last
   // hold of an item must not end on the engine's thread, which the item's end joins.
   AVAsset* asset = &item->asset();
-  asset->loadValuesAsynchronouslyForKeys({"duration"}, [weakSelf, weakItem, asset] {
+  asset->loadValuesAsynchronouslyForKeys({"duration"}, [loaded, asset] {
     const auto status = asset->statusOfValueForKey("duration");
     if (status != AVKeyValueStatus::Loaded && status != AVKeyValueStatus::Failed) return;
     const double seconds = asset->duration().seconds();
-    RunLoop::main().post([weakSelf, weakItem, status, seconds] {
-      const auto session = weakSelf.lock();
-      const auto sameItem = weakItem.lock();
-      if (session && sameItem) session->lengthLoaded(sameItem, status == AVKeyValueStatus::Loaded, seconds);
-    });
+    RunLoop::main().post([loaded, status, seconds] { loaded(status == AVKeyValueStatus::Loaded, seconds); });
   });
 }
 
@@ -466,13 +463,11 @@ void PlaybackSession::seekToFraction(float fraction) {
   const auto target = PlayerSeek::target(length_, fraction, itemLength_);
   if (!target || !player_) return;
   tell([](PlaybackSessionObserver& observer) { observer.playbackSeekStarted(); });
-  std::weak_ptr<PlaybackSession> weakSelf = sharedFrom(this);
-  player_->seekToTime(CMTime::make(*target, 1), [weakSelf](bool finished) {
-    const auto session = weakSelf.lock();
-    if (!session || !finished) return;
-    session->tell([](PlaybackSessionObserver& observer) { observer.playbackWaitOver(); });
-    if (session->isPlaying() && session->player_) session->player_->play();
-  });
+  player_->seekToTime(CMTime::make(*target, 1), weakBind(sharedFrom(this), [](PlaybackSession& session, bool finished) {
+                        if (!finished) return;
+                        session.tell([](PlaybackSessionObserver& observer) { observer.playbackWaitOver(); });
+                        if (session.isPlaying() && session.player_) session.player_->play();
+                      }));
 }
 
 // ---- Episodes, definitions and sources -----------------------------------------------------------
@@ -518,7 +513,7 @@ void PlaybackSession::playOther() {
   }
   // A sniff still running is for the episode being left.
   if (parser_) parser_->stopParse();
-  performAfter("replacePlayerItem", kReplaceDelay, &PlaybackSession::handItemOver);
+  performAfter("handItemOver", kReplaceDelay, &PlaybackSession::handItemOver);
 }
 
 void PlaybackSession::itemEnded(const NSNotification& note) {
@@ -563,7 +558,7 @@ void PlaybackSession::switchDefinition(const std::string& name) {
   returnTo_ = length_ - position_ < WatchHistory::kWatchedMargin ? 0 : static_cast<float>(position_);
   moveTo(Phase::Resolving);
   dropItem();
-  if (play.playMethod == 0) performAfter("replacePlayerItem", kReplaceDelay, &PlaybackSession::handItemOver);
+  if (play.playMethod == 0) performAfter("handItemOver", kReplaceDelay, &PlaybackSession::handItemOver);
 }
 
 std::vector<std::shared_ptr<SiteInfo>> PlaybackSession::otherSites() const {

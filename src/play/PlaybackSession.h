@@ -123,7 +123,7 @@ class PlaybackSession : public M3u8ParserDelegate,
   // The alert's choices, one per key of the episode's table in its order.
   std::vector<std::string> definitionNames() const;
   // Null unless a cached HLS episode plays.
-  const std::shared_ptr<LoopbackFileServer>& httpServer() const { return httpServer_; }
+  const LoopbackFileServer* httpServer() const { return httpServer_.get(); }
   // Null before the first sniff and after the close.
   const std::shared_ptr<M3u8Parser>& parser() const { return parser_; }
 
@@ -197,7 +197,7 @@ class PlaybackSession : public M3u8ParserDelegate,
   std::optional<double> returnTo_;
   bool noticeDue_ = false;
   bool siteChanged_ = false;
-  std::shared_ptr<LoopbackFileServer> httpServer_;
+  std::unique_ptr<LoopbackFileServer> httpServer_;
   std::shared_ptr<M3u8Parser> parser_;
   std::shared_ptr<NSTimer> syncTimer_;
   std::shared_ptr<Communication> comm_;

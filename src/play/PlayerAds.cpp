@@ -4,6 +4,7 @@
 #include "ads/CustomInterstitial.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/WeakCallback.h"
 #include "platform/kits/AdKitAd.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
@@ -19,11 +20,10 @@ void PlayerAds::open() {
   ad_ = makeHandle(kPausePlacement);
   adVod_ = makeHandle(kOpenPlacement);
   adSwitch_ = makeHandle(kSwitchPlacement);
-  RunLoop::main().post([weak = weak_from_this()] {
-    const auto ads = weak.lock();
-    if (!ads || ads->closed_) return;
-    for (const auto& handle : {ads->ad_, ads->adVod_, ads->adSwitch_}) handle->loadAdConfig();
-  });
+  RunLoop::main().post(weakBind(shared_from_this(), [](PlayerAds& ads) {
+    if (ads.closed_) return;
+    for (const auto& handle : {ads.ad_, ads.adVod_, ads.adSwitch_}) handle->loadAdConfig();
+  }));
 }
 
 std::shared_ptr<AdHandle> PlayerAds::makeHandle(const char* placement) {

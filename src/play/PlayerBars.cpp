@@ -32,8 +32,8 @@ std::shared_ptr<UIButton> imageButton(const std::string& image) {
 
 }  // namespace
 
-std::shared_ptr<PlayerBars> PlayerBars::create(const std::shared_ptr<UIView>& screen) {
-  std::shared_ptr<PlayerBars> bars(new PlayerBars());
+std::unique_ptr<PlayerBars> PlayerBars::create(const std::shared_ptr<UIView>& screen) {
+  std::unique_ptr<PlayerBars> bars(new PlayerBars());
   bars->buildTop(*screen);
   bars->buildBottom(*screen);
   bars->topConstraint_ = std::make_shared<NSLayoutConstraint>(bars->top_, NSLayoutAttribute::Top, NSLayoutRelation::Equal,

@@ -23,7 +23,7 @@ class PlayerBars {
   static constexpr CGFloat kBottomHeight = 82;
 
   // Both bars are added to the screen's view, the bottom one hidden until there is a length.
-  static std::shared_ptr<PlayerBars> create(const std::shared_ptr<UIView>& screen);
+  static std::unique_ptr<PlayerBars> create(const std::shared_ptr<UIView>& screen);
 
   const std::shared_ptr<UIView>& top() const { return top_; }
   const std::shared_ptr<UIView>& bottom() const { return bottom_; }

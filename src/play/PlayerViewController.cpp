@@ -10,6 +10,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/SharedFrom.h"
+#include "platform/foundation/WeakCallback.h"
 #include "platform/media/AVAudioSession.h"
 #include "platform/media/AVPlayerLayer.h"
 #include "platform/ui/UIApplication.h"
@@ -66,10 +67,8 @@ void PlayerViewController::cancelDelayedCalls() { RunLoop::main().cancelPrevious
 // ---- Opening -------------------------------------------------------------------------------------
 
 void PlayerViewController::loadView() {
-  std::weak_ptr<PlayerViewController> weakSelf = sharedFrom(this);
-  setView(PlayerSurfaceView::create(UIScreen::mainScreen().bounds(), [weakSelf] {
-    if (const auto player = weakSelf.lock()) player->viewResized();
-  }));
+  setView(PlayerSurfaceView::create(UIScreen::mainScreen().bounds(),
+                                    weakBind(sharedFrom(this), &PlayerViewController::viewResized)));
 }
 
 void PlayerViewController::viewDidLoad() {
@@ -248,10 +247,7 @@ void PlayerViewController::playbackItemReady(bool first) {
   hideLoadingView();
   tipLine_->hide();
   ads_->itemReady(first);
-  if (!first) return;
-  RunLoop::main().performSelector<PlayerViewController>(
-      sharedFrom(this), "controlBarDisplay:", false, kBarsHideDelay,
-      [](PlayerViewController& player, const Value&) { player.controlBarDisplay(false); });
+  if (first) hideBarsLater();
 }
 
 void PlayerViewController::playbackWaitOver() { hideLoadingView(); }
@@ -268,7 +264,7 @@ void PlayerViewController::playbackSeekStarted() {
   seekOverlay_->hide();
   bars_->slider()->setValue(static_cast<float>(session_->position() / session_->length()));
   showLoadingView(std::nullopt, false);
-  updateProfressTimeLable();
+  updateProgressTimeLabel();
 }
 
 void PlayerViewController::playbackFailed(bool itemFailed) {
@@ -320,19 +316,19 @@ void PlayerViewController::controlBarDisplay(bool show) {
   bars_->place(show);
   layoutBars();
   UIApplication::sharedApplication().setStatusBarHidden(!show);
-  std::weak_ptr<PlayerViewController> weakSelf = sharedFrom(this);
-  RunLoop::main().animate(kBarsAnimation, [weakSelf, show](bool) {
-    const auto player = weakSelf.lock();
-    if (!player || !show || player->closed()) return;
-    player->volumePanel_->view()->setHidden(false);
-    player->showEpisodePanel(true);
-    auto& loop = RunLoop::main();
-    loop.cancelPreviousPerformRequestsWithTarget(ObjectId(player.get()), "controlBarDisplay:", false);
-    loop.performSelector<PlayerViewController>(player, "controlBarDisplay:", false, kBarsHideDelay,
-                                               [](PlayerViewController& target, const Value&) {
-                                                 target.controlBarDisplay(false);
-                                               });
-  });
+  RunLoop::main().animate(kBarsAnimation, weakBind(sharedFrom(this), [show](PlayerViewController& player, bool) {
+    if (!show || player.closed()) return;
+    player.volumePanel_->view()->setHidden(false);
+    player.showEpisodePanel(true);
+    RunLoop::main().cancelPreviousPerformRequestsWithTarget(ObjectId(&player), "controlBarDisplay", false);
+    player.hideBarsLater();
+  }));
+}
+
+void PlayerViewController::hideBarsLater() {
+  RunLoop::main().performSelector<PlayerViewController>(
+      sharedFrom(this), "controlBarDisplay", false, kBarsHideDelay,
+      [](PlayerViewController& player, const Value&) { player.controlBarDisplay(false); });
 }
 
 void PlayerViewController::event_touch_vplay() {
@@ -356,7 +352,7 @@ void PlayerViewController::scrubbingDidBegin() {
   seekOverlay_->show();
 }
 
-void PlayerViewController::scrubbing() { updateProfressTimeLable(); }
+void PlayerViewController::scrubbing() { updateProgressTimeLabel(); }
 
 void PlayerViewController::scrubbingDidEnd() {
   swipe_.end();
@@ -364,7 +360,7 @@ void PlayerViewController::scrubbingDidEnd() {
   session_->seekToFraction(bars_->slider()->value());
 }
 
-void PlayerViewController::updateProfressTimeLable() {
+void PlayerViewController::updateProgressTimeLabel() {
   seekOverlay_->showPosition(session_->length(), bars_->slider()->value(), progressBeginToMove_);
 }
 
@@ -401,7 +397,7 @@ void PlayerViewController::touchesMoved(CGPoint point) {
   if (step.volumeChange != 0) volumePanel_->add(step.volumeChange);
   if (step.progressChange != 0) {
     bars_->slider()->setValue(static_cast<float>(bars_->slider()->value() + step.progressChange));
-    updateProfressTimeLable();
+    updateProgressTimeLabel();
   }
 }
 

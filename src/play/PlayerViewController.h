@@ -133,12 +133,14 @@ class PlayerViewController : public BaseViewController,
 
   // Controls and seeking.
   void controlBarDisplay(bool show);
+  // Hides the bars kBarsHideDelay from now, as the delayed call named "controlBarDisplay".
+  void hideBarsLater();
   void event_touch_vplay();
   void event_touch_vcontrol(UIControl& sender);
   void scrubbingDidBegin();
   void scrubbing();
   void scrubbingDidEnd();
-  void updateProfressTimeLable();
+  void updateProgressTimeLabel();
   void showPlayerTip();
   void hidePlayerTip();
 
@@ -158,10 +160,10 @@ class PlayerViewController : public BaseViewController,
   double progressBeginToMove_ = 0;
   std::shared_ptr<UIAlertView> definitionAlert_;
 
-  std::shared_ptr<PlayerBars> bars_;
+  std::unique_ptr<PlayerBars> bars_;
   std::shared_ptr<VolumePanel> volumePanel_;
   std::shared_ptr<LoadingTipLine> tipLine_;
-  std::shared_ptr<SeekOverlay> seekOverlay_;
+  std::unique_ptr<SeekOverlay> seekOverlay_;
   std::shared_ptr<ServerTipBar> serverTipBar_;
   // Null unless the title is a series.
   std::shared_ptr<EpisodePanel> episodePanel_;

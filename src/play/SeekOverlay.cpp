@@ -24,8 +24,8 @@ std::shared_ptr<UILabel> createProgressLabel() {
 
 }  // namespace
 
-std::shared_ptr<SeekOverlay> SeekOverlay::create() {
-  std::shared_ptr<SeekOverlay> overlay(new SeekOverlay());
+std::unique_ptr<SeekOverlay> SeekOverlay::create() {
+  std::unique_ptr<SeekOverlay> overlay(new SeekOverlay());
   overlay->view_ = UIView::create();
   overlay->view_->setHidden(true);
   overlay->top_ = createProgressLabel();

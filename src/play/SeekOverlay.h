@@ -11,7 +11,7 @@ class UIView;
 // slider points at, and below it how far it moved ("[+ 01:00]", "[- 05:00]"). Main thread only.
 class SeekOverlay {
  public:
-  static std::shared_ptr<SeekOverlay> create();
+  static std::unique_ptr<SeekOverlay> create();
 
   const std::shared_ptr<UIView>& view() const { return view_; }
   const std::shared_ptr<UILabel>& top() const { return top_; }

@@ -35,12 +35,12 @@ std::shared_ptr<UITableViewCell> MyFavViewController::cellForRowAtIndexPath(UITa
 
 void MyFavViewController::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
   tableView.deselectRowAtIndexPath(indexPath, true);
-  if (const auto favorite = recordAt(indexPath)) performSegueWithIdentifier("toDetail", favorite);
+  if (const auto favorite = recordAt(indexPath)) performSegue("toDetail", favorite);
 }
 
-void MyFavViewController::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
+void MyFavViewController::prepareSegue(UIStoryboardSegue& segue, const SegueSender& sender) {
   if (segue.identifier() != "toDetail") return;
   auto detail = std::dynamic_pointer_cast<DetailInput>(segue.destinationViewController());
-  const auto* favorite = std::any_cast<std::shared_ptr<VideoFavorite>>(&sender);
+  const auto* favorite = std::get_if<std::shared_ptr<VideoFavorite>>(&sender);
   if (detail && favorite && *favorite) detail->setVid((*favorite)->vid.value_or(""));
 }

@@ -17,7 +17,7 @@ class MyFavViewController : public PlistListViewController<VideoFavorite> {
 
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
-  void prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) override;
+  void prepareSegue(UIStoryboardSegue& segue, const SegueSender& sender) override;
 
   std::optional<CGFloat> heightForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
   std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;

@@ -218,6 +218,6 @@ void SettingViewController::didSelectRowAtIndexPath(UITableView& tableView, cons
   }
 }
 
-void SettingViewController::prepareForSegue(UIStoryboardSegue& segue, const std::any& /*sender*/) {
+void SettingViewController::prepareSegue(UIStoryboardSegue& segue, const SegueSender& /*sender*/) {
   if (const auto& destination = segue.destinationViewController()) destination->setHidesBottomBarWhenPushed(true);
 }

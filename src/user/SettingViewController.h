@@ -33,7 +33,7 @@ class SettingViewController : public BaseViewController,
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
-  void prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) override;
+  void prepareSegue(UIStoryboardSegue& segue, const SegueSender& sender) override;
 
   // What the switch of the row shows; false outside the switch rows.
   bool switchValueByRow(const NSIndexPath& indexPath) const;

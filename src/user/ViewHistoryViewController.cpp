@@ -62,11 +62,11 @@ void ViewHistoryViewController::didSelectRowAtIndexPath(UITableView& tableView, 
   tableView.deselectRowAtIndexPath(indexPath, true);
   const auto entry = recordAt(indexPath);
   if (!entry) return;
-  performSegueWithIdentifier(entry->isLocal ? "toPlay" : "toDetail", entry);
+  performSegue(entry->isLocal ? "toPlay" : "toDetail", entry);
 }
 
-void ViewHistoryViewController::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
-  const auto* entry = std::any_cast<std::shared_ptr<VideoHistory>>(&sender);
+void ViewHistoryViewController::prepareSegue(UIStoryboardSegue& segue, const SegueSender& sender) {
+  const auto* entry = std::get_if<std::shared_ptr<VideoHistory>>(&sender);
   if (!entry || !*entry) return;
   const auto& destination = segue.destinationViewController();
   if (segue.identifier() == "toDetail") {

@@ -19,7 +19,7 @@ class ViewHistoryViewController : public PlistListViewController<VideoHistory> {
   ViewHistoryViewController();
 
   void cleanHistory() { cleanData(); }
-  void prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) override;
+  void prepareSegue(UIStoryboardSegue& segue, const SegueSender& sender) override;
 
   // "<title> <episode>".
   static std::string firstLine(const VideoHistory& entry);

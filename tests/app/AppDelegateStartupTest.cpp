@@ -189,7 +189,9 @@ TEST_F(StartupTest, EveryNavigationBarHasTheAppLook) {
 
   tabs->setSelectedIndex(0);
   const auto homeTab = std::dynamic_pointer_cast<UINavigationController>(tabs->selectedViewController());
-  ASSERT_TRUE(homeTab->topViewController()->performSegueWithIdentifier("toDetail", std::string("9")));
+  const auto home = std::dynamic_pointer_cast<BaseViewController>(homeTab->topViewController());
+  ASSERT_TRUE(home);
+  ASSERT_TRUE(home->performSegue("toDetail", std::string("9")));
   time.loop().advance(UIViewController::kTransitionDuration);
   ASSERT_TRUE(std::dynamic_pointer_cast<DetailViewController>(homeTab->topViewController()));
   expectAppLook(*homeTab->navigationBar());

@@ -71,13 +71,13 @@ TEST(DetailReplyTest, TheAgentTextIsAlsoTheRedirectFlagAndSkipIsANumber) {
     const auto site = DetailReply::read(data).sites.at(0);
     const std::string name = describe(c.value);
     EXPECT_EQ(site->redirect, c.redirect) << name;
-    EXPECT_EQ(site->excute_ua, name) << name;
+    EXPECT_EQ(site->execute_ua, name) << name;
     EXPECT_FLOAT_EQ(site->skip, c.skip) << name;
   }
   const auto bare = DetailReply::read({{"sites", {"a"}}, {"submovies", {{"a", Value::array({groupOf(1, 1)})}}}});
   EXPECT_EQ(bare.sites.at(0)->skip, 0);
   EXPECT_FALSE(bare.sites.at(0)->redirect);
-  EXPECT_EQ(bare.sites.at(0)->excute_ua, std::nullopt);
+  EXPECT_EQ(bare.sites.at(0)->execute_ua, std::nullopt);
 }
 
 TEST(DetailReplyTest, TheRatingTextsAreReadOnlyForAForcingTitle) {

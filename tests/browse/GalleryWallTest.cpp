@@ -15,7 +15,7 @@
 
 namespace {
 
-class Posters : public GalleryWallDataSource, public GalleryWallDeletegate {
+class Posters : public GalleryWallDataSource, public GalleryWallDelegate {
  public:
   int64_t count = 30;
   bool titled = true;

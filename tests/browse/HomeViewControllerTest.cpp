@@ -299,7 +299,7 @@ TEST_F(HomeViewControllerTest, TheSearchBandOpensTheSearchWithTheKeyboardOnItsFi
   // in front of the back button.
   server.setEnvelope("/detail.php", Value{{"id", "7"}, {"title", "T"}});
   search->bar_searchBar()->resignFirstResponder();
-  search->performSegueWithIdentifier("toDetail", std::string("7"));
+  search->performSegue("toDetail", std::string("7"));
   harness.advance(UIViewController::kTransitionDuration);
   harness.touchScreen().back();
   harness.advance(UIViewController::kTransitionDuration);

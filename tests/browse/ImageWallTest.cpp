@@ -17,7 +17,7 @@
 
 namespace {
 
-class Pages : public ImageWallDataSource, public ImageWallDeletegate {
+class Pages : public ImageWallDataSource, public ImageWallDelegate {
  public:
   int64_t count = 3;
   bool autoplay = false;

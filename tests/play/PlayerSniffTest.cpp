@@ -23,7 +23,7 @@ class PlayerSniffTest : public PlayerTest {
  protected:
   PlayerSniffTest() {
     player->visit.videoPlay->playMethod = 3;
-    player->visit.siteInfo->excute_js = "site script";
+    player->visit.siteInfo->execute_js = "site script";
     harness.server().setText("/found.m3u8", kPlaylist);
   }
 
@@ -61,7 +61,7 @@ TEST_F(PlayerSniffTest, AnEpisodeToSniffPlaysTheAddressItsPageYields) {
     player->visit.videoInfo = std::make_shared<VideoInfo>();
     player->visit.videoInfo->vid = "t1";
     player->visit.siteInfo = source("siteA", "甲站");
-    player->visit.siteInfo->excute_js = "site script";
+    player->visit.siteInfo->execute_js = "site script";
     player->visit.siteInfo->redirect = c.redirect;
     player->visit.videoPlay = episode("e1", 1);
     player->visit.videoPlay->playMethod = 3;

@@ -16,8 +16,8 @@ class SiteInfo : public BaseModel<SiteInfo> {
   std::optional<std::string> site;  // site key
   std::optional<std::string> title;
   std::optional<std::string> logo;
-  std::optional<std::string> excute_js;  // script the page sniffer runs in the site's pages
-  std::optional<std::string> excute_ua;  // user agent of the page sniffer for the site
+  std::optional<std::string> execute_js;  // script the page sniffer runs in the site's pages
+  std::optional<std::string> execute_ua;  // user agent of the page sniffer for the site
   float skip = 0;                        // seconds of opening skipped on the first play
   bool redirect = false;                 // sniffed addresses go through the stream resolver
   std::optional<std::string> redirectUrl;

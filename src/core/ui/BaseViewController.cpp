@@ -1,5 +1,8 @@
 #include "core/ui/BaseViewController.h"
 
+#include <any>
+#include <utility>
+
 #include "core/ui/UIView_AutoLayoutView.h"
 #include "platform/kits/UsageAnalytics.h"
 #include "platform/ui/UIAlertView.h"
@@ -22,7 +25,16 @@ void BaseViewController::viewDidLoad() {
   navigationItem()->setBackBarButtonItem(backItem);
 }
 
-void BaseViewController::showWaring(const std::string& title, const std::string& message,
+bool BaseViewController::performSegue(const std::string& identifier, SegueSender sender) {
+  return performSegueWithIdentifier(identifier, std::move(sender));
+}
+
+void BaseViewController::prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) {
+  const auto* typed = std::any_cast<SegueSender>(&sender);
+  prepareSegue(segue, typed ? *typed : SegueSender{});
+}
+
+void BaseViewController::showWarning(const std::string& title, const std::string& message,
                                     const std::string& cancelTitle) {
   UIAlertView::create(title, message, {}, cancelTitle)->show();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ui/CommonFunctionView.h"
+#include "core/ui/SegueSender.h"
 #include "core/ui/VerLayoutButton.h"
 #include "platform/foundation/SharedFrom.h"
 #include "platform/ui/ProgressHUD.h"
@@ -28,10 +29,16 @@ class BaseViewController : public UIViewController {
   void viewDidLoad() override;
 
   // A system alert with no delegate and only the cancel button.
-  void showWaring(const std::string& title, const std::string& message, const std::string& cancelTitle);
+  void showWarning(const std::string& title, const std::string& message, const std::string& cancelTitle);
   // A text-only toast over `view`, sized to this screen's view, letting taps through; it replaces
   // the toast on screen at once and hides itself after kToastDuration.
   void showHud(const std::string& text, const std::shared_ptr<UIView>& view);
+
+  // A segue with a typed sender: the storyboard carries it as its untyped sender and hands it back
+  // to prepareSegue as it was given.
+  bool performSegue(const std::string& identifier, SegueSender sender = {});
+  virtual void prepareSegue(UIStoryboardSegue& /*segue*/, const SegueSender& /*sender*/) {}
+  void prepareForSegue(UIStoryboardSegue& segue, const std::any& sender) override;
 
   // Begin (isEnter) or end of the named page in usage analytics.
   static void logPageView(const std::string& name, bool isEnter);

@@ -5,7 +5,7 @@
 void CornersLayer::drawInContext(CGContext& context) {
   const CGFloat width = frame().width();
   const CGFloat height = frame().height();
-  context.setStrokeColorWithColor(storkeColor_.value_or(UIColor::clearColor()));
+  context.setStrokeColorWithColor(strokeColor_.value_or(UIColor::clearColor()));
   context.setFillColorWithColor(fillColor_.value_or(UIColor::clearColor()));
   context.setLineWidth(1);
   context.moveToPoint(width / 2, 0);

@@ -12,14 +12,14 @@ class CornersLayer : public CALayer {
  public:
   static std::shared_ptr<CornersLayer> layer() { return std::make_shared<CornersLayer>(); }
 
-  std::optional<UIColor> storkeColor() const { return storkeColor_; }
-  void setStorkeColor(std::optional<UIColor> color) { storkeColor_ = color; }
+  std::optional<UIColor> strokeColor() const { return strokeColor_; }
+  void setStrokeColor(std::optional<UIColor> color) { strokeColor_ = color; }
   std::optional<UIColor> fillColor() const { return fillColor_; }
   void setFillColor(std::optional<UIColor> color) { fillColor_ = color; }
 
   void drawInContext(CGContext& context) override;
 
  private:
-  std::optional<UIColor> storkeColor_;
+  std::optional<UIColor> strokeColor_;
   std::optional<UIColor> fillColor_;
 };

@@ -59,13 +59,13 @@ std::optional<std::filesystem::path> CommonFunction::createSubDocumentDirectory(
   return path;
 }
 
-std::string CommonFunction::formartFileKBSize(int32_t kilobytes) {
+std::string CommonFunction::formatFileKBSize(int32_t kilobytes) {
   if (kilobytes <= 1023) return format("%.2fKB", static_cast<float>(kilobytes));
   if (kilobytes < 1048576) return format("%.2fMB", static_cast<float>(kilobytes) / 1024.0f);
   return format("%.2fGB", static_cast<float>(kilobytes / 1024) / 1024.0f);
 }
 
-std::string CommonFunction::formartFileSize(int64_t bytes) {
+std::string CommonFunction::formatFileSize(int64_t bytes) {
   if (bytes <= 1023) return format("%.2fB", static_cast<double>(bytes));
   if (bytes < 1048576) return format("%.2fKB", static_cast<double>(bytes) / 1024.0);
   if (bytes <= 1073741823) return format("%.2fMB", static_cast<double>(bytes / 1024) / 1024.0);

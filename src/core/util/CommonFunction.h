@@ -22,9 +22,9 @@ std::optional<std::filesystem::path> createSubDocumentDirectory(const std::files
                                                                 const std::string& relativePath);
 
 // "1023.00KB", "1.00MB", "1.00GB"; computed in 32-bit floating point, as the stored sizes were.
-std::string formartFileKBSize(int32_t kilobytes);
+std::string formatFileKBSize(int32_t kilobytes);
 // "1023.00B", "1.00KB", "1.00MB", "1.00GB".
-std::string formartFileSize(int64_t bytes);
+std::string formatFileSize(int64_t bytes);
 // Whole seconds: "59秒", "1分1秒".
 std::string intervalHuman(double seconds);
 // The age of a "yyyy-MM-dd HH:mm:ss" local time: "刚刚", "5分钟前", "2小时前", "3天前". A future

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/WeakCallback.h"
 #include "platform/kits/AdKits.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIColor.h"
@@ -88,9 +89,8 @@ void AdKitAd::attach(const std::shared_ptr<const AdCreative>& creative, const st
   for (const auto& tracker : ad->trackers) AdKits::shared().pingTracker(tracker);
   if (network_ != AdNetwork::Baidu || kind_ != AdKind::Native) return;
   // Baidu's native view takes its own taps: the request's click callback, then the landing page.
-  view->addGestureRecognizer(UITapGestureRecognizer::create([weak = weak_from_this(), ad](UITapGestureRecognizer&) {
-    if (const auto request = weak.lock()) request->clickThrough(*ad);
-  }));
+  view->addGestureRecognizer(UITapGestureRecognizer::create(
+      weakBind(shared_from_this(), [ad](AdKitAd& request) { request.clickThrough(*ad); })));
 }
 
 void AdKitAd::detach(const std::shared_ptr<UIView>& /*view*/) { record("detach"); }
@@ -112,9 +112,8 @@ void AdKitAd::fill(Creatives creatives) {
   callBack(loadedCallback());
   if (kind_ != AdKind::Splash) return;
   // A splash closes itself once it has been seen.
-  RunLoop::main().after(kSplashSeconds, [weak = weak_from_this()] {
-    if (const auto ad = weak.lock()) ad->callBack(AdKitCallback::WillClose);
-  });
+  RunLoop::main().after(kSplashSeconds,
+                        weakBind(shared_from_this(), [](AdKitAd& ad) { ad.callBack(AdKitCallback::WillClose); }));
 }
 
 void AdKitAd::noFill(std::string reason) {

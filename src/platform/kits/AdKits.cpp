@@ -4,6 +4,7 @@
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/WeakCallback.h"
 #include "platform/kits/AdKitAd.h"
 #include "platform/kits/AdServerRequest.h"
 #include "platform/net/HttpRequest.h"
@@ -55,8 +56,5 @@ void AdKits::serve(AdKitAd& ad) {
     AdServerRequest::start(serverAddress_, ad);
     return;
   }
-  std::weak_ptr<AdKitAd> weak = ad.shared_from_this();
-  RunLoop::main().post([weak] {
-    if (const auto kitAd = weak.lock()) kitAd->noFill();
-  });
+  RunLoop::main().post(weakBind(ad.shared_from_this(), [](AdKitAd& kitAd) { kitAd.noFill(); }));
 }

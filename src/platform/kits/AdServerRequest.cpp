@@ -4,6 +4,7 @@
 
 #include "platform/foundation/JsonText.h"
 #include "platform/foundation/Value.h"
+#include "platform/foundation/WeakCallback.h"
 #include "platform/kits/AdKitAd.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/PercentEncoding.h"
@@ -36,21 +37,17 @@ std::string AdServerRequest::address(const std::string& server, const AdKitAd& a
 
 void AdServerRequest::start(const std::string& server, AdKitAd& ad) {
   const auto request = HttpRequest::requestWithURL(address(server, ad));
-  std::weak_ptr<AdKitAd> weak = ad.shared_from_this();
-  request->setFinishedHandler([weak](HttpRequest& finished) {
-    const auto kitAd = weak.lock();
-    if (!kitAd) return;
+  const auto kitAd = ad.shared_from_this();
+  request->setFinishedHandler(weakBind(kitAd, [](AdKitAd& receiver, HttpRequest& finished) {
     auto creatives = creativesOf(finished);
     if (creatives.empty()) {
-      kitAd->noFill();
+      receiver.noFill();
     } else {
-      kitAd->fill(std::move(creatives));
+      receiver.fill(std::move(creatives));
     }
-  });
-  request->setFailedHandler([weak](HttpRequest& failed) {
-    const auto kitAd = weak.lock();
-    if (!kitAd) return;
-    kitAd->noFill(failed.error() ? failed.error()->localizedDescription() : std::string(AdKitAd::kNoAdReason));
-  });
+  }));
+  request->setFailedHandler(weakBind(kitAd, [](AdKitAd& receiver, HttpRequest& failed) {
+    receiver.noFill(failed.error() ? failed.error()->localizedDescription() : std::string(AdKitAd::kNoAdReason));
+  }));
   request->startAsynchronous();
 }

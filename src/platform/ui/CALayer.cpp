@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/ui/UIView.h"
 
 std::shared_ptr<CALayer> CALayer::layer() { return std::make_shared<CALayer>(); }
@@ -31,6 +32,7 @@ void CALayer::setNeedsDisplay() {
 }
 
 void CALayer::addSublayer(const std::shared_ptr<CALayer>& sublayer) {
+  MainThread::assertCurrent();
   if (!sublayer || sublayer.get() == this) return;
   // Keeps the layer alive while it leaves its old superlayer, which may be this one.
   const std::shared_ptr<CALayer> keep = sublayer;
@@ -41,6 +43,7 @@ void CALayer::addSublayer(const std::shared_ptr<CALayer>& sublayer) {
 }
 
 void CALayer::removeFromSuperlayer() {
+  MainThread::assertCurrent();
   const auto parent = superlayer_.lock();
   superlayer_.reset();
   if (!parent) return;

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "platform/foundation/NSInternalInconsistencyException.h"
+#include "platform/foundation/SharedFrom.h"
+#include "platform/foundation/WeakCallback.h"
 #include "platform/ui/RefreshHeaderView.h"
 #include "platform/ui/UITableViewHeaderFooterView.h"
 
@@ -253,10 +255,7 @@ void UITableView::showEditingControls(UITableViewCell& cell) {
   const bool offered = offersDelete();
   cell.setShowsDeleteControl(editing_ && offered);
   if (!offered) cell.setShowsDeleteConfirmation(false);
-  std::weak_ptr<UITableView> weak = std::static_pointer_cast<UITableView>(shared_from_this());
-  cell.setEditingHandler([weak](UITableViewCell& tapped, UITableViewCell::EditingControl control) {
-    if (const auto table = weak.lock()) table->editingControlTapped(tapped, control);
-  });
+  cell.setEditingHandler(weakBind(sharedFrom(this), &UITableView::editingControlTapped));
 }
 
 void UITableView::editingControlTapped(UITableViewCell& cell, UITableViewCell::EditingControl control) {

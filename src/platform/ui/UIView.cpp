@@ -174,6 +174,7 @@ void UIView::insertSubviewAtIndex(const std::shared_ptr<UIView>& view, size_t in
 }
 
 void UIView::insertSubviewAboveSubview(const std::shared_ptr<UIView>& view, const std::shared_ptr<UIView>& sibling) {
+  MainThread::assertCurrent();
   if (!view || view == sibling) return;
   // Leave first, so that the sibling's index is the one after the move.
   const std::shared_ptr<UIView> keep = view;
@@ -183,6 +184,7 @@ void UIView::insertSubviewAboveSubview(const std::shared_ptr<UIView>& view, cons
 }
 
 void UIView::insertSubviewBelowSubview(const std::shared_ptr<UIView>& view, const std::shared_ptr<UIView>& sibling) {
+  MainThread::assertCurrent();
   if (!view || view == sibling) return;
   const std::shared_ptr<UIView> keep = view;
   keep->detachFromSuperview();
@@ -191,11 +193,13 @@ void UIView::insertSubviewBelowSubview(const std::shared_ptr<UIView>& view, cons
 }
 
 void UIView::bringSubviewToFront(const std::shared_ptr<UIView>& view) {
+  MainThread::assertCurrent();
   if (!view || !indexOfSubview(view.get())) return;
   insertAt(view, subviews_.size());
 }
 
 void UIView::sendSubviewToBack(const std::shared_ptr<UIView>& view) {
+  MainThread::assertCurrent();
   if (!view || !indexOfSubview(view.get())) return;
   insertAt(view, 0);
 }

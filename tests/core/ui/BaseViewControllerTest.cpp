@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <variant>
+#include <vector>
 
+#include "core/model/VideoHistory.h"
 #include "platform/ui/AlertStack.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIBarButtonItem.h"
@@ -13,6 +17,7 @@
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIStoryboard.h"
 #include "support/ScreenHarness.h"
 
 namespace {
@@ -24,6 +29,31 @@ class BaseViewControllerTest : public ::testing::Test {
   ScreenHarness harness;
   std::shared_ptr<BaseViewController> screen = std::make_shared<BaseViewController>();
 };
+
+// A screen that notes the sender its prepare step got.
+struct PreparingScreen : BaseViewController {
+  std::vector<SegueSender> senders;
+  void prepareSegue(UIStoryboardSegue& /*segue*/, const SegueSender& sender) override { senders.push_back(sender); }
+};
+
+TEST(BaseViewControllerSegueTest, PrepareSegueGetsTheTypedSenderBackAndAnUntypedOneAsNothing) {
+  ScreenHarness harness;
+  auto board = UIStoryboard::create("Main");
+  board->registerScene("Next", [] { return UIViewController::create(); });
+  board->registerSegue("toNext", UIStoryboardSegueKind::Push, "Next");
+  auto screen = std::make_shared<PreparingScreen>();
+  screen->setStoryboard(board);
+  harness.show(screen);
+
+  const auto entry = std::make_shared<VideoHistory>();
+  ASSERT_TRUE(screen->performSegue("toNext", entry));
+  harness.advance(UIViewController::kTransitionDuration);
+  ASSERT_TRUE(screen->performSegueWithIdentifier("toNext", std::string("untyped")));
+
+  ASSERT_EQ(screen->senders.size(), 2u);
+  EXPECT_EQ(std::get<std::shared_ptr<VideoHistory>>(screen->senders[0]), entry);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(screen->senders[1]));
+}
 
 TEST_F(BaseViewControllerTest, ASecondToastTakesTheFirstAwayAtOnceAndStaysItsOwnTwoSeconds) {
   auto target = UIView::create(CGRect::make(0, 0, 100, 100));
@@ -80,7 +110,7 @@ TEST_F(BaseViewControllerTest, APushedScreenShowsOnlyTheBackImage) {
 }
 
 TEST_F(BaseViewControllerTest, AWarningIsAnAlertWithOnlyItsCancelButton) {
-  screen->showWaring("提示", "网络不可用", "确定");
+  screen->showWarning("提示", "网络不可用", "确定");
   auto alert = std::dynamic_pointer_cast<UIAlertView>(AlertStack::shared().top());
   ASSERT_NE(alert, nullptr);
   EXPECT_EQ(alert->title(), "提示");

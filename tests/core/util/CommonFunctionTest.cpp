@@ -42,7 +42,7 @@ TEST(CommonFunctionTest, SizeTextsChangeUnitAtTheirBoundaries) {
       {1049599, "1.00GB"},    {std::numeric_limits<int32_t>::max(), "2048.00GB"},
   };
   for (const auto& test : kilobyteCases) {
-    EXPECT_EQ(CommonFunction::formartFileKBSize(test.kilobytes), test.text) << test.kilobytes;
+    EXPECT_EQ(CommonFunction::formatFileKBSize(test.kilobytes), test.text) << test.kilobytes;
   }
 
   struct ByteCase {
@@ -60,7 +60,7 @@ TEST(CommonFunctionTest, SizeTextsChangeUnitAtTheirBoundaries) {
       {3000000000, "2.79GB"},
   };
   for (const auto& test : byteCases) {
-    EXPECT_EQ(CommonFunction::formartFileSize(test.bytes), test.text) << test.bytes;
+    EXPECT_EQ(CommonFunction::formatFileSize(test.bytes), test.text) << test.bytes;
   }
 }
 

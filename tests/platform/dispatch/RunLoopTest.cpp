@@ -144,10 +144,10 @@ class PerformCancelTest : public RunLoopTest, public ::testing::WithParamInterfa
 TEST_P(PerformCancelTest, CancelsOnlyTheMatchingRequests) {
   auto player = std::make_shared<Player>();
   auto other = std::make_shared<Player>();
-  perform(player, "controlBarDisplay:", false, 5.0);
-  perform(player, "controlBarDisplay:", true, 5.0);
+  perform(player, "controlBarDisplay", false, 5.0);
+  perform(player, "controlBarDisplay", true, 5.0);
   perform(player, "replacePlayerItem", nullptr, 0.3);
-  perform(other, "controlBarDisplay:", false, 5.0);
+  perform(other, "controlBarDisplay", false, 5.0);
   loop.after(5.0, record("after"));
   auto timer = NSTimer::scheduledTimerWithTimeInterval(1.0, false, [this](NSTimer&) { log.push_back("timer"); });
 
@@ -155,7 +155,7 @@ TEST_P(PerformCancelTest, CancelsOnlyTheMatchingRequests) {
   loop.advance(5.0);
 
   EXPECT_EQ(player->calls, GetParam().playerCallsLeft);
-  EXPECT_EQ(other->calls, std::vector<std::string>{"controlBarDisplay:(false)"});
+  EXPECT_EQ(other->calls, std::vector<std::string>{"controlBarDisplay(false)"});
   EXPECT_EQ(log, (std::vector<std::string>{"timer", "after"})) << "timers and plain delayed work are never cancelled";
   EXPECT_EQ(loop.pendingPerformCount(player.get()), 0u);
 }
@@ -164,25 +164,25 @@ INSTANTIATE_TEST_SUITE_P(
     Requests, PerformCancelTest,
     ::testing::Values(
         CancelCase{"Nothing", [](RunLoop&, const Player*) {},
-                   {"replacePlayerItem(null)", "controlBarDisplay:(false)", "controlBarDisplay:(true)"}},
+                   {"replacePlayerItem(null)", "controlBarDisplay(false)", "controlBarDisplay(true)"}},
         CancelCase{"EveryRequestOfTheTarget",
                    [](RunLoop& loop, const Player* player) { loop.cancelPreviousPerformRequestsWithTarget(player); },
                    {}},
         CancelCase{"SelectorAndEqualArgument",
                    [](RunLoop& loop, const Player* player) {
-                     loop.cancelPreviousPerformRequestsWithTarget(player, "controlBarDisplay:", Value(false));
+                     loop.cancelPreviousPerformRequestsWithTarget(player, "controlBarDisplay", Value(false));
                    },
-                   {"replacePlayerItem(null)", "controlBarDisplay:(true)"}},
+                   {"replacePlayerItem(null)", "controlBarDisplay(true)"}},
         CancelCase{"ArgumentOfAnotherType",
                    [](RunLoop& loop, const Player* player) {
-                     loop.cancelPreviousPerformRequestsWithTarget(player, "controlBarDisplay:", Value("false"));
+                     loop.cancelPreviousPerformRequestsWithTarget(player, "controlBarDisplay", Value("false"));
                    },
-                   {"replacePlayerItem(null)", "controlBarDisplay:(false)", "controlBarDisplay:(true)"}},
+                   {"replacePlayerItem(null)", "controlBarDisplay(false)", "controlBarDisplay(true)"}},
         CancelCase{"OtherSelector",
                    [](RunLoop& loop, const Player* player) {
                      loop.cancelPreviousPerformRequestsWithTarget(player, "replacePlayerItem", nullptr);
                    },
-                   {"controlBarDisplay:(false)", "controlBarDisplay:(true)"}}),
+                   {"controlBarDisplay(false)", "controlBarDisplay(true)"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(RunLoopTest, PendingPerformCountAndCancelReleaseTheTarget) {
@@ -209,7 +209,7 @@ TEST_F(RunLoopTest, ACancelInsideACallbackStopsWorkOfTheSamePass) {
     timer->invalidate();
   });
   perform(player, "playVideo", nullptr, 1.0);
-  perform(player, "controlBarDisplay:", false, 2.0);
+  perform(player, "controlBarDisplay", false, 2.0);
 
   loop.advance(3.0);
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/ui/CALayer.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UINavigationController.h"
@@ -25,7 +26,13 @@ TEST(ViewTreeOffMainThreadTest, TreeChangesScreenTransitionsAlertsAndTheOverlayA
   expectEachAbortsOffTheMainThread({
       {"UIView::addSubview", [&] { window->addSubview(UIView::create()); }},
       {"UIView::insertSubviewAtIndex", [&] { window->insertSubviewAtIndex(UIView::create(), 0); }},
+      {"UIView::insertSubviewAboveSubview", [&] { window->insertSubviewAboveSubview(UIView::create(), shown); }},
+      {"UIView::insertSubviewBelowSubview", [&] { window->insertSubviewBelowSubview(UIView::create(), shown); }},
+      {"UIView::bringSubviewToFront", [&] { window->bringSubviewToFront(shown); }},
+      {"UIView::sendSubviewToBack", [&] { window->sendSubviewToBack(shown); }},
       {"UIView::removeFromSuperview", [&] { shown->removeFromSuperview(); }},
+      {"CALayer::addSublayer", [&] { window->layer()->addSublayer(CALayer::layer()); }},
+      {"CALayer::removeFromSuperlayer", [&] { shown->layer()->removeFromSuperlayer(); }},
       {"UIViewController::view", [&] { screen->view(); }},
       {"UINavigationController::pushViewController",
        [&] { navigation->pushViewController(std::make_shared<UIViewController>(), false); }},

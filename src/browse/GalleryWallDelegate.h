@@ -5,9 +5,9 @@
 class GalleryWall;
 
 // Hears of page changes and poster taps of the gallery.
-class GalleryWallDeletegate {
+class GalleryWallDelegate {
  public:
-  virtual ~GalleryWallDeletegate() = default;
+  virtual ~GalleryWallDelegate() = default;
 
   virtual void galleryWallDidChangePage(GalleryWall& gallery, uint64_t pageIndex) = 0;
   // The poster's index over all pages.

@@ -6,9 +6,9 @@ class ImageWall;
 
 // Hears of taps on the carousel and decides whether and how fast it plays by itself. The wall asks
 // about autoplay only when the matching implements… query answers true.
-class ImageWallDeletegate {
+class ImageWallDelegate {
  public:
-  virtual ~ImageWallDeletegate() = default;
+  virtual ~ImageWallDelegate() = default;
 
   virtual void imageItemDidClick(ImageWall& wall, uint64_t imageIndex) = 0;
 
