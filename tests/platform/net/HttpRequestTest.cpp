@@ -20,6 +20,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Bodies of many megabytes cross a sanitizer's instrumented copies on both ends; on a starved
+// machine the server may send nothing for longer than the usual silence limit, which these tests
+// do not look at.
+constexpr double kSilenceAllowedWhileStarved = 120;
+
 std::string bytesOf(size_t size) {
   std::string bytes(size, '\0');
   for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 251) & 0xFF);
@@ -416,6 +421,7 @@ TEST_F(HttpRequestTest, ABodyInMemoryEndsAtTheCallersLimitOrFailsPastTheCapAsABr
     Outcome outcome;
     auto request = HttpRequest::requestWithURL(server.url("/long"));
     request->setMaxBodyBytes(check.callerLimit);
+    request->setTimeOutSeconds(kSilenceAllowedWhileStarved);
     outcome.watch(*request);
     request->startAsynchronous();
     ASSERT_TRUE(waitForEnd(outcome));
@@ -529,6 +535,7 @@ TEST_F(HttpDownloadTest, EveryByteReportedIsInTheFileAlreadyAndAFileIsNotHeldToT
   auto request = HttpRequest::requestWithURL(server.url("/movie.mp4"));
   request->setDownloadDestinationPath(destination());
   request->setTemporaryFileDownloadPath(temporary());
+  request->setTimeOutSeconds(kSilenceAllowedWhileStarved);
   Outcome outcome;
   outcome.watch(*request);
   int looks = 0;
