@@ -1,4 +1,5 @@
 #include "download/PlaylistText.h"
+#include "platform/foundation/Trimmed.h"
 
 std::vector<std::string_view> PlaylistText::lines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -13,8 +14,4 @@ std::vector<std::string_view> PlaylistText::lines(std::string_view text) {
   return lines;
 }
 
-std::string_view PlaylistText::trimmed(std::string_view line) {
-  const size_t start = line.find_first_not_of(" \t");
-  if (start == std::string_view::npos) return {};
-  return line.substr(start, line.find_last_not_of(" \t") - start + 1);
-}
+std::string_view PlaylistText::trimmed(std::string_view line) { return ::trimmed(line); }

@@ -36,7 +36,8 @@ SegmentBatch::Result SegmentBatch::commit(const Episode& episode, bool finishes)
 SegmentBatch::Result SegmentBatch::markDone(const Episode& episode, const std::vector<Segment>& segments) {
   std::vector<std::pair<std::string, int64_t>> rows;
   for (const auto& segment : segments) rows.emplace_back(segment.key, segment.size);
-  if (!SqliteHandle::updateTs(episode.videoKey, rows)) return failure("cannot mark the segments done");
+  // SQLite's own error is not errno: the step alone says what failed.
+  if (!SqliteHandle::updateTs(episode.videoKey, rows)) return {{}, "cannot mark the segments done in the download database"};
   Result result;
   for (const auto& segment : segments) result.urls.push_back(segment.url);
   return result;

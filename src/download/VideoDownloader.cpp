@@ -1,11 +1,10 @@
 #include "download/VideoDownloader.h"
 
-#include <algorithm>
-#include <initializer_list>
 #include <utility>
 
 #include "core/store/SqliteHandle.h"
 #include "core/util/CommonFunction.h"
+#include "core/util/PhaseMoves.h"
 #include "download/CacheFolder.h"
 #include "download/DownloadControl.h"
 #include "download/Mp4Fetch.h"
@@ -25,13 +24,8 @@ constexpr const char* kErrorExists = "本地已完成中已存在该资源！";
 using Phase = VideoDownloader::Phase;
 using Cause = DownloadOutcome::Cause;
 
-struct Move {
-  Phase to;
-  std::initializer_list<Phase> from;
-};
-
 // The table of the header, by target phase.
-const Move kMoves[] = {
+const PhaseMove<Phase> kMoves[] = {
     {Phase::Starting, {Phase::Made}},
     {Phase::Waiting, {Phase::Starting}},
     {Phase::Active, {Phase::Starting}},
@@ -103,12 +97,7 @@ void VideoDownloader::main() {
   reportingAdd_ = false;
 }
 
-bool VideoDownloader::allowed(Phase from, Phase to) {
-  for (const auto& move : kMoves) {
-    if (move.to == to) return std::ranges::find(move.from, from) != move.from.end();
-  }
-  return false;
-}
+bool VideoDownloader::allowed(Phase from, Phase to) { return phaseMoveAllowed<Phase>(kMoves, from, to); }
 
 const char* VideoDownloader::name(Phase phase) {
   switch (phase) {

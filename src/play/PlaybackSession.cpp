@@ -9,6 +9,7 @@
 #include "core/net/StreamResolution.h"
 #include "core/store/SqliteHandle.h"
 #include "core/util/CommonFunction.h"
+#include "core/util/PhaseMoves.h"
 #include "download/CacheFolder.h"
 #include "platform/dispatch/NSTimer.h"
 #include "platform/dispatch/RunLoop.h"
@@ -35,13 +36,8 @@ constexpr const char* kMp4SectionKey = "mp4Section";
 
 using Phase = PlaybackSession::Phase;
 
-struct Move {
-  Phase to;
-  std::initializer_list<Phase> from;
-};
-
 // The table of the header, by target phase.
-const Move kMoves[] = {
+const PhaseMove<Phase> kMoves[] = {
     {Phase::Resolving,
      {Phase::Idle, Phase::Resolving, Phase::Loading, Phase::Playing, Phase::Paused, Phase::Failed, Phase::Ended}},
     {Phase::Loading, {Phase::Idle, Phase::Resolving, Phase::Paused}},
@@ -55,12 +51,7 @@ const Move kMoves[] = {
 
 }  // namespace
 
-bool PlaybackSession::allowed(Phase from, Phase to) {
-  for (const auto& move : kMoves) {
-    if (move.to == to) return std::ranges::find(move.from, from) != move.from.end();
-  }
-  return false;
-}
+bool PlaybackSession::allowed(Phase from, Phase to) { return phaseMoveAllowed<Phase>(kMoves, from, to); }
 
 const char* PlaybackSession::name(Phase phase) {
   switch (phase) {

@@ -185,7 +185,7 @@ TEST_F(DownloadEngineTest, AFailedCommitEndsTheRunWithItsReasonLoggedOnce) {
   const auto outcome = listener->outcomes.back();
   ASSERT_TRUE(outcome);
   EXPECT_EQ(outcome->cause(), DownloadOutcome::Cause::Disk);
-  EXPECT_EQ(outcome->reason().rfind("cannot mark the segments done: ", 0), 0u) << outcome->reason();
+  EXPECT_EQ(outcome->reason(), "cannot mark the segments done in the download database");
   const auto logged = console.lines();
   const auto naming = [](const std::string& line) {
     return line.find("cannot mark the segments done") != std::string::npos;

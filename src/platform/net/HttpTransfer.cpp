@@ -10,18 +10,14 @@
 #include <string>
 #include <system_error>
 
+#include "platform/foundation/Trimmed.h"
 #include "platform/foundation/UrlReference.h"
 #include "platform/net/BandwidthMeter.h"
 #include "platform/net/HttpRequest.h"
 
 namespace {
 
-std::string trimmed(std::string text) {
-  const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
-  text.erase(text.begin(), std::find_if(text.begin(), text.end(), notSpace));
-  text.erase(std::find_if(text.rbegin(), text.rend(), notSpace).base(), text.end());
-  return text;
-}
+constexpr std::string_view kHeaderBlanks = " \t\r\n\v\f";
 
 // "content-length" -> "Content-Length", so callers find a header whatever case the server sent.
 std::string canonicalHeaderName(std::string name) {
@@ -176,12 +172,12 @@ size_t HttpTransfer::header(const std::string& line) {
     request.responseHeaders_ = Value::object();
     return line.size();
   }
-  const std::string text = trimmed(line);
+  const std::string_view text = trimmed(line, kHeaderBlanks);
   if (!text.empty()) {
     const auto colon = text.find(':');
-    if (colon == std::string::npos) return line.size();
-    const std::string name = canonicalHeaderName(trimmed(text.substr(0, colon)));
-    const std::string value = trimmed(text.substr(colon + 1));
+    if (colon == std::string_view::npos) return line.size();
+    const std::string name = canonicalHeaderName(std::string(trimmed(text.substr(0, colon), kHeaderBlanks)));
+    const std::string value(trimmed(text.substr(colon + 1), kHeaderBlanks));
     auto& headers = request.responseHeaders_;
     headers[name] = headers.contains(name) ? headers[name].get<std::string>() + ", " + value : value;
     return line.size();

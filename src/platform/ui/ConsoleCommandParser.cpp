@@ -1,4 +1,5 @@
 #include "platform/ui/ConsoleCommandParser.h"
+#include "platform/foundation/Trimmed.h"
 
 #include <charconv>
 #include <cmath>
@@ -11,12 +12,6 @@ namespace {
 using Verb = ConsoleCommand::Verb;
 
 constexpr std::string_view kBlanks = " \t\r\n";
-
-std::string_view trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 std::optional<size_t> positiveNumber(std::string_view text) {
   size_t number = 0;
@@ -65,11 +60,11 @@ ConsoleCommandParser::Result success(ConsoleCommand command) { return {std::move
 }  // namespace
 
 ConsoleCommandParser::Result ConsoleCommandParser::parse(std::string_view line) {
-  line = trimmed(line);
+  line = trimmed(line, kBlanks);
   if (line.empty()) return {};
   const size_t blank = line.find_first_of(kBlanks);
   const std::string_view verb = line.substr(0, blank);
-  const std::string_view argument = blank == std::string_view::npos ? std::string_view{} : trimmed(line.substr(blank));
+  const std::string_view argument = blank == std::string_view::npos ? std::string_view{} : trimmed(line.substr(blank), kBlanks);
 
   static const std::map<std::string_view, Verb> bare{
       {"dump", Verb::Dump},     {"back", Verb::Back}, {"delete", Verb::Delete},
@@ -111,7 +106,7 @@ ConsoleCommandParser::Result ConsoleCommandParser::parse(std::string_view line) 
     const size_t end = argument.find_first_of(kBlanks);
     const auto towards = direction(argument.substr(0, end));
     if (!towards) return failure("swipe needs up, down, left or right");
-    const std::string_view over = end == std::string_view::npos ? std::string_view{} : trimmed(argument.substr(end));
+    const std::string_view over = end == std::string_view::npos ? std::string_view{} : trimmed(argument.substr(end), kBlanks);
     return success({.verb = Verb::Swipe, .text = std::string(over), .direction = *towards});
   }
   if (verb == "wait-for" || verb == "wait-gone") {
@@ -127,7 +122,7 @@ ConsoleCommandParser::Result ConsoleCommandParser::parse(std::string_view line) 
   if (verb == "open-url") {
     if (argument.empty()) return failure("open-url needs an address, and perhaps the application returning it");
     const size_t end = argument.find_first_of(kBlanks);
-    const std::string_view from = end == std::string_view::npos ? std::string_view{} : trimmed(argument.substr(end));
+    const std::string_view from = end == std::string_view::npos ? std::string_view{} : trimmed(argument.substr(end), kBlanks);
     return success({.verb = Verb::OpenURL, .text = std::string(argument.substr(0, end)), .source = std::string(from)});
   }
   if (verb == "wait") {

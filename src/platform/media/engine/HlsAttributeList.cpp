@@ -1,4 +1,5 @@
 #include "platform/media/engine/HlsAttributeList.h"
+#include "platform/foundation/Trimmed.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,12 +7,6 @@
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
-std::string_view trimmed(std::string_view text) {
-  const size_t start = text.find_first_not_of(kBlanks);
-  if (start == std::string_view::npos) return {};
-  return text.substr(start, text.find_last_not_of(kBlanks) - start + 1);
-}
-
 bool isDigit(char character) { return character >= '0' && character <= '9'; }
 
 }  // namespace
