@@ -278,8 +278,8 @@ TEST_F(ListViewControllerTest, AnOrderTabRefreshesFromOffset0AndAChangeDuringARe
   ASSERT_TRUE(rows(40));
   screen->tb_list()->setContentOffset({0, 0});
 
+  // The tap begins the refresh at once; looked at later, a fast reply may have ended it already.
   ASSERT_FALSE(harness.touchScreen().tap("按评分"));
-  harness.advance(0);
   EXPECT_TRUE(screen->tb_list()->isHeaderRefreshing());
   EXPECT_EQ(screen->order(), "rating");
   ASSERT_TRUE(rows(20));
@@ -308,8 +308,8 @@ TEST_F(ListViewControllerTest, AnOrderTabShowsTheRefreshOnScreenWhileItsPageIsOn
   const auto shown = [&] { return onScreen(*table).intersection(onScreen(*header)) == onScreen(*header); };
   EXPECT_FALSE(shown());
 
+  // Looked at before the main loop runs again, so that no reply can have ended the refresh.
   ASSERT_FALSE(harness.touchScreen().tap("按评分"));
-  harness.advance(0);
   EXPECT_TRUE(table->isHeaderRefreshing());
   EXPECT_TRUE(shown()) << "the spinner is seen while the page is on its way";
   EXPECT_EQ(header->dumpDescription(), "[refreshing]");
