@@ -64,6 +64,11 @@ void CategoryViewController::apiRequestDidSucceed(const std::shared_ptr<ApiRespo
   }
   tb_data_->headerEndRefreshing();
   dataArray_ = NativeAdRows::entries(CatalogEntry::arrayOf(*response));
+  channelsShown_ = true;
+  if (earlyAds_) {
+    insertNativeAds(earlyAds_->records, earlyAds_->position);
+    earlyAds_.reset();
+  }
   tb_data_->reloadData();
   tb_data_->setSeparatorStyle(UITableViewCellSeparatorStyle::SingleLine);
   ad2_->loadAdConfig();
@@ -77,10 +82,18 @@ void CategoryViewController::loadNativeAdCompleted(AdHandle& handle, const std::
                                                    const NativeAdData& adData, const std::optional<NSError>& error) {
   if (error || !adObject || adObject->network() != AdNetwork::GDT) return;
   gdtNative_ = adObject;
-  NativeAdRows::insert(dataArray_, NativeAdRows::channelsIndex(dataArray_.size(), handle.currentAdConfig().position),
-                       adData.records);
+  const int64_t position = handle.currentAdConfig().position;
+  if (!channelsShown_) {
+    earlyAds_ = EarlyNativeAds{adData.records, position};
+    return;
+  }
+  insertNativeAds(adData.records, position);
   RunLoop::main().post(
       weakBind(sharedFrom(this), [](CategoryViewController& screen) { screen.tb_data_->reloadData(); }));
+}
+
+void CategoryViewController::insertNativeAds(const AdKitAd::Creatives& records, int64_t position) {
+  NativeAdRows::insert(dataArray_, NativeAdRows::channelsIndex(dataArray_.size(), position), records);
 }
 
 void CategoryViewController::apiRequestDidFailed(const std::shared_ptr<ApiResponse>& /*response*/,

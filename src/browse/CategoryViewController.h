@@ -11,19 +11,20 @@
 #include "core/net/RequestDelegate.h"
 #include "core/ui/BaseViewController.h"
 #include "platform/foundation/Value.h"
+#include "platform/kits/AdKitAd.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UITableView.h"
 
 class AdHandle;
-class AdKitAd;
 class Communication;
 
 // The channels tab: the backend's channels, one row each; a tap opens the channel's title list.
 // The list is asked for when the view loads and on each pull. A banner sits in the slot at the
 // top, and GDT native ads of "native_typelist" become extra rows after each channel reply; a tap
-// on one reports it and takes that row away. Each placement acts on its own part only: the slot
-// hears the "banner" handle alone, and this screen hears "native_typelist" for rows alone, so a
-// banner outcome of that handle (a load, a failure, a close) leaves the slot as it is.
+// on one reports it and takes that row away. Only the "banner" handle's outcomes act on the slot,
+// so a banner outcome of "native_typelist" (a load, a failure, a close) leaves the slot as it is;
+// native ads of either handle become rows. The banner's handle may deliver them before the first
+// channel reply, which would empty them away, so they wait for that reply.
 class CategoryViewController : public BaseViewController,
                                public RequestDelegate,
                                public AdHandleDelegate,
@@ -67,6 +68,8 @@ class CategoryViewController : public BaseViewController,
   void didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
 
  private:
+  void insertNativeAds(const AdKitAd::Creatives& records, int64_t position);
+
   std::shared_ptr<Communication> comm_;
   AdRows dataArray_;
   std::shared_ptr<UITableView> tb_data_;
@@ -74,4 +77,10 @@ class CategoryViewController : public BaseViewController,
   std::shared_ptr<BannerSlot> bannerSlot_;
   std::shared_ptr<AdHandle> ad2_;
   std::shared_ptr<AdKitAd> gdtNative_;
+  bool channelsShown_ = false;
+  struct EarlyNativeAds {
+    AdKitAd::Creatives records;
+    int64_t position = 0;
+  };
+  std::optional<EarlyNativeAds> earlyAds_;
 };

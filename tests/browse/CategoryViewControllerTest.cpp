@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -181,15 +184,72 @@ TEST_F(CategoryViewControllerTest, NativeAdsBecomeRowsAtTheirPositionAndATapTake
   EXPECT_EQ(screen->ad2()->currentAdIndex(), 1u);
 }
 
-TEST_F(CategoryViewControllerTest, NativeAdsOfTheBannerPlacementBecomeRowsAndLeaveTheSlotEmpty) {
-  server.setEnvelope("/channel.php", Value::array({channel("c1", std::nullopt), channel("c2", std::nullopt)}));
-  serveAds(server, Value::array({{{"id", 32}, {"native", true}, {"position", 1}, {"count", 3}}}), Value::array());
+namespace {
+
+// Holds a reply on the server's thread until the test opens it; bounded, so a fault cannot hang the run.
+class ReplyGate {
+ public:
+  ~ReplyGate() { open(); }
+  void open() {
+    if (!opened_.exchange(true)) promise_.set_value();
+  }
+  void wait() const { future_.wait_for(std::chrono::seconds(60)); }
+
+ private:
+  std::atomic<bool> opened_{false};
+  std::promise<void> promise_;
+  std::shared_future<void> future_ = promise_.get_future().share();
+};
+
+}  // namespace
+
+// The banner's handle is asked at load, so its native ads may come before or after the channels.
+class CategoryBannerNativeAdsTest : public CategoryViewControllerTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool adsFirst() const { return GetParam(); }
+};
+
+TEST_P(CategoryBannerNativeAdsTest, BecomeRowsWhicheverComesFirstAndLeaveTheSlotEmpty) {
+  const auto gate = std::make_shared<ReplyGate>();
+  const Value channels = Value::array({channel("c1", std::nullopt), channel("c2", std::nullopt)});
+  const Value banner = Value::array({{{"id", 32}, {"native", true}, {"position", 1}, {"count", 3}}});
+  serveAds(server, banner, Value::array());
+  const auto filled = std::make_shared<std::atomic<bool>>(false);
+  if (adsFirst()) {
+    server.setResponder("/channel.php", [this, gate, channels](const BackendServer::RecordedRequest&) {
+      gate->wait();
+      return server.envelopeReply(channels);
+    });
+    AdKits::shared().setScript([filled](AdKitAd& ad) {
+      AdCreative record;
+      record.title = "ad 1";
+      ad.fill({std::make_shared<const AdCreative>(record)});
+      *filled = true;
+    });
+  } else {
+    server.setEnvelope("/channel.php", channels);
+    server.setResponder("/adv_config_v3.php", [this, gate, banner](const BackendServer::RecordedRequest& request) {
+      if (request.queryValue("t") != "banner") return server.envelopeReply(Value::array());
+      gate->wait();
+      return server.envelopeReply(banner);
+    });
+  }
   screen = harness.show<CategoryViewController>();
-  ASSERT_TRUE(harness.until([&] { return screen->tb_data()->numberOfRowsInSection(0) == 5; }));
+  ASSERT_TRUE(harness.until([&] { return adsFirst() ? filled->load() : screen->dataArray().size() == 2; }));
+  gate->open();
+  const long rows = adsFirst() ? 3 : 5;
+  ASSERT_TRUE(harness.until([&] { return screen->tb_data()->numberOfRowsInSection(0) == rows; }));
   harness.layout();
+  EXPECT_EQ(NativeAdRows::entry(screen->dataArray()[0])->at("title"), "c1");
+  EXPECT_TRUE(NativeAdRows::record(screen->dataArray()[1]));
   EXPECT_EQ(screen->bannerSlot().contentTop(), 0);
   EXPECT_FALSE(screen->bannerSlot().adView());
 }
+
+INSTANTIATE_TEST_SUITE_P(Order, CategoryBannerNativeAdsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& order) {
+                           return order.param ? "AdsFirst" : "ChannelsFirst";
+                         });
 
 TEST_F(CategoryViewControllerTest, TheBannerPlacementFillsTheSlotAndItsCloseButtonEmptiesIt) {
   serveAds(server, Value::array({{{"id", 21}}}), Value::array());
