@@ -101,8 +101,12 @@ void LibraryState::videoProgressed(const std::string& key) {
     return;
   }
   takeSizes(*rows_[*row]);
-  for (const auto& video : rows_) takeLiveState(*video);
-  tell([row = *row](LibraryStateObserver& observer) { observer.rowDidChange(row); });
+  // Another download may have started or queued meanwhile: its row is told too.
+  for (size_t other = 0; other < rows_.size(); ++other) {
+    if (takeLiveState(*rows_[other]) || other == *row) {
+      tell([other](LibraryStateObserver& observer) { observer.rowDidChange(other); });
+    }
+  }
   summaryChanged();
 }
 
@@ -124,10 +128,14 @@ void LibraryState::read() {
   for (const auto& video : rows_) takeLiveState(*video);
 }
 
-void LibraryState::takeLiveState(VideoCached& video) const {
+bool LibraryState::takeLiveState(VideoCached& video) const {
   const auto downloader = manager_->downloaderForKey(keyOf(video));
-  video.isDownloading = downloader != nullptr;
-  video.isWaiting = downloader && downloader->isWaiting();
+  const bool downloading = downloader != nullptr;
+  const bool waiting = downloader && downloader->isWaiting();
+  const bool changed = video.isDownloading != downloading || video.isWaiting != waiting;
+  video.isDownloading = downloading;
+  video.isWaiting = waiting;
+  return changed;
 }
 
 // As the whole read reckons them.

@@ -47,7 +47,8 @@ class LibraryState {
   // Reads the rows again after the video left the list: its row goes when that is the only change.
   void videoLeft(const std::string& key, LibraryStateObserver::RowExit exit);
   // Its download reported bytes: the row takes its sizes from the database and every row the
-  // manager's live state; when the list holds other videos now, the rows are read again.
+  // manager's live state, each row that changed told; when the list holds other videos now, the
+  // rows are read again.
   void videoProgressed(const std::string& key);
   // Its download was paused, resumed or queued: the row takes the manager's live state.
   void videoStateChanged(const std::string& key);
@@ -78,7 +79,8 @@ class LibraryState {
   void tell(Call call) const;
   bool showsFinished() const { return list_ == List::Finished; }
   void read();
-  void takeLiveState(VideoCached& video) const;
+  // Whether the video's live state differs from what it held.
+  bool takeLiveState(VideoCached& video) const;
   void takeSizes(VideoCached& video) const;
   // Reads the rows again and tells how they differ from the ones before.
   void readAndCompare(const std::optional<Leaving>& leaving);

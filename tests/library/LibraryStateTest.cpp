@@ -174,6 +174,12 @@ TEST_F(LibraryStateTest, AProgressReportUpdatesItsRowWhereItStands) {
   EXPECT_EQ(state.sizeLine(), "共2个视频，已占用6.00KB");
   EXPECT_TRUE(state.showsSpeed());
 
+  // The other row's download began with no word of its own: the next report tells its row too.
+  CachedEpisodes::track(*b);
+  state.videoProgressed(CachedEpisodes::keyOf(*a));
+  EXPECT_EQ(log->take(), (std::vector<std::string>{"changed 0", "changed 1", "summary"}));
+  EXPECT_TRUE(other->isDownloading);
+
   state.videoProgressed("no such video");
   EXPECT_TRUE(log->take().empty());
 }
